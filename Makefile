@@ -18,7 +18,7 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The desktop program comes with the file list; until then the command line shows its help.
+# The desktop program; without a display it says so and fails.
 run: build
 	@if [ -x $(BUILD)/src/app/sonivex ]; then \
 	  if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \

@@ -15,7 +15,11 @@ bool TRegistryExt::OpenKey(const QString& section, bool) {
 void TRegistryExt::CloseKey() { Section_.clear(); }
 
 QString TRegistryExt::Key(const QString& name) const {
-  return Section_.isEmpty() ? name : Section_ + QLatin1Char('/') + name;
+  // QSettings keeps its own top-level keys in the INI section [General] and would write
+  // a group named General as [%General]; the section General is therefore the top
+  // level, so the file shows [General] as people expect and as they write it by hand.
+  if (Section_.isEmpty() || Section_ == QLatin1String("General")) return name;
+  return Section_ + QLatin1Char('/') + name;
 }
 
 bool TRegistryExt::ValueExists(const QString& name) const { return Settings_->contains(Key(name)); }

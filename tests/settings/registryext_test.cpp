@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "registryext.h"
@@ -15,6 +16,29 @@ class RegistryExt : public ::testing::Test {
   QString File() const { return Dir_.filePath(QStringLiteral("Sonivex.ini")); }
   QTemporaryDir Dir_;
 };
+
+TEST_F(RegistryExt, SectionsAreTheIniSectionsOfTheirNames) {
+  {
+    QFile file(File());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nLastFolder=/by/hand\n[MainForm]\nFoldersWidth=300\n");
+  }
+  {
+    TRegistryExt store(File());
+    store.OpenKey(QStringLiteral("General"));
+    EXPECT_EQ(store.ReadString(QStringLiteral("LastFolder")), QStringLiteral("/by/hand"));
+    store.WriteInteger(QStringLiteral("SortColumn"), 3);
+    store.OpenKey(QStringLiteral("MainForm"));
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("FoldersWidth")), 300);
+    EXPECT_FALSE(store.ValueExists(QStringLiteral("SortColumn")));
+    store.Flush();
+  }
+  QFile file(File());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("[General]\nLastFolder=/by/hand\nSortColumn=3\n"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("%General")));
+}
 
 TEST_F(RegistryExt, StringListsKeepEmptyItemsAndEmptyLists) {
   const std::vector<QStringList> lists = {

@@ -1,0 +1,33 @@
+#include "application.h"
+
+#include <exception>
+
+#include "modaldialog.h"
+#include "tagerror.h"
+
+namespace app {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("Sonivex"));
+  setApplicationDisplayName(QStringLiteral("Sonivex"));
+  setOrganizationName(QStringLiteral("Halvorin"));
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    ErrorBox(activeWindow(), QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    ErrorBox(activeWindow(), QStringLiteral("Unknown error."));
+  }
+  return false;
+}
+
+void InstallTagErrorBox() {
+  tags::SetTagErrorHandler([](const std::string& caption, const std::string& text) {
+    ErrorBox(QApplication::activeWindow(), QString::fromStdString(text), QString::fromStdString(caption));
+  });
+}
+
+}  // namespace app

@@ -1,0 +1,372 @@
+#include "listviewext.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+
+#include "listsort.h"
+
+namespace app {
+
+// ---------------------------------------------------------------------------- model
+
+TListModel::TListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int TListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Items_.size()); }
+
+int TListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Columns_.size()); }
+
+QVariant TListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= int(Items_.size()) || index.column() >= int(Columns_.size())) return {};
+  const TListItemExt& item = Items_[size_t(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+      if (role == Qt::ToolTipRole && index.column() != 0) return {};
+      return index.column() < item.Texts.size() ? item.Texts[index.column()] : QString();
+    case Qt::TextAlignmentRole: return QVariant::fromValue(Columns_[size_t(index.column())].Alignment | Qt::AlignVCenter);
+    case Qt::DecorationRole:
+      if (index.column() == 0 && item.ImageIndex >= 0 && item.ImageIndex < Icons_.size()) return Icons_[item.ImageIndex];
+      return {};
+    case Qt::BackgroundRole:
+      if (!RowColor_.Enabled) return {};
+      return index.row() % 2 == 0 ? RowColor_.RowEven : RowColor_.RowOdd;
+    default: return {};
+  }
+}
+
+QVariant TListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= int(Columns_.size())) return {};
+  if (role == Qt::DisplayRole) return Columns_[size_t(section)].Caption;
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Columns_[size_t(section)].Alignment | Qt::AlignVCenter);
+  return {};
+}
+
+bool TListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(Columns_.size()))
+    return false;
+  Columns_[size_t(section)].Caption = value.toString();
+  emit headerDataChanged(orientation, section, section);
+  return true;
+}
+
+void TListModel::InsertColumn(int index, const QString& caption, Qt::Alignment alignment) {
+  beginInsertColumns({}, index, index);
+  Columns_.insert(Columns_.begin() + index, {caption, alignment});
+  for (TListItemExt& item : Items_)
+    if (index <= item.Texts.size()) item.Texts.insert(index, QString());
+  endInsertColumns();
+}
+
+void TListModel::RemoveColumn(int index) {
+  beginRemoveColumns({}, index, index);
+  Columns_.erase(Columns_.begin() + index);
+  for (TListItemExt& item : Items_)
+    if (index < item.Texts.size()) item.Texts.removeAt(index);
+  endRemoveColumns();
+}
+
+void TListModel::SetItems(std::vector<TListItemExt> items) {
+  beginResetModel();
+  Items_ = std::move(items);
+  endResetModel();
+}
+
+int TListModel::AddItem(TListItemExt item) {
+  const int row = int(Items_.size());
+  InsertItem(row, std::move(item));
+  return row;
+}
+
+void TListModel::InsertItem(int row, TListItemExt item) {
+  beginInsertRows({}, row, row);
+  Items_.insert(Items_.begin() + row, std::move(item));
+  endInsertRows();
+}
+
+void TListModel::RemoveItem(int row) {
+  beginRemoveRows({}, row, row);
+  Items_.erase(Items_.begin() + row);
+  endRemoveRows();
+}
+
+void TListModel::Clear() { SetItems({}); }
+
+void TListModel::SetText(int row, int column, const QString& text) {
+  TListItemExt& item = Items_[size_t(row)];
+  while (item.Texts.size() <= column) item.Texts.append(QString());
+  item.Texts[column] = text;
+  const QModelIndex cell = index(row, column);
+  emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+void TListModel::ItemChanged(int row) {
+  if (Columns_.empty()) return;
+  emit dataChanged(index(row, 0), index(row, int(Columns_.size()) - 1));
+}
+
+void TListModel::MoveItem(int from, int to) {
+  if (from == to) return;
+  // The destination is the row the moved one will stand in front of.
+  if (!beginMoveRows({}, from, from, {}, to > from ? to + 1 : to)) return;
+  TListItemExt moved = std::move(Items_[size_t(from)]);
+  Items_.erase(Items_.begin() + from);
+  Items_.insert(Items_.begin() + to, std::move(moved));
+  endMoveRows();
+}
+
+void TListModel::Sort(int column, TSortMethod method, TSortOrder order) {
+  if (order == soNone || Items_.size() < 2) return;
+  std::vector<QStringView> keys;
+  keys.reserve(Items_.size());
+  for (const TListItemExt& item : Items_)
+    keys.push_back(column < item.Texts.size() ? QStringView(item.Texts[column]) : QStringView());
+  const std::vector<int> order_ = SortPermutation(keys, method, order);
+  keys.clear();
+
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<int> newRow(Items_.size());
+  std::vector<TListItemExt> sorted;
+  sorted.reserve(Items_.size());
+  for (size_t k = 0; k < order_.size(); ++k) {
+    newRow[size_t(order_[k])] = int(k);
+    sorted.push_back(std::move(Items_[size_t(order_[k])]));
+  }
+  Items_ = std::move(sorted);
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& i : from) to.append(index(newRow[size_t(i.row())], i.column()));
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TListModel::SetRowColor(const TRowColor& rowColor) {
+  RowColor_ = rowColor;
+  if (!Items_.empty() && !Columns_.empty())
+    emit dataChanged(index(0, 0), index(int(Items_.size()) - 1, int(Columns_.size()) - 1), {Qt::BackgroundRole});
+}
+
+void TListModel::SetIcons(QList<QIcon> icons) {
+  Icons_.clear();
+  // Selected rows show their icons in their own colours, not tinted by the highlight.
+  for (const QIcon& icon : icons) {
+    QIcon own;
+    for (const QSize& size : icon.availableSizes()) {
+      const QPixmap pixmap = icon.pixmap(size);
+      own.addPixmap(pixmap, QIcon::Normal);
+      own.addPixmap(pixmap, QIcon::Selected);
+    }
+    Icons_.append(own.isNull() ? icon : own);
+  }
+}
+
+// ---------------------------------------------------------------------------- view
+
+TListViewExt::TListViewExt(QWidget* parent) : QTreeView(parent), Model_(new TListModel(this)) {
+  setModel(Model_);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSortingEnabled(false);  // the header clicks sort through SetSortColumn
+  QHeaderView* head = header();
+  head->setSectionsClickable(true);
+  head->setSectionsMovable(false);
+  head->setStretchLastSection(false);
+  head->setSortIndicatorShown(false);
+  head->setContextMenuPolicy(Qt::CustomContextMenu);
+  head->viewport()->installEventFilter(this);
+  connect(head, &QHeaderView::sectionClicked, this, &TListViewExt::HeaderClicked);
+  connect(head, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    if (HeaderPopupMenu_) HeaderPopupMenu_->popup(header()->mapToGlobal(pos));
+  });
+  connect(head, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+    if (ResizingColumn_ == -2) {  // the first move of a drag that began on a divider
+      ResizingColumn_ = column;
+      emit OnColumnBeginResize(column);
+    }
+    if (ResizingColumn_ == column) emit OnColumnResizing(column, width);
+    if (column >= 0 && column < ColumnCount() && ExtendedColumns_[size_t(column)].Visible && width > 0)
+      ExtendedColumns_[size_t(column)].Width = width;
+  });
+}
+
+bool TListViewExt::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == header()->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      ResizingColumn_ = -2;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      if (ResizingColumn_ >= 0) emit OnColumnEndResize(ResizingColumn_);
+      ResizingColumn_ = -1;
+    }
+  }
+  return QTreeView::eventFilter(watched, event);
+}
+
+void TListViewExt::AddColumn(const TListColumn& column) { InsertColumn(ColumnCount(), column); }
+
+void TListViewExt::InsertColumn(int index, const TListColumn& column) {
+  if (index < 0 || index > ColumnCount()) throw EListError("Invalid column index");
+  Model_->InsertColumn(index, column.Caption, column.Alignment);
+  ExtendedColumns_.insert(ExtendedColumns_.begin() + index, {column.SortMethod, true, column.Width});
+  header()->resizeSection(index, column.Width);
+  header()->setSectionResizeMode(index, QHeaderView::Interactive);
+  if (SortColumn_ >= index && ColumnCount() > 1) ++SortColumn_;
+  UpdateSortIndicator();
+}
+
+void TListViewExt::DeleteColumn(int index) {
+  if (index < 0 || index >= ColumnCount()) throw EListError("Invalid column index");
+  Model_->RemoveColumn(index);
+  ExtendedColumns_.erase(ExtendedColumns_.begin() + index);
+  if (SortColumn_ > index || SortColumn_ >= ColumnCount()) SortColumn_ = std::max(0, SortColumn_ - 1);
+  UpdateSortIndicator();
+}
+
+void TListViewExt::SetColumnSortMethod(int column, TSortMethod method) {
+  if (column < 0 || column >= ColumnCount()) throw EListError("Invalid column index");
+  ExtendedColumns_[size_t(column)].SortMethod = method;
+}
+
+void TListViewExt::SetColumnVisible(int column, bool visible) {
+  if (column < 0 || column >= ColumnCount()) throw EListError("Invalid column index");
+  TListExtendedColumn& ext = ExtendedColumns_[size_t(column)];
+  if (ext.Visible == visible) return;
+  if (!visible) ext.Width = header()->sectionSize(column);
+  ext.Visible = visible;
+  header()->setSectionResizeMode(column, visible ? QHeaderView::Interactive : QHeaderView::Fixed);
+  header()->setSectionHidden(column, !visible);
+  if (visible) header()->resizeSection(column, ext.Width);
+}
+
+void TListViewExt::SetColumnCaption(int column, const QString& caption) {
+  Model_->setHeaderData(column, Qt::Horizontal, caption, Qt::DisplayRole);
+}
+
+void TListViewExt::SetSortColumn(int value) {
+  if (ColumnCount() == 0) return;
+  if (value < 0 || value >= ColumnCount()) throw EListError("Invalid column index");
+  SortColumn_ = value;
+  if (SortOrder_ != soNone) Model_->Sort(SortColumn_, ExtendedColumns_[size_t(SortColumn_)].SortMethod, SortOrder_);
+  UpdateSortIndicator();
+}
+
+void TListViewExt::SetSortOrder(TSortOrder value) {
+  if (value == SortOrder_) return;
+  SortOrder_ = value;
+  SetSortColumn(SortColumn_);
+}
+
+void TListViewExt::MakeSort() { SetSortColumn(SortColumn_); }
+
+void TListViewExt::HeaderClicked(int column) {
+  if (column == SortColumn_) {
+    if (SortOrder_ == soAscending) SortOrder_ = soDescending;
+    else if (SortOrder_ == soDescending) SortOrder_ = soAscending;
+  }
+  SetSortColumn(column);
+}
+
+void TListViewExt::UpdateSortIndicator() {
+  QHeaderView* head = header();
+  const bool shown = SortOrder_ != soNone && ColumnCount() > 0;
+  head->setSortIndicatorShown(shown);
+  if (shown)
+    head->setSortIndicator(SortColumn_, SortOrder_ == soAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TListViewExt::SelectAll() {
+  if (Model_->Count() == 0 || ColumnCount() == 0) return;
+  setUpdatesEnabled(false);
+  selectionModel()->select(QItemSelection(Model_->index(0, 0), Model_->index(Model_->Count() - 1, 0)),
+                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  setUpdatesEnabled(true);
+}
+
+void TListViewExt::UnselectAll() {
+  setUpdatesEnabled(false);
+  selectionModel()->clearSelection();
+  selectionModel()->clearCurrentIndex();
+  setUpdatesEnabled(true);
+}
+
+void TListViewExt::InvertSelection() {
+  if (Model_->Count() == 0 || ColumnCount() == 0) return;
+  setUpdatesEnabled(false);
+  selectionModel()->select(QItemSelection(Model_->index(0, 0), Model_->index(Model_->Count() - 1, 0)),
+                           QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+  setUpdatesEnabled(true);
+}
+
+void TListViewExt::Select(int row, bool focus) {
+  const QModelIndex index = Model_->index(row, 0);
+  selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  if (focus) selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  scrollTo(index);
+}
+
+int TListViewExt::Move(int index, int to, bool focus) {
+  setUpdatesEnabled(false);
+  Model_->MoveItem(index, to);
+  if (focus) Select(to, true);
+  else scrollTo(Model_->index(to, 0));
+  setUpdatesEnabled(true);
+  return to;
+}
+
+int TListViewExt::MoveUp(int index, bool focus) {
+  if (index <= 0 || index >= Model_->Count()) return index;
+  return Move(index, index - 1, focus);
+}
+
+int TListViewExt::MoveDown(int index, bool focus) {
+  if (index < 0 || index >= Model_->Count() - 1) return index;
+  return Move(index, index + 1, focus);
+}
+
+int TListViewExt::SelectNextItem(bool focus) {
+  const int selected = FirstSelected();
+  const int next = selected + 1;
+  if (selected < 0 || next >= Model_->Count()) return selected;
+  SetSelected(selected, false);
+  Select(next, focus);
+  return next;
+}
+
+int TListViewExt::SelectPreviousItem(bool focus) {
+  const int selected = FirstSelected();
+  const int previous = selected - 1;
+  if (selected < 0 || previous < 0) return selected;
+  SetSelected(selected, false);
+  Select(previous, focus);
+  return previous;
+}
+
+std::vector<int> TListViewExt::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+int TListViewExt::SelectedCount() const { return int(selectionModel()->selectedRows().size()); }
+
+int TListViewExt::FirstSelected() const {
+  int first = -1;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    if (first < 0 || range.top() < first) first = range.top();
+  return first;
+}
+
+bool TListViewExt::IsSelected(int row) const { return selectionModel()->isRowSelected(row, {}); }
+
+void TListViewExt::SetSelected(int row, bool selected) {
+  selectionModel()->select(Model_->index(row, 0), (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                                      QItemSelectionModel::Rows);
+}
+
+}  // namespace app

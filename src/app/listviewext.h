@@ -1,0 +1,173 @@
+#pragma once
+// TListViewExt: the report-style list of the file list and of the frame lists. Rows are
+// plain text held by one model (no widget per row), so 100,000 rows scroll and sort
+// smoothly: a sort computes the new order once and moves every row in one layout step.
+
+#include <any>
+#include <stdexcept>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+#include <QTreeView>
+
+#include "filerow.h"
+
+class QMenu;
+
+namespace app {
+
+class EListError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One row: Texts[0] is the caption, Texts[k] the sub-item k - 1. Data is the row's own
+// object (the file list keeps a TFileData there) and moves with the row.
+struct TListItemExt {
+  QStringList Texts;
+  int ImageIndex = -1;
+  std::any Data;
+};
+
+struct TListColumn {
+  QString Caption;
+  int Width = 50;
+  Qt::Alignment Alignment = Qt::AlignLeft;
+  TSortMethod SortMethod = smAlphaNoCase;
+};
+
+// Per-column extras beside the list's own columns, at the same index.
+struct TListExtendedColumn {
+  TSortMethod SortMethod = smAlphaNoCase;
+  bool Visible = true;
+  int Width = 50;  // remembered while the column is hidden
+};
+
+struct TRowColor {
+  bool Enabled = false;
+  QColor RowOdd;   // rows at odd 0-based positions
+  QColor RowEven;  // rows at even positions: 0, 2, 4, ...
+};
+
+class TListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit TListModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
+
+  void InsertColumn(int index, const QString& caption, Qt::Alignment alignment);
+  void RemoveColumn(int index);
+
+  const TListItemExt& Item(int row) const { return Items_[size_t(row)]; }
+  TListItemExt& MutableItem(int row) { return Items_[size_t(row)]; }
+  int Count() const { return int(Items_.size()); }
+  // Replaces every row in one reset: the way a folder load fills the list.
+  void SetItems(std::vector<TListItemExt> items);
+  int AddItem(TListItemExt item);
+  void InsertItem(int row, TListItemExt item);
+  void RemoveItem(int row);
+  void Clear();
+  void SetText(int row, int column, const QString& text);
+  // Tells the views that a row's texts or icon changed.
+  void ItemChanged(int row);
+  // Moves one row to another position; its selection and focus go with it.
+  void MoveItem(int from, int to);
+  // Puts the rows in order by `column`; selection and focus stay on the same rows.
+  void Sort(int column, TSortMethod method, TSortOrder order);
+
+  void SetRowColor(const TRowColor& rowColor);
+  const TRowColor& RowColor() const { return RowColor_; }
+  void SetIcons(QList<QIcon> icons);
+
+ private:
+  struct TColumnHead {
+    QString Caption;
+    Qt::Alignment Alignment;
+  };
+  std::vector<TListItemExt> Items_;
+  std::vector<TColumnHead> Columns_;
+  TRowColor RowColor_;
+  QList<QIcon> Icons_;
+};
+
+class TListViewExt : public QTreeView {
+  Q_OBJECT
+ public:
+  explicit TListViewExt(QWidget* parent = nullptr);
+
+  TListModel* Model() const { return Model_; }
+
+  void AddColumn(const TListColumn& column);
+  void InsertColumn(int index, const TListColumn& column);
+  void DeleteColumn(int index);
+  int ColumnCount() const { return int(ExtendedColumns_.size()); }
+  const std::vector<TListExtendedColumn>& ExtendedColumns() const { return ExtendedColumns_; }
+  void SetColumnSortMethod(int column, TSortMethod method);
+  // A hidden column keeps its width for when it is shown again; the user cannot resize it.
+  void SetColumnVisible(int column, bool visible);
+  void SetColumnCaption(int column, const QString& caption);
+
+  int SortColumn() const { return SortColumn_; }
+  // EListError "Invalid column index" outside the columns; nothing happens while the list
+  // has no columns.
+  void SetSortColumn(int value);
+  TSortOrder SortOrder() const { return SortOrder_; }
+  void SetSortOrder(TSortOrder value);
+  // Sorts again by the current column and order, after the rows were filled.
+  void MakeSort();
+
+  const TRowColor& RowColor() const { return Model_->RowColor(); }
+  void SetRowColor(const TRowColor& rowColor) { Model_->SetRowColor(rowColor); }
+
+  QMenu* HeaderPopupMenu() const { return HeaderPopupMenu_; }
+  void SetHeaderPopupMenu(QMenu* menu) { HeaderPopupMenu_ = menu; }
+
+  void SelectAll();
+  void UnselectAll();
+  void InvertSelection();
+  // Move one row by one place; the new index, or `index` when the move is impossible.
+  int MoveUp(int index, bool focus);
+  int MoveDown(int index, bool focus);
+  // Move a single selection one row down or up; the new index (-1 without a selection).
+  int SelectNextItem(bool focus);
+  int SelectPreviousItem(bool focus);
+
+  // The selected rows in list order, and the first of them (-1 when none).
+  std::vector<int> SelectedRows() const;
+  int SelectedCount() const;
+  int FirstSelected() const;
+  bool IsSelected(int row) const;
+  void SetSelected(int row, bool selected);
+
+ signals:
+  void OnColumnBeginResize(int column);
+  void OnColumnEndResize(int column);
+  void OnColumnResizing(int column, int width);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void HeaderClicked(int column);
+  void UpdateSortIndicator();
+  int Move(int index, int to, bool focus);
+  void Select(int row, bool focus);
+
+  TListModel* Model_;
+  std::vector<TListExtendedColumn> ExtendedColumns_;
+  int SortColumn_ = 0;
+  TSortOrder SortOrder_ = soNone;
+  QMenu* HeaderPopupMenu_ = nullptr;
+  int ResizingColumn_ = -1;  // the column the user is dragging, -1 when none
+};
+
+}  // namespace app

@@ -1,0 +1,88 @@
+#include "modaldialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace app {
+
+namespace {
+
+class TRealDialogs : public TDialogSeam {
+ public:
+  bool Box(QWidget* parent, const TBoxRequest& request) override {
+    QMessageBox box(parent);
+    box.setWindowTitle(request.Caption);
+    box.setText(request.Text);
+    switch (request.Kind) {
+      case bkConfirm:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+      case bkWarning: box.setIcon(QMessageBox::Warning); break;
+      case bkError: box.setIcon(QMessageBox::Critical); break;
+      case bkInformation: box.setIcon(QMessageBox::Information); break;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+  }
+
+  QString ChooseFolder(QWidget* parent, const TFolderRequest& request) override {
+    // The status line has no place of its own in the platform's chooser: it joins the
+    // caption, so the user still reads what to choose.
+    const QString caption = request.Status.isEmpty() ? request.Title : request.Title + QStringLiteral(": ") + request.Status;
+    return QFileDialog::getExistingDirectory(parent, caption, request.StartFolder, QFileDialog::ShowDirsOnly);
+  }
+
+  QString OpenFileName(QWidget* parent, const TFileRequest& request) override {
+    return QFileDialog::getOpenFileName(parent, request.Title, request.Folder, request.Filter);
+  }
+
+  QString SaveFileName(QWidget* parent, const TFileRequest& request) override {
+    QFileDialog dialog(parent, request.Title, request.Folder, request.Filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(request.DefaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+  }
+};
+
+std::unique_ptr<TDialogSeam>& Current() {
+  static std::unique_ptr<TDialogSeam> seam = std::make_unique<TRealDialogs>();
+  return seam;
+}
+
+QString Title(const QString& caption) {
+  if (!caption.isEmpty()) return caption;
+  return QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Sonivex")
+                                                          : QApplication::applicationDisplayName();
+}
+
+}  // namespace
+
+TDialogSeam& Dialogs() { return *Current(); }
+
+std::unique_ptr<TDialogSeam> SetDialogs(std::unique_ptr<TDialogSeam> seam) {
+  std::unique_ptr<TDialogSeam> previous = std::move(Current());
+  Current() = seam ? std::move(seam) : std::make_unique<TRealDialogs>();
+  return previous;
+}
+
+bool ConfirmBox(QWidget* parent, const QString& text) {
+  return Dialogs().Box(parent, {bkConfirm, QStringLiteral("Confirm"), text});
+}
+
+void WarningBox(QWidget* parent, const QString& text) {
+  Dialogs().Box(parent, {bkWarning, QStringLiteral("Warning"), text});
+}
+
+void ErrorBox(QWidget* parent, const QString& text, const QString& caption) {
+  Dialogs().Box(parent, {bkError, Title(caption), text});
+}
+
+void InformationBox(QWidget* parent, const QString& text, const QString& caption) {
+  Dialogs().Box(parent, {bkInformation, Title(caption), text});
+}
+
+}  // namespace app

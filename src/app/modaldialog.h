@@ -1,0 +1,61 @@
+#pragma once
+// The one door every modal box and every file or folder chooser of the program goes
+// through. The desktop program answers with real boxes; tests install a scripted seam
+// that answers at once and records what was asked, so no test waits on a box.
+
+#include <memory>
+
+#include <QString>
+
+class QWidget;
+
+namespace app {
+
+enum TBoxKind { bkConfirm, bkWarning, bkError, bkInformation };
+
+struct TBoxRequest {
+  TBoxKind Kind = bkInformation;
+  QString Caption;
+  QString Text;
+};
+
+struct TFolderRequest {
+  QString Title;   // the chooser's caption
+  QString Status;  // the line that tells what to choose
+  QString StartFolder;
+};
+
+struct TFileRequest {
+  QString Title;
+  QString Folder;     // start folder, or a file name in it
+  QString Filter;     // "Text files (*.txt);;All files (*)"
+  QString DefaultSuffix;
+};
+
+class TDialogSeam {
+ public:
+  virtual ~TDialogSeam() = default;
+  // True for Yes (confirmations) or OK.
+  virtual bool Box(QWidget* parent, const TBoxRequest& request) = 0;
+  // The chosen folder, empty on Cancel.
+  virtual QString ChooseFolder(QWidget* parent, const TFolderRequest& request) = 0;
+  // The chosen file, empty on Cancel.
+  virtual QString OpenFileName(QWidget* parent, const TFileRequest& request) = 0;
+  virtual QString SaveFileName(QWidget* parent, const TFileRequest& request) = 0;
+};
+
+// The seam in use; real boxes until another is installed.
+TDialogSeam& Dialogs();
+// Installs `seam` (nullptr: the real boxes again) and hands back the previous one.
+std::unique_ptr<TDialogSeam> SetDialogs(std::unique_ptr<TDialogSeam> seam);
+
+// The boxes the program shows, with their fixed captions.
+// "Confirm", Yes/No with the information icon; true for Yes.
+bool ConfirmBox(QWidget* parent, const QString& text);
+// "Warning".
+void WarningBox(QWidget* parent, const QString& text);
+// The error box: the caption is the program's title unless given.
+void ErrorBox(QWidget* parent, const QString& text, const QString& caption = {});
+void InformationBox(QWidget* parent, const QString& text, const QString& caption = {});
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#pragma once
+// A dialog seam for window tests: every box and chooser is recorded and answered at
+// once from a script, so no test waits on a real modal window.
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "modaldialog.h"
+
+namespace testutil {
+
+class TScriptedDialogs : public app::TDialogSeam {
+ public:
+  std::vector<app::TBoxRequest> Boxes;
+  std::vector<app::TFolderRequest> FolderRequests;
+  std::deque<bool> BoxAnswers;        // the answer of each box; empty: Yes/OK
+  std::deque<QString> FolderAnswers;  // empty: Cancel
+
+  bool Box(QWidget*, const app::TBoxRequest& request) override {
+    Boxes.push_back(request);
+    if (BoxAnswers.empty()) return true;
+    const bool answer = BoxAnswers.front();
+    BoxAnswers.pop_front();
+    return answer;
+  }
+  QString ChooseFolder(QWidget*, const app::TFolderRequest& request) override {
+    FolderRequests.push_back(request);
+    if (FolderAnswers.empty()) return {};
+    QString answer = FolderAnswers.front();
+    FolderAnswers.pop_front();
+    return answer;
+  }
+  QString OpenFileName(QWidget*, const app::TFileRequest&) override {
+    ADD_FAILURE() << "unexpected open-file chooser";
+    return {};
+  }
+  QString SaveFileName(QWidget*, const app::TFileRequest&) override {
+    ADD_FAILURE() << "unexpected save-file chooser";
+    return {};
+  }
+};
+
+// Installs a scripted seam for as long as it lives.
+class TDialogScript {
+ public:
+  TDialogScript() {
+    auto seam = std::make_unique<TScriptedDialogs>();
+    Seam_ = seam.get();
+    Previous_ = app::SetDialogs(std::move(seam));
+  }
+  ~TDialogScript() { app::SetDialogs(std::move(Previous_)); }
+  TScriptedDialogs* operator->() { return Seam_; }
+  TScriptedDialogs& operator*() { return *Seam_; }
+
+ private:
+  TScriptedDialogs* Seam_;
+  std::unique_ptr<app::TDialogSeam> Previous_;
+};
+
+}  // namespace testutil
