@@ -321,6 +321,9 @@ void TMainForm::LoadFolder(const QString& folder) {
   centralWidget()->setEnabled(true);
   for (QAction* a : actions()) a->setEnabled(true);
 
+  // The search results are not needed once the rows are built; they go before the rows
+  // are handed to the list, so a large folder does not hold both at once.
+  load.FileList = {};
   std::vector<TListItemExt> items;
   items.reserve(load.Rows.size());
   for (TFileRow& row : load.Rows) items.push_back(ToItem(std::move(row)));
