@@ -1,6 +1,7 @@
 #include "mainform.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -11,15 +12,20 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QToolButton>
+#include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <cstring>
+
+#include "apppaths.h"
 #include "listviewext.h"
 #include "modaldialog.h"
 #include "readtagform.h"
@@ -68,6 +74,144 @@ QString WithoutTrailingSeparator(QString path) {
   return path;
 }
 
+
+// One row per action of the window: its name, caption, shortcut, hint, whether it
+// toggles, and the icon its ribbon button shows. Texts are the built-in English ones;
+// the language step replaces them.
+struct TActionInfo {
+  const char* Name;
+  const char* Caption;  // nullptr: none
+  int Key;              // a key with modifiers, 0: none
+  const char* Hint;     // nullptr: none
+  bool Checkable;
+  QStyle::StandardPixmap Icon;
+};
+
+constexpr QStyle::StandardPixmap kNoIcon = QStyle::SP_CustomBase;
+constexpr int Ctrl(int key) { return int(Qt::CTRL) | key; }
+constexpr int CtrlShift(int key) { return int(Qt::CTRL) | int(Qt::SHIFT) | key; }
+
+const TActionInfo kActions[] = {
+    // File
+    {"aOpenFolder", "Open Folder", Ctrl(Qt::Key_O), "Open folder of music files", false, QStyle::SP_DirOpenIcon},
+    {"aSelectAll", "Select All", Ctrl(Qt::Key_A), "Select all files", false, QStyle::SP_DialogYesButton},
+    {"aUnselectAll", "Unselect All", Ctrl(Qt::Key_U), "Unselect all files", false, QStyle::SP_DialogNoButton},
+    {"aInvertSelection", "Invert Selection", CtrlShift(Qt::Key_A), "Invert files selection", false,
+     QStyle::SP_BrowserReload},
+    {"aRefreshFiles", "Refresh File List", Qt::Key_F5, "Refresh file list", false, QStyle::SP_BrowserReload},
+    {"aMoveFileUp", "Move File Up", Ctrl(Qt::Key_Up), "Move selected files up", false, QStyle::SP_ArrowUp},
+    {"aMoveFileDown", "Move File Down", Ctrl(Qt::Key_Down), "Move selected files down", false,
+     QStyle::SP_ArrowDown},
+    {"aRenameFiles", "Rename Files", Ctrl(Qt::Key_F2), "Rename selected files", false,
+     QStyle::SP_FileDialogDetailedView},
+    {"aDeleteFiles", "Delete Files", Qt::Key_F8, "Delete selected files", false, QStyle::SP_TrashIcon},
+    {"aRefreshFolderTree", nullptr, Ctrl(Qt::Key_F5), "Refresh folder free", false, QStyle::SP_BrowserReload},
+    {"aRenameFile", "Rename File", Qt::Key_F2, "Rename file", false, kNoIcon},
+    {"aCopyFilesToFolder", "Copy Files to Folder", 0, nullptr, false, kNoIcon},
+    {"aMoveFilesToFolder", "Move Files to Folder", 0, nullptr, false, kNoIcon},
+    {"aShowHistoryList", nullptr, 0, "List of the recent folders", false, QStyle::SP_FileDialogContentsView},
+    {"aExit", "Exit", int(Qt::ALT) | Qt::Key_F4, "Exit", false, QStyle::SP_DialogCloseButton},
+    // Edit Tags
+    {"aSaveTag", "Save Tags", Ctrl(Qt::Key_S), "Save tags into the selected files", false,
+     QStyle::SP_DialogSaveButton},
+    {"aRemoveTag", "Remove Tags", Ctrl(Qt::Key_R), "Remove tags from the selected files", false,
+     QStyle::SP_DialogDiscardButton},
+    {"aCutTag", "Cut Tag", CtrlShift(Qt::Key_X), "Cut tag from the selected files", false,
+     QStyle::SP_DialogResetButton},
+    {"aCopyTag", "Copy Tag", CtrlShift(Qt::Key_C), "Copy tag into the clipboard", false,
+     QStyle::SP_FileDialogNewFolder},
+    {"aPasteTag", "Paste Tag", CtrlShift(Qt::Key_V), "Paste tag from the clipboard into the selected files",
+     false, QStyle::SP_DialogApplyButton},
+    {"aExtendedTagsEdit", "Extended Tags Editor", Ctrl(Qt::Key_E), "Extended Tags Editor", false,
+     QStyle::SP_FileDialogInfoView},
+    {"aSynchronizeTags", "Synchronize Tags", Ctrl(Qt::Key_T), "Synchronize ID3 tags", false,
+     QStyle::SP_BrowserReload},
+    {"aGetTags", "Get Tags", Ctrl(Qt::Key_G), "Get tags from the file names", false,
+     QStyle::SP_FileDialogListView},
+    {"aEditComment", "Edit", 0, "Edit existing or add a new comment", false, kNoIcon},
+    {"aEditLyrics", "Edit", 0, "Edit existing or add a new lyrics", false, kNoIcon},
+    {"aEditCoverArt", "Edit", 0, "Edit existing or add a new cover", false, kNoIcon},
+    {"aGetTrackLength", "Get track length", 0, "Calculate track length from file", false, kNoIcon},
+    {"aDeleteFrames", "Delete Frames", 0, nullptr, false, kNoIcon},
+    // View, Options, Tools
+    {"aShowFolderTree", "Folder Tree", 0, "Show/Hide folder tree", true, QStyle::SP_DirIcon},
+    {"aSelectSkin", "Select Skin", 0, "Open skins dialog box", false, QStyle::SP_DesktopIcon},
+    {"aSettings", "Settings", Qt::Key_F12, "Open settings dialog box", false, QStyle::SP_FileDialogDetailedView},
+    {"aSearchSubfolders", "Search Subfolders", 0, "Search files into subfolders", true,
+     QStyle::SP_FileDialogToParent},
+    {"aLanguage", "Language", Ctrl(Qt::Key_L), "Change the language", false, QStyle::SP_MessageBoxQuestion},
+    {"aNumberingTracks", "Numbering Tracks", Ctrl(Qt::Key_N), "Auto numbering tracks", false,
+     QStyle::SP_FileDialogListView},
+    {"aCreatePlaylist", "Create Playlist", Ctrl(Qt::Key_P), "Create playlist from the file list", false,
+     QStyle::SP_FileIcon},
+    // Player
+    {"aPlay", "Play", 0, "Play track", false, QStyle::SP_MediaPlay},
+    {"aPause", "Pause", 0, "Pause playback", true, QStyle::SP_MediaPause},
+    {"aStopPlay", "Stop", 0, "Stop playback", false, QStyle::SP_MediaStop},
+    {"aPlayPrevious", "Previous", 0, "Playback previous track", false, QStyle::SP_MediaSkipBackward},
+    {"aPlayNext", "Next", 0, "Playback next track", false, QStyle::SP_MediaSkipForward},
+    {"aShowVisualization", "Show visualization", 0, nullptr, true, kNoIcon},
+    // Help
+    {"aContents", "Contents", Qt::Key_F1, "Help contents", false, QStyle::SP_DialogHelpButton},
+    {"aWebsite", "Visit Website", 0, "Visit Sonivex website", false, QStyle::SP_DriveNetIcon},
+    {"aFacebook", "Find us on Facebook", 0, nullptr, false, kNoIcon},
+    {"aGooglePlus", "We are on Google+", 0, nullptr, false, kNoIcon},
+    {"aTwitter", "Follow us on Twitter", 0, nullptr, false, kNoIcon},
+    {"aAbout", "About", 0, "About Sonivex", false, QStyle::SP_MessageBoxInformation},
+};
+
+// The product's pages; the addresses are ours to choose and sit under one domain.
+const char* const kWebsite = "https://sonivex.example/";
+const char* const kCommunityPages[3] = {"https://sonivex.example/community/facebook",
+                                        "https://sonivex.example/community/googleplus",
+                                        "https://sonivex.example/community/twitter"};
+
+// The ribbon's tabs, each a row of buttons; nullptr is a divider.
+struct TRibbonTab {
+  const char* Name;
+  const char* Caption;
+  std::vector<const char*> Actions;
+};
+
+const std::vector<TRibbonTab>& RibbonTabs() {
+  static const std::vector<TRibbonTab> tabs = {
+      {"tbsFile", "File",
+       {"aOpenFolder", nullptr, "aSelectAll", "aUnselectAll", "aInvertSelection", nullptr, "aRefreshFiles",
+        "aMoveFileUp", "aMoveFileDown", nullptr, "aRenameFiles", "aDeleteFiles"}},
+      {"tbsEditTags", "Edit Tags",
+       {"aSaveTag", "aRemoveTag", "aCutTag", "aCopyTag", "aPasteTag", "aExtendedTagsEdit", "aSynchronizeTags",
+        "aGetTags"}},
+      {"tbsView", "View", {"aShowFolderTree", "aSelectSkin"}},
+      {"tbsPlayer", "Player", {"aPlay", "aPause", "aStopPlay", "aPlayPrevious", "aPlayNext"}},
+      {"tbsTools", "Tools", {"aNumberingTracks", "aCreatePlaylist"}},
+      {"tbsOptions", "Options", {"aSettings", "aSearchSubfolders", "aLanguage"}},
+      {"tbsHelp", "Help", {"aContents", "aWebsite", "aAbout"}},
+  };
+  return tabs;
+}
+
+// A colour of the store (0x00BBGGRR) from a colour in use, and back.
+TColorValue ToColorValue(const QColor& c) { return TColorValue(c.red() | (c.green() << 8) | (c.blue() << 16)); }
+
+QColor FromColorValue(TColorValue value, const QPalette& palette) {
+  if ((value & 0xFF000000u) == 0xFF000000u) {
+    // System colours: the window colour and the rest by their nearest palette role.
+    switch (value & 0xFF) {
+      case 5: return palette.color(QPalette::Base);
+      case 15: return palette.color(QPalette::Button);
+      default: return palette.color(QPalette::Window);
+    }
+  }
+  return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+QFrame* Divider(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
 }  // namespace
 
 TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
@@ -77,94 +221,231 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
       DecimalSeparator_(QLocale::system().decimalPoint().isEmpty() ? u'.' : QLocale::system().decimalPoint().at(0)) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Sonivex"));
-  setMinimumSize(876, 658);
-  Settings.Read(*Store_, UserMusicFolder());
+  // The font of the window: Tahoma 8 point where it exists, the desktop's sans else.
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPointSize(8);
+  if (QFontInfo(font).family().compare(QStringLiteral("Tahoma"), Qt::CaseInsensitive) == 0) setFont(font);
+
+  Settings.Read(*Store_, UserMusicFolder(), FindDataFolder(QStringLiteral("Skins")));
+  Settings.ApplyTagSettings(Reader_.ID3v2Tag, Reader_.ID3v1Tag, ISOLang);
+  if (Settings.Language.isEmpty()) Settings.Language = QStringLiteral("English");
+  ApplySkin();
 
   CreateActions();
+  CreateMenus();
+  CreateRibbon();
   Splitter_ = new QSplitter(Qt::Horizontal, this);
   Splitter_->setObjectName(QStringLiteral("Splitter"));
   Splitter_->setChildrenCollapsible(false);
   CreateFolderPanel();
+  auto* right = new QSplitter(Qt::Vertical, Splitter_);
+  right->setObjectName(QStringLiteral("EditorSplitter"));
+  right->setChildrenCollapsible(false);
   CreateFileList();
+  CreateEditorPanel();
+  right->addWidget(lvFileList);
+  right->addWidget(pcTagEditor);
+  right->setStretchFactor(0, 1);
+  right->setStretchFactor(1, 0);
   Splitter_->addWidget(FolderPanel_);
-  Splitter_->addWidget(lvFileList);
+  Splitter_->addWidget(right);
   Splitter_->setStretchFactor(0, 0);
   Splitter_->setStretchFactor(1, 1);
   Splitter_->setSizes({Settings.FoldersWidth, 860 - Settings.FoldersWidth});
-  setCentralWidget(Splitter_);
-  CreateStatusBar();
-  SetFolderPanelVisible(Settings.ViewFolders);
+  right->setSizes({620 - 265, 265});
 
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("Client"));
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(pcRibbon);
+  layout->addWidget(Splitter_, 1);
+  setCentralWidget(central);
+  CreateStatusBar();
+  ConnectActions();
+
+  SetFolderPanelVisible(Settings.ViewFolders);
+  Action("aSearchSubfolders")->setChecked(Settings.SearchSubDir);
+  Action("aShowVisualization")->setChecked(Settings.ShowVisualization);
+  Action("aPasteTag")->setEnabled(false);
+  tbrVolume->setValue(Settings.Volume);
+  SetDrawMode(Settings.DrawMode);
+  FillHistoryMenu();
+
+  setMinimumSize(860, 620);
   resize(860, 620);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  ApplyPlacement();
   UpdatePanels();
 }
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::CreateActions() {
-  auto* toolbar = addToolBar(QStringLiteral("File"));
-  toolbar->setObjectName(QStringLiteral("tbsFile"));
-  toolbar->setMovable(false);
-  toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  const auto make = [this, toolbar](const char* name, const QString& caption, const QKeySequence& shortcut,
-                                    const QString& hint, bool onToolbar) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    addAction(action);
-    if (onToolbar) toolbar->addAction(action);
-    return action;
-  };
-  aSelectAll = make("aSelectAll", QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                    QStringLiteral("Select all files"), true);
-  aUnselectAll = make("aUnselectAll", QStringLiteral("Unselect All"), QKeySequence(Qt::CTRL | Qt::Key_U),
-                      QStringLiteral("Unselect all files"), true);
-  aInvertSelection = make("aInvertSelection", QStringLiteral("Invert Selection"),
-                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), QStringLiteral("Invert files selection"), true);
-  toolbar->addSeparator();
-  aRefreshFiles = make("aRefreshFiles", QStringLiteral("Refresh File List"), QKeySequence(Qt::Key_F5),
-                       QStringLiteral("Refresh file list"), true);
-  aRefreshFolderTree = make("aRefreshFolderTree", QString(), QKeySequence(Qt::CTRL | Qt::Key_F5),
-                            QStringLiteral("Refresh folder free"), false);
-  toolbar->addSeparator();
-  aShowFolderTree = make("aShowFolderTree", QStringLiteral("Folder Tree"), {}, QStringLiteral("Show/Hide folder tree"), true);
-  aShowFolderTree->setCheckable(true);
-  aSearchSubfolders = make("aSearchSubfolders", QStringLiteral("Search Subfolders"), {},
-                           QStringLiteral("Search files into subfolders"), true);
-  aSearchSubfolders->setCheckable(true);
-  aSearchSubfolders->setChecked(Settings.SearchSubDir);
+QAction* TMainForm::Action(const char* name) const {
+  return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
 
-  connect(aSelectAll, &QAction::triggered, this, [this] { lvFileList->SelectAll(); });
-  connect(aUnselectAll, &QAction::triggered, this, [this] { lvFileList->UnselectAll(); });
-  connect(aInvertSelection, &QAction::triggered, this, [this] { lvFileList->InvertSelection(); });
-  connect(aRefreshFiles, &QAction::triggered, this, [this] {
-    const QString folder = SelectedFolder();
-    if (!folder.isEmpty()) LoadFolder(folder);
-  });
-  connect(aRefreshFolderTree, &QAction::triggered, this, &TMainForm::RefreshFolderTree);
-  connect(aShowFolderTree, &QAction::triggered, this, [this] { SetFolderPanelVisible(!FolderPanel_->isVisible()); });
-  connect(aSearchSubfolders, &QAction::triggered, this, [this](bool checked) {
-    Settings.SearchSubDir = checked;
-    const QString folder = SelectedFolder();
-    if (!folder.isEmpty()) LoadFolder(folder);
+void TMainForm::CreateActions() {
+  for (const TActionInfo& info : kActions) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(info.Name));
+    if (info.Caption) action->setText(QString::fromLatin1(info.Caption));
+    if (info.Key != 0) action->setShortcut(QKeySequence(info.Key));
+    if (info.Hint) {
+      action->setToolTip(QString::fromLatin1(info.Hint));
+      action->setStatusTip(QString::fromLatin1(info.Hint));
+    } else if (info.Caption) {
+      action->setToolTip(QString::fromLatin1(info.Caption));
+    }
+    if (info.Icon != kNoIcon) action->setIcon(style()->standardIcon(info.Icon));
+    action->setCheckable(info.Checkable);
+    // Shortcuts work wherever the focus is in the window, ribbon buttons or not.
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
+}
+
+void TMainForm::CreateMenus() {
+  const auto menu = [this](const char* name, const std::vector<const char*>& items) {
+    auto* m = new QMenu(this);
+    m->setObjectName(QString::fromLatin1(name));
+    for (const char* item : items) {
+      if (item) m->addAction(Action(item));
+      else m->addSeparator();
+    }
+    return m;
+  };
+  pmMainMenu = menu("pmMainMenu", {"aSaveTag", "aRemoveTag", "aCutTag", "aCopyTag", "aPasteTag", nullptr, "aOpenFolder",
+                                   "aExtendedTagsEdit", "aSettings", nullptr, "aExit"});
+  pmMainMenu->setTitle(QStringLiteral("Sonivex"));
+  pmFileList = menu("pmFileList", {"aSaveTag", "aRemoveTag", "aExtendedTagsEdit", "aCutTag", "aCopyTag", "aPasteTag",
+                                   nullptr, "aRenameFiles", "aDeleteFiles", "aCopyFilesToFolder", "aMoveFilesToFolder",
+                                   nullptr, "aSelectAll", "aUnselectAll", "aInvertSelection"});
+  pmFrames = menu("pmFrames", {"aDeleteFrames"});
+  pmCommunity = menu("pmCommunity", {"aFacebook", "aGooglePlus", "aTwitter"});
+  pmHistoryList = menu("pmHistoryList", {});
+
+  pmVisualization = menu("pmVisualization", {"aShowVisualization"});
+  QMenu* drawMode = pmVisualization->addMenu(QStringLiteral("Draw mode"));
+  drawMode->setObjectName(QStringLiteral("pmiDrawMode"));
+  DrawModes_ = new QActionGroup(this);
+  DrawModes_->setExclusive(true);
+  const auto mode = [&](const char* name, const char* caption, int value) {
+    QAction* a = drawMode->addAction(QString::fromLatin1(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    a->setData(value);
+    DrawModes_->addAction(a);
+    return a;
+  };
+  pmiThinBands = mode("pmiThinBands", "Thin bands", 0);
+  pmiThickBands = mode("pmiThickBands", "Thick bands", 1);
+  pmiLines = mode("pmiLines", "Lines", 2);
+  connect(DrawModes_, &QActionGroup::triggered, this, [this](QAction* a) { SetDrawMode(a->data().toInt()); });
+}
+
+void TMainForm::SetDrawMode(int mode) {
+  // A stored mode outside the three checks none, as a click on none would.
+  for (QAction* a : DrawModes_->actions()) a->setChecked(a->data().toInt() == mode);
+  Settings.DrawMode = mode;
+}
+
+void TMainForm::CreateRibbon() {
+  pcRibbon = new QTabWidget(this);
+  pcRibbon->setObjectName(QStringLiteral("pcRibbon"));
+  pcRibbon->setFixedHeight(90);
+  // The first tab is the menu button: choosing it opens the main menu under it and
+  // leaves the page that was showing.
+  auto* menuPage = new QWidget(pcRibbon);
+  menuPage->setObjectName(QStringLiteral("tbsMainMenu"));
+  pcRibbon->addTab(menuPage, QStringLiteral("Sonivex"));
+  for (const TRibbonTab& tab : RibbonTabs()) {
+    auto* page = new QWidget(pcRibbon);
+    page->setObjectName(QString::fromLatin1(tab.Name));
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    for (const char* name : tab.Actions) {
+      if (!name) {
+        row->addWidget(Divider(page));
+        continue;
+      }
+      auto* button = new QToolButton(page);
+      button->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
+      button->setDefaultAction(Action(name));
+      button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      button->setIconSize(QSize(32, 32));
+      button->setFixedHeight(56);
+      button->setMinimumWidth(56);
+      button->setAutoRaise(true);
+      if (std::strcmp(name, "aWebsite") == 0) {
+        button->setMenu(pmCommunity);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+      }
+      row->addWidget(button);
+    }
+    if (std::strcmp(tab.Name, "tbsPlayer") == 0) {
+      row->addWidget(Divider(page));
+      tbrVolume = new QSlider(Qt::Vertical, page);
+      tbrVolume->setObjectName(QStringLiteral("tbrVolume"));
+      tbrVolume->setRange(0, 100);
+      tbrVolume->setInvertedAppearance(true);  // 0 at the top is the loudest
+      tbrVolume->setFixedHeight(56);
+      row->addWidget(tbrVolume);
+      auto* volumeIcon = new QLabel(page);
+      volumeIcon->setObjectName(QStringLiteral("imgVolume"));
+      volumeIcon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(24, 24));
+      row->addWidget(volumeIcon);
+      auto* display = new QWidget(page);
+      auto* displayLayout = new QVBoxLayout(display);
+      displayLayout->setContentsMargins(0, 0, 0, 0);
+      displayLayout->setSpacing(2);
+      auto* spectrum = new QFrame(display);
+      spectrum->setObjectName(QStringLiteral("pbVisualization"));
+      spectrum->setFixedSize(280, 35);
+      spectrum->setFrameShape(QFrame::StyledPanel);
+      spectrum->setAutoFillBackground(true);
+      spectrum->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(spectrum, &QWidget::customContextMenuRequested, this,
+              [this, spectrum](const QPoint& pos) { pmVisualization->popup(spectrum->mapToGlobal(pos)); });
+      auto* position = new QFrame(display);
+      position->setObjectName(QStringLiteral("pTrackLength"));
+      position->setFixedSize(280, 12);
+      position->setFrameShape(QFrame::StyledPanel);
+      displayLayout->addWidget(spectrum);
+      displayLayout->addWidget(position);
+      row->addWidget(display);
+    }
+    row->addStretch(1);
+    pcRibbon->addTab(page, QString::fromLatin1(tab.Caption));
+  }
+  pcRibbon->tabBar()->setMinimumHeight(24);
+  pcRibbon->setCurrentIndex(1);
+  connect(pcRibbon, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index != 0) {
+      RibbonPage_ = index;
+      return;
+    }
+    const QSignalBlocker block(pcRibbon);
+    pcRibbon->setCurrentIndex(RibbonPage_);
+    pmMainMenu->popup(pcRibbon->tabBar()->mapToGlobal(pcRibbon->tabBar()->tabRect(0).bottomLeft()));
   });
 }
 
 void TMainForm::CreateFolderPanel() {
   FolderPanel_ = new QWidget(this);
   FolderPanel_->setObjectName(QStringLiteral("pnlFolders"));
+  FolderPanel_->setMinimumWidth(120);
   auto* layout = new QVBoxLayout(FolderPanel_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
   auto* title = new QWidget(FolderPanel_);
+  title->setObjectName(QStringLiteral("pnlFoldersTitle"));
   auto* titleLayout = new QHBoxLayout(title);
   titleLayout->setContentsMargins(4, 2, 2, 2);
-  titleLayout->addWidget(new QLabel(QStringLiteral("Folders"), title), 1);
+  titleLayout->setSpacing(1);
+  titleLayout->addStretch(1);
   const auto button = [title, titleLayout](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
     auto* b = new QToolButton(title);
     b->setObjectName(QString::fromLatin1(name));
@@ -174,10 +455,15 @@ void TMainForm::CreateFolderPanel() {
     titleLayout->addWidget(b);
     return b;
   };
+  // From the right: close, refresh, the history.
+  sbHistoryList = button("sbHistoryList", QStyle::SP_FileDialogContentsView, QStringLiteral("List of the recent folders"));
+  sbHistoryList->setPopupMode(QToolButton::MenuButtonPopup);
+  sbHistoryList->setMenu(pmHistoryList);
   QToolButton* refresh = button("sbRefreshFolderTree", QStyle::SP_BrowserReload, QStringLiteral("Refresh folder free"));
   QToolButton* close = button("sbCloseExplorer", QStyle::SP_TitleBarCloseButton, QStringLiteral("Close folder tree"));
+  connect(sbHistoryList, &QToolButton::clicked, Action("aShowHistoryList"), &QAction::trigger);
   connect(refresh, &QToolButton::clicked, this, &TMainForm::RefreshFolderTree);
-  connect(close, &QToolButton::clicked, this, [this] { SetFolderPanelVisible(false); });
+  connect(close, &QToolButton::clicked, this, [this] { SetFolderPanelVisible(!FolderPanel_->isVisible()); });
   layout->addWidget(title);
 
   Folders_ = new QFileSystemModel(this);
@@ -192,6 +478,12 @@ void TMainForm::CreateFolderPanel() {
   tvFolders->setHeaderHidden(true);
   for (int c = 1; c < Folders_->columnCount(); ++c) tvFolders->hideColumn(c);
   tvFolders->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(Folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    if (!ScrollToSelection_ || !tvFolders->currentIndex().isValid()) return;
+    tvFolders->scrollTo(tvFolders->currentIndex(), QAbstractItemView::PositionAtCenter);
+    // Once the selected folder itself is read, the tree stands still for the user.
+    if (loaded == SelectedFolder()) ScrollToSelection_ = false;
+  });
   connect(tvFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { FolderChanged(current.isValid() ? Folders_->filePath(current) : QString()); });
   layout->addWidget(tvFolders, 1);
@@ -206,8 +498,29 @@ void TMainForm::CreateFileList() {
   lvFileList->Model()->SetIcons({FileTypeIcon(0), FileTypeIcon(1), FileTypeIcon(2)});
   lvFileList->SetSortOrder(Settings.SortOrder);
   lvFileList->SetSortColumn(Settings.SortColumn);
-  lvFileList->SetRowColor({Settings.UseRowColor, palette().color(QPalette::Base), palette().color(QPalette::AlternateBase)});
+  lvFileList->SetRowColor({Settings.UseRowColor, FromColorValue(OddColorInUse(), palette()),
+                           FromColorValue(EvenColorInUse(), palette())});
+  if (Settings.GridLines) lvFileList->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); border-right: 1px solid palette(mid); }"));
+  lvFileList->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lvFileList, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    // No rows, no menu.
+    if (lvFileList->Model()->Count() > 0) pmFileList->popup(lvFileList->viewport()->mapToGlobal(pos));
+  });
   connect(lvFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMainForm::SelectionChanged);
+}
+
+void TMainForm::CreateEditorPanel() {
+  pcTagEditor = new QTabWidget(this);
+  pcTagEditor->setObjectName(QStringLiteral("pcTagEditor"));
+  pcTagEditor->setMinimumHeight(120);
+  const std::pair<const char*, const char*> pages[] = {{"tsGeneral", "General"},   {"tsExtended", "Extended"},
+                                                       {"tsLyrics", "Lyrics"},     {"tsCoverArt", "Cover Art"},
+                                                       {"tsFrames", "Frames"},     {"tsProperties", "Properties"}};
+  for (const auto& [name, caption] : pages) {
+    auto* page = new QWidget(pcTagEditor);
+    page->setObjectName(QString::fromLatin1(name));
+    pcTagEditor->addTab(page, QString::fromLatin1(caption));
+  }
 }
 
 void TMainForm::CreateStatusBar() {
@@ -222,9 +535,101 @@ void TMainForm::CreateStatusBar() {
   }
 }
 
+void TMainForm::ConnectActions() {
+  const auto on = [this](const char* name, auto&& slot) { connect(Action(name), &QAction::triggered, this, slot); };
+  on("aOpenFolder", [this] { OpenFolder(); });
+  on("aSelectAll", [this] { lvFileList->SelectAll(); });
+  on("aUnselectAll", [this] { lvFileList->UnselectAll(); });
+  on("aInvertSelection", [this] { lvFileList->InvertSelection(); });
+  on("aRefreshFiles", [this] {
+    const QString folder = SelectedFolder();
+    if (!folder.isEmpty()) LoadFolder(folder);
+  });
+  on("aRefreshFolderTree", [this] { RefreshFolderTree(); });
+  on("aExit", [this] { close(); });
+  on("aShowFolderTree", [this] { SetFolderPanelVisible(!FolderPanel_->isVisible()); });
+  on("aSearchSubfolders", [this](bool checked) {
+    Settings.SearchSubDir = checked;
+    const QString folder = SelectedFolder();
+    if (!folder.isEmpty()) LoadFolder(folder);
+  });
+  on("aShowVisualization", [this](bool checked) { Settings.ShowVisualization = checked; });
+  connect(tbrVolume, &QSlider::valueChanged, this, [this](int value) { Settings.Volume = value; });
+  on("aContents", [this] { Dialogs().OpenUrl(QUrl::fromLocalFile(QDir(FindDataFolder(QStringLiteral("Help"))).filePath(QStringLiteral("index.html")))); });
+  on("aWebsite", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kWebsite))); });
+  on("aFacebook", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[0]))); });
+  on("aGooglePlus", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[1]))); });
+  on("aTwitter", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[2]))); });
+}
+
+void TMainForm::OpenFolder() {
+  const QString chosen = Dialogs().ChooseFolder(
+      this, {QStringLiteral("Browse for folder"), QStringLiteral("Select a folder"), SelectedFolder()});
+  if (chosen.isEmpty()) return;  // Cancel changes nothing
+  SelectFolder(chosen.endsWith(u'/') ? chosen : chosen + u'/');
+}
+
+void TMainForm::FillHistoryMenu() {
+  pmHistoryList->clear();
+  for (const QString& folder : Settings.HistoryList) {
+    QAction* item = pmHistoryList->addAction(folder);
+    item->setToolTip(folder);
+    connect(item, &QAction::triggered, this, [this, folder] { SelectFolder(folder); });
+  }
+}
+
+void TMainForm::ApplySkin() {
+  // A skin applies only when its file is there; otherwise the platform's look stays.
+  if (!QFileInfo(Settings.SkinsFolder).isDir()) return;
+  const QString file = QDir(Settings.SkinsFolder).filePath(Settings.SkinName + QStringLiteral(".qss"));
+  if (!Settings.UseSkins || !QFileInfo::exists(file)) return;
+  QFile sheet(file);
+  if (sheet.open(QIODevice::ReadOnly)) qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+}
+
+void TMainForm::ApplyPlacement() {
+  const TWindowPlacement& w = Settings.Window;
+  if (w.Maximized) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
+  if (w.Width && w.Height) resize(std::max(*w.Width, minimumWidth()), std::max(*w.Height, minimumHeight()));
+  if (w.Left && w.Top) {
+    move(*w.Left, *w.Top);
+  } else {
+    CentreOnShow_ = true;
+    Centre();
+  }
+}
+
+void TMainForm::Centre() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The frame is known only once the window is shown: centre it once more then.
+  if (CentreOnShow_) {
+    CentreOnShow_ = false;
+    Centre();
+  }
+}
+
+TColorValue TMainForm::OddColorInUse() const {
+  return Settings.RowColorOdd.value_or(kSystemWindowColor);
+}
+
+TColorValue TMainForm::EvenColorInUse() const {
+  return Settings.RowColorEven.value_or(ToColorValue(palette().color(QPalette::AlternateBase)));
+}
+
 void TMainForm::SetFolderPanelVisible(bool visible) {
   FolderPanel_->setVisible(visible);
-  aShowFolderTree->setChecked(visible);
+  Action("aShowFolderTree")->setChecked(visible);
   Settings.ViewFolders = visible;
 }
 
@@ -241,6 +646,8 @@ void TMainForm::SelectFolder(const QString& path) {
   if (tvFolders->currentIndex() == index) FolderChanged(folder);
   else tvFolders->setCurrentIndex(index);
   tvFolders->scrollTo(index);
+  // The tree reads folders in the background: once the parents are in, scroll again.
+  ScrollToSelection_ = true;
 }
 
 QString TMainForm::SelectedFolder() const {
@@ -286,8 +693,7 @@ void TMainForm::LoadFolder(const QString& folder) {
 
   // The rest of the window waits while the files are read; the progress window, a
   // window of its own, keeps its Cancel.
-  centralWidget()->setEnabled(false);
-  for (QAction* a : actions()) a->setEnabled(false);
+  SetBusy(true);
   auto form = std::make_unique<TReadTagForm>(this);
   form->ShowCentred();
   QApplication::processEvents();
@@ -312,14 +718,12 @@ void TMainForm::LoadFolder(const QString& folder) {
     });
   } catch (...) {
     form.reset();
-    centralWidget()->setEnabled(true);
-    for (QAction* a : actions()) a->setEnabled(true);
+    SetBusy(false);
     Loading_ = false;
     throw;  // the application's error box reports it
   }
   form.reset();
-  centralWidget()->setEnabled(true);
-  for (QAction* a : actions()) a->setEnabled(true);
+  SetBusy(false);
 
   // The search results are not needed once the rows are built; they go before the rows
   // are handed to the list, so a large folder does not hold both at once.
@@ -340,6 +744,15 @@ void TMainForm::LoadFolder(const QString& folder) {
   Loading_ = false;
   ShowScanMessages(load.Messages);
   emit FolderLoaded();
+}
+
+void TMainForm::SetBusy(bool busy) {
+  // While a folder loads the window waits; the progress window, a window of its own,
+  // keeps its Cancel. Paste Tag keeps the state the tag clipboard gave it.
+  centralWidget()->setEnabled(!busy);
+  static const char* const kPasteTag = "aPasteTag";
+  for (QAction* a : actions())
+    if (a->objectName() != QLatin1String(kPasteTag)) a->setEnabled(!busy);
 }
 
 void TMainForm::ShowScanMessages(const std::vector<TScanMessage>& messages) {
@@ -418,9 +831,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   if (!selected.isEmpty()) Settings.LastFolder = selected;
   Settings.SortColumn = lvFileList->SortColumn();
   Settings.SortOrder = lvFileList->SortOrder();
+  Settings.ViewFolders = FolderPanel_->isVisible();
   if (FolderPanel_->isVisible()) Settings.FoldersWidth = FolderPanel_->width();
+  Settings.Window.Maximized = isMaximized();
+  const QRect bounds = isMaximized() ? normalGeometry() : geometry();
+  Settings.Window.Left = frameGeometry().x();
+  Settings.Window.Top = frameGeometry().y();
+  if (isMaximized()) {
+    Settings.Window.Left = bounds.x();
+    Settings.Window.Top = bounds.y();
+  }
+  Settings.Window.Width = bounds.width();
+  Settings.Window.Height = bounds.height();
   try {
-    Settings.Write(*Store_);
+    Settings.Write(*Store_, OddColorInUse(), EvenColorInUse());
     Store_->Flush();
   } catch (const std::exception& e) {
     ErrorBox(this, QString::fromStdString(e.what()));

@@ -1,8 +1,8 @@
 #pragma once
-// TMainForm: the program's one main window. The folder panel on the left chooses the
-// folder, the file list on the right shows one row per audio file, the status bar the
-// totals. What the window does to files lives in QtCore code beside it (filerow,
-// folderscan, mainsettings); the window wires that code to its controls.
+// TMainForm: the program's one main window. A ribbon of tabs across the top, the folder
+// panel on the left, the file list above the editor panel on the right, the status bar
+// at the bottom. What the window does to files lives in QtCore code beside it
+// (filerow, folderscan, mainsettings); the window wires that code to its controls.
 
 #include <array>
 #include <memory>
@@ -12,13 +12,18 @@
 
 #include "filerow.h"
 #include "folderscan.h"
+#include "iso639.h"
 #include "mainsettings.h"
 
 class QAction;
+class QActionGroup;
 class QFileSystemModel;
 class QItemSelection;
 class QLabel;
+class QMenu;
+class QSlider;
 class QSplitter;
+class QTabWidget;
 class QToolButton;
 class QTreeView;
 class TRegistryExt;
@@ -32,7 +37,7 @@ class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
   // `iniFile` points the settings store at a file of its own (tests); empty means the
-  // user's store.
+  // user's store. Reads every setting and applies it (FormCreate).
   explicit TMainForm(const QString& iniFile = {}, QWidget* parent = nullptr);
   ~TMainForm() override;
 
@@ -59,18 +64,34 @@ class TMainForm : public QMainWindow {
   // How often a load lets pending events run, in milliseconds (0: before every file).
   void SetEventInterval(int ms) { EventIntervalMs_ = ms; }
 
+  // The tag components and the language table the window uses one file at a time.
+  tags::TID3v2Tag& ID3v2Tag() { return Reader_.ID3v2Tag; }
+  tags::TID3v1Tag& ID3v1Tag() { return Reader_.ID3v1Tag; }
+  tags::TMPEGAudio& MPEGAudio() { return Reader_.MPEGAudio; }
+  tags::TISO_639_2 ISOLang;
+
   // Settings the other windows read and set.
   TMainSettings Settings;
+  int PlayingTrackNumber = -1;
 
   TListViewExt* lvFileList;
   QTreeView* tvFolders;
-  QAction* aRefreshFiles;
-  QAction* aSearchSubfolders;
-  QAction* aRefreshFolderTree;
-  QAction* aShowFolderTree;
-  QAction* aSelectAll;
-  QAction* aUnselectAll;
-  QAction* aInvertSelection;
+  QTabWidget* pcRibbon;
+  QTabWidget* pcTagEditor;
+  QSlider* tbrVolume;
+  QToolButton* sbHistoryList;
+  QMenu* pmMainMenu;
+  QMenu* pmFileList;
+  QMenu* pmFrames;
+  QMenu* pmVisualization;
+  QMenu* pmCommunity;
+  QMenu* pmHistoryList;
+  QAction* pmiThinBands;
+  QAction* pmiThickBands;
+  QAction* pmiLines;
+
+  // Every action of the window by its name ("aOpenFolder"); nullptr for another name.
+  QAction* Action(const char* name) const;
 
  signals:
   // After every folder load, cancelled or not.
@@ -78,17 +99,31 @@ class TMainForm : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void CreateActions();
+  void CreateMenus();
+  void CreateRibbon();
   void CreateFolderPanel();
   void CreateFileList();
+  void CreateEditorPanel();
   void CreateStatusBar();
+  void ConnectActions();
+  void ApplySkin();
+  void ApplyPlacement();
+  void Centre();
+  void FillHistoryMenu();
+  void SetDrawMode(int mode);
+  void OpenFolder();
   void FolderChanged(const QString& path);
   void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void UpdatePanels();
   void ShowScanMessages(const std::vector<TScanMessage>& messages);
   void SetFolderPanelVisible(bool visible);
+  void SetBusy(bool busy);
+  TColorValue OddColorInUse() const;
+  TColorValue EvenColorInUse() const;
 
   std::unique_ptr<TRegistryExt> Store_;
   TFileReader Reader_;
@@ -97,6 +132,9 @@ class TMainForm : public QMainWindow {
   QChar DecimalSeparator_;
   bool Loading_ = false;
   bool CancelRequested_ = false;
+  bool CentreOnShow_ = false;
+  bool ScrollToSelection_ = false;
+  int RibbonPage_ = 1;  // the page the menu tab gives back
   // Often enough that Cancel answers at once and the bar moves smoothly, rarely enough
   // that 10,000 files are not slowed by it.
   int EventIntervalMs_ = 25;
@@ -104,6 +142,7 @@ class TMainForm : public QMainWindow {
   QSplitter* Splitter_ = nullptr;
   QWidget* FolderPanel_ = nullptr;
   QFileSystemModel* Folders_ = nullptr;
+  QActionGroup* DrawModes_ = nullptr;
   std::array<QLabel*, 6> Panels_{};
 };
 

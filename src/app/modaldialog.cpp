@@ -1,6 +1,7 @@
 #include "modaldialog.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -46,6 +47,8 @@ class TRealDialogs : public TDialogSeam {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
   }
+
+  bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 std::unique_ptr<TDialogSeam>& Current() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QString>
+#include <QUrl>
 
 class QWidget;
 
@@ -42,6 +43,8 @@ class TDialogSeam {
   // The chosen file, empty on Cancel.
   virtual QString OpenFileName(QWidget* parent, const TFileRequest& request) = 0;
   virtual QString SaveFileName(QWidget* parent, const TFileRequest& request) = 0;
+  // Hands a web page or a help page to the desktop's viewer; false when none took it.
+  virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 // The seam in use; real boxes until another is installed.

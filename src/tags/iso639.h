@@ -24,6 +24,10 @@ class TISO_639_2 {
   const std::vector<TEntry>& LanguageList() const { return LanguageList_; }
   // The position of eng.
   int DefaultIndex() const { return DefaultIndex_; }
+  // The user's choice of default; a position outside the list is refused.
+  void SetDefaultIndex(int index) {
+    if (index >= 0 && size_t(index) < LanguageList_.size()) DefaultIndex_ = index;
+  }
 
   // Case-insensitive; -1 when the code is not in the list.
   int CodeToIndex(std::string_view code) const;

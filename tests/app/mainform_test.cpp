@@ -7,6 +7,11 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSlider>
+#include <QTabWidget>
 #include <QCoreApplication>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -147,14 +152,14 @@ TEST_F(MainFormTest, RefreshAndSearchSubfoldersReloadTheSelectedFolder) {
   EXPECT_EQ(Names(form), QStringList{"top.mp3"});
 
   Put("new.mp3");
-  form.aRefreshFiles->trigger();
+  form.Action("aRefreshFiles")->trigger();
   EXPECT_EQ(Names(form), (QStringList{"new.mp3", "top.mp3"}));
-  EXPECT_EQ(form.aRefreshFiles->shortcut(), QKeySequence(Qt::Key_F5));
+  EXPECT_EQ(form.Action("aRefreshFiles")->shortcut(), QKeySequence(Qt::Key_F5));
 
-  form.aSearchSubfolders->trigger();
+  form.Action("aSearchSubfolders")->trigger();
   EXPECT_TRUE(form.Settings.SearchSubDir);
   EXPECT_EQ(Names(form), (QStringList{"deep.mp3", "new.mp3", "top.mp3"}));  // hidden folders are searched
-  form.aSearchSubfolders->trigger();
+  form.Action("aSearchSubfolders")->trigger();
   EXPECT_EQ(Names(form), (QStringList{"new.mp3", "top.mp3"}));
 }
 
@@ -203,8 +208,8 @@ TEST_F(MainFormTest, SortColumnOrderFolderAndPanelPersistAcrossStarts) {
     EXPECT_EQ(Names(form), (QStringList{"b.mp3", "a.mp3"}));
     emit form.lvFileList->header()->sectionClicked(app::fcFileSize);
     EXPECT_EQ(Names(form), (QStringList{"a.mp3", "b.mp3"}));
-    form.aShowFolderTree->trigger();  // hide the folder panel
-    EXPECT_FALSE(form.aShowFolderTree->isChecked());
+    form.Action("aShowFolderTree")->trigger();  // hide the folder panel
+    EXPECT_FALSE(form.Action("aShowFolderTree")->isChecked());
     form.close();
   }
   QSettings ini(Ini(), QSettings::IniFormat);
@@ -216,7 +221,7 @@ TEST_F(MainFormTest, SortColumnOrderFolderAndPanelPersistAcrossStarts) {
   app::TMainForm second(Ini());
   EXPECT_EQ(second.lvFileList->SortColumn(), app::fcFileSize);
   EXPECT_EQ(second.lvFileList->SortOrder(), app::soDescending);
-  EXPECT_FALSE(second.aShowFolderTree->isChecked());
+  EXPECT_FALSE(second.Action("aShowFolderTree")->isChecked());
   second.Start();
   EXPECT_EQ(second.SelectedFolder(), Q(Music()));
   EXPECT_EQ(Names(second), (QStringList{"a.mp3", "b.mp3"}));
@@ -233,7 +238,250 @@ TEST_F(MainFormTest, AnExceptionEscapingAnOperationShowsTheErrorBoxAndTheProgram
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
   EXPECT_EQ(Dialogs->Boxes[0].Caption, "Sonivex");
   EXPECT_EQ(Dialogs->Boxes[0].Text, "The disk is full.");
-  form.aRefreshFiles->trigger();  // still working
+  form.Action("aRefreshFiles")->trigger();  // still working
+}
+
+}  // namespace
+
+namespace {
+
+// A home folder of the test's own, so the user's music folder is one the test knows.
+class THome {
+ public:
+  explicit THome(const std::string& path) : Old_(qgetenv("HOME")) { qputenv("HOME", QByteArray::fromStdString(path)); }
+  ~THome() { qputenv("HOME", Old_); }
+
+ private:
+  QByteArray Old_;
+};
+
+class FirstStart : public MainFormTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(Root.Path() + "/home/Music");
+    Home = std::make_unique<THome>(Root.Path() + "/home");
+  }
+  QString MusicFolder() const { return Q(Root.Path() + "/home/Music"); }
+  std::unique_ptr<THome> Home;
+};
+
+TEST_F(FirstStart, AnEmptyStoreGivesACentredWindowAndWritesEveryAtCloseValue) {
+  {
+    app::TMainForm form(Ini());
+    form.show();
+    form.Start();
+    EXPECT_EQ(form.SelectedFolder(), MusicFolder());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    EXPECT_TRUE(form.Action("aShowFolderTree")->isChecked());
+    EXPECT_EQ(form.findChild<QWidget*>("pnlFolders")->width(), 240);
+    EXPECT_EQ(form.size(), QSize(860, 620));
+    EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
+    EXPECT_TRUE(form.Action("aShowVisualization")->isChecked());
+    EXPECT_TRUE(form.pmiThickBands->isChecked());
+    EXPECT_EQ(form.tbrVolume->value(), 50);
+    form.close();
+  }
+  QSettings ini(Ini(), QSettings::IniFormat);
+  // General, then MainForm, then Player: what the window writes at close, and the
+  // values a first start creates.
+  const std::vector<std::pair<const char*, QVariant>> expected = {
+      {"SpecificFolder", MusicFolder()},
+      {"UseSpecificFolder", 0},
+      {"LastFolder", MusicFolder()},
+      {"SearchSubDir", 0},
+      {"SkinName", QStringLiteral("Black Box")},
+      {"SortColumn", 0},
+      {"SortOrder", 1},
+      {"Language", QStringLiteral("English")},
+      {"TagsOverwrite", 1},
+      {"TagsTypeSynch", 1},
+      {"MainForm/ViewFolders", 1},
+      {"MainForm/FoldersWidth", 240},
+      {"MainForm/WindowMaximized", 0},
+      {"MainForm/WindowWidth", 860},
+      {"MainForm/WindowHeight", 620},
+      {"MainForm/cbTrack", 0},
+      {"MainForm/cbPicture", 0},
+      {"Player/Volume", 50},
+      {"Player/ShowVisualization", 1},
+      {"Player/ShowPeaks", 1},
+      {"Player/BackgroundColor", 0},
+      {"Player/BandsColor", 16744448},
+      {"Player/PeaksColor", 4892159},
+      {"Player/DrawMode", 1},
+      {"Player/BandWidth", 5},
+      {"Player/PeakFall", 1},
+      {"Player/BandFall", 3},
+  };
+  for (const auto& [key, value] : expected) {
+    ASSERT_TRUE(ini.contains(key)) << key;
+    EXPECT_EQ(ini.value(key).toString(), value.toString()) << key;
+  }
+  for (const char* key : {"HistoryList", "SkinsFolder", "RowColorOdd", "RowColorEven", "MainForm/WindowPosX",
+                          "MainForm/WindowPosY"})
+    EXPECT_TRUE(ini.contains(key)) << key;
+  EXPECT_EQ(ini.value("RowColorOdd").toLongLong(), qlonglong(app::kSystemWindowColor));
+  for (const char* key : app::kEditorBoxSettings) EXPECT_TRUE(ini.contains(QStringLiteral("MainForm/") + key)) << key;
+  // Settings the settings dialog writes are not written at close.
+  for (const char* key : {"ReadTag", "WriteTag", "VersionToSave", "ConfirmSavingTags", "UseSkins", "DeleteToRecBin"})
+    EXPECT_FALSE(ini.contains(key)) << key;
+}
+
+TEST_F(FirstStart, ASecondStartRestoresWhatTheFirstWrote) {
+  Put("x.mp3");
+  {
+    app::TMainForm form(Ini());
+    form.show();
+    form.SelectFolder(Q(Music()));
+    form.move(33, 44);
+    form.resize(1000, 700);
+    form.Action("aSearchSubfolders")->trigger();
+    form.tbrVolume->setValue(20);
+    form.pmiLines->trigger();
+    form.Action("aShowVisualization")->trigger();
+    form.close();
+  }
+  QSettings(Ini(), QSettings::IniFormat).setValue("RowColorOdd", 0x123456);  // as the settings dialog would
+  app::TMainForm form(Ini());
+  EXPECT_EQ(form.pos(), QPoint(33, 44));
+  EXPECT_EQ(form.size(), QSize(1000, 700));
+  EXPECT_TRUE(form.Settings.SearchSubDir);
+  EXPECT_TRUE(form.Action("aSearchSubfolders")->isChecked());
+  EXPECT_EQ(form.tbrVolume->value(), 20);
+  EXPECT_TRUE(form.pmiLines->isChecked());
+  EXPECT_FALSE(form.pmiThickBands->isChecked());
+  EXPECT_FALSE(form.Action("aShowVisualization")->isChecked());
+  form.Start();
+  EXPECT_EQ(form.SelectedFolder(), Q(Music()));
+  form.close();
+  // A stored row colour is never overwritten at close.
+  EXPECT_EQ(QSettings(Ini(), QSettings::IniFormat).value("RowColorOdd").toInt(), 0x123456);
+}
+
+TEST_F(FirstStart, MaximizedWinsOverStoredBoundsAndAHalfPositionCentres) {
+  {
+    QSettings ini(Ini(), QSettings::IniFormat);
+    ini.setValue("MainForm/WindowMaximized", 1);
+    ini.setValue("MainForm/WindowPosX", 5);
+    ini.setValue("MainForm/WindowPosY", 6);
+    ini.setValue("MainForm/WindowWidth", 900);
+    ini.setValue("MainForm/WindowHeight", 650);
+  }
+  {
+    app::TMainForm form(Ini());
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(form.size(), QSize(860, 620));  // the stored size is not applied
+  }
+  {
+    QSettings ini(Ini(), QSettings::IniFormat);
+    ini.clear();
+    ini.setValue("MainForm/WindowPosX", 5);  // no WindowPosY
+  }
+  app::TMainForm form(Ini());
+  form.show();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+}
+
+TEST_F(FirstStart, TheStoredTagSettingsReachTheComponentsVersionFirst) {
+  {
+    QSettings ini(Ini(), QSettings::IniFormat);
+    ini.setValue("VersionToSave", int(tags::ive2_4));
+    ini.setValue("TextEncodingV3", int(tags::ienUTF_16));
+    ini.setValue("TextEncodingV4", int(tags::ienUTF_8));
+    ini.setValue("WriteLyrics3v2", 1);
+    ini.setValue("DefaultFrameLanguage", 3);
+  }
+  app::TMainForm form(Ini());
+  EXPECT_EQ(form.ID3v2Tag().VersionToSave(), tags::ive2_4);
+  EXPECT_EQ(form.ID3v2Tag().Encoding(), tags::ienUTF_8);  // V4's, since the version is 2.4
+  EXPECT_TRUE(form.ID3v1Tag().EditLyrics());
+  EXPECT_EQ(form.ISOLang.DefaultIndex(), 3);
+}
+
+TEST_F(FirstStart, OpenFolderSelectsTheChosenFolderAndCancelChangesNothing) {
+  Put("a.mp3");
+  fs::create_directories(Root.Path() + "/other");
+  app::TMainForm form(Ini());
+  form.SelectFolder(Q(Music()));
+  form.Action("aOpenFolder")->trigger();  // no answer: Cancel
+  ASSERT_EQ(Dialogs->FolderRequests.size(), 1u);
+  EXPECT_EQ(Dialogs->FolderRequests[0].Title, "Browse for folder");
+  EXPECT_EQ(Dialogs->FolderRequests[0].Status, "Select a folder");
+  EXPECT_EQ(Dialogs->FolderRequests[0].StartFolder, Q(Music()));
+  EXPECT_EQ(form.SelectedFolder(), Q(Music()));
+  Dialogs->FolderAnswers.push_back(Q(Root.Path() + "/other"));
+  form.Action("aOpenFolder")->trigger();
+  EXPECT_EQ(form.SelectedFolder(), Q(Root.Path() + "/other"));
+  EXPECT_EQ(form.lvFileList->Model()->Count(), 0);
+}
+
+TEST_F(FirstStart, EveryActionHasItsShortcutAndTheRibbonItsTabs) {
+  app::TMainForm form(Ini());
+  const std::vector<std::pair<const char*, QKeySequence>> shortcuts = {
+      {"aOpenFolder", QKeySequence("Ctrl+O")},       {"aSelectAll", QKeySequence("Ctrl+A")},
+      {"aUnselectAll", QKeySequence("Ctrl+U")},      {"aInvertSelection", QKeySequence("Ctrl+Shift+A")},
+      {"aRefreshFiles", QKeySequence("F5")},         {"aMoveFileUp", QKeySequence("Ctrl+Up")},
+      {"aMoveFileDown", QKeySequence("Ctrl+Down")},  {"aRenameFiles", QKeySequence("Ctrl+F2")},
+      {"aDeleteFiles", QKeySequence("F8")},          {"aRefreshFolderTree", QKeySequence("Ctrl+F5")},
+      {"aRenameFile", QKeySequence("F2")},           {"aExit", QKeySequence("Alt+F4")},
+      {"aSaveTag", QKeySequence("Ctrl+S")},          {"aRemoveTag", QKeySequence("Ctrl+R")},
+      {"aCutTag", QKeySequence("Ctrl+Shift+X")},     {"aCopyTag", QKeySequence("Ctrl+Shift+C")},
+      {"aPasteTag", QKeySequence("Ctrl+Shift+V")},   {"aExtendedTagsEdit", QKeySequence("Ctrl+E")},
+      {"aSynchronizeTags", QKeySequence("Ctrl+T")},  {"aGetTags", QKeySequence("Ctrl+G")},
+      {"aSettings", QKeySequence("F12")},            {"aLanguage", QKeySequence("Ctrl+L")},
+      {"aNumberingTracks", QKeySequence("Ctrl+N")},  {"aCreatePlaylist", QKeySequence("Ctrl+P")},
+      {"aContents", QKeySequence("F1")},             {"aPlay", QKeySequence()},
+  };
+  for (const auto& [name, keys] : shortcuts) {
+    QAction* action = form.Action(name);
+    ASSERT_NE(action, nullptr) << name;
+    EXPECT_EQ(action->shortcut(), keys) << name;
+  }
+  EXPECT_EQ(form.Action("aOpenFolder")->toolTip(), "Open folder of music files");
+  EXPECT_EQ(form.Action("aPasteTag")->toolTip(), "Paste tag from the clipboard into the selected files");
+  QStringList tabs;
+  for (int i = 0; i < form.pcRibbon->count(); ++i) tabs << form.pcRibbon->tabText(i);
+  EXPECT_EQ(tabs, (QStringList{"Sonivex", "File", "Edit Tags", "View", "Player", "Tools", "Options", "Help"}));
+  // The first tab is the main menu's button: choosing it opens the menu, the page stays.
+  form.pcRibbon->setCurrentIndex(3);
+  int opened = 0;
+  QObject::connect(form.pmMainMenu, &QMenu::aboutToShow, [&] {
+    ++opened;
+    QMetaObject::invokeMethod(form.pmMainMenu, &QMenu::close, Qt::QueuedConnection);
+  });
+  form.pcRibbon->setCurrentIndex(0);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(form.pcRibbon->currentIndex(), 3);
+  QStringList main;
+  for (QAction* a : form.pmMainMenu->actions()) main << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+  EXPECT_EQ(main, (QStringList{"aSaveTag", "aRemoveTag", "aCutTag", "aCopyTag", "aPasteTag", "-", "aOpenFolder",
+                               "aExtendedTagsEdit", "aSettings", "-", "aExit"}));
+  QStringList editor;
+  for (int i = 0; i < form.pcTagEditor->count(); ++i) editor << form.pcTagEditor->tabText(i);
+  EXPECT_EQ(editor, (QStringList{"General", "Extended", "Lyrics", "Cover Art", "Frames", "Properties"}));
+}
+
+TEST_F(FirstStart, HelpAndWebActionsGoThroughTheDesktop) {
+  app::TMainForm form(Ini());
+  form.Action("aContents")->trigger();
+  form.Action("aWebsite")->trigger();
+  ASSERT_EQ(Dialogs->OpenedUrls.size(), 2u);
+  EXPECT_TRUE(Dialogs->OpenedUrls[0].isLocalFile());
+  EXPECT_TRUE(Dialogs->OpenedUrls[0].toLocalFile().endsWith("Help/index.html"));
+  EXPECT_EQ(Dialogs->OpenedUrls[1].scheme(), "https");
+}
+
+TEST_F(FirstStart, TheHistoryMenuListsTheStoredFoldersAndOpensThem) {
+  Put("a.mp3");
+  QSettings(Ini(), QSettings::IniFormat).setValue("HistoryList", QStringList{Q(Music()), QStringLiteral("/nowhere")});
+  app::TMainForm form(Ini());
+  ASSERT_EQ(form.pmHistoryList->actions().size(), 2);
+  EXPECT_EQ(form.pmHistoryList->actions()[0]->text(), Q(Music()));
+  EXPECT_EQ(form.pmHistoryList->actions()[0]->toolTip(), Q(Music()));
+  form.pmHistoryList->actions()[0]->trigger();
+  EXPECT_EQ(form.lvFileList->Model()->Count(), 1);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(MainSettings, AnEmptyStoreGivesTheDefaultsAndCreatesTheSpecificFolder) {
   testutil::TTempFolder root;
   TRegistryExt store(Ini(root));
   app::TMainSettings s;
-  s.Read(store, QStringLiteral("/home/u/Music"));
+  s.Read(store, QStringLiteral("/home/u/Music"), QStringLiteral("/opt/skins"));
   EXPECT_EQ(s.LastFolder, "/home/u/Music");
   EXPECT_EQ(s.SpecificFolder, "/home/u/Music");
   EXPECT_FALSE(s.UseSpecificFolder);
@@ -41,7 +41,7 @@ TEST(MainSettings, SpecificFolderReplacesTheLastFolder) {
   store.WriteString("SpecificFolder", "/specific");
   store.WriteBool("UseSpecificFolder", true);
   app::TMainSettings s;
-  s.Read(store, "/music");
+  s.Read(store, "/music", "/skins");
   EXPECT_EQ(s.LastFolder, "/specific");
 }
 
@@ -58,7 +58,7 @@ TEST(MainSettings, SortOrderTwoIsDescendingAnythingElseAscending) {
     store.OpenKey("General");
     store.WriteInteger("SortOrder", c.Stored);
     app::TMainSettings s;
-    s.Read(store, "/music");
+    s.Read(store, "/music", "/skins");
     EXPECT_EQ(s.SortOrder, c.Expected) << c.Stored;
   }
 }
@@ -74,12 +74,12 @@ TEST(MainSettings, WrittenValuesReadBack) {
   written.FoldersWidth = 310;
   {
     TRegistryExt store(Ini(root));
-    written.Write(store);
+    written.Write(store, 0x00FFFFFF, 0x00EEEEEE);
     store.Flush();
   }
   TRegistryExt store(Ini(root));
   app::TMainSettings read;
-  read.Read(store, "/music");
+  read.Read(store, "/music", "/skins");
   EXPECT_EQ(read.LastFolder, "/a/b");
   EXPECT_TRUE(read.SearchSubDir);
   EXPECT_EQ(read.SortColumn, 9);
@@ -94,7 +94,7 @@ TEST(MainSettings, AStoredSortColumnOutsideTheListFallsBackToTheName) {
   store.OpenKey("General");
   store.WriteInteger("SortColumn", 21);
   app::TMainSettings s;
-  s.Read(store, "/music");
+  s.Read(store, "/music", "/skins");
   EXPECT_EQ(s.SortColumn, 0);
 }
 

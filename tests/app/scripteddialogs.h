@@ -41,6 +41,11 @@ class TScriptedDialogs : public app::TDialogSeam {
     ADD_FAILURE() << "unexpected save-file chooser";
     return {};
   }
+  std::vector<QUrl> OpenedUrls;
+  bool OpenUrl(const QUrl& url) override {
+    OpenedUrls.push_back(url);
+    return true;
+  }
 };
 
 // Installs a scripted seam for as long as it lives.

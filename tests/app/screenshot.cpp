@@ -1,0 +1,41 @@
+// Takes a picture of the main window on a folder, for the README: the window as a user
+// sees it on first start, with a few rows selected.
+// Usage: sonivex-screenshot FOLDER OUTPUT.png   (run under a display, e.g. xvfb-run)
+
+#include <cstdio>
+
+#include <QPixmap>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "application.h"
+#include "listviewext.h"
+#include "mainform.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: sonivex-screenshot FOLDER OUTPUT.png\n");
+    return 2;
+  }
+  app::TApplication application(argc, argv);
+  QTemporaryDir settings;
+  const QString ini = settings.filePath(QStringLiteral("Sonivex.ini"));
+  {
+    QSettings store(ini, QSettings::IniFormat);
+    store.setValue(QStringLiteral("LastFolder"), QString::fromLocal8Bit(argv[1]));
+    store.setValue(QStringLiteral("SearchSubDir"), 1);
+  }
+  app::TMainForm form(ini);
+  form.show();
+  form.Start();
+  int status = 1;
+  QTimer::singleShot(500, &form, [&] {
+    for (int row = 1; row < 4; ++row) form.lvFileList->SetSelected(row, true);
+    QApplication::processEvents();
+    status = form.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    QApplication::quit();
+  });
+  application.exec();
+  return status;
+}
