@@ -26,6 +26,8 @@
 #include <cstring>
 
 #include "apppaths.h"
+#include "languagewidget.h"
+#include "messageformat.h"
 #include "listviewext.h"
 #include "modaldialog.h"
 #include "readtagform.h"
@@ -228,7 +230,11 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
 
   Settings.Read(*Store_, UserMusicFolder(), FindDataFolder(QStringLiteral("Skins")));
   Settings.ApplyTagSettings(Reader_.ID3v2Tag, Reader_.ID3v1Tag, ISOLang);
-  if (Settings.Language.isEmpty()) Settings.Language = QStringLiteral("English");
+  // A configured language wins, even an empty one (which means English); without one
+  // the desktop's interface language decides.
+  LangResource.SetLanguage(TLangResource::ChooseStartLanguage(Settings.LanguageStored, Settings.Language,
+                                                              TLangResource::SystemUiLanguage()));
+  Settings.Language = LangResource.Language();
   ApplySkin();
 
   CreateActions();
@@ -276,6 +282,16 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
   setMinimumSize(860, 620);
   resize(860, 620);
   ApplyPlacement();
+  ApplyMainLanguage();
+}
+
+void TMainForm::ApplyMainLanguage() {
+  // Every text of the window from the current language, English where the file has
+  // none (so nothing of an earlier language stays); then the message texts, and the
+  // status bar in its new formats.
+  const TLanguageFile file = LangResource.LoadLanguageFile();
+  ApplyLanguage(this, QStringLiteral("TMainForm"), file, ldBuiltInText);
+  LangResource.LoadMessages(file);
   UpdatePanels();
 }
 
@@ -563,8 +579,8 @@ void TMainForm::ConnectActions() {
 }
 
 void TMainForm::OpenFolder() {
-  const QString chosen = Dialogs().ChooseFolder(
-      this, {QStringLiteral("Browse for folder"), QStringLiteral("Select a folder"), SelectedFolder()});
+  const QString chosen =
+      Dialogs().ChooseFolder(this, {LangResource.Message(30091), LangResource.Message(30086), SelectedFolder()});
   if (chosen.isEmpty()) return;  // Cancel changes nothing
   SelectFolder(chosen.endsWith(u'/') ? chosen : chosen + u'/');
 }
@@ -694,7 +710,7 @@ void TMainForm::LoadFolder(const QString& folder) {
   // The rest of the window waits while the files are read; the progress window, a
   // window of its own, keeps its Cancel.
   SetBusy(true);
-  auto form = std::make_unique<TReadTagForm>(this);
+  auto form = std::make_unique<TReadTagForm>(this, LangResource.LoadLanguageFile());
   form->ShowCentred();
   QApplication::processEvents();
 
@@ -807,12 +823,19 @@ void TMainForm::SelectionChanged(const QItemSelection& selected, const QItemSele
 void TMainForm::UpdatePanels() {
   const int rows = lvFileList ? lvFileList->Model()->Count() : 0;
   const int selected = lvFileList ? lvFileList->SelectedCount() : 0;
-  Panels_[0]->setText(QStringLiteral("Total files: %1").arg(rows));
-  Panels_[1]->setText(QStringLiteral("Selected files: %1").arg(selected));
-  Panels_[2]->setText(QStringLiteral("Total time: %1").arg(FormatSeconds(Totals_.TotalTime)));
-  Panels_[3]->setText(QStringLiteral("Selected time: %1").arg(FormatSeconds(Totals_.SelectedTime)));
-  Panels_[4]->setText(FormatMegabytes(Totals_.TotalSize, DecimalSeparator_));
-  Panels_[5]->setText(FormatMegabytes(Totals_.SelectedSize, DecimalSeparator_));
+  const auto panel = [this](int index, int key, const QString& value) {
+    Panels_[size_t(index)]->setText(FormatMessage(LangResource.Message(key), {value}));
+  };
+  panel(0, 30081, QString::number(rows));
+  panel(1, 30082, QString::number(selected));
+  panel(2, 30083, FormatSeconds(Totals_.TotalTime));
+  panel(3, 30084, FormatSeconds(Totals_.SelectedTime));
+  const auto megabytes = [this](int64_t bytes) {
+    QString text = QString::number(double(bytes) / 1048576.0, 'f', 2);
+    return text.replace(u'.', DecimalSeparator_);
+  };
+  panel(4, 30085, megabytes(Totals_.TotalSize));
+  panel(5, 30085, megabytes(Totals_.SelectedSize));
 }
 
 QString TMainForm::PanelText(int panel) const {
@@ -831,6 +854,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   if (!selected.isEmpty()) Settings.LastFolder = selected;
   Settings.SortColumn = lvFileList->SortColumn();
   Settings.SortOrder = lvFileList->SortOrder();
+  Settings.Language = LangResource.Language();
   Settings.ViewFolders = FolderPanel_->isVisible();
   if (FolderPanel_->isVisible()) Settings.FoldersWidth = FolderPanel_->width();
   Settings.Window.Maximized = isMaximized();

@@ -13,6 +13,7 @@
 #include "filerow.h"
 #include "folderscan.h"
 #include "iso639.h"
+#include "langresource.h"
 #include "mainsettings.h"
 
 class QAction;
@@ -89,6 +90,12 @@ class TMainForm : public QMainWindow {
   QAction* pmiThinBands;
   QAction* pmiThickBands;
   QAction* pmiLines;
+
+  // The interface language: chosen at start, applied to the window and its messages.
+  TLangResource LangResource;
+  // Applies the current language to every text of the window and reloads the messages;
+  // at start and after a language change.
+  void ApplyMainLanguage();
 
   // Every action of the window by its name ("aOpenFolder"); nullptr for another name.
   QAction* Action(const char* name) const;

@@ -8,10 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "languagewidget.h"
+
 namespace app {
 
-TReadTagForm::TReadTagForm(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {
+TReadTagForm::TReadTagForm(QWidget* owner, TLanguageFile language)
+    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      Language_(std::move(language)) {
   setObjectName(QStringLiteral("ReadTagForm"));
   setWindowTitle(QStringLiteral("Reading tags from the files"));
   setModal(false);
@@ -37,6 +40,7 @@ TReadTagForm::TReadTagForm(QWidget* owner)
 }
 
 void TReadTagForm::ShowCentred() {
+  ApplyLanguage(this, QStringLiteral("TReadTagForm"), Language_);
   adjustSize();
   const auto centre = [this] {
     if (QWidget* owner = parentWidget()) {

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "langfile.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -13,7 +15,8 @@ namespace app {
 class TReadTagForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TReadTagForm(QWidget* owner);
+  // `language` gives the window's texts each time it is shown.
+  explicit TReadTagForm(QWidget* owner, TLanguageFile language = {});
 
   // Shows the window centred on its owner without activating it.
   void ShowCentred();
@@ -31,6 +34,7 @@ class TReadTagForm : public QDialog {
 
  private:
   bool Cancelled_ = false;
+  TLanguageFile Language_;
 };
 
 }  // namespace app

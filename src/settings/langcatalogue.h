@@ -1,0 +1,108 @@
+#pragma once
+// The language key catalogue: every text of the interface a language file can replace.
+// One table, one row per element a key sets. A key may set several elements (80005 sets
+// every Cancel button); all of them take the same translated value, while each keeps its
+// own built-in English text for when the language file lacks the key.
+//
+// Windows are named by their class ("TMainForm", "TSettingsForm", the pages of the
+// extended tag editor "TFramesStandardFrame" ...); message texts held by the language
+// module belong to the pseudo window "messages". Controls are named by their object
+// name, which every window gives its controls.
+
+#include <span>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// The sections of a language file, in the order a complete file lists them.
+enum TLangSection {
+  lsMainWindow,
+  lsFileList,
+  lsTagEditor,
+  lsSettings,
+  lsDialogBoxes,
+  lsButtons,
+  lsMessages,
+};
+inline constexpr int kLangSectionCount = 7;
+
+// What an element of a window is.
+enum TLangTarget {
+  ltCaption,        // the control's caption, or the text of an edit field
+  ltHint,           // the tool-tip hint
+  ltLabel,          // the caption of the label attached to the control
+  ltColumn,         // the title of column Index of a list
+  ltItem,           // entry Index of a drop-down list or radio group
+  ltCell,           // the fixed cell at column Index, row Row of a grid
+  ltWindowCaption,  // the window's title (Control is empty)
+  ltGroupTitle,     // the title of group Index of a collapsible frame bar
+  ltMessage,        // a message text of the language module (Control is empty)
+};
+
+// Where a missing key takes its text from.
+enum TLanguageDefault {
+  ldBuiltInText,  // the element's built-in English text: the main window and the messages,
+                  // which live for the whole run and see several languages in turn
+  ldCurrentText,  // the control's current text: dialogs, created anew in English each time
+};
+
+struct TLangEntry {
+  TLangSection Section;
+  int Key;
+  const char* Window;   // Latin-1 class name, or "messages"
+  const char* Control;  // Latin-1 object name; "" for window captions and messages
+  TLangTarget Target;
+  int Index;            // column, item, cell column or group
+  int Row;              // cell row
+  const char* English;  // UTF-8
+
+  QString WindowName() const { return QString::fromLatin1(Window); }
+  QString ControlName() const { return QString::fromLatin1(Control); }
+  QString EnglishText() const { return QString::fromUtf8(English); }
+};
+
+// One key of the catalogue with the English text a generated English file carries: the
+// text of its first element.
+struct TLangKey {
+  TLangSection Section;
+  int Key;
+  QString English;
+};
+
+inline constexpr const char* kMessagesWindow = "messages";
+inline constexpr const char* kMainWindow = "TMainForm";
+
+// Every element, grouped by section, keys ascending within a section.
+std::span<const TLangEntry> LangCatalogue();
+
+// The section's name as a language file writes it: "Main window", "File list", ...
+QString LangSectionName(TLangSection section);
+
+// Every key once, in catalogue order; or only the keys of one section.
+std::vector<TLangKey> LangKeys();
+std::vector<TLangKey> LangKeys(TLangSection section);
+
+// The elements of one window (a class name or "messages"), in catalogue order.
+std::vector<const TLangEntry*> LangWindowEntries(const QString& window);
+// The class names of every window that has elements, "messages" aside.
+QStringList LangWindows();
+
+// The built-in English text of a message key ("Tag editor" 30073-30086, 30091 and the
+// "Messages" keys); empty for a key that is no message.
+QString EnglishMessage(int key);
+// The section of a message key; false for a key that is no message.
+bool MessageSection(int key, TLangSection* section);
+
+// The default rule of a window: the built-in text for the main window and the messages,
+// the control's current text for every other window.
+TLanguageDefault LangDefaultRule(const QString& window);
+
+// Faults of the table itself, one line each: a key number that appears as two separate
+// groups in a section or in two sections, keys out of order, elements without a control.
+// Empty when the table is sound.
+QStringList LangCatalogueProblems();
+
+}  // namespace app

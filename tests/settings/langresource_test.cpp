@@ -1,0 +1,170 @@
+// The language module: the language of the first start, the message texts across a
+// language switch, and the list of language files the settings dialog shows.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "langresource.h"
+#include "qtprinters.h"
+
+namespace app {
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(bytes);
+}
+
+TEST(LangResource, StartLanguage) {
+  const struct {
+    const char* Name;
+    bool Configured;
+    QString Value;
+    QLocale Ui;
+    const char* Want;
+  } cases[] = {
+      {"configured wins", true, QStringLiteral("Polish"),
+       QLocale(QLocale::German, QLocale::Germany), "Polish"},
+      {"configured but empty", true, QString(), QLocale(QLocale::German, QLocale::Germany),
+       "English"},
+      {"configured, unknown file", true, QStringLiteral("Klingon"), QLocale(QLocale::English),
+       "Klingon"},
+      {"German (Germany)", false, QString(), QLocale(QLocale::German, QLocale::Germany), "German"},
+      {"German (Austria) is no 1031", false, QString(), QLocale(QLocale::German, QLocale::Austria),
+       "English"},
+      {"Hungarian", false, QString(), QLocale(QLocale::Hungarian, QLocale::Hungary), "Hungarian"},
+      {"Dutch (Netherlands)", false, QString(), QLocale(QLocale::Dutch, QLocale::Netherlands),
+       "Dutch"},
+      {"Dutch (Belgium) is no 1043", false, QString(), QLocale(QLocale::Dutch, QLocale::Belgium),
+       "English"},
+      {"Polish", false, QString(), QLocale(QLocale::Polish, QLocale::Poland), "Polish"},
+      {"Russian", false, QString(), QLocale(QLocale::Russian, QLocale::Russia), "Russian"},
+      {"Spanish", false, QString(), QLocale(QLocale::Spanish, QLocale::Spain), "Spanish"},
+      {"French", false, QString(), QLocale(QLocale::French, QLocale::France), "English"},
+      {"C locale", false, QString(), QLocale::c(), "English"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(TLangResource::ChooseStartLanguage(c.Configured, c.Value, c.Ui),
+              QLatin1String(c.Want));
+  }
+  const struct {
+    QLocale Locale;
+    int Id;
+  } ids[] = {{QLocale(QLocale::German, QLocale::Germany), 1031},
+             {QLocale(QLocale::Hungarian), 1038},
+             {QLocale(QLocale::Dutch, QLocale::Netherlands), 1043},
+             {QLocale(QLocale::Polish), 1045},
+             {QLocale(QLocale::Russian), 1049},
+             {QLocale(QLocale::Spanish, QLocale::Mexico), 3082},
+             {QLocale(QLocale::Italian), 0}};
+  for (const auto& c : ids) EXPECT_EQ(TLangResource::LanguageIdentifier(c.Locale), c.Id) << c.Id;
+  EXPECT_EQ(TLangResource::LanguageForIdentifier(2057), QStringLiteral("English"));
+}
+
+class LangResourceFolder : public ::testing::Test {
+ protected:
+  QString Path(const QString& name) const { return Dir_.filePath(name); }
+  QTemporaryDir Dir_;
+};
+
+TEST_F(LangResourceFolder, MessagesFollowTheCurrentLanguage) {
+  WriteFile(
+      Path(QStringLiteral("German.lng")),
+      "\xEF\xBB\xBF[Messages]\n90014=Keine Dateien ausgew\xC3\xA4hlt!\n90003=Best\xC3\xA4tigen\n"
+      "[Tag editor]\n30081=Dateien gesamt: %d\n");
+  WriteFile(Path(QStringLiteral("French.lng")),
+            "[Messages]\n90014=Aucun fichier s\xE9lectionn\xE9 !\n90003=\n");
+
+  TLangResource lang(Dir_.path());
+  EXPECT_EQ(lang.Language(), QStringLiteral("English"));
+  EXPECT_EQ(lang.Message(90014), QStringLiteral("No files selected!"));
+  EXPECT_EQ(lang.Message(30081), QStringLiteral("Total files: %d"));
+  EXPECT_TRUE(lang.Message(10001).isEmpty());
+
+  lang.SetLanguage(QStringLiteral("German"));
+  EXPECT_EQ(lang.LanguageFilePath(), Path(QStringLiteral("German.lng")));
+  EXPECT_EQ(lang.Message(90014), QStringLiteral("No files selected!"));  // not reloaded yet
+  lang.LoadMessages();
+  EXPECT_EQ(lang.Message(90014), QStringLiteral(u"Keine Dateien ausgew\u00E4hlt!"));
+  EXPECT_EQ(lang.Message(30081), QStringLiteral("Dateien gesamt: %d"));
+
+  // French lacks 30081: the English text comes back, not the German one; an empty value
+  // is an empty text.
+  lang.SetLanguage(QStringLiteral("French"));
+  lang.LoadMessages();
+  EXPECT_EQ(lang.Message(90014), QStringLiteral(u"Aucun fichier s\u00E9lectionn\u00E9 !"));
+  EXPECT_EQ(lang.Message(30081), QStringLiteral("Total files: %d"));
+  EXPECT_EQ(lang.Message(90003), QString());
+
+  // A language without a file is English throughout.
+  lang.SetLanguage(QStringLiteral("Hungarian"));
+  lang.LoadMessages();
+  EXPECT_EQ(lang.Message(90003), QStringLiteral("Confirm"));
+
+  lang.SetLanguage(QString());
+  EXPECT_EQ(lang.Language(), QStringLiteral("English"));
+}
+
+TEST_F(LangResourceFolder, FileNameLetterCase) {
+  WriteFile(Path(QStringLiteral("german.LNG")), "[Messages]\n90024=Warnung\n");
+  TLangResource lang(Dir_.path());
+  lang.SetLanguage(QStringLiteral("German"));
+  EXPECT_EQ(lang.LanguageFilePath(), Path(QStringLiteral("german.LNG")));
+  lang.LoadMessages();
+  EXPECT_EQ(lang.Message(90024), QStringLiteral("Warnung"));
+  EXPECT_EQ(lang.LanguageFilePath(QStringLiteral("Dutch")), Path(QStringLiteral("Dutch.lng")));
+}
+
+TEST_F(LangResourceFolder, ListingWithDefaults) {
+  ASSERT_TRUE(QDir(Dir_.path()).mkpath(QStringLiteral("flags")));
+  WriteFile(Path(QStringLiteral("flags/de.png")), "not really a picture");
+  WriteFile(Path(QStringLiteral("German.lng")),
+            "\xEF\xBB\xBF[Language]\nName=German\nDescription=Deutsch\nVersion=2.0\nAuthor=Jemand\n"
+            "Icon=flags/de.png\n");
+  WriteFile(Path(QStringLiteral("Plain.lng")), "[Buttons]\n80005=Cancel\n");
+  WriteFile(Path(QStringLiteral("Named.lng")),
+            "[Language]\nName=Something else\nIcon=flags/none.png\n");
+  WriteFile(Path(QStringLiteral("apple.LNG")), "");
+  WriteFile(Path(QStringLiteral("my.lang.lng")), "[language]\nversion=\n");
+  WriteFile(Path(QStringLiteral("notes.txt")), "[Language]\nName=Not listed\n");
+  ASSERT_TRUE(QDir(Dir_.path()).mkpath(QStringLiteral("Folder.lng")));
+
+  const QList<TLanguageInfo> list = TLangResource::ListLanguages(Dir_.path());
+  const struct {
+    const char* Name;
+    const char* Description;
+    const char* Version;
+    const char* Author;
+    bool Icon;
+  } want[] = {
+      {"apple", "", "1.5.0", "", false},
+      {"German", "Deutsch", "2.0", "Jemand", true},
+      {"my.lang", "", "", "", false},  // present but empty: no default
+      {"Something else", "", "1.5.0", "", false},
+      {"Plain", "", "1.5.0", "", false},
+  };
+  ASSERT_EQ(list.size(), int(std::size(want)));
+  for (int i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(want[i].Name);
+    EXPECT_EQ(list[i].Name, QString::fromUtf8(want[i].Name));
+    EXPECT_EQ(list[i].Description, QString::fromUtf8(want[i].Description));
+    EXPECT_EQ(list[i].Version, QString::fromUtf8(want[i].Version));
+    EXPECT_EQ(list[i].Author, QString::fromUtf8(want[i].Author));
+    EXPECT_EQ(!list[i].IconPath.isEmpty(), want[i].Icon);
+  }
+  EXPECT_EQ(QFileInfo(list[1].IconPath), QFileInfo(Path(QStringLiteral("flags/de.png"))));
+  EXPECT_EQ(list[1].Icon, QStringLiteral("flags/de.png"));
+  EXPECT_EQ(list[3].Icon, QStringLiteral("flags/none.png"));
+  EXPECT_EQ(QFileInfo(list[4].FileName).fileName(), QStringLiteral("Plain.lng"));
+
+  // No folder: no languages.
+  EXPECT_TRUE(TLangResource::ListLanguages(Path(QStringLiteral("missing"))).isEmpty());
+}
+
+}  // namespace
+}  // namespace app
