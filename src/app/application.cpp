@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <QIcon>
+
 #include "modaldialog.h"
 #include "tagerror.h"
 
@@ -11,6 +13,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Sonivex"));
   setApplicationDisplayName(QStringLiteral("Sonivex"));
   setOrganizationName(QStringLiteral("Halvorin"));
+  // The desktop matches the windows to the menu entry by this name (Wayland above all).
+  setDesktopFileName(QStringLiteral("sonivex"));
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/sonivex-%1.png").arg(size));
+  setWindowIcon(icon);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -26,6 +26,7 @@
 #include <cstring>
 
 #include "apppaths.h"
+#include "helppages.h"
 #include "languagewidget.h"
 #include "messageformat.h"
 #include "listviewext.h"
@@ -291,6 +292,14 @@ void TMainForm::ApplyMainLanguage() {
   // status bar in its new formats.
   const TLanguageFile file = LangResource.LoadLanguageFile();
   ApplyLanguage(this, QStringLiteral("TMainForm"), file, ldBuiltInText);
+  // Two actions have no text of their own in a language file: they are the folder
+  // panel's buttons and say what the buttons say.
+  for (const auto& [action, button] : {std::pair{"aRefreshFolderTree", "sbRefreshFolderTree"},
+                                       std::pair{"aShowHistoryList", "sbHistoryList"}}) {
+    const QString hint = findChild<QToolButton*>(QString::fromLatin1(button))->toolTip();
+    Action(action)->setToolTip(hint);
+    Action(action)->setStatusTip(hint);
+  }
   LangResource.LoadMessages(file);
   UpdatePanels();
 }
@@ -307,11 +316,11 @@ void TMainForm::CreateActions() {
     action->setObjectName(QString::fromLatin1(info.Name));
     if (info.Caption) action->setText(QString::fromLatin1(info.Caption));
     if (info.Key != 0) action->setShortcut(QKeySequence(info.Key));
-    if (info.Hint) {
+    // A hint of its own only where it says more than the caption: otherwise the tooltip
+    // follows the caption, in whatever language the caption is.
+    if (info.Hint && !(info.Caption && std::strcmp(info.Hint, info.Caption) == 0)) {
       action->setToolTip(QString::fromLatin1(info.Hint));
       action->setStatusTip(QString::fromLatin1(info.Hint));
-    } else if (info.Caption) {
-      action->setToolTip(QString::fromLatin1(info.Caption));
     }
     if (info.Icon != kNoIcon) action->setIcon(style()->standardIcon(info.Icon));
     action->setCheckable(info.Checkable);
@@ -571,7 +580,7 @@ void TMainForm::ConnectActions() {
   });
   on("aShowVisualization", [this](bool checked) { Settings.ShowVisualization = checked; });
   connect(tbrVolume, &QSlider::valueChanged, this, [this](int value) { Settings.Volume = value; });
-  on("aContents", [this] { Dialogs().OpenUrl(QUrl::fromLocalFile(QDir(FindDataFolder(QStringLiteral("Help"))).filePath(QStringLiteral("index.html")))); });
+  on("aContents", [] { Dialogs().OpenUrl(HelpTopicUrl(QString::fromLatin1(kHelpContents))); });
   on("aWebsite", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kWebsite))); });
   on("aFacebook", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[0]))); });
   on("aGooglePlus", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[1]))); });

@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -18,10 +21,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <unistd.h>
 
+#include "langtemplate.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "mp3builder.h"
@@ -482,6 +487,67 @@ TEST_F(FirstStart, TheHistoryMenuListsTheStoredFoldersAndOpensThem) {
   EXPECT_EQ(form.pmHistoryList->actions()[0]->toolTip(), Q(Music()));
   form.pmHistoryList->actions()[0]->trigger();
   EXPECT_EQ(form.lvFileList->Model()->Count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every text a user reads on the main window, with where it is, for the walk below.
+std::vector<std::pair<QString, QString>> VisibleTexts(app::TMainForm& form) {
+  std::vector<std::pair<QString, QString>> texts;
+  const auto add = [&](const QString& where, const QString& text) {
+    if (!text.isEmpty()) texts.emplace_back(where, text);
+  };
+  for (QAction* a : form.actions()) {
+    // Rename File (F2) sits on no button or menu, and a language file has no key for it.
+    if (a->objectName() == QLatin1String("aRenameFile")) continue;
+    add(a->objectName() + " caption", a->text());
+    // An action without a hint of its own shows its caption as its tooltip.
+    add(a->objectName() + " hint", a->toolTip());
+  }
+  for (QAbstractButton* b : form.findChildren<QAbstractButton*>()) {
+    // A ribbon button shows its action's texts, checked with the actions.
+    if (auto* tool = qobject_cast<QToolButton*>(b); tool && tool->defaultAction()) continue;
+    add(b->objectName() + " text", b->text());
+    add(b->objectName() + " hint", b->toolTip());
+  }
+  for (QLabel* l : form.findChildren<QLabel*>()) add(l->objectName() + " label", l->text());
+  for (QMenu* m : form.findChildren<QMenu*>()) add(m->objectName() + " title", m->title());
+  for (int c = 0; c < form.lvFileList->ColumnCount(); ++c)
+    add(QStringLiteral("lvFileList column %1").arg(c), form.lvFileList->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+  for (QTabWidget* tabs : {form.pcRibbon, form.pcTagEditor})
+    for (int i = 0; i < tabs->count(); ++i) add(tabs->widget(i)->objectName() + " tab", tabs->tabText(i));
+  return texts;
+}
+
+TEST_F(MainFormTest, APseudoTranslationLeavesNoEnglishText) {
+  const QString marker = QStringLiteral("\u00A4");
+  const QString folder = Q(Root.Path() + "/Languages");
+  QDir().mkpath(folder);
+  QFile pseudo(folder + "/Pseudo.lng");
+  ASSERT_TRUE(pseudo.open(QIODevice::WriteOnly));
+  pseudo.write(app::MakePseudoLanguageFile(marker, QStringLiteral("Pseudo")));
+  pseudo.close();
+
+  app::TMainForm form(Ini());
+  form.LangResource.SetLanguagesFolder(folder);
+  form.LangResource.SetLanguage(QStringLiteral("Pseudo"));
+  form.ApplyMainLanguage();
+  // The program's own name is no text of the language: the menu tab and the main
+  // menu's title show the application title.
+  const QStringList untranslatable = {QStringLiteral("Sonivex")};
+  for (const auto& [where, text] : VisibleTexts(form))
+    if (!untranslatable.contains(text)) EXPECT_TRUE(text.startsWith(marker)) << where.toStdString() << ": " << text.toStdString();
+  for (int panel = 0; panel < 6; ++panel) EXPECT_TRUE(form.PanelText(panel).startsWith(marker)) << panel;
+
+  // Back to English: every text is the built-in one again, none keeps the marker.
+  form.LangResource.SetLanguage(QStringLiteral("English"));
+  form.LangResource.SetLanguagesFolder(Q(Root.Path() + "/none"));
+  form.ApplyMainLanguage();
+  for (const auto& [where, text] : VisibleTexts(form)) EXPECT_FALSE(text.contains(marker)) << where.toStdString();
+  EXPECT_EQ(form.Action("aOpenFolder")->text(), "Open Folder");
+  EXPECT_EQ(form.PanelText(0), "Total files: 0");
 }
 
 }  // namespace
