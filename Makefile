@@ -35,10 +35,11 @@ test: test-main test-asan
 test-main: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The engine and its tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The engine, the QtCore logic and their tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 test-asan: deps
 	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Debug -DSONIVEX_ENGINE_ONLY=ON -DSONIVEX_SANITIZE=ON
+	  -DCMAKE_BUILD_TYPE=Debug -DSONIVEX_LOGIC_ONLY=ON -DSONIVEX_SANITIZE=ON
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)

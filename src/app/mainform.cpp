@@ -503,12 +503,18 @@ void TMainForm::CreateFolderPanel() {
   tvFolders->setHeaderHidden(true);
   for (int c = 1; c < Folders_->columnCount(); ++c) tvFolders->hideColumn(c);
   tvFolders->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The tree reads folders in the background, so the selected folder may get its place
+  // only after its parents are read: each time one of them is, it is brought into view
+  // again, until the user takes the tree in hand.
   connect(Folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
     if (!ScrollToSelection_ || !tvFolders->currentIndex().isValid()) return;
+    const QString selected = SelectedFolder();
+    if (selected != loaded && !selected.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/')) return;
+    for (QModelIndex up = tvFolders->currentIndex().parent(); up.isValid(); up = up.parent()) tvFolders->expand(up);
     tvFolders->scrollTo(tvFolders->currentIndex(), QAbstractItemView::PositionAtCenter);
-    // Once the selected folder itself is read, the tree stands still for the user.
-    if (loaded == SelectedFolder()) ScrollToSelection_ = false;
   });
+  tvFolders->viewport()->installEventFilter(this);
+  tvFolders->installEventFilter(this);
   connect(tvFolders->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { FolderChanged(current.isValid() ? Folders_->filePath(current) : QString()); });
   layout->addWidget(tvFolders, 1);
@@ -633,6 +639,13 @@ void TMainForm::Centre() {
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == tvFolders || watched == tvFolders->viewport()) &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel || event->type() == QEvent::KeyPress))
+    ScrollToSelection_ = false;
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   form.show();
   form.Start();
   int status = 1;
-  QTimer::singleShot(500, &form, [&] {
+  QTimer::singleShot(1500, &form, [&] {
     for (int row = 1; row < 4; ++row) form.lvFileList->SetSelected(row, true);
     QApplication::processEvents();
     status = form.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
