@@ -537,8 +537,11 @@ TEST_F(MainFormTest, APseudoTranslationLeavesNoEnglishText) {
   // The program's own name is no text of the language: the menu tab and the main
   // menu's title show the application title.
   const QStringList untranslatable = {QStringLiteral("Sonivex")};
-  for (const auto& [where, text] : VisibleTexts(form))
-    if (!untranslatable.contains(text)) EXPECT_TRUE(text.startsWith(marker)) << where.toStdString() << ": " << text.toStdString();
+  for (const auto& [where, text] : VisibleTexts(form)) {
+    if (!untranslatable.contains(text)) {
+      EXPECT_TRUE(text.startsWith(marker)) << where.toStdString() << ": " << text.toStdString();
+    }
+  }
   for (int panel = 0; panel < 6; ++panel) EXPECT_TRUE(form.PanelText(panel).startsWith(marker)) << panel;
 
   // Back to English: every text is the built-in one again, none keeps the marker.
