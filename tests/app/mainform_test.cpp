@@ -26,6 +26,7 @@
 
 #include <unistd.h>
 
+#include "application.h"
 #include "langtemplate.h"
 #include "listviewext.h"
 #include "mainform.h"
@@ -551,6 +552,23 @@ TEST_F(MainFormTest, APseudoTranslationLeavesNoEnglishText) {
   for (const auto& [where, text] : VisibleTexts(form)) EXPECT_FALSE(text.contains(marker)) << where.toStdString();
   EXPECT_EQ(form.Action("aOpenFolder")->text(), "Open Folder");
   EXPECT_EQ(form.PanelText(0), "Total files: 0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TagErrorBox, TheEnginesReportsBecomeABoxTitledError) {
+  testutil::TDialogScript dialogs;
+  app::InstallTagErrorBox();
+  tags::TComponent component;
+  component.SetName("ID3v2Tag");
+  tags::ShowTagError("Invalid frame ID", &component);
+  tags::SetTagErrorHandler({});  // the default again for the tests that follow
+  ASSERT_EQ(dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_EQ(dialogs->Boxes[0].Caption, "Error");
+  EXPECT_EQ(dialogs->Boxes[0].Text, "ID3v2Tag: Invalid frame ID");
 }
 
 }  // namespace
