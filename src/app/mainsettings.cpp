@@ -1,5 +1,8 @@
 #include "mainsettings.h"
 
+#include <type_traits>
+#include <variant>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -39,6 +42,24 @@ struct TReader {
     else if constexpr (std::is_same_v<T, TColorValue>) target = Store.ReadColor(N(name), 0);
     else target = Store.ReadInteger(N(name), 0);
   }
+};
+
+// The Player section: the window reads every value at start and writes it at close.
+struct TPlayerValue {
+  const char* Name;
+  std::variant<int TMainSettings::*, bool TMainSettings::*, TColorValue TMainSettings::*> Member;
+};
+const TPlayerValue kPlayerValues[] = {
+    {"Volume", &TMainSettings::Volume},
+    {"ShowVisualization", &TMainSettings::ShowVisualization},
+    {"ShowPeaks", &TMainSettings::ShowPeaks},
+    {"BackgroundColor", &TMainSettings::BackgroundColor},
+    {"BandsColor", &TMainSettings::BandsColor},
+    {"PeaksColor", &TMainSettings::PeaksColor},
+    {"DrawMode", &TMainSettings::DrawMode},
+    {"BandWidth", &TMainSettings::BandWidth},
+    {"PeakFall", &TMainSettings::PeakFall},
+    {"BandFall", &TMainSettings::BandFall},
 };
 
 }  // namespace
@@ -98,16 +119,16 @@ void TMainSettings::Read(TRegistryExt& store, const QString& musicFolder, const 
   UserDefinedGenres = store.ReadStringList(QStringLiteral("UserDefinedGenres"));
 
   store.OpenKey(kPlayer);
-  r.Int("Volume", Volume);
-  r.Bool("ShowVisualization", ShowVisualization);
-  r.Bool("ShowPeaks", ShowPeaks);
-  r.Color("BackgroundColor", BackgroundColor);
-  r.Color("BandsColor", BandsColor);
-  r.Color("PeaksColor", PeaksColor);
-  r.Int("DrawMode", DrawMode);
-  r.Int("BandWidth", BandWidth);
-  r.Int("PeakFall", PeakFall);
-  r.Int("BandFall", BandFall);
+  for (const TPlayerValue& value : kPlayerValues) {
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_reference_t<decltype(this->*member)>;
+          if constexpr (std::is_same_v<T, bool>) r.Bool(value.Name, this->*member);
+          else if constexpr (std::is_same_v<T, TColorValue>) r.Color(value.Name, this->*member);
+          else r.Int(value.Name, this->*member);
+        },
+        value.Member);
+  }
 
   store.OpenKey(kMainForm);
   r.Bool("ViewFolders", ViewFolders);
@@ -147,16 +168,16 @@ void TMainSettings::Write(TRegistryExt& store, TColorValue oddInUse, TColorValue
   for (int i = 0; i < kEditorBoxCount; ++i) store.WriteBool(N(kEditorBoxSettings[size_t(i)]), EditorBoxes[size_t(i)]);
 
   store.OpenKey(kPlayer);
-  store.WriteInteger(QStringLiteral("Volume"), Volume);
-  store.WriteBool(QStringLiteral("ShowVisualization"), ShowVisualization);
-  store.WriteBool(QStringLiteral("ShowPeaks"), ShowPeaks);
-  store.WriteColor(QStringLiteral("BackgroundColor"), BackgroundColor);
-  store.WriteColor(QStringLiteral("BandsColor"), BandsColor);
-  store.WriteColor(QStringLiteral("PeaksColor"), PeaksColor);
-  store.WriteInteger(QStringLiteral("DrawMode"), DrawMode);
-  store.WriteInteger(QStringLiteral("BandWidth"), BandWidth);
-  store.WriteInteger(QStringLiteral("PeakFall"), PeakFall);
-  store.WriteInteger(QStringLiteral("BandFall"), BandFall);
+  for (const TPlayerValue& value : kPlayerValues) {
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(this->*member)>;
+          if constexpr (std::is_same_v<T, bool>) store.WriteBool(N(value.Name), this->*member);
+          else if constexpr (std::is_same_v<T, TColorValue>) store.WriteColor(N(value.Name), this->*member);
+          else store.WriteInteger(N(value.Name), this->*member);
+        },
+        value.Member);
+  }
 }
 
 void TMainSettings::ApplyTagSettings(tags::TID3v2Tag& id3v2, tags::TID3v1Tag& id3v1, tags::TISO_639_2& languages) const {
