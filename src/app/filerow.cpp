@@ -125,15 +125,17 @@ double FloatKey(QStringView text) {
 
 char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
 
-// The ID3v1 values of the seven shared columns, in column order.
-std::array<QString, 7> ID3v1Values(const tags::TID3v1Tag& tag) {
-  return {Ansi(tag.Artist()),
-          Ansi(tag.Title()),
-          Ansi(tag.Album()),
-          Ansi(tag.Year()),
-          tag.Track() != 0 ? QString::number(tag.Track()) : QString(),
-          Wide(tag.GenreAsString()),
-          Ansi(tag.Comment())};
+// The ID3v1 value of one of the seven shared columns (fcArtist + 0..6).
+QString ID3v1Value(const tags::TID3v1Tag& tag, int index) {
+  switch (index) {
+    case 0: return Ansi(tag.Artist());
+    case 1: return Ansi(tag.Title());
+    case 2: return Ansi(tag.Album());
+    case 3: return Ansi(tag.Year());
+    case 4: return tag.Track() != 0 ? QString::number(tag.Track()) : QString();
+    case 5: return Wide(tag.GenreAsString());
+    default: return Ansi(tag.Comment());
+  }
 }
 
 // Runs one component's read of the file. A file the system refuses is an error that
@@ -169,6 +171,25 @@ QString FormatFileDate(const QDateTime& dateTime, TDateSeparators separators) {
   if (!dateTime.isValid()) return {};
   const QDate d = dateTime.date();
   const QTime t = dateTime.time();
+  // Written digit by digit: every row of a folder load has a date, and the general
+  // formatting below cost more than reading the file's tags. Years outside 0..9999
+  // (a sign, a fifth digit) take the general way.
+  if (d.year() >= 0 && d.year() <= 9999) {
+    char16_t text[16];
+    const auto put = [&text](int at, int value, int digits) {
+      for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.day(), 2);
+    text[2] = separators.Date.unicode();
+    put(3, d.month(), 2);
+    text[5] = separators.Date.unicode();
+    put(6, d.year(), 4);
+    text[10] = u' ';
+    put(11, t.hour(), 2);
+    text[13] = separators.Time.unicode();
+    put(14, t.minute(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 16);
+  }
   const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
   return two(d.day()) + separators.Date + two(d.month()) + separators.Date +
          QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + u' ' + two(t.hour()) + separators.Time +
@@ -203,13 +224,80 @@ int CompareCells(TSortMethod method, QStringView a, QStringView b) {
   return 0;
 }
 
+TSortKeys::TSortKeys(std::span<const TFileRow> rows, int column) : Method_(kColumns[column].SortMethod) {
+  switch (Method_) {
+    case smAlphaNoCase:
+    case smAlphabetic: {
+      size_t length = 0;
+      for (const TFileRow& row : rows) length += size_t(row.Cells[column].size());
+      Texts_.reserve(length);
+      Starts_.reserve(rows.size() + 1);
+      for (const TFileRow& row : rows) {
+        Starts_.push_back(uint32_t(Texts_.size()));
+        const QString& cell = row.Cells[column];
+        Texts_.append(reinterpret_cast<const char16_t*>(cell.constData()), size_t(cell.size()));
+      }
+      Starts_.push_back(uint32_t(Texts_.size()));
+      break;
+    }
+    case smNumeric:
+    case smDateTime:
+    case smTime:
+      Numbers_.reserve(rows.size());
+      for (const TFileRow& row : rows) {
+        const QString& cell = row.Cells[column];
+        Numbers_.push_back(Method_ == smNumeric    ? NumericKey(cell)
+                           : Method_ == smDateTime ? DateTimeKey(cell)
+                                                   : TimeKey(cell));
+      }
+      break;
+    case smFloat:
+      Floats_.reserve(rows.size());
+      for (const TFileRow& row : rows) Floats_.push_back(FloatKey(row.Cells[column]));
+      break;
+  }
+}
+
+int TSortKeys::Compare(uint32_t a, uint32_t b) const {
+  switch (Method_) {
+    case smAlphaNoCase:
+    case smAlphabetic: {
+      const auto text = [this](uint32_t i) {
+        return QStringView(Texts_.data() + Starts_[i], qsizetype(Starts_[i + 1] - Starts_[i]));
+      };
+      return CompareCells(Method_, text(a), text(b));
+    }
+    case smNumeric:
+    case smDateTime:
+    case smTime: return Sign(Numbers_[a], Numbers_[b]);
+    case smFloat: return Sign(Floats_[a], Floats_[b]);
+  }
+  return 0;
+}
+
+void ApplyOrder(std::vector<TFileRow>& rows, std::vector<uint32_t> order) {
+  // Each cycle of the permutation is walked once; a position done is marked by pointing
+  // to itself.
+  for (uint32_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    TFileRow first = std::move(rows[i]);
+    uint32_t at = i;
+    while (order[at] != i) {
+      const uint32_t from = order[at];
+      rows[at] = std::move(rows[from]);
+      order[at] = at;
+      at = from;
+    }
+    rows[at] = std::move(first);
+    order[at] = at;
+  }
+}
+
 void SortRows(std::vector<TFileRow>& rows, int column, TSortOrder order) {
   if (order == soNone || column < 0 || column >= kFileColumnCount) return;
-  const TSortMethod method = kColumns[column].SortMethod;
+  const TSortKeys keys(rows, column);
   const int sign = order == soDescending ? -1 : 1;
-  std::stable_sort(rows.begin(), rows.end(), [&](const TFileRow& x, const TFileRow& y) {
-    return sign * CompareCells(method, x.Cells[column], y.Cells[column]) < 0;
-  });
+  SortRowsBy(rows, [&](uint32_t a, uint32_t b) { return sign * keys.Compare(a, b) < 0; });
 }
 
 void FillRowFromID3v2(tags::TID3v2Tag& tag, TFileRow& row) {
@@ -235,10 +323,10 @@ void FillRowFromID3v2(tags::TID3v2Tag& tag, TFileRow& row) {
 }
 
 void FillRowFromID3v1(const tags::TID3v1Tag& tag, TFileRow& row) {
-  const std::array<QString, 7> values = ID3v1Values(tag);
+  // Only the cells still empty are converted: mostly ID3v2 has filled them all.
   for (int i = 0; i < 7; ++i) {
     QString& cell = row.Cells[fcArtist + i];
-    if (cell.isEmpty()) cell = values[size_t(i)];
+    if (cell.isEmpty()) cell = ID3v1Value(tag, i);
   }
 }
 
@@ -339,8 +427,7 @@ bool ID3RefreshInformation(TFileReader& reader, const QString& fileName, TFileRo
   row.Cells[fcFileSize] = QString::number(row.Data.Size);
   switch (readTag) {
     case rtID3v1: {
-      const std::array<QString, 7> values = ID3v1Values(v1);
-      for (int i = 0; i < 7; ++i) row.Cells[fcArtist + i] = values[size_t(i)];
+      for (int i = 0; i < 7; ++i) row.Cells[fcArtist + i] = ID3v1Value(v1, i);
       break;
     }
     case rtID3v2: FillRowFromID3v2(v2, row); break;

@@ -3,9 +3,11 @@
 // read into them, and the totals the status bar shows. QtCore only, so the window and
 // the command line read files through the very same code.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <QDateTime>
@@ -15,7 +17,6 @@
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "mpegaudio.h"
-#include "readcache.h"
 #include "readcache.h"
 
 namespace app {
@@ -68,7 +69,7 @@ struct TFileRecord {
   QString Name;            // without folder
   QString Path;            // folder, ending with '/'
   int64_t Size = 0;
-  QDateTime Time;          // last write, local time
+  QDateTime Time;          // last write, local time (with the zone's offset at that moment)
 };
 
 // The data object of a row.
@@ -114,6 +115,43 @@ int CompareCells(TSortMethod method, QStringView a, QStringView b);
 // Sorts by `column` in `order` (soNone leaves the rows as they are); rows of equal keys
 // keep their relative order.
 void SortRows(std::vector<TFileRow>& rows, int column, TSortOrder order);
+
+// The sort keys of one column for every row, worked out once: a sort then compares keys
+// that lie together instead of parsing (or walking the texts of) two scattered rows for
+// every comparison, which is most of the time a sort of thousands of rows takes.
+class TSortKeys {
+ public:
+  TSortKeys(std::span<const TFileRow> rows, int column);
+  // CompareCells of the column's cells of rows `a` and `b`.
+  int Compare(uint32_t a, uint32_t b) const;
+
+ private:
+  TSortMethod Method_;
+  std::vector<int64_t> Numbers_;  // smNumeric, smDateTime, smTime
+  std::vector<double> Floats_;    // smFloat
+  std::u16string Texts_;          // the alphabetic methods: every cell, one after the other
+  std::vector<uint32_t> Starts_;  // where each row's cell starts in Texts_, and the end
+};
+
+// The row numbers 0..count-1 in the stable order of `less` on row numbers.
+template <class Less>
+std::vector<uint32_t> StableOrder(size_t count, Less less) {
+  std::vector<uint32_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = uint32_t(i);
+  std::stable_sort(order.begin(), order.end(), less);
+  return order;
+}
+
+// Puts the row at order[i] at position i, moving each row once.
+void ApplyOrder(std::vector<TFileRow>& rows, std::vector<uint32_t> order);
+
+// A stable sort of the rows by `less` on row numbers (positions in `rows` before the
+// sort). The order is found on the numbers and each row is then moved into place once:
+// a row holds 21 texts, and a merge sort of the rows themselves moved each many times.
+template <class Less>
+void SortRowsBy(std::vector<TFileRow>& rows, Less less) {
+  ApplyOrder(rows, StableOrder(rows.size(), less));
+}
 
 // Copy the values of the currently open tag into the row. ID3v2 overwrites its columns
 // unconditionally; ID3v1 fills only the empty ones of its seven.

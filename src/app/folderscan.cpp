@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include <dirent.h>
@@ -56,92 +57,183 @@ bool IsDotOrDotDot(const char* name) { return name[0] == '.' && (name[1] == 0 ||
 
 QString WithSeparator(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
-QDateTime ModificationTime(const struct stat& st) {
-  return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
-}
+// File dates in local time. Qt looks the system's time zone up again for every local
+// date it makes (one more look at /etc/localtime per file, as dear as the reading of the
+// file's tags); a search looks it up once, when it starts, and then has the C library
+// convert each date with those rules, as Qt itself does. The date carries the offset
+// the zone has at that moment, so it shows the same day and time, and is the same moment.
+class TLocalTimes {
+ public:
+  TLocalTimes() { tzset(); }
+
+  QDateTime ModificationTime(const struct stat& st) const {
+    const qint64 msecs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    const time_t seconds = st.st_mtim.tv_sec;
+    struct tm local;
+    if (localtime_r(&seconds, &local) == nullptr) return QDateTime::fromMSecsSinceEpoch(msecs);
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, int(local.tm_gmtoff));
+  }
+};
 
 struct TPattern {
   QByteArray Text;
   int ImageIndex;
 };
 
-// One listing of `folder` serves several patterns: the records of the first pattern
-// come first, then those of the second, each in listing order, as if the folder had
-// been listed once per pattern.
-bool FindFilesOf(const QString& folder, const std::vector<TPattern>& patterns, bool includeHidden,
-                 std::vector<TFileRecord>& list, std::vector<TScanMessage>& messages,
-                 const TScanProgressCallback& progress) {
+// What the file search takes from the entries of one folder: one list of records per
+// pattern, and the messages on files it could not look at.
+struct TFolderFiles {
+  std::vector<std::vector<TFileRecord>> Groups;
+  std::vector<TScanMessage> Messages;
+  bool Listed = false;  // the whole folder was listed
+};
+
+// The file search's look at the entries of folders: which names match a pattern, and
+// the record of each matching regular file.
+class TFileSearch {
+ public:
+  TFileSearch(const std::vector<TPattern>& patterns, bool includeHidden)
+      : Patterns_(patterns), IncludeHidden_(includeHidden) {}
+
+  // Files found so far, for the progress reports.
+  int Found() const { return Found_; }
+  TFolderFiles NewFolder() const {
+    TFolderFiles files;
+    files.Groups.resize(Patterns_.size());
+    return files;
+  }
+
+  // Looks at one entry of the folder `path` (ending with '/'), open as `fd`.
+  void Take(int fd, const dirent& entry, const QString& path, TFolderFiles& files) {
+    const char* name = entry.d_name;
+    if (IsDotOrDotDot(name) || entry.d_type == DT_DIR) return;
+    if (name[0] == '.' && !IncludeHidden_) return;
+    size_t group = 0;
+    while (group < Patterns_.size() && !Matches(name, Patterns_[group].Text.constData())) ++group;
+    if (group == Patterns_.size()) return;
+    struct stat st;
+    // Links are followed: a link to a file elsewhere is that file.
+    if (fstatat(fd, name, &st, 0) != 0) {
+      files.Messages.push_back({TScanMessage::mkError, path + QFile::decodeName(name),
+                                SystemMessage("Cannot read the file", errno)});
+      return;
+    }
+    if (!S_ISREG(st.st_mode)) return;
+    TFileRecord record;
+    record.Attr = st.st_mode;
+    record.ImageIndex = Patterns_[group].ImageIndex;
+    record.Name = QFile::decodeName(name);
+    record.Path = path;  // shared by every record of the folder
+    record.Size = int64_t(st.st_size);
+    record.Time = Times_.ModificationTime(st);
+    files.Groups[group].push_back(std::move(record));
+    ++Found_;
+  }
+
+ private:
+  const std::vector<TPattern>& Patterns_;
+  bool IncludeHidden_;
+  TLocalTimes Times_;
+  int Found_ = 0;
+};
+
+// The records of the first pattern come first, then those of the second, each in
+// listing order, as if the folder had been listed once per pattern.
+void Append(TFolderFiles& files, std::vector<TFileRecord>& list, std::vector<TScanMessage>& messages) {
+  for (auto& group : files.Groups) std::move(group.begin(), group.end(), std::back_inserter(list));
+  std::move(files.Messages.begin(), files.Messages.end(), std::back_inserter(messages));
+}
+
+// The file search of one folder on its own, in one listing for all patterns. With
+// `skipMissing`, a folder that does not exist (or is no folder) is passed over without
+// a message.
+bool FindFilesOf(const QString& folder, TFileSearch& search, bool skipMissing, std::vector<TFileRecord>& list,
+                 std::vector<TScanMessage>& messages, const TScanProgressCallback& progress) {
   const QString path = WithSeparator(folder);
   const QByteArray native = QFile::encodeName(path);
   TDir dir(opendir(native.constData()));
   if (!dir) {
-    messages.push_back({TScanMessage::mkError, path, SystemMessage("Cannot read the folder", errno)});
+    const int error = errno;
+    // Only a folder that cannot be opened is looked at again: asking first would cost
+    // one more look up of the path for every folder of the tree.
+    struct stat st;
+    if (skipMissing && (stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)))
+      return true;
+    messages.push_back({TScanMessage::mkError, path, SystemMessage("Cannot read the folder", error)});
     return true;
   }
   const int fd = dirfd(dir.get());
-  std::vector<std::vector<TFileRecord>> groups(patterns.size());
+  TFolderFiles files = search.NewFolder();
   int entries = 0;
   TScanProgress report{TScanProgress::spSearching, 0, 0, folder};
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir.get());
     if (!entry) {
-      if (errno != 0) messages.push_back({TScanMessage::mkError, path, SystemMessage("Cannot list the folder", errno)});
+      if (errno != 0)
+        files.Messages.push_back({TScanMessage::mkError, path, SystemMessage("Cannot list the folder", errno)});
       break;
     }
     if (progress && ++entries % kEntriesPerProgressCall == 0) {
       report.Done = int(list.size());
-      if (!progress(report)) return false;
+      if (!progress(report)) {
+        // The messages so far stay; the records of a folder not searched to its end go.
+        std::move(files.Messages.begin(), files.Messages.end(), std::back_inserter(messages));
+        return false;
+      }
     }
-    const char* name = entry->d_name;
-    if (IsDotOrDotDot(name) || entry->d_type == DT_DIR) continue;
-    if (name[0] == '.' && !includeHidden) continue;
-    size_t group = 0;
-    while (group < patterns.size() && !Matches(name, patterns[group].Text.constData())) ++group;
-    if (group == patterns.size()) continue;
-    struct stat st;
-    // Links are followed: a link to a file elsewhere is that file.
-    if (fstatat(fd, name, &st, 0) != 0) {
-      messages.push_back({TScanMessage::mkError, path + QFile::decodeName(name),
-                          SystemMessage("Cannot read the file", errno)});
-      continue;
-    }
-    if (!S_ISREG(st.st_mode)) continue;
-    TFileRecord record;
-    record.Attr = st.st_mode;
-    record.ImageIndex = patterns[group].ImageIndex;
-    record.Name = QFile::decodeName(name);
-    record.Path = path;  // shared by every record of the folder
-    record.Size = int64_t(st.st_size);
-    record.Time = ModificationTime(st);
-    groups[group].push_back(std::move(record));
+    search.Take(fd, *entry, path, files);
   }
-  for (auto& g : groups) std::move(g.begin(), g.end(), std::back_inserter(list));
+  Append(files, list, messages);
   return true;
 }
 
-bool Collect(const QString& folder, int parentFd, const char* nameInParent, std::vector<QString>& list,
-             TVisitedFolders& visited, const TScanProgressCallback& progress, int& entries) {
-  // Opened relative to the parent's handle: the walk does not rebuild and re-resolve
-  // the full path of every level.
-  const int fd = parentFd < 0 ? open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                              : openat(parentFd, nameInParent, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;  // the file search of this folder reports why
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !visited.insert({uint64_t(st.st_dev), uint64_t(st.st_ino)}).second) {
-    close(fd);
-    return true;
-  }
+bool IsVisited(const TVisitedFolders& visited, const struct stat& st) {
+  return visited.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}) != 0;
+}
+
+// The walk below one folder. With a file search, each folder's files are searched in the
+// same listing that finds its subfolders; `found` then holds what the search found in
+// each folder of `list`, by position.
+struct TWalk {
+  std::vector<QString>& List;
+  TVisitedFolders& Visited;
+  const TScanProgressCallback& Progress;
+  TFileSearch* Search = nullptr;
+  std::vector<TFolderFiles>* Found = nullptr;
+  int Entries = 0;
+};
+
+// Lists the subfolders of `folder` (at position `index` of the list, where it has one),
+// open as `fd` (taken over) and already in Visited.
+bool Collect(TWalk& walk, const QString& folder, size_t index, int fd) {
   TDir dir(fdopendir(fd));
   if (!dir) {
     close(fd);
     return true;
   }
   const QString prefix = WithSeparator(folder);
-  while (const dirent* entry = readdir(dir.get())) {
-    if (progress && ++entries % kEntriesPerProgressCall == 0) {
-      if (!progress({TScanProgress::spSearching, 0, 0, folder})) return false;
+  TFolderFiles files;
+  if (walk.Search) files = walk.Search->NewFolder();
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir.get());
+    if (!entry) {
+      if (walk.Search) {
+        if (errno != 0)
+          files.Messages.push_back({TScanMessage::mkError, prefix, SystemMessage("Cannot list the folder", errno)});
+        files.Listed = true;
+      }
+      break;
     }
+    if (walk.Progress && ++walk.Entries % kEntriesPerProgressCall == 0) {
+      const int found = walk.Search ? walk.Search->Found() : 0;
+      if (!walk.Progress({TScanProgress::spSearching, found, 0, folder})) {
+        if (walk.Search) (*walk.Found)[index] = std::move(files);
+        return false;
+      }
+    }
+    if (walk.Search) walk.Search->Take(dirfd(dir.get()), *entry, prefix, files);
     const char* name = entry->d_name;
     if (IsDotOrDotDot(name)) continue;
     bool isFolder = entry->d_type == DT_DIR;
@@ -150,16 +242,62 @@ bool Collect(const QString& folder, int parentFd, const char* nameInParent, std:
       isFolder = fstatat(dirfd(dir.get()), name, &target, 0) == 0 && S_ISDIR(target.st_mode);
     }
     if (!isFolder) continue;
-    const QString sub = prefix + QFile::decodeName(name);
-    // A folder reached a second time through a link is neither listed nor entered.
+    // Opened relative to the parent's handle: the walk does not rebuild and re-resolve
+    // the full path of every level. The open handle also tells whether the folder was
+    // reached before (through a link); only a folder that cannot be opened needs a look
+    // of its own for that.
+    const int subFd = openat(dirfd(dir.get()), name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat subStat;
-    if (fstatat(dirfd(dir.get()), name, &subStat, 0) == 0 &&
-        visited.count({uint64_t(subStat.st_dev), uint64_t(subStat.st_ino)}) != 0)
+    const bool known =
+        subFd >= 0 ? fstat(subFd, &subStat) == 0 : fstatat(dirfd(dir.get()), name, &subStat, 0) == 0;
+    // A folder reached a second time through a link is neither listed nor entered.
+    if (known && IsVisited(walk.Visited, subStat)) {
+      if (subFd >= 0) close(subFd);
       continue;
-    list.push_back(sub);
-    if (!Collect(sub, dirfd(dir.get()), name, list, visited, progress, entries)) return false;
+    }
+    const QString sub = prefix + QFile::decodeName(name);
+    walk.List.push_back(sub);
+    const size_t subIndex = walk.List.size() - 1;
+    if (walk.Found) walk.Found->resize(walk.List.size());
+    // A subfolder that cannot be opened is listed but not entered: its file search
+    // reports why.
+    if (subFd < 0) continue;
+    if (!known) {
+      close(subFd);
+      continue;
+    }
+    walk.Visited.insert({uint64_t(subStat.st_dev), uint64_t(subStat.st_ino)});
+    if (!Collect(walk, sub, subIndex, subFd)) {
+      if (walk.Search) (*walk.Found)[index] = std::move(files);
+      return false;
+    }
   }
+  if (walk.Search) (*walk.Found)[index] = std::move(files);
   return true;
+}
+
+// Opens the top folder of a walk and marks it visited; -1 when it cannot be walked.
+int OpenTop(const QString& folder, TVisitedFolders& visited) {
+  const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;  // the file search of this folder reports why
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !visited.insert({uint64_t(st.st_dev), uint64_t(st.st_ino)}).second) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The files of a folder mostly share their artist, album, genre, bitrate and date: a
+// cell equal to the one above it takes that one's text, shared, instead of a copy of
+// its own. That saves memory and time for every row of a large list, as each copy is
+// one more block to allocate, to walk through and to free.
+void ShareEqualCells(const TFileRow& above, TFileRow& row) {
+  for (int c = 0; c < kFileColumnCount; ++c) {
+    const QString& a = above.Cells[size_t(c)];
+    QString& cell = row.Cells[size_t(c)];
+    if (!a.isEmpty() && cell.size() == a.size() && cell.constData() != a.constData() && cell == a) cell = a;
+  }
 }
 
 const std::vector<TPattern>& AudioPatterns() {
@@ -172,32 +310,57 @@ const std::vector<TPattern>& AudioPatterns() {
 bool FindFiles(const QString& folder, QStringView pattern, bool includeHidden, int imageIndex,
                std::vector<TFileRecord>& list, std::vector<TScanMessage>& messages,
                const TScanProgressCallback& progress) {
-  return FindFilesOf(folder, {{QFile::encodeName(pattern.toString()), imageIndex}}, includeHidden, list, messages,
-                     progress);
+  const std::vector<TPattern> patterns{{QFile::encodeName(pattern.toString()), imageIndex}};
+  TFileSearch search(patterns, includeHidden);
+  return FindFilesOf(folder, search, false, list, messages, progress);
 }
 
 bool CollectSubfolders(const QString& folder, std::vector<QString>& list, std::vector<TScanMessage>& messages,
                        TVisitedFolders& visited, const TScanProgressCallback& progress) {
   (void)messages;  // unreadable subfolders are reported by the file search
-  int entries = 0;
-  return Collect(folder, -1, nullptr, list, visited, progress, entries);
+  const int fd = OpenTop(folder, visited);
+  if (fd < 0) return true;
+  TWalk walk{list, visited, progress};
+  return Collect(walk, folder, 0, fd);
 }
 
 TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFileReader& reader,
                        const TScanProgressCallback& progress) {
   TFolderLoad load;
-  std::vector<QString> folders{folder};
-  TVisitedFolders visited;
-  if (options.SearchSubDir && !CollectSubfolders(folder, folders, load.Messages, visited, progress)) {
-    load.Cancelled = true;
-    return load;
-  }
-  for (const QString& f : folders) {
-    struct stat st;
-    if (stat(QFile::encodeName(f).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-    if (!FindFilesOf(f, AudioPatterns(), options.ShowHiddenFiles, load.FileList, load.Messages, progress)) {
+  TFileSearch search(AudioPatterns(), options.ShowHiddenFiles);
+  if (!options.SearchSubDir) {
+    if (!FindFilesOf(folder, search, true, load.FileList, load.Messages, progress)) {
       load.Cancelled = true;
       return load;
+    }
+  } else {
+    // One walk lists each folder once, for its subfolders and its files alike; the
+    // records still come folder by folder, each folder followed by its subfolders.
+    std::vector<QString> folders{folder};
+    std::vector<TFolderFiles> found(1);
+    TVisitedFolders visited;
+    TWalk walk{folders, visited, progress, &search, &found};
+    const int fd = OpenTop(folder, visited);
+    if (fd >= 0 && !Collect(walk, folder, 0, fd)) {
+      // What the search of the folders listed to their end had found is kept, up to the
+      // first folder it had not finished.
+      for (TFolderFiles& files : found) {
+        if (!files.Listed) {
+          std::move(files.Messages.begin(), files.Messages.end(), std::back_inserter(load.Messages));
+          break;
+        }
+        Append(files, load.FileList, load.Messages);
+      }
+      load.Cancelled = true;
+      return load;
+    }
+    for (size_t i = 0; i < folders.size(); ++i) {
+      // A folder the walk could not open is searched on its own, which reports why.
+      if (found[i].Listed) Append(found[i], load.FileList, load.Messages);
+      else if (!FindFilesOf(folders[i], search, true, load.FileList, load.Messages, progress)) {
+        load.Cancelled = true;
+        return load;
+      }
     }
   }
 
@@ -208,6 +371,7 @@ TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFile
     load.Rows.push_back(ReadFileRow(reader, load.FileList[size_t(i)], options.ReadTag, load.Messages,
                                     options.Separators));
     load.Rows.back().Data.ItemIndex = i;
+    if (i > 0) ShareEqualCells(load.Rows[size_t(i) - 1], load.Rows.back());
     if (!goOn) {
       load.Cancelled = true;
       break;

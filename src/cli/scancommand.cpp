@@ -17,6 +17,21 @@ namespace {
 // TSV cells hold no tab or line break: a comment or lyrics text may contain both, so
 // they are written as \t, \n and \r, and the backslash itself as \\.
 void AppendTsvCell(std::string& out, const QString& cell) {
+  // Most cells are plain ASCII: those are written as they stand, without a UTF-8 copy.
+  const size_t start = out.size();
+  out.resize(start + size_t(cell.size()));
+  char* p = out.data() + start;
+  bool plain = true;
+  for (QChar c : cell) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80 || u == u'\\' || u == u'\t' || u == u'\n' || u == u'\r') {
+      plain = false;
+      break;
+    }
+    *p++ = char(u);
+  }
+  if (plain) return;
+  out.resize(start);
   const QByteArray utf8 = cell.toUtf8();
   for (char c : utf8) {
     switch (c) {
@@ -78,9 +93,15 @@ int RunScan(const TScanRequest& request) {
   options.SortOrder = app::soNone;
   app::TFileReader reader;
   app::TFolderLoad load = app::LoadFolder(folder, options, reader);
-  std::stable_sort(load.Rows.begin(), load.Rows.end(),
-                   [](const app::TFileRow& a, const app::TFileRow& b) { return a.Data.Path < b.Data.Path; });
-  app::SortRows(load.Rows, app::fcFileName, app::soAscending);
+  // The rows are written by name, then path: the same order as sorting by path and then,
+  // keeping that order among equal names, by name. Only the order is sorted: the rows
+  // are not needed in it, and moving them there cost more than the sort.
+  const std::vector<app::TFileRow>& rows = load.Rows;
+  const app::TSortKeys byName(rows, app::fcFileName);
+  const std::vector<uint32_t> order = app::StableOrder(rows.size(), [&](uint32_t a, uint32_t b) {
+    const int c = byName.Compare(a, b);
+    return c != 0 ? c < 0 : rows[a].Data.Path < rows[b].Data.Path;
+  });
 
   const auto columns = app::FileListColumns();
   std::string out;
@@ -91,7 +112,19 @@ int RunScan(const TScanRequest& request) {
     }
     out += '\n';
   }
-  for (const app::TFileRow& row : load.Rows) {
+  // The rows lie at random places in the order they are written in: while one is
+  // written, the texts of one a little further on, and that row itself before them, are
+  // asked for from memory.
+  const size_t rowCount = rows.size();
+  constexpr size_t kPrefetchTexts = 4, kPrefetchRows = 8;
+  for (size_t i = 0; i < rowCount; ++i) {
+    if (i + kPrefetchRows < rowCount) {
+      const auto* next = reinterpret_cast<const char*>(&rows[order[i + kPrefetchRows]]);
+      for (size_t at = 0; at < sizeof(app::TFileRow); at += 64) __builtin_prefetch(next + at);
+    }
+    if (i + kPrefetchTexts < rowCount)
+      for (const QString& cell : rows[order[i + kPrefetchTexts]].Cells) __builtin_prefetch(cell.constData());
+    const app::TFileRow& row = rows[order[i]];
     if (request.Json) {
       TJsonWriter json;
       json.BeginObject().Key("path").Value(row.Data.Path.toStdU16String());
@@ -118,7 +151,7 @@ int RunScan(const TScanRequest& request) {
     std::fprintf(stderr, "sonivex-cli: %s: %s%s\n", m.Path.toUtf8().constData(), error ? "" : "warning: ",
                  m.Text.toUtf8().constData());
   }
-  std::fprintf(stderr, "Files: %zu, total time: %s, total size: %lld bytes (%s)\n", load.Rows.size(),
+  std::fprintf(stderr, "Files: %zu, total time: %s, total size: %lld bytes (%s)\n", rowCount,
                app::FormatSeconds(load.Totals.TotalTime).toUtf8().constData(),
                static_cast<long long>(load.Totals.TotalSize),
                app::FormatMegabytes(load.Totals.TotalSize).toUtf8().constData());

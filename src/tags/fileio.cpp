@@ -14,6 +14,17 @@
 namespace tags {
 namespace {
 
+TFileStatus StatusOf(const struct stat& st) {
+  TFileStatus status;
+  status.Exists = true;
+  status.IsRegular = S_ISREG(st.st_mode);
+  status.Mode = st.st_mode & 07777;
+  status.Uid = st.st_uid;
+  status.Gid = st.st_gid;
+  status.Size = uint64_t(st.st_size);
+  return status;
+}
+
 class TSystemFile final : public TFile {
  public:
   TSystemFile(int fd, std::string path) : Fd_(fd), Path_(std::move(path)) {}
@@ -55,6 +66,13 @@ class TSystemFile final : public TFile {
     struct stat st;
     if (::fstat(Fd_, &st) != 0) throw EFileError("examine", Path_, errno);
     return uint64_t(st.st_size);
+  }
+
+  bool Status(TFileStatus& status) override {
+    struct stat st;
+    if (::fstat(Fd_, &st) != 0) throw EFileError("examine", Path_, errno);
+    status = StatusOf(st);
+    return true;
   }
 
   void Truncate(uint64_t size) override {
@@ -122,19 +140,12 @@ class TSystemFileSystem final : public TFileSystem {
   }
 
   TFileStatus Status(const std::string& path) override {
-    TFileStatus status;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return status;
+      if (errno == ENOENT || errno == ENOTDIR) return {};
       throw EFileError("examine", path, errno);
     }
-    status.Exists = true;
-    status.IsRegular = S_ISREG(st.st_mode);
-    status.Mode = st.st_mode & 07777;
-    status.Uid = st.st_uid;
-    status.Gid = st.st_gid;
-    status.Size = uint64_t(st.st_size);
-    return status;
+    return StatusOf(st);
   }
 
   void SetMode(const std::string& path, uint32_t mode) override {

@@ -9,6 +9,15 @@
 
 namespace tags {
 
+struct TFileStatus {
+  bool Exists = false;
+  bool IsRegular = false;
+  uint32_t Mode = 0;  // permission bits
+  uint32_t Uid = 0;
+  uint32_t Gid = 0;
+  uint64_t Size = 0;
+};
+
 class TFile {
  public:
   virtual ~TFile() = default;
@@ -18,6 +27,21 @@ class TFile {
   virtual void Write(const void* data, size_t count) = 0;
   virtual void Seek(uint64_t position) = 0;
   virtual uint64_t Size() = 0;
+  // The status of the open file itself, for a file system that can tell it from the
+  // handle: a reader that needs both the size and the status then looks the path up
+  // once. False (and `status` untouched) where it cannot; ask the file system then.
+  virtual bool Status(TFileStatus& status) {
+    (void)status;
+    return false;
+  }
+  // The bytes [position, position + count) where the file holds them in memory already
+  // (a cache), so that a reader can parse them in place; nullptr where it does not. The
+  // position of Read does not change.
+  virtual const uint8_t* View(uint64_t position, size_t count) {
+    (void)position;
+    (void)count;
+    return nullptr;
+  }
   virtual void Truncate(uint64_t size) = 0;
   // Flushes the content to the device (fsync).
   virtual void Sync() = 0;
@@ -32,15 +56,6 @@ class TFile {
 enum class TOpenMode {
   Read,       // existing file, read only
   ReadWrite,  // existing file, read and write, not truncated
-};
-
-struct TFileStatus {
-  bool Exists = false;
-  bool IsRegular = false;
-  uint32_t Mode = 0;  // permission bits
-  uint32_t Uid = 0;
-  uint32_t Gid = 0;
-  uint64_t Size = 0;
 };
 
 class TFileSystem {

@@ -1,5 +1,7 @@
 #include "frametable.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -246,20 +248,30 @@ constexpr uint32_t PackName(const char* name, size_t length) {
   return packed;
 }
 
-struct TPackedNames {
-  uint32_t Name22[std::size(kFrameTable)];
-  uint32_t Name2324[std::size(kFrameTable)];
+struct TPackedName {
+  uint32_t Packed;
+  uint32_t Row;  // the first row of the table with this identifier comes first
+  constexpr bool operator<(const TPackedName& other) const {
+    return Packed != other.Packed ? Packed < other.Packed : Row < other.Row;
+  }
 };
 
-// The identifiers of the table as integers, so that finding the kind of a name is one
-// comparison per row: this runs against the whole table for every frame of every file
-// read, and comparing text there showed in the open benchmark.
+struct TPackedNames {
+  std::array<TPackedName, std::size(kFrameTable)> Name22;
+  std::array<TPackedName, std::size(kFrameTable)> Name2324;
+};
+
+// The identifiers of the table as integers, sorted, so that finding the kind of a name
+// is a binary search: this runs for every frame of every file read, where comparing
+// text showed in the open benchmark and a search row by row in the scan benchmark.
 constexpr TPackedNames kPackedNames = [] {
   TPackedNames names{};
   for (size_t i = 0; i < std::size(kFrameTable); ++i) {
-    names.Name22[i] = PackName(kFrameTable[i].Name22, 4);
-    names.Name2324[i] = PackName(kFrameTable[i].Name2324, 4);
+    names.Name22[i] = {PackName(kFrameTable[i].Name22, 4), uint32_t(i)};
+    names.Name2324[i] = {PackName(kFrameTable[i].Name2324, 4), uint32_t(i)};
   }
+  std::sort(names.Name22.begin(), names.Name22.end());
+  std::sort(names.Name2324.begin(), names.Name2324.end());
   return names;
 }();
 
@@ -270,10 +282,9 @@ TID3v2FrameID FrameNameToID(const TID3v2FrameName& name, int majorVersion) {
   // No row has an empty identifier, so an empty name (0) cannot match a missing one.
   const uint32_t packed = PackName(name.data(), name.size());
   if (packed == 0) return fiUnknown;
-  const uint32_t* ids = majorVersion == 2 ? kPackedNames.Name22 : kPackedNames.Name2324;
-  for (size_t i = 0; i < std::size(kFrameTable); ++i)
-    if (ids[i] == packed) return kFrameTable[i].ID;
-  return fiUnknown;
+  const auto& names = majorVersion == 2 ? kPackedNames.Name22 : kPackedNames.Name2324;
+  const auto found = std::lower_bound(names.begin(), names.end(), TPackedName{packed, 0});
+  return found != names.end() && found->Packed == packed ? kFrameTable[found->Row].ID : fiUnknown;
 }
 
 TID3v2FrameName FrameIDToName(TID3v2FrameID id, int majorVersion) {

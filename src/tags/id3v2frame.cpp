@@ -13,6 +13,9 @@ namespace tags {
 namespace {
 
 constexpr uint32_t kMax22FrameSize = 16777215;
+// What the spare frames of a frame list may hold, in frames and in payload bytes.
+constexpr size_t kMaxSpareFrames = 64;
+constexpr size_t kMaxSpareBytes = 1 << 20;
 // No tag can be larger than this, so no frame inside one can inflate beyond it either;
 // the cap keeps a hostile size field from driving the allocation.
 constexpr uint32_t kMaxInflatedSize = 268435455;
@@ -66,19 +69,22 @@ TBytes Deflate(const TBytes& input) {
   return out;
 }
 
-uint32_t ReadBE(TMemoryStream& stream, size_t count) {
+template <class Stream>
+uint32_t ReadBE(Stream& stream, size_t count) {
   uint8_t buf[4] = {};
   stream.Read(buf, count);
   return ReadBigEndian(std::span<const uint8_t>(buf, count));
 }
 
-uint32_t ReadSyncSafe4(TMemoryStream& stream) {
+template <class Stream>
+uint32_t ReadSyncSafe4(Stream& stream) {
   uint8_t buf[4] = {};
   stream.Read(buf, 4);
   return DecodeSyncSafe(buf);
 }
 
-uint8_t ReadByte(TMemoryStream& stream) {
+template <class Stream>
+uint8_t ReadByte(Stream& stream) {
   uint8_t b = 0;
   stream.ReadByte(b);
   return b;
@@ -205,6 +211,50 @@ void TID3v2Frames::Delete(int index) {
   Items_.erase(Items_.begin() + index);
 }
 
+void TID3v2Frames::Clear() {
+  for (auto& frame : Items_) {
+    TBytes bytes = std::move(frame->Data_.Bytes());
+    frame->Data_.Assign({});
+    // A buffer past the limit is freed here: a rare huge picture does not stay.
+    if (SpareBuffers_.size() < kMaxSpareFrames && bytes.capacity() > 0 &&
+        SpareBytes_ + bytes.capacity() <= kMaxSpareBytes) {
+      SpareBytes_ += bytes.capacity();
+      bytes.clear();
+      SpareBuffers_.push_back(std::move(bytes));
+    }
+    if (SpareFrames_.size() < kMaxSpareFrames) SpareFrames_.push_back(std::move(frame));
+  }
+  Items_.clear();
+}
+
+std::unique_ptr<TID3v2Frame> TID3v2Frames::SpareFrame() {
+  if (SpareFrames_.empty()) return std::make_unique<TID3v2Frame>(this);
+  std::unique_ptr<TID3v2Frame> frame = std::move(SpareFrames_.back());
+  SpareFrames_.pop_back();
+  frame->FrameID_ = fiUnknown;
+  frame->Name_ = {};
+  frame->Flags_ = {};
+  frame->DataLength_ = 0;
+  frame->EncryptionID_ = 0;
+  frame->GroupID_ = 0;
+  frame->StoredCompressed_ = false;
+  return frame;
+}
+
+TBytes TID3v2Frames::SpareBuffer(size_t size) {
+  if (SpareBuffers_.empty()) return {};
+  size_t best = 0;
+  for (size_t i = 1; i < SpareBuffers_.size(); ++i) {
+    const size_t have = SpareBuffers_[i].capacity(), bestHave = SpareBuffers_[best].capacity();
+    if (bestHave >= size ? (have >= size && have < bestHave) : have > bestHave) best = i;
+  }
+  TBytes buffer = std::move(SpareBuffers_[best]);
+  if (best + 1 != SpareBuffers_.size()) SpareBuffers_[best] = std::move(SpareBuffers_.back());
+  SpareBuffers_.pop_back();
+  SpareBytes_ -= buffer.capacity();
+  return buffer;
+}
+
 void TID3v2Frames::Assign(const TID3v2Frames& source) {
   if (&source == this) return;
   Items_.clear();
@@ -234,8 +284,19 @@ TID3v2VersionToSave TID3v2Frames::VersionToSave() const {
 }
 
 int TID3v2Frames::LoadFromStream(TMemoryStream& stream) {
-  Items_.clear();
-  stream.Seek(0);
+  TMemoryReader reader(stream.Data(), stream.Size());
+  const int count = LoadFrom(reader);
+  stream.Seek(reader.Position());
+  return count;
+}
+
+int TID3v2Frames::LoadFromBytes(std::span<const uint8_t> bytes) {
+  TMemoryReader reader(bytes.data(), bytes.size());
+  return LoadFrom(reader);
+}
+
+int TID3v2Frames::LoadFrom(TMemoryReader& stream) {
+  Clear();
   if (Owner_ && Owner_->OnReadTag()) Owner_->OnReadTag()(this);
   const int major = MajorVersionRead();
   // Only these versions have a frame layout; the frames of any other are absent.
@@ -248,7 +309,7 @@ int TID3v2Frames::LoadFromStream(TMemoryStream& stream) {
 
 // Parses one frame at the position. Returns false, with the position back at the frame's
 // start, where the frame area ends: at padding, or at a frame that cannot be whole.
-bool TID3v2Frames::ParseFrame(TMemoryStream& stream, int major) {
+bool TID3v2Frames::ParseFrame(TMemoryReader& stream, int major) {
   const size_t start = stream.Position();
   const auto stop = [&] {
     stream.Seek(start);
@@ -258,7 +319,7 @@ bool TID3v2Frames::ParseFrame(TMemoryStream& stream, int major) {
   stream.Read(name.data(), major == 2 ? 3 : 4);
   if (!IsValidFrameName(name, major)) return stop();
 
-  auto frame = std::make_unique<TID3v2Frame>(this);
+  auto frame = SpareFrame();
   frame->Name_ = name;
   frame->FrameID_ = FrameNameToID(name, major);
 
@@ -315,7 +376,8 @@ bool TID3v2Frames::ParseFrame(TMemoryStream& stream, int major) {
   // stay: dropping them would lose them at the next save.
   if (broken || stream.Position() > stream.Size() || size > stream.Remaining()) return stop();
 
-  TBytes payload(stream.Data() + stream.Position(), stream.Data() + stream.Position() + size);
+  TBytes payload = SpareBuffer(size);
+  payload.assign(stream.Data() + stream.Position(), stream.Data() + stream.Position() + size);
   stream.Seek(stream.Position() + size);
   frame->Data_.Assign(std::move(payload));
   if (frame->Flags_.Has(fhfUnsynchronisation)) Resynchronise(frame->Data_);

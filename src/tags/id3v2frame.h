@@ -3,6 +3,7 @@
 // with parsing and writing of the frame area in versions 2.2, 2.3 and 2.4.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,7 @@ class TID3v2Frames {
 
   TID3v2Frame& Add();
   void Delete(int index);
-  void Clear() { Items_.clear(); }
+  void Clear();
   // Replaces every frame with a copy of the frames of `source`.
   void Assign(const TID3v2Frames& source);
 
@@ -124,6 +125,8 @@ class TID3v2Frames {
   // Parses the frame area of a tag buffer (frames, then padding) for the major version
   // of the tag as read; returns the number of frames. Corrupt compressed data throws.
   int LoadFromStream(TMemoryStream& stream);
+  // The same for a frame area held elsewhere, parsed where it lies.
+  int LoadFromBytes(std::span<const uint8_t> bytes);
   // Appends every frame the tag's version to save can carry; drops the others (and
   // empty ones) from the collection. Returns the number of frames left.
   int SaveToStream(TMemoryStream& stream);
@@ -131,11 +134,24 @@ class TID3v2Frames {
  private:
   int MajorVersionRead() const;
   TID3v2VersionToSave VersionToSave() const;
-  bool ParseFrame(TMemoryStream& stream, int major);
+  int LoadFrom(TMemoryReader& stream);
+  bool ParseFrame(TMemoryReader& stream, int major);
   bool KeepsUnknown(const TID3v2Frame& frame, TID3v2VersionToSave v) const;
+  // A frame for the parser, as a new one is; a spare one where there is one.
+  std::unique_ptr<TID3v2Frame> SpareFrame();
+  // An empty buffer for a payload of `size` bytes; a spare one that holds it, or the
+  // largest spare one, where there are any.
+  TBytes SpareBuffer(size_t size);
 
   TID3v2Tag* Owner_;
   std::vector<std::unique_ptr<TID3v2Frame>> Items_;
+  // The frames and payload buffers of the last Clear, kept for the next parse (within a
+  // limit): a folder is read through one tag object, and freeing a cover picture's
+  // buffer after every file only to allocate it again for the next made the allocator
+  // sweep its free lists twice per file.
+  std::vector<std::unique_ptr<TID3v2Frame>> SpareFrames_;
+  std::vector<TBytes> SpareBuffers_;
+  size_t SpareBytes_ = 0;
 };
 
 }  // namespace tags

@@ -202,31 +202,43 @@ void TID3v2Tag::DoOpen() {
     const uint64_t available = fileSize - std::min<uint64_t>(fileSize, 10);
     if (Header_.Size() > available)
       throw EReadError("The ID3v2 tag of \"" + FileName_ + "\" runs past the end of the file");
-    // The buffer of the previous Open is reused: a folder is read through one tag object,
-    // its tags tend to be of similar size, and a fresh buffer is zeroed all through
-    // before the file's bytes overwrite it, which showed in the open benchmark.
-    TMemoryStream region(std::move(ReadBuffer_));
-    region.Bytes().resize(Header_.Size());
-    if (file->Read(region.Bytes().data(), Header_.Size()) != Header_.Size())
-      throw EReadError("The ID3v2 tag of \"" + FileName_ + "\" runs past the end of the file");
-    // 2.4 unsynchronises frame by frame instead. Before 2.4 the extended header is part
-    // of the unsynchronised data, and Commit writes it so: parsed as it stands, a CRC or
-    // padding size holding FF E0 would shift the frames and lose them all on reading.
-    if (Header_.Flags().Has(hfUnsynchronisation) && Header_.MajorVersion() < 4) Resynchronise(region);
-    if (Header_.Flags().Has(hfExtendedHeader)) {
-      ExtendedHeader_.LoadFromStream(region, Header_.MajorVersion());
-      // The frames are parsed from the start of the buffer. Only the rare tag with an
-      // extended header pays for moving them there; a cover picture makes the region
-      // large, and copying it for every file read showed in the open benchmark.
-      TBytes& bytes = region.Bytes();
-      bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(region.Position(), bytes.size())));
-    }
-    region.Seek(0);
-    Frames_.LoadFromStream(region);
-    if (region.Bytes().capacity() <= kKeptReadBuffer) ReadBuffer_ = std::move(region.Bytes());
+    // A plain tag that the file system holds in memory already (a scan's read cache) is
+    // parsed where it lies: copying a cover picture out of it for every file showed in
+    // the scan benchmark.
+    const bool plain = !Header_.Flags().Has(hfExtendedHeader) &&
+                       !(Header_.Flags().Has(hfUnsynchronisation) && Header_.MajorVersion() < 4);
+    if (const uint8_t* view = plain ? file->View(10, Header_.Size()) : nullptr)
+      Frames_.LoadFromBytes({view, Header_.Size()});
+    else
+      ReadRegion(*file);
   }
   file->Close();
   if (OnFileClose_) OnFileClose_(this);
+}
+
+void TID3v2Tag::ReadRegion(TFile& file) {
+  // The buffer of the previous Open is reused: a folder is read through one tag object,
+  // its tags tend to be of similar size, and a fresh buffer is zeroed all through
+  // before the file's bytes overwrite it, which showed in the open benchmark.
+  TMemoryStream region(std::move(ReadBuffer_));
+  region.Bytes().resize(Header_.Size());
+  if (file.Read(region.Bytes().data(), Header_.Size()) != Header_.Size())
+    throw EReadError("The ID3v2 tag of \"" + FileName_ + "\" runs past the end of the file");
+  // 2.4 unsynchronises frame by frame instead. Before 2.4 the extended header is part
+  // of the unsynchronised data, and Commit writes it so: parsed as it stands, a CRC or
+  // padding size holding FF E0 would shift the frames and lose them all on reading.
+  if (Header_.Flags().Has(hfUnsynchronisation) && Header_.MajorVersion() < 4) Resynchronise(region);
+  if (Header_.Flags().Has(hfExtendedHeader)) {
+    ExtendedHeader_.LoadFromStream(region, Header_.MajorVersion());
+    // The frames are parsed from the start of the buffer. Only the rare tag with an
+    // extended header pays for moving them there; a cover picture makes the region
+    // large, and copying it for every file read showed in the open benchmark.
+    TBytes& bytes = region.Bytes();
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(region.Position(), bytes.size())));
+  }
+  region.Seek(0);
+  Frames_.LoadFromStream(region);
+  if (region.Bytes().capacity() <= kKeptReadBuffer) ReadBuffer_ = std::move(region.Bytes());
 }
 
 TFileStatus TID3v2Tag::ResetAttributes() { return MakeOwnerWritable(*FileSystem_, FileName_); }

@@ -129,6 +129,8 @@ class TID3v2Tag : public TComponent {
 
  private:
   void Reset();
+  // Reads the tag region (the header read) through `file` and parses its frames.
+  void ReadRegion(TFile& file);
   // Makes the file writable by its owner, as writing needs; returns its status then.
   TFileStatus ResetAttributes();
   // The size of the tag region the file holds now, footer included, read through

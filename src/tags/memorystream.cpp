@@ -14,6 +14,13 @@ size_t TMemoryStream::Read(void* buffer, size_t count) {
 
 bool TMemoryStream::ReadByte(uint8_t& value) { return Read(&value, 1) == 1; }
 
+size_t TMemoryReader::Read(void* buffer, size_t count) {
+  const size_t n = std::min(count, Remaining());
+  if (n > 0) std::memcpy(buffer, Data_ + Position_, n);
+  Position_ += n;
+  return n;
+}
+
 void TMemoryStream::Write(const void* data, size_t count) {
   if (count == 0) return;
   if (Position_ >= Bytes_.size()) {

@@ -47,4 +47,26 @@ class TMemoryStream {
   size_t Position_ = 0;
 };
 
+// A read position over bytes held elsewhere, reading as a TMemoryStream of them would:
+// a parser can then work on bytes in place where copying them into a stream first cost
+// more than the parse.
+class TMemoryReader {
+ public:
+  TMemoryReader(const uint8_t* data, size_t size) : Data_(data), Size_(size) {}
+
+  const uint8_t* Data() const { return Data_; }
+  size_t Size() const { return Size_; }
+  size_t Position() const { return Position_; }
+  size_t Remaining() const { return Position_ < Size_ ? Size_ - Position_ : 0; }
+  bool AtEnd() const { return Position_ >= Size_; }
+  void Seek(size_t position) { Position_ = position; }
+  size_t Read(void* buffer, size_t count);
+  bool ReadByte(uint8_t& value) { return Read(&value, 1) == 1; }
+
+ private:
+  const uint8_t* Data_;
+  size_t Size_;
+  size_t Position_ = 0;
+};
+
 }  // namespace tags

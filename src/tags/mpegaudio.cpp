@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace tags {
@@ -211,11 +210,28 @@ std::string DurationToTime(double duration) {
   if (rounded > 1e15) rounded = 1e15;
   const long long s = (long long)rounded;
   const long long h = s / 3600;
-  char text[64];
-  if (h == 0)
-    std::snprintf(text, sizeof text, "%02lld:%02lld", s / 60, s - 60 * (s / 60));
-  else
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", h, (s - 3600 * h) / 60, s - 60 * (s / 60));
+  // Written digit by digit (as "%02lld" would): a folder scan formats one per file, and
+  // the general formatter showed in the scan benchmark.
+  std::string text;
+  const auto put = [&text](long long value) {
+    char digits[24];
+    int n = 0;
+    do {
+      digits[n++] = char('0' + value % 10);
+      value /= 10;
+    } while (value > 0);
+    if (n < 2) digits[n++] = '0';
+    while (n > 0) text += digits[--n];
+  };
+  if (h == 0) {
+    put(s / 60);
+  } else {
+    put(h);
+    text += ':';
+    put((s - 3600 * h) / 60);
+  }
+  text += ':';
+  put(s - 60 * (s / 60));
   return text;
 }
 

@@ -20,6 +20,7 @@ class TCachedFile final : public TFile {
   void Write(const void*, size_t) override { throw EFileError("write", Cache_.Path_, EBADF); }
   void Seek(uint64_t position) override { Position_ = position; }
   uint64_t Size() override { return Cache_.Size_; }
+  const uint8_t* View(uint64_t position, size_t count) override { return Cache_.ViewAt(position, count); }
   void Truncate(uint64_t) override { throw EFileError("truncate", Cache_.Path_, EBADF); }
   void Sync() override {}
   void SetMode(uint32_t) override { throw EFileError("set the permissions of", Cache_.Path_, EBADF); }
@@ -44,6 +45,8 @@ void TReadCache::Release() {
   Path_.clear();
   HeadSize_ = TailSize_ = 0;
   HeadLoaded_ = TailLoaded_ = false;
+  FilePosition_ = kUnknownPosition;
+  HandleStatusKnown_ = false;
   StatusPath_.clear();
   if (file) file->Close();
 }
@@ -58,7 +61,9 @@ std::unique_ptr<TFile> TReadCache::Open(const std::string& path, TOpenMode mode)
     Release();
     File_ = Inner_.Open(path, TOpenMode::Read);
     Path_ = path;
-    Size_ = File_->Size();
+    FilePosition_ = 0;
+    HandleStatusKnown_ = File_->Status(HandleStatus_);
+    Size_ = HandleStatusKnown_ ? HandleStatus_.Size : File_->Size();
   }
   return std::make_unique<TCachedFile>(*this);
 }
@@ -71,12 +76,18 @@ const uint8_t* TReadCache::Block(bool head, size_t& size) {
     const uint64_t start = head ? 0 : (Size_ > kTailSize ? Size_ - kTailSize : 0);
     const uint64_t length = head ? std::min(Size_, kHeadSize) : Size_ - start;
     if (!block) block = std::make_unique_for_overwrite<uint8_t[]>(head ? kHeadSize : kTailSize);
-    File_->Seek(start);
-    blockSize = File_->Read(block.get(), size_t(length));
+    blockSize = ReadFile(start, block.get(), size_t(length));
     loaded = true;
   }
   size = blockSize;
   return block.get();
+}
+
+const uint8_t* TReadCache::ViewAt(uint64_t position, size_t count) {
+  if (position > kHeadSize || count > kHeadSize - position) return nullptr;
+  size_t size = 0;
+  const uint8_t* head = Block(true, size);
+  return position + count <= size ? head + position : nullptr;
 }
 
 size_t TReadCache::ReadAt(uint64_t position, void* buffer, size_t count) {
@@ -98,8 +109,19 @@ size_t TReadCache::ReadAt(uint64_t position, void* buffer, size_t count) {
     if (n > 0) std::memcpy(buffer, tail + offset, n);
     return n;
   }
-  File_->Seek(position);
-  return File_->Read(buffer, count);
+  return ReadFile(position, buffer, count);
+}
+
+size_t TReadCache::ReadFile(uint64_t position, void* buffer, size_t count) {
+  if (position != FilePosition_) {
+    FilePosition_ = kUnknownPosition;
+    File_->Seek(position);
+  }
+  // Unknown until the read has returned: a failed read may have moved the handle.
+  FilePosition_ = kUnknownPosition;
+  const size_t n = File_->Read(buffer, count);
+  FilePosition_ = position + n;
+  return n;
 }
 
 std::unique_ptr<TFile> TReadCache::CreateUnique(const std::string& folder, const std::string& prefix,
@@ -119,6 +141,7 @@ void TReadCache::Remove(const std::string& path) {
 }
 
 TFileStatus TReadCache::Status(const std::string& path) {
+  if (File_ && HandleStatusKnown_ && path == Path_) return HandleStatus_;
   if (path != StatusPath_ || path.empty()) {
     Status_ = Inner_.Status(path);
     StatusPath_ = path;

@@ -39,6 +39,10 @@ class TReadCache final : public TFileSystem {
 
   // Copies [position, position + count) into `buffer` from the blocks or the file.
   size_t ReadAt(uint64_t position, void* buffer, size_t count);
+  // The bytes [position, position + count) in the first block, else nullptr.
+  const uint8_t* ViewAt(uint64_t position, size_t count);
+  // Reads from the file itself, seeking only when it is not already there.
+  size_t ReadFile(uint64_t position, void* buffer, size_t count);
   // The block's bytes and how many there are.
   const uint8_t* Block(bool head, size_t& size);
 
@@ -46,12 +50,19 @@ class TReadCache final : public TFileSystem {
   std::string Path_;
   std::unique_ptr<TFile> File_;
   uint64_t Size_ = 0;
+  // Where the handle stands: a handle just opened is at the start, where the first
+  // block is read from, and a seek there would be one more system call per file.
+  static constexpr uint64_t kUnknownPosition = UINT64_MAX;
+  uint64_t FilePosition_ = kUnknownPosition;
   // Not zero-filled first: filling 64 KB for every file of a scan cost more than reading it.
   std::unique_ptr<uint8_t[]> Head_, Tail_;
   size_t HeadSize_ = 0, TailSize_ = 0;
   bool HeadLoaded_ = false, TailLoaded_ = false;
-  // The components ask whether the file exists before they open it, and again when
-  // they close; while one file is read the answer does not change.
+  // The components ask whether the file exists when they close. While the file is
+  // open the handle answers (from the look taken for its size at the open); otherwise
+  // the answer for a path is asked once and kept while one file is read.
+  bool HandleStatusKnown_ = false;
+  TFileStatus HandleStatus_;
   std::string StatusPath_;
   TFileStatus Status_;
 };

@@ -54,14 +54,12 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
   }
 }
 
-// Reads 16-bit units from the position up to the end (or up to a zero unit when
-// `terminated`, which is consumed). `littleEndian` picks the byte order.
-std::u16string ReadUnits(TMemoryStream& stream, bool littleEndian, bool terminated,
+// Reads 16-bit units of p[0, size) from `pos` up to the end (or up to a zero unit when
+// `terminated`, which is consumed), and moves `pos` past what was read. `littleEndian`
+// picks the byte order.
+std::u16string ReadUnits(const uint8_t* p, size_t& pos, size_t size, bool littleEndian, bool terminated,
                          bool skipMarks) {
   std::u16string out;
-  const uint8_t* p = stream.Data();
-  size_t pos = stream.Position();
-  const size_t size = stream.Size();
   while (pos + 2 <= size) {
     const char16_t lo = p[pos], hi = p[pos + 1];
     pos += 2;
@@ -73,6 +71,12 @@ std::u16string ReadUnits(TMemoryStream& stream, bool littleEndian, bool terminat
   }
   // An odd last byte is ignored but consumed, so nothing after it is read as text.
   if (!terminated && pos < size) pos = size;
+  return out;
+}
+
+std::u16string ReadUnits(TMemoryStream& stream, bool littleEndian, bool terminated, bool skipMarks) {
+  size_t pos = stream.Position();
+  std::u16string out = ReadUnits(stream.Data(), pos, stream.Size(), littleEndian, terminated, skipMarks);
   stream.Seek(pos);
   return out;
 }
@@ -91,11 +95,13 @@ std::string WideToAnsi(std::u16string_view text) {
 }
 
 std::u16string AnsiToWide(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
+  // Sized once and written in place: every single-byte text of a scanned file (ID3v1,
+  // most ID3v2 frames) comes through here.
+  std::u16string out(bytes.size(), u'\0');
+  char16_t* p = out.data();
   for (char ch : bytes) {
     const uint8_t b = uint8_t(ch);
-    out += (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b);
+    *p++ = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b);
   }
   return out;
 }
@@ -226,34 +232,33 @@ void WriteTerminator(TMemoryStream& stream, uint8_t encoding) {
 
 std::u16string ReadEncodedText(TMemoryStream& stream, uint8_t encoding) {
   if (stream.AtEnd()) return {};
+  std::u16string text =
+      DecodeText(std::span<const uint8_t>(stream.Data() + stream.Position(), stream.Remaining()), encoding);
+  stream.Seek(stream.Size());
+  return text;
+}
+
+std::u16string DecodeText(std::span<const uint8_t> bytes, uint8_t encoding) {
+  if (bytes.empty()) return {};
+  const std::string_view chars(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::u16string text;
-  const auto rest = [&] {
-    std::string_view bytes(reinterpret_cast<const char*>(stream.Data() + stream.Position()),
-                           stream.Remaining());
-    stream.Seek(stream.Size());
-    return bytes;
-  };
+  size_t pos = 0;
   switch (encoding) {
     case ienISO_8859_1:
-      text = AnsiToWide(rest());
+      text = AnsiToWide(chars);
       break;
     case ienUTF_16:
-      text = ReadUnits(stream, true, false, false);
+      text = ReadUnits(bytes.data(), pos, bytes.size(), true, false, false);
       if (!text.empty() && text.front() == 0xFEFF) text.erase(0, 1);
       break;
-    case ienUTF_16BE: {
-      const size_t start = stream.Position();
-      const bool marked = stream.Remaining() >= 2 && stream.Data()[start] == 0xFE &&
-                          stream.Data()[start + 1] == 0xFF;
-      if (marked) stream.Seek(start + 2);
-      text = ReadUnits(stream, false, false, false);
+    case ienUTF_16BE:
+      if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) pos = 2;
+      text = ReadUnits(bytes.data(), pos, bytes.size(), false, false, false);
       break;
-    }
     case ienUTF_8:
-      text = Utf8ToUtf16(rest());
+      text = Utf8ToUtf16(chars);
       break;
     default:
-      stream.Seek(stream.Size());
       return {};
   }
   while (!text.empty() && text.back() <= 0x20) text.pop_back();

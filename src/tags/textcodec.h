@@ -2,6 +2,7 @@
 // Text in the four ID3v2 encodings, and the one single-byte code page the engine uses
 // for encoding 0, ID3v1 and every other byte text: Windows-1252.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ void WriteEncodedText(TMemoryStream& stream, uint8_t encoding, std::u16string_vi
 void WriteTerminator(TMemoryStream& stream, uint8_t encoding);
 // Everything from the position to the end; trailing characters up to U+0020 are removed.
 std::u16string ReadEncodedText(TMemoryStream& stream, uint8_t encoding);
+// The same for bytes in place: what ReadEncodedText gives for a stream of them.
+std::u16string DecodeText(std::span<const uint8_t> bytes, uint8_t encoding);
 // One string up to its terminator, which is consumed; no trimming.
 std::u16string ReadTerminatedText(TMemoryStream& stream, uint8_t encoding);
 

@@ -91,10 +91,9 @@ bool IsValidTimeStamp(std::u16string_view text) {
 std::u16string TID3v2TextFrames::GetText(TID3v2FrameID kind) const {
   const TID3v2Frame* frame = FirstFrame(kind);
   if (frame == nullptr || frame->DataSize() == 0) return {};
-  TMemoryStream payload(frame->Data().Bytes());
-  uint8_t encoding = 0;
-  payload.ReadByte(encoding);
-  return ReadEncodedText(payload, encoding);
+  // Decoded in place: a folder scan reads a dozen of these per file.
+  const std::span<const uint8_t> payload = frame->Data().Span();
+  return DecodeText(payload.subspan(1), payload[0]);
 }
 
 bool TID3v2TextFrames::CheckFrameVersion(TID3v2FrameID kind) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <sys/stat.h>
 
 #include "filerow.h"
@@ -205,7 +208,8 @@ TEST(FormatSeconds, Table) {
     const char* Text;
   } cases[] = {{0, "00:00"},       {59.4, "00:59"},       {59.5, "01:00"},   {60.5, "01:00"},
                {125, "02:05"},     {3599, "59:59"},       {3600, "01:00:00"}, {3725, "01:02:05"},
-               {360000, "100:00:00"}, {-3, "00:00"}};
+               {360000, "100:00:00"}, {-3, "00:00"}, {std::nan(""), "00:00"},
+               {1e20, "277777777777:46:40"}};  // an absurd header is held at 10^15 s
   for (const auto& c : cases) EXPECT_EQ(app::FormatSeconds(c.Seconds).toStdString(), c.Text) << c.Seconds;
 }
 
@@ -214,6 +218,12 @@ TEST(FormatFileDate, Table) {
   EXPECT_EQ(app::FormatFileDate(when).toStdString(), "31/12/2009 23:59");
   EXPECT_EQ(app::FormatFileDate(when, {u'.', u'-'}).toStdString(), "31.12.2009 23-59");
   EXPECT_EQ(app::FormatFileDate(QDateTime(QDate(1, 2, 3), QTime(4, 5))).toStdString(), "03/02/0001 04:05");
+  EXPECT_EQ(app::FormatFileDate(QDateTime(QDate(345, 1, 9), QTime(0, 0))).toStdString(), "09/01/0345 00:00");
+  // The last year of four digits, and the first of five.
+  EXPECT_EQ(app::FormatFileDate(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))).toStdString(),
+            "31/12/9999 23:59");
+  EXPECT_EQ(app::FormatFileDate(QDateTime(QDate(10000, 1, 1), QTime(12, 0))).toStdString(),
+            "01/01/10000 12:00");
   EXPECT_EQ(app::FormatFileDate(QDateTime()).toStdString(), "");
 }
 
@@ -261,6 +271,43 @@ TEST(SortRows, ByNumericColumnBothWaysAndNoneKeepsOrder) {
   EXPECT_EQ(order(), "9 10 100 ");
   app::SortRows(rows, app::fcFileSize, app::soDescending);
   EXPECT_EQ(order(), "100 10 9 ");
+}
+
+// The sort works on keys computed once per row; its order must be the one the cells
+// themselves give, compared two by two, with equal keys in their order before the sort.
+TEST(SortRows, AgreesWithComparingTheCellsForEveryKindOfColumn) {
+  const char* names[] = {"b.mp3", "A.mp3", "a.mp3", "B.MP3", "a_.mp3", "a..mp3", "", "ä.mp3", "a.mp3"};
+  const char* sizes[] = {"10", "9", "x", "100", "9", "", "-5", "3000000000", "9"};
+  const char* durations[] = {"01:00", "00:59", "59:59", "01:00:00", "", "100:00:00", "00:59", "x", "01:00"};
+  const char* dates[] = {"31/12/2009 23:59", "01/01/2010 00:00", "01.01.2010 00-00", "", "31/12/2009 23:59",
+                         "1/2/3 4:5", "junk", "01/01/2010 00:01", "31/12/2009 23:59"};
+  std::vector<TFileRow> original(std::size(names));
+  for (size_t i = 0; i < original.size(); ++i) {
+    original[i].Cells[app::fcFileName] = names[i];
+    original[i].Cells[app::fcFileSize] = sizes[i];
+    original[i].Cells[app::fcDuration] = durations[i];
+    original[i].Cells[app::fcDate] = dates[i];
+    original[i].Data.ItemIndex = int(i);
+  }
+  for (int column : {app::fcFileName, app::fcFileSize, app::fcDuration, app::fcDate}) {
+    for (app::TSortOrder order : {app::soAscending, app::soDescending}) {
+      const app::TSortMethod method = app::FileListColumns()[size_t(column)].SortMethod;
+      const int sign = order == app::soDescending ? -1 : 1;
+      std::vector<TFileRow> expected = original;
+      std::stable_sort(expected.begin(), expected.end(), [&](const TFileRow& x, const TFileRow& y) {
+        return sign * app::CompareCells(method, x.Cells[size_t(column)], y.Cells[size_t(column)]) < 0;
+      });
+      std::vector<TFileRow> rows = original;
+      app::SortRows(rows, column, order);
+      std::vector<int> want, got;
+      for (const TFileRow& r : expected) want.push_back(r.Data.ItemIndex);
+      for (const TFileRow& r : rows) got.push_back(r.Data.ItemIndex);
+      EXPECT_EQ(got, want) << "column " << column << " order " << order;
+      // The rows moved whole.
+      for (const TFileRow& r : rows)
+        EXPECT_EQ(r.Cells[app::fcFileName], original[size_t(r.Data.ItemIndex)].Cells[app::fcFileName]);
+    }
+  }
 }
 
 TEST(UpdateSelectionTotals, FollowsSelectionChanges) {

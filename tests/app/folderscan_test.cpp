@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +247,122 @@ TEST(LoadFolder, CancelWhileSearchingALargeFolderStopsTheSearch) {
   EXPECT_TRUE(load.Cancelled);
   EXPECT_TRUE(load.Rows.empty());
   EXPECT_EQ(searchingCalls, 1);
+}
+
+TEST(LoadFolder, WithSubfoldersEachFolderComesWholeBeforeItsSubfolders) {
+  testutil::TTempFolder root;
+  for (const char* name : {"b.mp3", "a.mp1", "z.mp2", "sub/d.mp3", "sub/c.mp1", "sub/deeper/e.mp3"})
+    Touch(root, name);
+  fs::create_symlink(root.File("nowhere.mp3"), root.File("sub/dangling.mp3"));
+  fs::create_symlink(root.File("nowhere.mp3"), root.File("dangling.mp3"));
+  app::TFileReader reader;
+  app::TLoadOptions options;
+  options.SearchSubDir = true;
+  options.SortOrder = app::soNone;
+  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), options, reader);
+  EXPECT_EQ(Names(load.FileList), "a.mp1 z.mp2 b.mp3 c.mp1 d.mp3 e.mp3 ");
+  EXPECT_EQ(Names(load.Rows), "a.mp1 z.mp2 b.mp3 c.mp1 d.mp3 e.mp3 ");
+  // The messages too come folder by folder.
+  ASSERT_EQ(load.Messages.size(), 2u);
+  EXPECT_EQ(load.Messages[0].Path, Q(root.File("dangling.mp3")));
+  EXPECT_EQ(load.Messages[1].Path, Q(root.File("sub/dangling.mp3")));
+}
+
+// Sets the time zone for as long as it lives; the C library and Qt read TZ again at
+// each conversion (Qt) or at each search (the scan).
+class TTimeZone {
+ public:
+  explicit TTimeZone(const char* zone) {
+    if (const char* old = getenv("TZ")) Old_ = old;
+    else HadNone_ = true;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~TTimeZone() {
+    if (HadNone_) unsetenv("TZ");
+    else setenv("TZ", Old_.c_str(), 1);
+    tzset();
+  }
+  TTimeZone(const TTimeZone&) = delete;
+  TTimeZone& operator=(const TTimeZone&) = delete;
+
+ private:
+  std::string Old_;
+  bool HadNone_ = false;
+};
+
+void SetModificationTime(const std::string& path, const QDateTime& utc) {
+  const qint64 msecs = utc.toMSecsSinceEpoch();
+  const qint64 seconds = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+  const timespec times[2] = {{time_t(seconds), long(msecs - seconds * 1000) * 1000000},
+                             {time_t(seconds), long(msecs - seconds * 1000) * 1000000}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+QDateTime Utc(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
+  return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+}
+
+// The file dates are local time on both sides of the changes to and from summer time
+// (02:00 to 03:00 on the last Sunday of March, 03:00 back to 02:00 on the last Sunday of
+// October, in this zone), the same moment and the same day and time as Qt's own local time.
+TEST(LoadFolder, FileDatesAreLocalTimeAcrossSummerTimeChanges) {
+  const TTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+  const struct {
+    const char* Name;
+    QDateTime Utc;
+    const char* Shown;
+  } cases[] = {
+      {"a_before_spring.mp3", Utc(2021, 3, 28, 0, 59, 59), "28/03/2021 01:59"},
+      {"b_after_spring.mp3", Utc(2021, 3, 28, 1, 0, 0), "28/03/2021 03:00"},
+      {"c_summer.mp3", Utc(2021, 7, 1, 12, 0, 0, 750), "01/07/2021 14:00"},
+      {"d_autumn_first.mp3", Utc(2021, 10, 31, 0, 30), "31/10/2021 02:30"},
+      {"e_autumn_again.mp3", Utc(2021, 10, 31, 1, 30), "31/10/2021 02:30"},
+      {"f_after_autumn.mp3", Utc(2021, 10, 31, 2, 0), "31/10/2021 03:00"},
+      {"g_before_1970.mp3", Utc(1960, 1, 1, 12, 0, 0, 500), "01/01/1960 13:00"},
+      {"h_new_year.mp3", Utc(2020, 12, 31, 23, 30), "01/01/2021 00:30"},
+  };
+  testutil::TTempFolder root;
+  for (const auto& c : cases) {
+    Touch(root, c.Name);
+    SetModificationTime(root.File(c.Name), c.Utc);
+  }
+  app::TFileReader reader;
+  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), {}, reader);
+  ASSERT_EQ(load.Rows.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    EXPECT_EQ(load.Rows[i].Cells[app::fcFileName], c.Name);
+    EXPECT_EQ(load.Rows[i].Cells[app::fcDate].toStdString(), c.Shown) << c.Name;
+    const auto record = std::find_if(load.FileList.begin(), load.FileList.end(),
+                                     [&](const app::TFileRecord& r) { return r.Name == c.Name; });
+    ASSERT_NE(record, load.FileList.end());
+    EXPECT_EQ(record->Time.toMSecsSinceEpoch(), c.Utc.toMSecsSinceEpoch()) << c.Name;
+    const QDateTime qtLocal = QDateTime::fromMSecsSinceEpoch(c.Utc.toMSecsSinceEpoch());
+    EXPECT_EQ(record->Time.date(), qtLocal.date()) << c.Name;
+    EXPECT_EQ(record->Time.time(), qtLocal.time()) << c.Name;
+    EXPECT_EQ(app::FormatFileDate(record->Time), app::FormatFileDate(qtLocal)) << c.Name;
+  }
+}
+
+// The zone is looked up when a search starts: a change between two loads shows.
+TEST(LoadFolder, AChangeOfTimeZoneShowsInTheNextLoad) {
+  testutil::TTempFolder root;
+  Touch(root, "a.mp3");
+  SetModificationTime(root.File("a.mp3"), Utc(2021, 7, 1, 12, 0));
+  app::TFileReader reader;
+  {
+    const TTimeZone zone("UTC0");
+    EXPECT_EQ(app::LoadFolder(Q(root.Path()), {}, reader).Rows.at(0).Cells[app::fcDate], "01/07/2021 12:00");
+  }
+  {
+    const TTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+    EXPECT_EQ(app::LoadFolder(Q(root.Path()), {}, reader).Rows.at(0).Cells[app::fcDate], "01/07/2021 08:00");
+    std::vector<app::TFileRecord> list;
+    std::vector<TScanMessage> messages;
+    ASSERT_TRUE(app::FindFiles(Q(root.Path()), u"*.mp3", false, 2, list, messages));
+    EXPECT_EQ(app::FormatFileDate(list.at(0).Time), "01/07/2021 08:00");
+  }
 }
 
 TEST(FindFiles, OnePatternAndTheRecordFields) {

@@ -280,6 +280,8 @@ TEST_P(ReadEncodedTextCase, ReadsToTheEndAndTrimsTheTail) {
   TMemoryStream stream(GetParam().Stored);
   EXPECT_EQ(tags::ReadEncodedText(stream, GetParam().Encoding), GetParam().Text);
   EXPECT_EQ(stream.Position(), GetParam().Stored.size());
+  // Decoding the bytes where they lie gives the same text.
+  EXPECT_EQ(tags::DecodeText(GetParam().Stored, GetParam().Encoding), GetParam().Text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -135,6 +135,42 @@ TEST_F(FramesTest, ParsingReplacesTheFramesHeldBefore) {
   EXPECT_EQ(Names(), std::vector<std::string>{"TALB"});
 }
 
+// The frame objects and payload buffers of one parse serve the next one (a folder is
+// read through one tag); nothing of the earlier frames may show in the new ones.
+TEST_F(FramesTest, ANewParseKeepsNothingOfTheFramesBefore) {
+  const Bytes picture = testutil::RandomBytes(70000, 3);
+  // Compressed and encrypted (kept as stored) with both symbols, compressed, large, unknown.
+  const Bytes first = Cat({Frame23("TIT2", Str("stored"), 0xE0, 0xE0, Cat({BE(99, 4), {0x81, 0x07}})),
+                           Frame23("TPE1", Zlib(Text("packed")), 0, 0x80, BE(7, 4)), Frame23("APIC", picture),
+                           Frame23("TXYZ", Text("unknown"))});
+  ASSERT_EQ(LoadFrames(Tag, 3, first), 4);
+  ASSERT_TRUE(Tag.Frames()[0].StoredCompressed());
+  ASSERT_EQ(Tag.Frames()[0].GroupID(), 0x07);
+  const std::vector<Bytes> payloads = {Text("a"), Cat({Text("b"), Zeros(70100)}), Text("c"), Text("d"),
+                                       Text("e")};
+  ASSERT_EQ(LoadFrames(Tag, 3, Cat({Frame23("TALB", payloads[0]), Frame23("TCOM", payloads[1]),
+                                    Frame23("TYER", payloads[2]), Frame23("TCON", payloads[3]),
+                                    Frame23("TRCK", payloads[4])})),
+            5);
+  const std::vector<TID3v2FrameID> ids = {fiAlbum, fiComposer, fiYear, fiGenre, fiTrack};
+  for (int i = 0; i < 5; ++i) {
+    const TID3v2Frame& f = Tag.Frames()[i];
+    EXPECT_EQ(f.FrameID(), ids[size_t(i)]) << i;
+    EXPECT_EQ(Payload(f), payloads[size_t(i)]) << i;
+    EXPECT_EQ(f.Data().Position(), 0u) << i;
+    EXPECT_EQ(f.Flags(), Flags()) << i;
+    EXPECT_EQ(f.GroupID(), 0) << i;
+    EXPECT_EQ(f.EncryptionID(), 0) << i;
+    EXPECT_EQ(f.DataLength(), 0u) << i;
+    EXPECT_FALSE(f.StoredCompressed()) << i;
+    EXPECT_EQ(f.Index(), i);
+  }
+  // A frame added now is one of its own, not one of the parse.
+  TID3v2Frame& added = AddFrame(fiTitle, Text("x"));
+  EXPECT_EQ(added.Index(), 5);
+  EXPECT_EQ(Payload(Tag.Frames()[0]), payloads[0]);
+}
+
 // --- Frame header flags ------------------------------------------------------------------
 
 struct TFlagsCase {

@@ -95,6 +95,121 @@ TEST_P(ReadCache, GivesWhatTheFileGivesAndOpensItOnce) {
 
 INSTANTIATE_TEST_SUITE_P(PictureSizes, ReadCache, ::testing::Values(0, 1000, 65000, 65536, 200000));
 
+// The system's files, with a count of the look-ups of paths (Status) that reach it.
+class TCountingFileSystem final : public TFileSystem {
+ public:
+  int StatusCalls = 0;
+  int Opens = 0;
+  std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override {
+    ++Opens;
+    return SystemFileSystem().Open(path, mode);
+  }
+  std::unique_ptr<TFile> CreateUnique(const std::string& folder, const std::string& prefix,
+                                      std::string& path) override {
+    return SystemFileSystem().CreateUnique(folder, prefix, path);
+  }
+  void Rename(const std::string& from, const std::string& to) override {
+    SystemFileSystem().Rename(from, to);
+  }
+  void Remove(const std::string& path) override { SystemFileSystem().Remove(path); }
+  TFileStatus Status(const std::string& path) override {
+    ++StatusCalls;
+    return SystemFileSystem().Status(path);
+  }
+  void SetMode(const std::string& path, uint32_t mode) override { SystemFileSystem().SetMode(path, mode); }
+  std::string ResolveLinks(const std::string& path) override { return SystemFileSystem().ResolveLinks(path); }
+  void SyncFolder(const std::string& folder) override { SystemFileSystem().SyncFolder(folder); }
+};
+
+void ExpectSameStatus(const TFileStatus& a, const TFileStatus& b) {
+  EXPECT_EQ(a.Exists, b.Exists);
+  EXPECT_EQ(a.IsRegular, b.IsRegular);
+  EXPECT_EQ(a.Mode, b.Mode);
+  EXPECT_EQ(a.Uid, b.Uid);
+  EXPECT_EQ(a.Gid, b.Gid);
+  EXPECT_EQ(a.Size, b.Size);
+}
+
+TEST(SystemFile, TellsTheStatusTheFileSystemTellsForItsPath) {
+  testutil::TTempFolder folder;
+  const std::string path = folder.File("song.mp3");
+  testutil::WriteFile(path, Audio(3));
+  SystemFileSystem().SetMode(path, 0640);
+  auto file = SystemFileSystem().Open(path, TOpenMode::Read);
+  TFileStatus status;
+  ASSERT_TRUE(file->Status(status));
+  ExpectSameStatus(status, SystemFileSystem().Status(path));
+  EXPECT_EQ(status.Mode, 0640u);
+  EXPECT_EQ(status.Size, Audio(3).size());
+}
+
+// Every component asks whether the file still exists when it closes. While the file is
+// open the handle answers, so reading a file through all three looks its path up once:
+// at the open.
+TEST(ReadCacheStatus, TheOpenHandleAnswersUntilRelease) {
+  testutil::TTempFolder folder;
+  const std::string path = folder.File("song.mp3");
+  const Bytes tag = builders::Tag(3, 0, builders::Frame23("TIT2", builders::Text("t")));
+  testutil::WriteFile(path, Cat({tag, Audio(30)}));
+  TCountingFileSystem counting;
+  TReadCache cache(counting);
+  EXPECT_EQ(ReadAll(cache, path), ReadAll(SystemFileSystem(), path));
+  EXPECT_EQ(counting.Opens, 1);
+  EXPECT_EQ(counting.StatusCalls, 0);
+  ExpectSameStatus(cache.Status(path), SystemFileSystem().Status(path));
+  EXPECT_EQ(counting.StatusCalls, 0);
+
+  // Another path, and the same path once released, are asked of the file system.
+  EXPECT_FALSE(cache.Status(folder.File("other.mp3")).Exists);
+  EXPECT_EQ(counting.StatusCalls, 1);
+  cache.Release();
+  SystemFileSystem().Remove(path);
+  EXPECT_FALSE(cache.Status(path).Exists);
+  EXPECT_EQ(counting.StatusCalls, 2);
+}
+
+// A file that fits in the first block is read in one go from its start: no seek.
+TEST(ReadCacheReads, ASmallFileTakesOneOpenOneReadAndNoSeek) {
+  testutil::TTempFolder folder;
+  const std::string path = folder.File("song.mp3");
+  Bytes v1 = Cat({Str("TAG"), Str("Title"), Bytes(120, 0)});
+  const Bytes tag = builders::Tag(3, 0, builders::Frame23("TIT2", builders::Text("t")));
+  testutil::WriteFile(path, Cat({tag, Audio(20), v1}));
+  TFaultyFileSystem counting(SystemFileSystem());
+  TReadCache cache(counting);
+  ReadAll(cache, path);
+  EXPECT_EQ(counting.Count(TFaultOperation::Open), 1u);
+  EXPECT_EQ(counting.Count(TFaultOperation::Read), 1u);
+  EXPECT_EQ(counting.Count(TFaultOperation::Seek), 0u);
+}
+
+// The tag is parsed where it lies in the first block only when all of it is there; the
+// bytes outside are read as before (see GivesWhatTheFileGivesAndOpensItOnce for both).
+TEST(ReadCacheView, ServesOnlyBytesTheFirstBlockHolds) {
+  testutil::TTempFolder folder;
+  const std::string path = folder.File("big.mp3");
+  const Bytes content = testutil::RandomBytes(100000, 5);
+  testutil::WriteFile(path, content);
+  TReadCache cache(SystemFileSystem());
+  auto file = cache.Open(path, TOpenMode::Read);
+  const uint8_t* view = file->View(10, 1000);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Bytes(view, view + 1000), Bytes(content.begin() + 10, content.begin() + 1010));
+  EXPECT_NE(file->View(0, 65536), nullptr);
+  EXPECT_EQ(file->View(1, 65536), nullptr);
+  EXPECT_EQ(file->View(99000, 100), nullptr);
+  // Viewing does not move the reading position.
+  uint8_t first[4];
+  ASSERT_EQ(file->Read(first, 4), 4u);
+  EXPECT_EQ(Bytes(first, first + 4), Bytes(content.begin(), content.begin() + 4));
+
+  const std::string small = folder.File("small.mp3");
+  testutil::WriteFile(small, Bytes(content.begin(), content.begin() + 50));
+  auto shortFile = cache.Open(small, TOpenMode::Read);
+  EXPECT_NE(shortFile->View(10, 40), nullptr);
+  EXPECT_EQ(shortFile->View(10, 41), nullptr);  // past the end of the file
+}
+
 TEST(ReadCacheWrites, AWriterGetsTheRealFileAndNothingStaleIsServed) {
   testutil::TTempFolder folder;
   const std::string path = folder.File("song.mp3");
