@@ -203,7 +203,7 @@ TEST(LoadFolder, MissingFolderGivesNothing) {
 
 TEST(LoadFolder, CancelAfterTheFirstOfTenKeepsOneRow) {
   testutil::TTempFolder root;
-  for (int i = 0; i < 10; ++i) Touch(root, "f" + std::to_string(i) + ".mp3");
+  for (char i = '0'; i <= '9'; ++i) Touch(root, std::string{'f', i} + ".mp3");
   app::TFileReader reader;
   std::vector<app::TScanProgress> seen;
   const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), {}, reader, [&](const app::TScanProgress& p) {

@@ -132,7 +132,7 @@ TEST_F(MainFormTest, AFileOfFiveMillionBytesShowsItsSizeAndMegabytes) {
 }
 
 TEST_F(MainFormTest, CancelAfterTheFirstOfTenFilesLeavesOneRow) {
-  for (int i = 0; i < 10; ++i) Put("f" + std::to_string(i) + ".mp3");
+  for (char i = '0'; i <= '9'; ++i) Put(std::string{'f', i} + ".mp3");
   app::TMainForm form(Ini());
   form.SetEventInterval(0);
   // The progress window is up once the first events run: press its Cancel then.

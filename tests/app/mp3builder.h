@@ -2,7 +2,9 @@
 // Small MP3 files built in code: a run of MPEG frames between an optional ID3v2.3 tag
 // and an optional ID3v1.1 tag.
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,9 +50,12 @@ inline Bytes V2Tag(const std::vector<std::pair<std::string, std::string>>& frame
   }
   body.resize(body.size() + 64, 0);  // padding
   const uint32_t size = uint32_t(body.size());
-  Bytes tag{'I', 'D', '3', uint8_t(major), 0, 0, uint8_t(size >> 21 & 127), uint8_t(size >> 14 & 127),
-            uint8_t(size >> 7 & 127), uint8_t(size & 127)};
-  tag.insert(tag.end(), body.begin(), body.end());
+  const uint8_t header[10] = {'I', 'D', '3', uint8_t(major), 0, 0, uint8_t(size >> 21 & 127), uint8_t(size >> 14 & 127),
+                              uint8_t(size >> 7 & 127), uint8_t(size & 127)};
+  // Sized once and filled: GCC 12 at -O3 misjudges an insert into a short vector.
+  Bytes tag(sizeof header + body.size());
+  std::copy(std::begin(header), std::end(header), tag.begin());
+  std::copy(body.begin(), body.end(), tag.begin() + sizeof header);
   return tag;
 }
 
