@@ -224,18 +224,27 @@ int CompareCells(TSortMethod method, QStringView a, QStringView b) {
   return 0;
 }
 
-TSortKeys::TSortKeys(std::span<const TFileRow> rows, int column) : Method_(kColumns[column].SortMethod) {
+TSortKeys::TSortKeys(std::span<const TFileRow> rows, int column)
+    : TSortKeys(
+          [&] {
+            std::vector<QStringView> cells;
+            cells.reserve(rows.size());
+            for (const TFileRow& row : rows) cells.emplace_back(row.Cells[column]);
+            return cells;
+          }(),
+          kColumns[column].SortMethod) {}
+
+TSortKeys::TSortKeys(std::span<const QStringView> cells, TSortMethod method) : Method_(method) {
   switch (Method_) {
     case smAlphaNoCase:
     case smAlphabetic: {
       size_t length = 0;
-      for (const TFileRow& row : rows) length += size_t(row.Cells[column].size());
+      for (QStringView cell : cells) length += size_t(cell.size());
       Texts_.reserve(length);
-      Starts_.reserve(rows.size() + 1);
-      for (const TFileRow& row : rows) {
+      Starts_.reserve(cells.size() + 1);
+      for (QStringView cell : cells) {
         Starts_.push_back(uint32_t(Texts_.size()));
-        const QString& cell = row.Cells[column];
-        Texts_.append(reinterpret_cast<const char16_t*>(cell.constData()), size_t(cell.size()));
+        Texts_.append(reinterpret_cast<const char16_t*>(cell.data()), size_t(cell.size()));
       }
       Starts_.push_back(uint32_t(Texts_.size()));
       break;
@@ -243,17 +252,15 @@ TSortKeys::TSortKeys(std::span<const TFileRow> rows, int column) : Method_(kColu
     case smNumeric:
     case smDateTime:
     case smTime:
-      Numbers_.reserve(rows.size());
-      for (const TFileRow& row : rows) {
-        const QString& cell = row.Cells[column];
+      Numbers_.reserve(cells.size());
+      for (QStringView cell : cells)
         Numbers_.push_back(Method_ == smNumeric    ? NumericKey(cell)
                            : Method_ == smDateTime ? DateTimeKey(cell)
                                                    : TimeKey(cell));
-      }
       break;
     case smFloat:
-      Floats_.reserve(rows.size());
-      for (const TFileRow& row : rows) Floats_.push_back(FloatKey(row.Cells[column]));
+      Floats_.reserve(cells.size());
+      for (QStringView cell : cells) Floats_.push_back(FloatKey(cell));
       break;
   }
 }

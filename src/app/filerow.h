@@ -122,6 +122,8 @@ void SortRows(std::vector<TFileRow>& rows, int column, TSortOrder order);
 class TSortKeys {
  public:
   TSortKeys(std::span<const TFileRow> rows, int column);
+  // The keys of any list's column: its cells in row order and the column's method.
+  TSortKeys(std::span<const QStringView> cells, TSortMethod method);
   // CompareCells of the column's cells of rows `a` and `b`.
   int Compare(uint32_t a, uint32_t b) const;
 

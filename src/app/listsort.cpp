@@ -9,10 +9,12 @@ std::vector<int> SortPermutation(std::span<const QStringView> keys, TSortMethod 
   std::vector<int> permutation(keys.size());
   std::iota(permutation.begin(), permutation.end(), 0);
   if (order == soNone) return permutation;
+  // Keys parsed once, then compared: a list of 100,000 rows sorts in one pass over them.
+  const TSortKeys sortKeys(keys, method);
   const int sign = order == soDescending ? -1 : 1;
-  std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) {
-    return sign * CompareCells(method, keys[size_t(a)], keys[size_t(b)]) < 0;
-  });
+  const std::vector<uint32_t> sorted =
+      StableOrder(keys.size(), [&](uint32_t a, uint32_t b) { return sign * sortKeys.Compare(a, b) < 0; });
+  std::copy(sorted.begin(), sorted.end(), permutation.begin());
   return permutation;
 }
 
