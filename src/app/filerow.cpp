@@ -196,10 +196,13 @@ QString FormatFileDate(const QDateTime& dateTime, TDateSeparators separators) {
          two(t.minute());
 }
 
-QString FormatMegabytes(int64_t bytes, QChar decimalSeparator) {
+QString FormatMegabyteValue(int64_t bytes, QChar decimalSeparator) {
   QString text = QString::number(double(bytes) / 1048576.0, 'f', 2);
-  text.replace(u'.', decimalSeparator);
-  return text + QStringLiteral(" MB");
+  return text.replace(u'.', decimalSeparator);
+}
+
+QString FormatMegabytes(int64_t bytes, QChar decimalSeparator) {
+  return FormatMegabyteValue(bytes, decimalSeparator) + QStringLiteral(" MB");
 }
 
 int CompareCells(TSortMethod method, QStringView a, QStringView b) {

@@ -107,7 +107,10 @@ TDateSeparators SystemDateSeparators();
 QString FormatSeconds(double seconds);
 // "dd/mm/yyyy hh:nn" with the given separators; empty for an invalid date.
 QString FormatFileDate(const QDateTime& dateTime, TDateSeparators separators = {});
-// "%f MB": bytes / 1048576 with two decimals and the given decimal separator.
+// bytes / 1048576 with two decimals and the given decimal separator: the number the
+// "%f MB" patterns show.
+QString FormatMegabyteValue(int64_t bytes, QChar decimalSeparator = u'.');
+// "%f MB" in English: the value and " MB".
 QString FormatMegabytes(int64_t bytes, QChar decimalSeparator = u'.');
 
 // Negative when `a` sorts before `b` by `method` (ascending).

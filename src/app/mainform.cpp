@@ -852,12 +852,8 @@ void TMainForm::UpdatePanels() {
   panel(1, 30082, QString::number(selected));
   panel(2, 30083, FormatSeconds(Totals_.TotalTime));
   panel(3, 30084, FormatSeconds(Totals_.SelectedTime));
-  const auto megabytes = [this](int64_t bytes) {
-    QString text = QString::number(double(bytes) / 1048576.0, 'f', 2);
-    return text.replace(u'.', DecimalSeparator_);
-  };
-  panel(4, 30085, megabytes(Totals_.TotalSize));
-  panel(5, 30085, megabytes(Totals_.SelectedSize));
+  panel(4, 30085, FormatMegabyteValue(Totals_.TotalSize, DecimalSeparator_));
+  panel(5, 30085, FormatMegabyteValue(Totals_.SelectedSize, DecimalSeparator_));
 }
 
 QString TMainForm::PanelText(int panel) const {
