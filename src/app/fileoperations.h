@@ -1,0 +1,41 @@
+#pragma once
+// Copying, moving, renaming and deleting files without ever replacing another file.
+// rename() on Linux silently replaces its target; these functions refuse instead (a
+// rename onto an existing name) or pick a free name ("name (2).mp3") for a copy or a
+// move into a folder. QtCore only.
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// Renames `from` to `to` in one step unless `to` exists (renameat2 with
+// RENAME_NOREPLACE; link and unlink where the file system lacks it). False with
+// `error` set when it did not happen; `from` is then untouched.
+bool RenameNoReplace(const QString& from, const QString& to, QString* error = nullptr);
+
+// The name `fileName` would get in `folder`: itself when free, else "name (2).ext",
+// "name (3).ext", ... (the first free one).
+QString FreeNameInFolder(const QString& folder, const QString& fileName);
+
+enum TFileOperationKind { foCopy, foMove, foDelete, foDeleteToTrash };
+
+struct TFileOperationResult {
+  QStringList Done;     // the sources that were copied, moved or deleted
+  QStringList Targets;  // for copy and move: where each done source went
+  QStringList Errors;   // one line per failure: the path and the system's message
+  bool Cancelled = false;
+  bool Ok() const { return Errors.isEmpty() && !Cancelled; }
+};
+
+// Copies or moves every source into `folder` under a free name (a move across file
+// systems copies, fsyncs and then removes the source), or deletes every source,
+// permanently or to the trash (QFile::moveToTrash). A failure with one file is noted
+// and the others go on; a copy never leaves a partial file behind. `progress` is asked
+// after each file with the count done and the total; false from it cancels.
+TFileOperationResult ShellFileOperation(const QStringList& sources, const QString& folder, TFileOperationKind kind,
+                                        const std::function<bool(int, int)>& progress = {});
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#pragma once
+// The operations on whole tags: the tag clipboard (copy, paste), removing tags and
+// synchronising the ID3v1 and ID3v2 tags of a file. QtCore only, shared by the main
+// window's actions and `sonivex-cli copy-tag`, `sync` and `set --remove`. Every write
+// goes through the tag engine's file system, so a failure leaves the file as it was.
+
+#include <QByteArray>
+#include <QString>
+
+#include "id3v1tag.h"
+#include "id3v2tag.h"
+#include "tagsave.h"
+
+namespace app {
+
+// Two byte streams kept while the program runs.
+struct TTagClipboard {
+  // The source's ID3v2 region: its first TagSize bytes (header, extended header, frames,
+  // padding) and a 2.4 footer when it has one, as a header that announces a footer must
+  // be followed by it in the file it is pasted into.
+  QByteArray ID3v2TagStream;
+  // The source's Lyrics3 v2 block (stored size + 15 bytes), if any, then its 128-byte
+  // ID3v1 tag.
+  QByteArray ID3v1TagStream;
+  bool Empty() const { return ID3v2TagStream.isEmpty() && ID3v1TagStream.isEmpty(); }
+};
+
+// How SynchronizeFileTags copies.
+enum TSyncDirection : int { sdV1ToV2 = 0, sdV2ToV1 = 1 };
+enum TSyncResult {
+  srDone,           // the target tag was written
+  srNoSourceTag,    // the file has no tag to copy from: nothing written
+  srNotOverwritten  // overwrite off and every target field already filled: nothing written
+};
+
+class TTagOperations {
+ public:
+  // The components are the writer's, so the settings (WriteTag, ModifyFileDate, the
+  // version and encoding, EditLyrics) are one set for saving and for these operations.
+  explicit TTagOperations(TTagWriter& writer) : Writer_(writer) {}
+
+  // Copies the tags of `fileName` into `clipboard`. False, with the clipboard as it was,
+  // when the file has neither tag.
+  bool CopyTag(const QString& fileName, TTagClipboard& clipboard);
+
+  // PasteFileTags: by WriteTag, PasteID3v1 and/or PasteID3v2; the file date kept with
+  // ModifyFileDate.
+  void PasteFileTags(const QString& fileName, const TTagClipboard& clipboard);
+  // Replaces the file's ID3v1 tag (and, with EditLyrics, its Lyrics3 block) by the
+  // clipboard's; without EditLyrics only the last 128 bytes are pasted and a Lyrics3
+  // block of the file stays. Nothing when the stream is empty. With WriteTag 2,
+  // PasteFileTags pastes both ends in one rewrite, so the file is never left half pasted.
+  void PasteID3v1(const QString& fileName, const TTagClipboard& clipboard);
+  // Replaces the file's ID3v2 tag region by the clipboard's in one atomic rewrite beside
+  // the original. Nothing when the stream is empty.
+  void PasteID3v2(const QString& fileName, const TTagClipboard& clipboard);
+
+  // RemoveFileTags: `removeTag` 0 ID3v1 (with EditLyrics its Lyrics3 block too), 1 ID3v2,
+  // 2 both (in one rewrite); the date kept with ModifyFileDate. A missing file throws.
+  void RemoveFileTags(const QString& fileName, int removeTag);
+
+  // Copies Album, Artist, Genre, Title, Track and Year from one tag kind to the other.
+  // With `overwrite` every target field is replaced; without it only the empty ones are
+  // filled. A file without the source tag is left alone. A track text that is not a
+  // number gives ID3v1 track 0.
+  TSyncResult SynchronizeFileTags(const QString& fileName, TSyncDirection direction, bool overwrite);
+
+ private:
+  // One rewrite of the file with the chosen clipboard streams; false when there was
+  // nothing to paste.
+  bool Paste(const QString& fileName, const TTagClipboard& clipboard, bool v1, bool v2);
+  // Points both tags of the writer at the file and reads them afresh; they stay open
+  // after the operation.
+  void OpenTags(const QString& fileName);
+
+  TTagWriter& Writer_;
+};
+
+}  // namespace app

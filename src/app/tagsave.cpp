@@ -1,0 +1,600 @@
+#include "tagsave.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <span>
+#include <stdexcept>
+
+#include <QLocale>
+
+#include "filerewrite.h"
+#include "frametable.h"
+#include "textcodec.h"
+
+namespace app {
+
+namespace {
+
+using tags::TTextFrameProperty;
+
+std::u16string U16(const QString& text) { return text.toStdU16String(); }
+QString Wide(const std::u16string& text) { return QString::fromStdU16String(text); }
+QString FromAnsi(const std::string& bytes) { return Wide(tags::AnsiToWide(bytes)); }
+std::string ToAnsi(const QString& text) { return tags::WideToAnsi(U16(text)); }
+
+const TTextFrameProperty& Property(const char* name) { return *tags::FindTextFrameProperty(name); }
+
+tags::TMemoryStream ToStream(const QByteArray& bytes) {
+  return tags::TMemoryStream(tags::TBytes(bytes.begin(), bytes.end()));
+}
+
+bool Checked(const TEditorChecks* checks, TEditorField field) { return checks == nullptr || (*checks)[field]; }
+
+// While it lives, the engine's messages are dropped. An unchecked field is written back
+// only to store it in the tag's current encoding: a stored value the engine would refuse
+// now (a BPM of "120.5") stays as it is, and the user, who did not touch the field,
+// is not asked about it in every file of the batch.
+class TQuietEngine {
+ public:
+  TQuietEngine() : Previous_(tags::SetTagErrorHandler([](const std::string&, const std::string&) {})) {}
+  ~TQuietEngine() { tags::SetTagErrorHandler(std::move(Previous_)); }
+  TQuietEngine(const TQuietEngine&) = delete;
+  TQuietEngine& operator=(const TQuietEngine&) = delete;
+
+ private:
+  tags::TTagErrorHandler Previous_;
+};
+
+// Whether the property stores the text without losing a character: encoded properties
+// in the tag's encoding, the others as single-byte text.
+bool Storable(const tags::TID3v2Tag& tag, const TTextFrameProperty& property, const std::u16string& text) {
+  if (property.Form == tags::TTextForm::Encoded) return tags::CanEncode(text, uint8_t(tag.Encoding()));
+  return tags::IsAnsiRepresentable(text);
+}
+
+void RefuseText(const char* field, const char* holder) {
+  throw std::invalid_argument(std::string(field) + ": the text has characters that " + holder + " cannot hold");
+}
+
+// The panel's plain text fields, in the order a save writes them.
+struct TTextField {
+  TEditorField Field;
+  const char* Property;
+  QString TEditorValues::*Value;
+  // Written back from the file when unchecked; otherwise the frame is not touched.
+  bool KeptWhenUnchecked;
+};
+
+constexpr TTextField kTitleToAlbum[] = {
+    {efTitle, "Title", &TEditorValues::Title, true},
+    {efArtist, "Artist", &TEditorValues::Artist, true},
+    {efAlbum, "Album", &TEditorValues::Album, true},
+};
+constexpr TTextField kBPMAndGenre[] = {
+    {efBPM, "BPM", &TEditorValues::BPM, true},
+    {efGenre, "Genre", &TEditorValues::Genre, true},
+};
+constexpr TTextField kExtended[] = {
+    {efComposer, "Composer", &TEditorValues::Composer, true},
+    {efCopyright, "Copyright", &TEditorValues::Copyright, true},
+    {efEncodedBy, "EncodedBy", &TEditorValues::EncodedBy, true},
+    {efPublisher, "Publisher", &TEditorValues::Publisher, true},
+    {efRemixedBy, "RemixArtist", &TEditorValues::RemixedBy, true},
+    {efSubtitle, "Subtitle", &TEditorValues::Subtitle, true},
+    {efTrackLength, "LengthTrack", &TEditorValues::TrackLength, false},
+    {efISRC, "ISRC", &TEditorValues::ISRC, false},
+    {efLyricist, "Lyricist", &TEditorValues::Lyricist, false},
+};
+
+// The text a checked Track or Disk field writes.
+QString TrackText(const TEditorValues& values) { return JoinWithSlash(values.Track, values.TrackTotal); }
+QString DiskText(const TEditorValues& values) { return JoinWithSlash(values.Disk, values.DiskTotal); }
+
+// Reads the text the panel would show for a property and writes it back unchanged.
+void KeepText(tags::TID3v2Tag& tag, const TTextFrameProperty& property, const std::u16string& value) {
+  if (value.empty() || !Storable(tag, property, value)) return;
+  const TQuietEngine quiet;
+  tag.TextFrames().Set(property, value);
+}
+
+template <class TItems>
+void KeepLanguageTexts(tags::TID3v2Tag& tag, TItems& items) {
+  const TQuietEngine quiet;
+  const uint8_t encoding = uint8_t(tag.Encoding());
+  for (int i = 0; i < items.ItemCount(); ++i) {
+    std::string language;
+    std::u16string description, content;
+    items.Find(language, description, content, i);
+    if (tags::CanEncode(description, encoding) && tags::CanEncode(content, encoding))
+      items.Add(language, description, content, i);
+  }
+}
+
+// The ID3v2 values a save checks before it writes anything.
+void CheckID3v2Values(const tags::TID3v2Tag& tag, const TEditorValues& values, const TEditorChecks* checks) {
+  const auto check = [&](TEditorField field, const char* property, const QString& value) {
+    if (Checked(checks, field) && !Storable(tag, Property(property), U16(value)))
+      RefuseText(property, "the tag's encoding");
+  };
+  check(efTrack, "Track", TrackText(values));
+  check(efDisk, "Disk", DiskText(values));
+  for (const TTextField& f : kTitleToAlbum) check(f.Field, f.Property, values.*f.Value);
+  check(efYear, "Year", values.Year);
+  for (const TTextField& f : kBPMAndGenre) check(f.Field, f.Property, values.*f.Value);
+  for (const TTextField& f : kExtended) check(f.Field, f.Property, values.*f.Value);
+  const uint8_t encoding = uint8_t(tag.Encoding());
+  const auto encodable = [encoding](const QString& text) { return tags::CanEncode(U16(text), encoding); };
+  if (Checked(checks, efComment))
+    for (const TID3Comments& c : values.Comments)
+      if (!encodable(c.Description) || !encodable(c.Content)) RefuseText("Comment", "the tag's encoding");
+  if (Checked(checks, efLyrics))
+    for (const TID3Lyrics& l : values.Lyrics)
+      if (!encodable(l.Description) || !encodable(l.Content)) RefuseText("Lyrics", "the tag's encoding");
+  if (Checked(checks, efPicture))
+    for (const TID3Pictures& p : values.Pictures)
+      if (!encodable(p.Description)) RefuseText("Picture", "the tag's encoding");
+}
+
+// Changes the case of one text, storing it only when it changed and the tag can hold it.
+template <class TGet, class TSet>
+void ChangeText(int caseLetters, const QString& mask, uint8_t encoding, TGet get, TSet set) {
+  const std::u16string before = get();
+  if (before.empty()) return;
+  const std::u16string after = U16(ChangeCaseLetters(Wide(before), caseLetters, mask));
+  if (after != before && tags::CanEncode(after, encoding)) set(after);
+}
+
+std::string ChangeAnsi(const std::string& text, int caseLetters, const QString& mask) {
+  return ToAnsi(ChangeCaseLetters(FromAnsi(text), caseLetters, mask));
+}
+
+// Closing looks the file up; the save has failed already, and that error is the one to tell.
+template <class TTag>
+void CloseQuietly(TTag& tag) {
+  try {
+    if (tag.Active()) tag.Close();
+  } catch (const tags::ETagError&) {
+  }
+}
+
+}  // namespace
+
+void SplitAtSlash(const QString& text, QString& number, QString& total) {
+  const qsizetype slash = text.indexOf(u'/');
+  if (slash < 0) {
+    number = text;
+    total.clear();
+  } else {
+    number = text.left(slash);
+    total = text.mid(slash + 1);
+  }
+}
+
+QString JoinWithSlash(const QString& number, const QString& total) {
+  return total.isEmpty() ? number : number + u'/' + total;
+}
+
+void FillValuesFromID3v2(tags::TID3v2Tag& tag, TEditorValues& values) {
+  const tags::TID3v2TextFrames& text = tag.TextFrames();
+  SplitAtSlash(Wide(text.Track()), values.Track, values.TrackTotal);
+  SplitAtSlash(Wide(text.Disk()), values.Disk, values.DiskTotal);
+  values.Title = Wide(text.Title());
+  values.Artist = Wide(text.Artist());
+  values.Album = Wide(text.Album());
+  // 2.4 dates the recording in TDRC; earlier versions only know the year (TYER).
+  values.Year = Wide(tag.Header().MajorVersion() == 4 ? text.RecordingTime() : text.Year());
+  values.BPM = Wide(text.BPM());
+  values.Genre = Wide(text.Genre());
+
+  values.Comments.clear();
+  for (int i = 0; i < tag.Comments().ItemCount(); ++i) {
+    std::string language;
+    std::u16string description, content;
+    tag.Comments().Find(language, description, content, i);
+    values.Comments.push_back({Wide(content), Wide(description), QByteArray::fromStdString(language)});
+  }
+  values.CommentMemo = values.Comments.empty() ? QString() : values.Comments.front().Content;
+
+  values.Composer = Wide(text.Composer());
+  values.Copyright = Wide(text.Copyright());
+  values.EncodedBy = Wide(text.EncodedBy());
+  values.Publisher = Wide(text.Publisher());
+  values.RemixedBy = Wide(text.RemixArtist());
+  values.Subtitle = Wide(text.Subtitle());
+  values.TrackLength = Wide(text.LengthTrack());
+  values.ISRC = Wide(text.ISRC());
+  values.Lyricist = Wide(text.Lyricist());
+
+  values.Lyrics.clear();
+  for (int i = 0; i < tag.UnsychronizedLyrics().ItemCount(); ++i) {
+    std::string language;
+    std::u16string description, content;
+    tag.UnsychronizedLyrics().Find(language, description, content, i);
+    values.Lyrics.push_back({Wide(content), Wide(description), QByteArray::fromStdString(language)});
+  }
+  values.LyricsMemo = values.Lyrics.empty() ? QString() : values.Lyrics.front().Content;
+
+  // A picture frame without image bytes has nothing to show or to save.
+  values.Pictures.clear();
+  for (int i = 0; i < tag.Pictures().ItemCount(); ++i) {
+    std::string mimeType;
+    tags::TID3v2PictureType pictureType = tags::ptOther;
+    std::u16string description;
+    tags::TMemoryStream data;
+    tag.Pictures().Find(mimeType, pictureType, description, data, i);
+    if (data.Size() == 0) continue;
+    TID3Pictures picture;
+    picture.Description = Wide(description);
+    picture.ImageType = tags::TID3v2Pictures::MIMETypeToImageType(mimeType);
+    picture.PictureType = pictureType;
+    picture.PictureData = QByteArray(reinterpret_cast<const char*>(data.Data()), qsizetype(data.Size()));
+    picture.MIMEType = QByteArray::fromStdString(mimeType);
+    values.Pictures.push_back(std::move(picture));
+  }
+}
+
+void FillValuesFromID3v1(const tags::TID3v1Tag& tag, TEditorValues& values) {
+  const auto fill = [](QString& value, const QString& from) {
+    if (value.isEmpty()) value = from;
+  };
+  if (values.Track.isEmpty() && tag.Track() != 0) values.Track = QString::number(tag.Track());
+  fill(values.Title, FromAnsi(tag.Title()));
+  fill(values.Artist, FromAnsi(tag.Artist()));
+  fill(values.Album, FromAnsi(tag.Album()));
+  fill(values.Year, FromAnsi(tag.Year()));
+  fill(values.Genre, Wide(tag.GenreAsString()));
+  fill(values.CommentMemo, FromAnsi(tag.Comment()));
+}
+
+QString ChangeCaseLetters(const QString& text, int caseLetters, const QString& mask) {
+  switch (caseLetters) {
+    case 1: return QLocale().toLower(text);
+    case 2: return QLocale().toUpper(text);
+    case 3: return CapitalizeFirst(text);
+    case 4: return CapitalizeWords(text, mask);
+    default: return text;
+  }
+}
+
+QString CapitalizeFirst(const QString& text) {
+  const QList<uint> chars = QLocale().toLower(text).toUcs4();
+  if (chars.isEmpty()) return {};
+  QList<uint> out = chars;
+  out[0] = QChar::toUpper(char32_t(out[0]));
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(out.constData()), out.size());
+}
+
+QString CapitalizeWords(const QString& text, const QString& mask) {
+  // Whole code points, so that a letter outside the basic plane is upper-cased as one.
+  const QList<uint> delimiters = (mask.isEmpty() ? QStringLiteral(" ") : mask).toUcs4();
+  QList<uint> chars = QLocale().toLower(text).toUcs4();
+  bool wordStart = true;
+  for (uint& c : chars) {
+    if (delimiters.contains(c)) {
+      wordStart = true;
+    } else {
+      if (wordStart) c = QChar::toUpper(char32_t(c));
+      wordStart = false;
+    }
+  }
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size());
+}
+
+void ID3v1ChangeCase(tags::TID3v1Tag& tag, int caseLetters, const QString& mask) {
+  if (caseLetters <= 0) return;
+  tag.SetTitle(ChangeAnsi(tag.Title(), caseLetters, mask));
+  tag.SetArtist(ChangeAnsi(tag.Artist(), caseLetters, mask));
+  tag.SetAlbum(ChangeAnsi(tag.Album(), caseLetters, mask));
+  tag.SetComment(ChangeAnsi(tag.Comment(), caseLetters, mask));
+  if (!tag.EditLyrics()) return;
+  tags::TLyrics3v2Tag& lyrics = tag.Lyrics();
+  // A field is only set when it is there: setting creates an empty field otherwise.
+  const auto change = [&](std::string (tags::TLyrics3v2Tag::*get)() const,
+                          void (tags::TLyrics3v2Tag::*set)(std::string_view)) {
+    const std::string before = (lyrics.*get)();
+    const std::string after = ChangeAnsi(before, caseLetters, mask);
+    if (after != before) (lyrics.*set)(after);
+  };
+  change(&tags::TLyrics3v2Tag::TrackTitle, &tags::TLyrics3v2Tag::SetTrackTitle);
+  change(&tags::TLyrics3v2Tag::ArtistName, &tags::TLyrics3v2Tag::SetArtistName);
+  change(&tags::TLyrics3v2Tag::AlbumName, &tags::TLyrics3v2Tag::SetAlbumName);
+  change(&tags::TLyrics3v2Tag::Information, &tags::TLyrics3v2Tag::SetInformation);
+  change(&tags::TLyrics3v2Tag::LyricsText, &tags::TLyrics3v2Tag::SetLyricsText);
+}
+
+void ID3v2ChangeCase(tags::TID3v2Tag& tag, int caseLetters, const QString& mask) {
+  if (caseLetters <= 0) return;
+  const uint8_t encoding = uint8_t(tag.Encoding());
+  tags::TID3v2TextFrames& text = tag.TextFrames();
+  const auto property = [&](const char* name) {
+    const TTextFrameProperty& p = Property(name);
+    ChangeText(caseLetters, mask, encoding, [&] { return text.Get(p); },
+               [&](const std::u16string& v) { text.Set(p, v); });
+  };
+  const auto languageTexts = [&](tags::TID3v2LanguageText& items) {
+    for (int i = 0; i < items.ItemCount(); ++i) {
+      std::string language;
+      std::u16string description, content;
+      items.Find(language, description, content, i);
+      const std::u16string newDescription = U16(ChangeCaseLetters(Wide(description), caseLetters, mask));
+      const std::u16string newContent = U16(ChangeCaseLetters(Wide(content), caseLetters, mask));
+      if ((newDescription != description || newContent != content) && tags::CanEncode(newDescription, encoding) &&
+          tags::CanEncode(newContent, encoding))
+        items.Add(language, newDescription, newContent, i);
+    }
+  };
+  for (const char* name : {"Title", "Artist", "Album", "Genre"}) property(name);
+  languageTexts(tag.Comments());
+  for (const char* name : {"Composer", "Copyright", "EncodedBy", "Publisher"}) property(name);
+  tags::TID3v2UserURL& urls = tag.UserURL();
+  for (int i = 0; i < urls.ItemCount(); ++i) {
+    urls.SetItemIndex(i);
+    ChangeText(caseLetters, mask, encoding, [&] { return urls.Description(); },
+               [&](const std::u16string& v) { urls.SetDescription(v); });
+  }
+  tags::TID3v2UserText& userText = tag.UserText();
+  for (int i = 0; i < userText.ItemCount(); ++i) {
+    userText.SetItemIndex(i);
+    ChangeText(caseLetters, mask, encoding, [&] { return userText.Description(); },
+               [&](const std::u16string& v) { userText.SetDescription(v); });
+    ChangeText(caseLetters, mask, encoding, [&] { return userText.Text(); },
+               [&](const std::u16string& v) { userText.SetText(v); });
+  }
+  for (const char* name : {"OriginalArtist", "OriginalAlbum", "OriginalLyricist", "OriginalFileName", "RemixArtist",
+                           "ContentGroup", "Subtitle", "Lyricist"})
+    property(name);
+  languageTexts(tag.UnsychronizedLyrics());
+  tags::TID3v2Pictures& pictures = tag.Pictures();
+  for (int i = 0; i < pictures.ItemCount(); ++i) {
+    pictures.SetItemIndex(i);
+    ChangeText(caseLetters, mask, encoding, [&] { return pictures.Description(); },
+               [&](const std::u16string& v) { pictures.SetDescription(v); });
+  }
+}
+
+std::optional<TFileTime> ReadFileTime(const QString& fileName) {
+  struct stat st {};
+  if (::stat(NativePath(fileName).c_str(), &st) != 0) return std::nullopt;
+  return TFileTime{int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
+}
+
+void RestoreFileTime(const QString& fileName, const TFileTime& time) {
+  const std::string path = NativePath(fileName);
+  timespec times[2]{};
+  times[0].tv_nsec = UTIME_OMIT;  // the access time is the system's business
+  times[1].tv_sec = time_t(time.Seconds);
+  times[1].tv_nsec = long(time.Nanoseconds);
+  if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw tags::EFileError("set the time of", path, errno);
+}
+
+uint8_t ID3v1TrackNumber(const QString& text) {
+  if (text.isEmpty()) return 0;
+  bool digits = text.size() <= 3;
+  for (QChar c : text) digits = digits && c >= u'0' && c <= u'9';
+  const int number = digits ? text.toInt() : -1;
+  if (number < 0 || number > 255)
+    throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+  return uint8_t(number);
+}
+
+TTagWriter::TTagWriter(tags::TFileSystem* fileSystem) : ID3v2Tag(fileSystem), ID3v1Tag(fileSystem) {
+  ID3v2Tag.SetName("ID3v2Tag");
+  ID3v1Tag.SetName("ID3v1Tag");
+}
+
+void TTagWriter::WriteID3v1FromEditor(const TEditorValues& values) { WriteID3v1(values, nullptr); }
+void TTagWriter::WriteID3v2FromEditor(const TEditorValues& values) { WriteID3v2(values, nullptr); }
+void TTagWriter::WriteCheckedID3v1(const TEditorValues& values, const TEditorChecks& checks) {
+  WriteID3v1(values, &checks);
+}
+void TTagWriter::WriteCheckedID3v2(const TEditorValues& values, const TEditorChecks& checks) {
+  WriteID3v2(values, &checks);
+}
+
+void TTagWriter::WriteID3v1(const TEditorValues& values, const TEditorChecks* checks) {
+  tags::TID3v1Tag& tag = ID3v1Tag;
+  const bool lyrics = tag.EditLyrics();
+  // Everything that can be refused is refused before the tag changes.
+  const uint8_t track = Checked(checks, efTrack) ? ID3v1TrackNumber(values.Track) : tag.Track();
+  if (Settings.RefuseLossyID3v1) {
+    const auto check = [&](TEditorField field, const char* name, const QString& value) {
+      if (Checked(checks, field) && !tags::IsAnsiRepresentable(U16(value))) RefuseText(name, "ID3v1");
+    };
+    check(efTitle, "Title", values.Title);
+    check(efArtist, "Artist", values.Artist);
+    check(efAlbum, "Album", values.Album);
+    check(efYear, "Year", values.Year);
+    check(efComment, "Comment", values.CommentMemo);
+    if (lyrics) check(efLyrics, "Lyrics", values.LyricsMemo);
+  }
+
+  tag.SetTrack(track);
+  if (Checked(checks, efTitle)) tag.SetTitle(ToAnsi(values.Title));
+  if (Checked(checks, efArtist)) tag.SetArtist(ToAnsi(values.Artist));
+  if (Checked(checks, efAlbum)) tag.SetAlbum(ToAnsi(values.Album));
+  if (Checked(checks, efYear)) tag.SetYear(ToAnsi(values.Year));
+  if (Checked(checks, efGenre)) {
+    // An emptied genre means none; a name outside the table leaves the number as it is.
+    if (values.Genre.isEmpty()) tag.SetGenre(255);
+    else tag.SetGenreAsString(U16(values.Genre));
+  }
+  if (Checked(checks, efComment)) tag.SetComment(ToAnsi(values.CommentMemo));
+  if (lyrics) {
+    tags::TLyrics3v2Tag& block = tag.Lyrics();
+    if (Checked(checks, efTitle)) block.SetTrackTitle(ToAnsi(values.Title));
+    if (Checked(checks, efArtist)) block.SetArtistName(ToAnsi(values.Artist));
+    if (Checked(checks, efAlbum)) block.SetAlbumName(ToAnsi(values.Album));
+    if (Checked(checks, efComment)) block.SetInformation(ToAnsi(values.CommentMemo));
+    if (Checked(checks, efLyrics)) block.SetLyricsText(ToAnsi(values.LyricsMemo));
+  }
+  ID3v1ChangeCase(tag, Settings.CaseLetters, Settings.InitialCapsMask);
+}
+
+void TTagWriter::WriteID3v2(const TEditorValues& values, const TEditorChecks* checks) {
+  tags::TID3v2Tag& tag = ID3v2Tag;
+  tags::TID3v2TextFrames& text = tag.TextFrames();
+  CheckID3v2Values(tag, values, checks);
+
+  // A refused value (a BPM of "12a") is reported by the engine and leaves the frame
+  // as it was; the rest of the file is saved.
+  const auto field = [&](TEditorField f, const char* name, const QString& value, bool keep) {
+    const TTextFrameProperty& property = Property(name);
+    if (Checked(checks, f)) text.Set(property, U16(value));
+    else if (keep) KeepText(tag, property, text.Get(property));
+  };
+  const auto fields = [&](std::span<const TTextField> list) {
+    for (const TTextField& f : list) field(f.Field, f.Property, values.*f.Value, f.KeptWhenUnchecked);
+  };
+
+  field(efTrack, "Track", TrackText(values), true);
+  field(efDisk, "Disk", DiskText(values), true);
+  fields(kTitleToAlbum);
+  // The year goes in through RecordingTime, which falls back to TYER when the version to
+  // save cannot hold TDRC. An unchecked year is read as the panel shows it: RecordingTime
+  // never reads TYER, so reading it from a 2.3 tag would write the year back empty.
+  if (Checked(checks, efYear)) text.SetRecordingTime(U16(values.Year));
+  else
+    KeepText(tag, Property("RecordingTime"), tag.Header().MajorVersion() == 4 ? text.RecordingTime() : text.Year());
+  fields(kBPMAndGenre);
+
+  tags::TID3v2Comments& comments = tag.Comments();
+  if (Checked(checks, efComment)) {
+    comments.Clear();
+    for (size_t i = 0; i < values.Comments.size(); ++i) {
+      const TID3Comments& c = values.Comments[i];
+      comments.Add(c.Language.toStdString(), U16(c.Description), U16(c.Content), int(i));
+    }
+  } else {
+    KeepLanguageTexts(tag, comments);
+  }
+
+  fields(kExtended);
+
+  tags::TID3v2UnsychronizedLyrics& lyrics = tag.UnsychronizedLyrics();
+  if (Checked(checks, efLyrics)) {
+    lyrics.Clear();
+    for (size_t i = 0; i < values.Lyrics.size(); ++i) {
+      const TID3Lyrics& l = values.Lyrics[i];
+      lyrics.Add(l.Language.toStdString(), U16(l.Description), U16(l.Content), int(i));
+    }
+  } else {
+    KeepLanguageTexts(tag, lyrics);
+  }
+
+  tags::TID3v2Pictures& pictures = tag.Pictures();
+  if (Checked(checks, efPicture)) {
+    pictures.Clear();
+    for (size_t i = 0; i < values.Pictures.size(); ++i) {
+      const TID3Pictures& p = values.Pictures[i];
+      const std::string mimeType =
+          p.ImageType == tags::mtUnknown ? p.MIMEType.toStdString() : pictures.ImageTypeToMIMEType(p.ImageType);
+      pictures.Add(mimeType, p.PictureType, U16(p.Description), ToStream(p.PictureData), int(i));
+    }
+  } else {
+    // Setting the description rebuilds the frame from its own type and image bytes.
+    const TQuietEngine quiet;
+    for (int i = 0; i < pictures.ItemCount(); ++i) {
+      pictures.SetItemIndex(i);
+      const std::u16string description = pictures.Description();
+      if (tags::CanEncode(description, uint8_t(tag.Encoding()))) pictures.SetDescription(description);
+    }
+  }
+
+  tag.Header().SetFlags(tag.Header().Flags().With(tags::hfUnsynchronisation, Settings.UnsynchroniseID3));
+  ID3v2ChangeCase(tag, Settings.CaseLetters, Settings.InitialCapsMask);
+}
+
+void TTagWriter::SaveFileTags(const QString& fileName, const TEditorValues& values) { Save(fileName, values, nullptr); }
+
+void TTagWriter::SaveCheckedTags(const QString& fileName, const TEditorValues& values, const TEditorChecks& checks) {
+  Save(fileName, values, &checks);
+}
+
+void TTagWriter::Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
+                      const TEditorChecks* id3v1Checks) {
+  const int writeTag = Settings.WriteTag;
+  const bool writeV1 = writeTag == rtID3v1 || writeTag == rtBoth;
+  const bool writeV2 = writeTag == rtID3v2 || writeTag == rtBoth;
+  if (!writeV1 && !writeV2) return;
+
+  const std::string path = NativePath(fileName);
+  const std::optional<TFileTime> time = Settings.ModifyFileDate ? ReadFileTime(fileName) : std::nullopt;
+  const auto open = [&path](auto& tag) {
+    tag.SetFileName(path);
+    tag.Open();
+    // The components take a missing file for one without tags; saving into it must not
+    // pass for success.
+    if (!tag.Active()) throw tags::EFileError("open", path, ENOENT);
+  };
+  // The tags stay open on the file after a save: closing looks the file up again, and a
+  // fault there, after everything was written, would pass a saved file off as a failed
+  // one. Opening the next file reads it afresh. After a failure they are closed, so that
+  // values refused or half applied are not left in them.
+  try {
+    if (writeV1) open(ID3v1Tag);
+    if (writeV2) open(ID3v2Tag);
+    if (AfterOpen) AfterOpen();
+
+    // Everything is decided in memory first: a value that is refused leaves the file as it was.
+    if (writeV1) WriteID3v1(values, id3v1Checks ? id3v1Checks : checks);
+    if (writeV2) WriteID3v2(values, checks);
+    if (BeforeCommit) BeforeCommit();
+
+    // The ID3v1 end of the file as it is, to put back when the ID3v2 write fails after it.
+    tags::TFileSystem& fs = ID3v1Tag.FileSystem();
+    tags::TBytes oldEnd;
+    uint64_t keep = 0;
+    if (writeV1 && writeV2) {
+      const tags::TFileStatus status = fs.Status(path);
+      uint64_t length = 0;
+      if (ID3v1Tag.Exists()) {
+        length = tags::kID3v1Size;
+        if (ID3v1Tag.Lyrics().Exists()) length += uint64_t(ID3v1Tag.Lyrics().Size()) + 15;
+      }
+      keep = status.Size - std::min(length, status.Size);
+      oldEnd.resize(size_t(status.Size - keep));
+      if (!oldEnd.empty()) {
+        auto file = fs.Open(path, tags::TOpenMode::Read);
+        file->Seek(keep);
+        if (file->Read(oldEnd.data(), oldEnd.size()) != oldEnd.size())
+          throw tags::EReadError("The file \"" + path + "\" ended while its tags were read");
+        file->Close();
+      }
+    }
+
+    if (writeV1) ID3v1Tag.Commit();
+    if (writeV2) {
+      try {
+        ID3v2Tag.Commit();
+      } catch (const tags::ETagError& e) {
+        if (!writeV1) throw;
+        std::string undoError;
+        try {
+          tags::RewriteFile(fs, path, {}, 0, keep, oldEnd, fs.Status(path));
+        } catch (const std::exception& undo) {
+          undoError = undo.what();
+        }
+        if (time) {
+          try {
+            RestoreFileTime(fileName, *time);
+          } catch (const tags::ETagError&) {
+            // the save failed already; that error is the one to tell
+          }
+        }
+        if (undoError.empty()) throw;
+        throw tags::ETagError(std::string(e.what()) + " The ID3v1 tag already written could not be put back: " +
+                              undoError);
+      }
+    }
+  } catch (...) {
+    CloseQuietly(ID3v1Tag);
+    CloseQuietly(ID3v2Tag);
+    throw;
+  }
+  if (time) RestoreFileTime(fileName, *time);
+}
+
+}  // namespace app

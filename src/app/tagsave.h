@@ -1,0 +1,138 @@
+#pragma once
+// What the editor panel holds, how a file is read into it, and how it is written into
+// one file (every field) or into many (only the checked fields). QtCore only: the
+// window fills a TEditorValues from its controls, and `sonivex-cli set` fills one from
+// its options, and both save through the very same steps.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QDateTime>
+#include <QString>
+
+#include "filerow.h"
+#include "id3v1tag.h"
+#include "id3v2tag.h"
+#include "mpegaudio.h"
+#include "tagitems.h"
+
+namespace app {
+
+// The editor's write-this-field boxes, in the order of kEditorBoxControls.
+enum TEditorField : int {
+  efTrack, efDisk, efTitle, efArtist, efAlbum, efYear, efBPM, efGenre, efComment, efComposer,
+  efCopyright, efEncodedBy, efPublisher, efRemixedBy, efSubtitle, efTrackLength, efISRC,
+  efLyricist, efLyrics, efPicture,
+};
+using TEditorChecks = std::array<bool, 20>;
+
+// The panel's values: the edits of tabs General and Extended, the memos, and the three
+// item lists the memos and the cover browse.
+struct TEditorValues {
+  QString Track, TrackTotal, Disk, DiskTotal;
+  QString Title, Artist, Album, Year, BPM, Genre;
+  QString Composer, Lyricist, Publisher, Copyright, EncodedBy, RemixedBy, Subtitle, TrackLength, ISRC;
+  // The memo texts: ID3v1's comment and the Lyrics3 Information and LyricsText are
+  // written from them (the shown item of the list, or the ID3v1 comment).
+  QString CommentMemo, LyricsMemo;
+  std::vector<TID3Comments> Comments;
+  std::vector<TID3Lyrics> Lyrics;
+  std::vector<TID3Pictures> Pictures;
+};
+
+// "7/12" -> "7" and "12"; without "/" the whole text is the number.
+void SplitAtSlash(const QString& text, QString& number, QString& total);
+// The number, or number + "/" + total when the total is not empty.
+QString JoinWithSlash(const QString& number, const QString& total);
+
+// Fills the values from the open ID3v2 tag (FillEditorFromID3v2): pictures without data
+// are left out. The memos show item 0.
+void FillValuesFromID3v2(tags::TID3v2Tag& tag, TEditorValues& values);
+// Fills only what is still empty from the open ID3v1 tag (FillEditorFromID3v1).
+void FillValuesFromID3v1(const tags::TID3v1Tag& tag, TEditorValues& values);
+
+// Case conversion (ChangeCaseLetters) by `caseLetters`: 0 unchanged, 1 lower, 2 upper,
+// 3 CapitalizeFirst, 4 CapitalizeWords with `mask`; other values leave the text.
+QString ChangeCaseLetters(const QString& text, int caseLetters, const QString& mask);
+QString CapitalizeFirst(const QString& text);
+// Lower-cases, then upper-cases each character that follows one of `mask` (an empty
+// mask counts as one blank) or starts the text.
+QString CapitalizeWords(const QString& text, const QString& mask);
+
+// What a save takes from the settings.
+struct TSaveSettings {
+  int WriteTag = rtBoth;  // 0 ID3v1, 1 ID3v2, 2 both; anything else writes nothing
+  bool UnsynchroniseID3 = false;
+  bool ModifyFileDate = false;
+  int CaseLetters = 0;
+  QString InitialCapsMask;
+  // ID3v1 and Lyrics3 hold single-byte text only. The window writes what they can hold
+  // (the ID3v2 tag keeps the whole text); the command line refuses the file instead.
+  bool RefuseLossyID3v1 = false;
+};
+
+// The case steps before every write (only when caseLetters > 0).
+void ID3v1ChangeCase(tags::TID3v1Tag& tag, int caseLetters, const QString& mask);
+void ID3v2ChangeCase(tags::TID3v2Tag& tag, int caseLetters, const QString& mask);
+
+// A file's last-write time, to give back after a write (ModifyFileDate): exact to the
+// nanosecond. Empty for a file that cannot be looked up.
+struct TFileTime {
+  int64_t Seconds = 0;
+  int64_t Nanoseconds = 0;
+};
+std::optional<TFileTime> ReadFileTime(const QString& fileName);
+// Throws tags::EFileError when the time cannot be set.
+void RestoreFileTime(const QString& fileName, const TFileTime& time);
+
+// The tag components a save works with, on one file system (tests pass a faulty one).
+// The caller sets the ID3v2 version and encoding to save and ID3v1's EditLyrics.
+class TTagWriter {
+ public:
+  explicit TTagWriter(tags::TFileSystem* fileSystem = nullptr);
+  tags::TID3v2Tag ID3v2Tag;
+  tags::TID3v1Tag ID3v1Tag;
+  TSaveSettings Settings;
+
+  // One file, every field of the panel (SaveFileTags).
+  void SaveFileTags(const QString& fileName, const TEditorValues& values);
+  // One of several files: only the checked fields; the rest keep the file's values
+  // (SaveCheckedTags).
+  void SaveCheckedTags(const QString& fileName, const TEditorValues& values, const TEditorChecks& checks);
+
+  // The write steps on an open tag, for callers that open and commit themselves.
+  void WriteID3v1FromEditor(const TEditorValues& values);
+  void WriteID3v2FromEditor(const TEditorValues& values);
+  void WriteCheckedID3v1(const TEditorValues& values, const TEditorChecks& checks);
+  void WriteCheckedID3v2(const TEditorValues& values, const TEditorChecks& checks);
+
+  // The save both forms share. `checks` null writes every field; `id3v1Checks`, when
+  // given, chooses the ID3v1 fields instead of `checks`. Every value is checked before
+  // the file is touched (std::invalid_argument: a track ID3v1 cannot hold, a text the
+  // tag's encoding cannot hold). ID3v1 is written first, then ID3v2; when the ID3v2
+  // write fails the ID3v1 end of the file is put back, so the file ends as it was or
+  // completely written. Platform failures are tags::ETagError.
+  void Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
+            const TEditorChecks* id3v1Checks = nullptr);
+
+  // Called during Save with the tags open: AfterOpen before the values go in (the
+  // command line picks the version to save from the version read and sets properties
+  // the panel lacks), BeforeCommit after they went in and before anything is written
+  // (an exception from it stops the save with the file untouched).
+  std::function<void()> AfterOpen;
+  std::function<void()> BeforeCommit;
+
+ private:
+  void WriteID3v1(const TEditorValues& values, const TEditorChecks* checks);
+  void WriteID3v2(const TEditorValues& values, const TEditorChecks* checks);
+};
+
+// The ID3v1 track number of a track text: 0 when empty; throws
+// std::invalid_argument with "'<text>' is not a valid integer value" when the text is
+// not a whole number from 0 to 255.
+uint8_t ID3v1TrackNumber(const QString& text);
+
+}  // namespace app

@@ -1,0 +1,219 @@
+// Renaming, copying, moving and deleting files: never onto another file, never leaving
+// a partial copy, never a permanent delete in place of the trash.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "fileoperations.h"
+#include "testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::Bytes;
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+std::string S(const QString& s) {
+  return s.toStdString();
+}
+
+Bytes Content(uint32_t seed) {
+  return testutil::RandomBytes(3000 + seed, seed);
+}
+
+TEST(RenameNoReplace, RefusesAnExistingNameAndKeepsBothFiles) {
+  testutil::TTempFolder folder;
+  testutil::WriteFile(folder.File("a.mp3"), Content(1));
+  testutil::WriteFile(folder.File("b.mp3"), Content(2));
+  QString error;
+  EXPECT_FALSE(app::RenameNoReplace(Q(folder.File("a.mp3")), Q(folder.File("b.mp3")), &error));
+  EXPECT_NE(S(error).find("a.mp3"), std::string::npos) << S(error);
+  EXPECT_EQ(testutil::ReadFile(folder.File("a.mp3")), Content(1));
+  EXPECT_EQ(testutil::ReadFile(folder.File("b.mp3")), Content(2));
+}
+
+TEST(RenameNoReplace, RefusesADanglingLinksName) {
+  testutil::TTempFolder folder;
+  testutil::WriteFile(folder.File("a.mp3"), Content(1));
+  fs::create_symlink("nowhere.mp3", folder.File("link.mp3"));
+  EXPECT_FALSE(app::RenameNoReplace(Q(folder.File("a.mp3")), Q(folder.File("link.mp3"))));
+  EXPECT_TRUE(fs::is_symlink(folder.File("link.mp3")));
+  EXPECT_EQ(testutil::ReadFile(folder.File("a.mp3")), Content(1));
+}
+
+TEST(RenameNoReplace, RenamesToAFreeName) {
+  testutil::TTempFolder folder;
+  testutil::WriteFile(folder.File("a.mp3"), Content(1));
+  EXPECT_TRUE(app::RenameNoReplace(Q(folder.File("a.mp3")), Q(folder.File("c.mp3"))));
+  EXPECT_EQ(folder.List(), std::vector<std::string>{"c.mp3"});
+  EXPECT_EQ(testutil::ReadFile(folder.File("c.mp3")), Content(1));
+  EXPECT_FALSE(app::RenameNoReplace(Q(folder.File("a.mp3")), Q(folder.File("d.mp3"))));
+}
+
+TEST(FreeNameInFolder, NumbersTheFirstFreeName) {
+  struct TCase {
+    std::vector<std::string> Existing;
+    std::string Asked, Expected;
+  };
+  const TCase cases[] = {
+      {{}, "song.mp3", "song.mp3"},
+      {{"song.mp3"}, "song.mp3", "song (2).mp3"},
+      {{"song.mp3", "song (2).mp3"}, "song.mp3", "song (3).mp3"},
+      {{"song.mp3", "song (3).mp3"}, "song.mp3", "song (2).mp3"},
+      {{"a.b.mp3"}, "a.b.mp3", "a.b (2).mp3"},
+      {{"notes"}, "notes", "notes (2)"},
+      {{".mp3"}, ".mp3", ".mp3 (2)"},
+  };
+  for (const TCase& c : cases) {
+    testutil::TTempFolder folder;
+    for (const std::string& name : c.Existing) testutil::WriteFile(folder.File(name), {});
+    EXPECT_EQ(S(app::FreeNameInFolder(Q(folder.Path()), Q(c.Asked))), folder.File(c.Expected)) << c.Asked;
+  }
+  testutil::TTempFolder folder;
+  fs::create_symlink("nowhere", folder.File("x.mp3"));
+  EXPECT_EQ(S(app::FreeNameInFolder(Q(folder.Path()), "x.mp3")), folder.File("x (2).mp3"));
+}
+
+class FileOperation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(Folder_.File("from"));
+    fs::create_directory(Folder_.File("to"));
+    testutil::WriteFile(Source("song.mp3"), Content(1));
+    testutil::WriteFile(Source("other.mp3"), Content(2));
+    testutil::WriteFile(Target("song.mp3"), Content(3));
+  }
+  std::string Source(const std::string& name) const { return Folder_.File("from/" + name); }
+  std::string Target(const std::string& name) const { return Folder_.File("to/" + name); }
+  QStringList Sources() const { return {Q(Source("song.mp3")), Q(Source("other.mp3"))}; }
+
+  testutil::TTempFolder Folder_;
+};
+
+TEST_F(FileOperation, CopyIntoAFolderThatHoldsTheNameGetsAFreeName) {
+  const app::TFileOperationResult r = app::ShellFileOperation(Sources(), Q(Folder_.File("to")), app::foCopy);
+  EXPECT_TRUE(r.Ok()) << S(r.Errors.join("\n"));
+  EXPECT_EQ(r.Targets, (QStringList{Q(Target("song (2).mp3")), Q(Target("other.mp3"))}));
+  EXPECT_EQ(Folder_.List("to"), (std::vector<std::string>{"other.mp3", "song (2).mp3", "song.mp3"}));
+  EXPECT_EQ(testutil::ReadFile(Target("song.mp3")), Content(3));
+  EXPECT_EQ(testutil::ReadFile(Target("song (2).mp3")), Content(1));
+  EXPECT_EQ(testutil::ReadFile(Target("other.mp3")), Content(2));
+  EXPECT_EQ(Folder_.List("from"), (std::vector<std::string>{"other.mp3", "song.mp3"}));
+  EXPECT_EQ(fs::last_write_time(Target("other.mp3")), fs::last_write_time(Source("other.mp3")));
+}
+
+TEST_F(FileOperation, MoveIntoAFolderThatHoldsTheNameGetsAFreeName) {
+  const app::TFileOperationResult r = app::ShellFileOperation(Sources(), Q(Folder_.File("to")), app::foMove);
+  EXPECT_TRUE(r.Ok()) << S(r.Errors.join("\n"));
+  EXPECT_EQ(r.Done, Sources());
+  EXPECT_EQ(Folder_.List("to"), (std::vector<std::string>{"other.mp3", "song (2).mp3", "song.mp3"}));
+  EXPECT_EQ(testutil::ReadFile(Target("song.mp3")), Content(3));
+  EXPECT_EQ(testutil::ReadFile(Target("song (2).mp3")), Content(1));
+  EXPECT_TRUE(Folder_.List("from").empty());
+}
+
+TEST_F(FileOperation, MoveIntoItsOwnFolderLeavesTheFile) {
+  const app::TFileOperationResult r =
+      app::ShellFileOperation({Q(Source("song.mp3"))}, Q(Folder_.File("from")), app::foMove);
+  EXPECT_TRUE(r.Ok());
+  EXPECT_EQ(Folder_.List("from"), (std::vector<std::string>{"other.mp3", "song.mp3"}));
+  EXPECT_EQ(testutil::ReadFile(Source("song.mp3")), Content(1));
+}
+
+TEST_F(FileOperation, AFailedFileIsReportedAndTheOthersGoOn) {
+  for (const app::TFileOperationKind kind : {app::foCopy, app::foMove, app::foDelete}) {
+    SCOPED_TRACE(int(kind));
+    testutil::WriteFile(Source("song.mp3"), Content(1));
+    const QStringList sources{Q(Source("missing.mp3")), Q(Source("song.mp3"))};
+    const app::TFileOperationResult r = app::ShellFileOperation(sources, Q(Folder_.File("to")), kind);
+    ASSERT_EQ(r.Errors.size(), 1);
+    EXPECT_NE(S(r.Errors[0]).find("missing.mp3"), std::string::npos) << S(r.Errors[0]);
+    EXPECT_EQ(r.Done, QStringList{Q(Source("song.mp3"))});
+    // No temporary copy is left behind in the target folder.
+    for (const std::string& name : Folder_.List("to")) EXPECT_NE(name[0], '.') << name;
+    for (const std::string& name : Folder_.List("to"))
+      if (name != "song.mp3") fs::remove(Target(name));
+  }
+}
+
+TEST_F(FileOperation, CopyIntoAMissingFolderFailsWithoutTrace) {
+  const app::TFileOperationResult r = app::ShellFileOperation(Sources(), Q(Folder_.File("nowhere")), app::foCopy);
+  EXPECT_EQ(r.Errors.size(), 2);
+  EXPECT_TRUE(r.Done.isEmpty());
+  EXPECT_FALSE(fs::exists(Folder_.File("nowhere")));
+  EXPECT_EQ(testutil::ReadFile(Source("song.mp3")), Content(1));
+}
+
+TEST_F(FileOperation, MoveAcrossFileSystemsCopiesThenRemoves) {
+  struct stat shm {
+  }, tmp{};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(Folder_.Path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
+    GTEST_SKIP() << "/dev/shm is not another file system here";
+  char pattern[] = "/dev/shm/sonivex-move-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string other = pattern;
+  const std::string source = other + "/song.mp3";
+  testutil::WriteFile(source, Content(5));
+  const app::TFileOperationResult r = app::ShellFileOperation({Q(source)}, Q(Folder_.File("to")), app::foMove);
+  EXPECT_TRUE(r.Ok()) << S(r.Errors.join("\n"));
+  EXPECT_EQ(r.Targets, QStringList{Q(Target("song (2).mp3"))});
+  EXPECT_EQ(testutil::ReadFile(Target("song (2).mp3")), Content(5));
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_EQ(Folder_.List("to"), (std::vector<std::string>{"song (2).mp3", "song.mp3"}));
+  fs::remove_all(other);
+}
+
+TEST_F(FileOperation, DeletePermanently) {
+  const app::TFileOperationResult r = app::ShellFileOperation(Sources(), {}, app::foDelete);
+  EXPECT_TRUE(r.Ok()) << S(r.Errors.join("\n"));
+  EXPECT_TRUE(Folder_.List("from").empty());
+}
+
+TEST_F(FileOperation, DeleteToTheTrashNeverDeletesForGood) {
+  // A trash of our own, so that the test leaves the user's alone.
+  const std::string home = Folder_.File("data");
+  fs::create_directory(home);
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string previous = old ? old : "";
+  ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+  const app::TFileOperationResult r = app::ShellFileOperation({Q(Source("song.mp3"))}, {}, app::foDeleteToTrash);
+  if (old)
+    ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  if (!r.Ok()) {
+    // Without a trash the file must still be there, and the failure reported.
+    EXPECT_EQ(testutil::ReadFile(Source("song.mp3")), Content(1));
+    ASSERT_EQ(r.Errors.size(), 1);
+    GTEST_SKIP() << "no trash here: " << S(r.Errors[0]);
+  }
+  EXPECT_FALSE(fs::exists(Source("song.mp3")));
+  bool found = false;
+  for (const auto& entry : fs::recursive_directory_iterator(home))
+    found = found || (entry.path().filename() == "song.mp3" && testutil::ReadFile(entry.path().string()) == Content(1));
+  EXPECT_TRUE(found);
+}
+
+TEST_F(FileOperation, CancelStopsAfterTheCurrentFile) {
+  int calls = 0;
+  const app::TFileOperationResult r =
+      app::ShellFileOperation(Sources(), Q(Folder_.File("to")), app::foCopy, [&](int done, int total) {
+        EXPECT_EQ(total, 2);
+        EXPECT_EQ(done, ++calls);
+        return false;
+      });
+  EXPECT_TRUE(r.Cancelled);
+  EXPECT_EQ(r.Done.size(), 1);
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
