@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "copytagcommand.h"
 #include "infocommand.h"
 #include "scancommand.h"
 #include "setcommand.h"
+#include "synccommand.h"
 
 namespace {
 
@@ -36,23 +38,51 @@ constexpr const char* kUsage =
     "                 and length, audio size, duration in seconds and as text).\n"
     "\n"
     "  set FILE... [--field NAME=VALUE...] [--v1 NAME=VALUE...] [--remove TAG...]\n"
-    "                 [--version V] [--encoding E]\n"
-    "                 Write ID3v2 text-frame properties by their property names (--field\n"
-    "                 Title=..., Artist, Album, Year, Track, Genre, ...; an empty VALUE\n"
-    "                 removes the frame), ID3v1 fields (--v1 Title, Artist, Album, Year,\n"
-    "                 Comment, Track, Genre by name or number), or remove whole tags\n"
-    "                 (--remove v1, v2 or lyrics3), then save. Each line is {\"file\", \"ok\",\n"
-    "                 \"version\", \"encoding\", \"fields\", \"v1\", \"removed\"} or\n"
-    "                 {\"file\", \"error\"}. Every value is checked before the file is\n"
-    "                 touched: a value the engine refuses (an invalid number or time\n"
-    "                 stamp, an unknown genre) or a character the encoding cannot hold is\n"
-    "                 an error for that file, which is then left as it was. ID3v1 text\n"
-    "                 longer than its field is cut, with a warning.\n"
+    "                 [--version V] [--encoding E] [--write-tag 0|1|2] [--case 0-4]\n"
+    "                 [--unsync] [--keep-date]\n"
+    "                 Save the named fields the way the desktop program saves the fields\n"
+    "                 checked in its editor panel; every field not named keeps each file's\n"
+    "                 value (comments, lyrics and pictures too). --field takes the panel's\n"
+    "                 fields: Title, Artist, Album, Genre, BPM, Composer, Copyright,\n"
+    "                 EncodedBy, Publisher, RemixArtist (or RemixedBy), Subtitle,\n"
+    "                 LengthTrack (or TrackLength), ISRC, Lyricist, and\n"
+    "                   Track=3/12, Disk=1/2   number, optionally / and the total\n"
+    "                   Year=2004              the first four characters (a whole date:\n"
+    "                                          RecordingTime=2004-05-31)\n"
+    "                   Comment=LANG:DESC:TEXT one comment (repeat for more; the text may\n"
+    "                                          hold colons; an empty value removes them all)\n"
+    "                   Lyrics=LANG:DESC:TEXT  unsynchronised lyrics, the same way\n"
+    "                   Picture=FILE:TYPE:DESC a JPEG, PNG, GIF, BMP or TIFF file, picture\n"
+    "                                          type 0-20 (3: front cover); repeatable; an\n"
+    "                                          empty value removes every picture\n"
+    "                 and every other ID3v2 text-frame property by its name (Conductor,\n"
+    "                 Mood, ...). An empty VALUE removes the frame. ID3v1 fields (--v1\n"
+    "                 Title, Artist, Album, Year, Comment, Track, Genre by name or number)\n"
+    "                 are written into the ID3v1 tag whatever --write-tag says. --remove\n"
+    "                 v1, v2 or lyrics3 removes whole tags (with text-frame properties and\n"
+    "                 --v1 fields only; v1 and/or v2 alone, with --keep-date if wished, run\n"
+    "                 through the window's Remove Tags). Each line is {\"file\", \"ok\", \"version\", \"encoding\",\n"
+    "                 \"fields\", \"v1\", \"removed\"} or {\"file\", \"error\"}. Every value is\n"
+    "                 checked before the file is touched: a value the engine refuses (an\n"
+    "                 invalid number or time stamp, an unknown genre, a track ID3v1 cannot\n"
+    "                 hold) or a character the encoding or ID3v1 cannot hold is an error for\n"
+    "                 that file, which is then left as it was. ID3v1 text longer than its\n"
+    "                 field is cut (with a warning for --v1 fields).\n"
     "                 --version 2.2|2.3|2.4   default: the version the tag was read in,\n"
     "                                         2.3 when the file had none\n"
     "                 --encoding latin1|utf16|utf16be|utf8\n"
     "                                         default: utf16 for 2.2 and 2.3, utf8 for 2.4;\n"
     "                                         2.2 and 2.3 cannot hold utf16be or utf8\n"
+    "                 --write-tag 0|1|2       which tags the --field values go to: 0 ID3v1,\n"
+    "                                         1 ID3v2, 2 both (default: 1, so no ID3v1 tag\n"
+    "                                         is added unasked)\n"
+    "                 --case 0-4              case of the saved texts: 0 unchanged, 1 lower,\n"
+    "                                         2 upper, 3 first letter upper, 4 first letter\n"
+    "                                         of each word upper (default: 0)\n"
+    "                 --unsync                save the ID3v2 tag unsynchronised (default:\n"
+    "                                         not)\n"
+    "                 --keep-date             give each file back its modification time,\n"
+    "                                         to the nanosecond\n"
     "\n"
     "  scan FOLDER [--recursive] [--hidden] [--read-tag 0|1|2] [--json]\n"
     "                 List the .mp1, .mp2 and .mp3 files of FOLDER as the desktop program's\n"
@@ -76,6 +106,48 @@ constexpr const char* kUsage =
     "                                  1 ID3v2 only, 2 both, where the ID3v1 tag fills\n"
     "                                  only the cells the ID3v2 tag left empty\n"
     "                                  (default: 2)\n"
+    "\n"
+    "  copy-tag SRC --to FILE... [--write-tag 0|1|2] [--lyrics3] [--keep-date]\n"
+    "                 [--version V] [--encoding E]\n"
+    "                 Copy the whole tags of SRC (its ID3v2 tag region byte for byte, its\n"
+    "                 ID3v1 tag with the Lyrics3 block in front of it) and paste them into\n"
+    "                 every FILE, replacing the tags of the same kind there. Each FILE is\n"
+    "                 rewritten in one step: on any failure it stays as it was. Each line\n"
+    "                 is {\"file\", \"ok\", \"source\", \"pasted\": [\"v2\", \"v1\", \"lyrics3\"]}\n"
+    "                 or {\"file\", \"error\"}; a SRC without any tag is an error on SRC's\n"
+    "                 line and no FILE is touched.\n"
+    "                 --write-tag 0|1|2  which tags are pasted: 0 ID3v1, 1 ID3v2, 2 both\n"
+    "                                    (default: 2, whatever SRC has; a kind SRC lacks\n"
+    "                                    leaves that tag of FILE alone)\n"
+    "                 --lyrics3        paste SRC's Lyrics3 block too, replacing FILE's\n"
+    "                                  (default: only the 128-byte ID3v1 tag is pasted and\n"
+    "                                  FILE's Lyrics3 block stays)\n"
+    "                 --keep-date      give each FILE its last-write time back (default:\n"
+    "                                  the time of the paste)\n"
+    "                 --version 2.2|2.3|2.4, --encoding latin1|utf16|utf16be|utf8\n"
+    "                                  save the pasted ID3v2 tag again in this version,\n"
+    "                                  its text frames in this encoding (default: pasted\n"
+    "                                  as it is; with only --encoding the version stays)\n"
+    "\n"
+    "  sync FILE... --direction v1-to-v2|v2-to-v1 [--overwrite] [--keep-date] [--lyrics3]\n"
+    "                 [--version V] [--encoding E]\n"
+    "                 Copy Album, Artist, Genre, Title, Track and Year from one tag to the\n"
+    "                 other. ID3v1 text is Windows-1252 and cut to its field's width; the\n"
+    "                 ID3v1 track is the number before \"/\" (0 when it is none or above\n"
+    "                 255); a genre name not in the ID3v1 table leaves the ID3v1 genre as\n"
+    "                 it was; ID3v1 track 0 gives no ID3v2 track. Each line is {\"file\",\n"
+    "                 \"ok\", \"direction\", \"written\": \"v1\"|\"v2\"}, or with \"skipped\" instead of\n"
+    "                 \"written\" when nothing was written (\"no ID3v1 tag\", \"no ID3v2 tag\":\n"
+    "                 the source tag is missing; \"every field is filled already\"), or\n"
+    "                 {\"file\", \"error\"}.\n"
+    "                 --overwrite      replace every field, also with an empty one\n"
+    "                                  (default: fill only the fields that are empty)\n"
+    "                 --keep-date      give each file its last-write time back\n"
+    "                 --lyrics3        write the ID3v1 tag with Lyrics3 editing on: the\n"
+    "                                  Lyrics3 block is written anew from its fields\n"
+    "                                  (default: it is left as it is)\n"
+    "                 --version, --encoding  for v1-to-v2, as for set (default: the version\n"
+    "                                  the tag was read in, 2.3 when there was none)\n"
     "\n"
     "Options:\n"
     "  -h, --help     Show this help and exit.\n"
@@ -131,6 +203,26 @@ int main(int argc, char** argv) {
     const std::string error = cli::ParseSetArguments(rest, request);
     if (!error.empty()) return UsageError(error);
     return cli::RunSet(request);
+  }
+  if (command == "copy-tag" || command == "sync") {
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    for (const std::string& a : rest)
+      if (a == "-h" || a == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+      } else if (a == "--") {
+        break;
+      }
+    if (command == "copy-tag") {
+      cli::TCopyTagRequest request;
+      const std::string error = cli::ParseCopyTagArguments(rest, request);
+      if (!error.empty()) return UsageError(error);
+      return cli::RunCopyTag(request);
+    }
+    cli::TSyncRequest request;
+    const std::string error = cli::ParseSyncArguments(rest, request);
+    if (!error.empty()) return UsageError(error);
+    return cli::RunSync(request);
   }
   if (command == "scan") {
     const std::vector<std::string> rest(args.begin() + 1, args.end());

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <QFile>
 
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "jsonwriter.h"
+#include "mainsettings.h"
+#include "tagoperations.h"
 #include "textcodec.h"
 
 namespace cli {
@@ -21,6 +28,137 @@ bool IsV1FieldName(const std::string& name) {
   for (const char* n : kV1FieldNames)
     if (name == n) return true;
   return false;
+}
+
+// The editor panel's text fields by their property names, and the two names the panel
+// gives its own edits.
+struct TPanelText {
+  const char* Name;
+  app::TEditorField Field;
+  QString app::TEditorValues::*Value;
+};
+constexpr TPanelText kPanelTexts[] = {
+    {"Title", app::efTitle, &app::TEditorValues::Title},
+    {"Artist", app::efArtist, &app::TEditorValues::Artist},
+    {"Album", app::efAlbum, &app::TEditorValues::Album},
+    {"BPM", app::efBPM, &app::TEditorValues::BPM},
+    {"Genre", app::efGenre, &app::TEditorValues::Genre},
+    {"Composer", app::efComposer, &app::TEditorValues::Composer},
+    {"Copyright", app::efCopyright, &app::TEditorValues::Copyright},
+    {"EncodedBy", app::efEncodedBy, &app::TEditorValues::EncodedBy},
+    {"Publisher", app::efPublisher, &app::TEditorValues::Publisher},
+    {"RemixArtist", app::efRemixedBy, &app::TEditorValues::RemixedBy},
+    {"RemixedBy", app::efRemixedBy, &app::TEditorValues::RemixedBy},
+    {"Subtitle", app::efSubtitle, &app::TEditorValues::Subtitle},
+    {"LengthTrack", app::efTrackLength, &app::TEditorValues::TrackLength},
+    {"TrackLength", app::efTrackLength, &app::TEditorValues::TrackLength},
+    {"ISRC", app::efISRC, &app::TEditorValues::ISRC},
+    {"Lyricist", app::efLyricist, &app::TEditorValues::Lyricist},
+};
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// "LANG:DESC:TEXT" (the text may hold colons); an empty language is written as "XXX".
+std::string SplitLanguageText(const std::string& name, const std::string& value, std::string& language,
+                              std::string& description, std::string& text) {
+  const size_t first = value.find(':');
+  const size_t second = first == std::string::npos ? first : value.find(':', first + 1);
+  if (second == std::string::npos) return name + " needs LANG:DESC:TEXT, got " + value;
+  language = value.substr(0, first);
+  description = value.substr(first + 1, second - first - 1);
+  text = value.substr(second + 1);
+  if (!language.empty() && (language.size() != 3 || !std::all_of(language.begin(), language.end(), [](char c) {
+                              return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                            })))
+    return name + ": the language is a code of three letters (eng), not " + language;
+  if (text.empty()) return name + " needs a text after LANG:DESC:";
+  return {};
+}
+
+tags::TImageMIMEType ImageTypeOf(const QByteArray& data) {
+  if (data.startsWith("\xFF\xD8\xFF")) return tags::mtJpeg;
+  if (data.startsWith("\x89PNG\r\n\x1A\n")) return tags::mtPng;
+  if (data.startsWith("GIF87a") || data.startsWith("GIF89a")) return tags::mtGif;
+  if (data.startsWith("BM")) return tags::mtBitmap;
+  if (data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4))) return tags::mtTiff;
+  return tags::mtUnknown;
+}
+
+// "FILE:TYPE:DESC": the picture file, its type number (0-20) and its description.
+std::string ParsePicture(const std::string& value, app::TID3Pictures& picture) {
+  const size_t first = value.find(':');
+  const size_t second = first == std::string::npos ? first : value.find(':', first + 1);
+  if (second == std::string::npos) return "Picture needs FILE:TYPE:DESC, got " + value;
+  const std::string file = value.substr(0, first);
+  const std::string type = value.substr(first + 1, second - first - 1);
+  const bool digits = std::all_of(type.begin(), type.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (type.empty() || type.size() > 2 || !digits || std::stoi(type) > 20)
+    return "Picture: the type is a number from 0 to 20, not " + type;
+  std::ifstream in(file, std::ios::binary);
+  if (!in.is_open()) return "Picture: cannot read " + file;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return "Picture: cannot read " + file;
+  if (bytes.empty()) return "Picture: " + file + " is empty";
+  picture.PictureData = QByteArray(bytes.data(), qsizetype(bytes.size()));
+  picture.ImageType = ImageTypeOf(picture.PictureData);
+  if (picture.ImageType == tags::mtUnknown) return "Picture: " + file + " is no JPEG, PNG, GIF, BMP or TIFF image";
+  picture.PictureType = tags::TID3v2PictureType(std::stoi(type));
+  picture.Description = FromUtf8(value.substr(second + 1));
+  return {};
+}
+
+// Puts one --field into the panel's values, or among the other properties.
+std::string AddField(const TFieldAssignment& field, TSetRequest& request) {
+  app::TEditorValues& v = request.Values;
+  const QString value = FromUtf8(field.Value);
+  const auto check = [&](app::TEditorField f) { request.Checks[f] = true; };
+  for (const TPanelText& t : kPanelTexts)
+    if (field.Name == t.Name) {
+      v.*t.Value = value;
+      check(t.Field);
+      if (FindTextFrameProperty(field.Name) == nullptr) request.PanelOnlyFields = true;
+      return {};
+    }
+  if (field.Name == "Track") {
+    app::SplitAtSlash(value, v.Track, v.TrackTotal);
+    check(app::efTrack);
+  } else if (field.Name == "Disk") {
+    app::SplitAtSlash(value, v.Disk, v.DiskTotal);
+    check(app::efDisk);
+  } else if (field.Name == "Year") {
+    // The year as Year has always been written: its first four characters (a whole
+    // date goes in through RecordingTime).
+    v.Year = value.left(4);
+    check(app::efYear);
+  } else if (field.Name == "Comment" || field.Name == "Lyrics") {
+    const bool comment = field.Name == "Comment";
+    check(comment ? app::efComment : app::efLyrics);
+    request.PanelOnlyFields = true;
+    if (field.Value.empty()) return {};  // the list stays empty: every item goes
+    std::string language, description, text;
+    if (std::string error = SplitLanguageText(field.Name, field.Value, language, description, text); !error.empty())
+      return error;
+    // ID3v1 and Lyrics3 take the first item's text, as the panel's memo shows it.
+    if (comment) {
+      v.Comments.push_back({FromUtf8(text), FromUtf8(description), QByteArray::fromStdString(language)});
+      if (v.Comments.size() == 1) v.CommentMemo = FromUtf8(text);
+    } else {
+      v.Lyrics.push_back({FromUtf8(text), FromUtf8(description), QByteArray::fromStdString(language)});
+      if (v.Lyrics.size() == 1) v.LyricsMemo = FromUtf8(text);
+    }
+  } else if (field.Name == "Picture") {
+    check(app::efPicture);
+    request.PanelOnlyFields = true;
+    if (field.Value.empty()) return {};
+    app::TID3Pictures picture;
+    if (std::string error = ParsePicture(field.Value, picture); !error.empty()) return error;
+    v.Pictures.push_back(std::move(picture));
+  } else if (FindTextFrameProperty(field.Name) != nullptr) {
+    request.Properties.push_back(field);
+  } else {
+    return "unknown field " + field.Name;
+  }
+  return {};
 }
 
 }  // namespace
@@ -44,7 +182,7 @@ std::string ParseSetArguments(const std::vector<std::string>& args, TSetRequest&
       const size_t eq = value.find('=');
       if (eq == std::string::npos) return "--field needs NAME=VALUE, got " + value;
       TFieldAssignment field{value.substr(0, eq), value.substr(eq + 1)};
-      if (FindTextFrameProperty(field.Name) == nullptr) return "unknown field " + field.Name;
+      if (std::string error = AddField(field, request); !error.empty()) return error;
       request.Fields.push_back(std::move(field));
     } else if (a == "--v1") {
       if (!next(value)) return "--v1 needs NAME=VALUE";
@@ -65,6 +203,20 @@ std::string ParseSetArguments(const std::vector<std::string>& args, TSetRequest&
     } else if (a == "--encoding") {
       if (!next(value) || !(request.Options.Encoding = ParseEncoding(value)))
         return "--encoding needs latin1, utf16, utf16be or utf8";
+    } else if (a == "--write-tag") {
+      if (!next(value) || value.size() != 1 || value[0] < '0' || value[0] > '2') return "--write-tag needs 0, 1 or 2";
+      request.WriteTag = value[0] - '0';
+      request.SaveOptionsGiven = true;
+    } else if (a == "--case") {
+      if (!next(value) || value.size() != 1 || value[0] < '0' || value[0] > '4') return "--case needs 0, 1, 2, 3 or 4";
+      request.CaseLetters = value[0] - '0';
+      request.SaveOptionsGiven = true;
+    } else if (a == "--unsync") {
+      request.Unsynchronise = true;
+      request.SaveOptionsGiven = true;
+    } else if (a == "--keep-date") {
+      // Also for a removal, so not one of the save options a removal refuses.
+      request.KeepDate = true;
     } else {
       return "unknown option " + a;
     }
@@ -75,6 +227,14 @@ std::string ParseSetArguments(const std::vector<std::string>& args, TSetRequest&
     return "set needs at least one --field, --v1 or --remove";
   if (request.RemoveV2 && !request.Fields.empty()) return "--remove v2 and --field contradict each other";
   if (request.RemoveV1 && !request.V1Fields.empty()) return "--remove v1 and --v1 contradict each other";
+  const bool removing = request.RemoveV1 || request.RemoveV2 || request.RemoveLyrics3;
+  if (removing && request.PanelOnlyFields)
+    return "--remove takes text-frame properties only, not Comment, Lyrics, Picture, RemixedBy or TrackLength";
+  if (removing && request.SaveOptionsGiven) return "--remove cannot be combined with --write-tag, --case or --unsync";
+  if (removing && request.KeepDate && !IsPlainRemoval(request))
+    return "--keep-date with --remove needs v1 or v2 alone: no --field, no --v1, no lyrics3 without v1";
+  if (request.WriteTag == app::rtID3v1 && !request.Properties.empty())
+    return request.Properties.front().Name + " is an ID3v2 field, and --write-tag 0 writes no ID3v2 tag";
   if (request.Options.Version && request.Options.Encoding &&
       !VersionAllows(*request.Options.Version, *request.Options.Encoding))
     return std::string("ID3v2 ") + VersionName(*request.Options.Version) + " cannot hold " +
@@ -147,7 +307,114 @@ std::string ApplyV1(TID3v1Tag& v1, const TSetRequest& request, std::vector<std::
 
 }  // namespace
 
-std::string SetFile(const std::string& path, const TSetRequest& request, bool& ok) {
+namespace {
+
+// The line of one file.
+std::string ResultLine(const std::string& path, const TSetRequest& request, const std::string& error,
+                       TID3v2VersionToSave version, TID3v2Encoding encoding, const std::vector<std::string>& warnings) {
+  TJsonWriter json;
+  json.BeginObject();
+  json.Key("file").Value(path);
+  if (error.empty()) {
+    json.Key("ok").Value(true);
+    json.Key("version").Value(VersionName(version));
+    json.Key("encoding").Value(EncodingName(encoding));
+    json.Key("fields").BeginArray();
+    for (const TFieldAssignment& field : request.Fields) json.Value(field.Name);
+    json.EndArray();
+    json.Key("v1").BeginArray();
+    for (const TFieldAssignment& field : request.V1Fields) json.Value(field.Name);
+    json.EndArray();
+    json.Key("removed").BeginArray();
+    if (request.RemoveV1) json.Value("v1");
+    if (request.RemoveV2) json.Value("v2");
+    if (request.RemoveLyrics3) json.Value("lyrics3");
+    json.EndArray();
+  } else {
+    json.Key("error").Value(error);
+  }
+  if (!warnings.empty()) {
+    json.Key("warnings").BeginArray();
+    for (const std::string& w : warnings) json.Value(w);
+    json.EndArray();
+  }
+  json.EndObject();
+  return json.Text();
+}
+
+// Files are checked by the caller: the tag components take a missing file for one
+// without tags.
+std::string CheckFile(const std::string& path) {
+  const TFileStatus status = SystemFileSystem().Status(path);
+  if (!status.Exists) return "File not found";
+  if (!status.IsRegular) return "Not a regular file";
+  return {};
+}
+
+// The fields through the editor's save: only the named fields are checked, so every
+// other field keeps the file's value.
+std::string SaveFile(const std::string& path, const TSetRequest& request, bool& ok) {
+  std::vector<std::string> warnings;
+  const TTagErrorHandler previous = SetTagErrorHandler(
+      [&](const std::string&, const std::string& text) { warnings.push_back(text); });
+  const bool fields = !request.Fields.empty();
+  const bool panelToV1 = fields && (request.WriteTag == app::rtID3v1 || request.WriteTag == app::rtBoth);
+  const bool writeV1 = panelToV1 || !request.V1Fields.empty();
+  const bool writeV2 = fields && (request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth);
+  TID3v2VersionToSave version = request.Options.Version.value_or(ive2_3);
+  TID3v2Encoding encoding = request.Options.Encoding.value_or(DefaultEncoding(version));
+  std::string error;
+  try {
+    error = CheckFile(path);
+    if (error.empty()) {
+      app::TTagWriter writer;
+      app::TSaveSettings& settings = writer.Settings;
+      settings.WriteTag = writeV1 && writeV2 ? app::rtBoth : writeV2 ? app::rtID3v2 : app::rtID3v1;
+      settings.UnsynchroniseID3 = request.Unsynchronise;
+      settings.ModifyFileDate = request.KeepDate;
+      settings.CaseLetters = request.CaseLetters;
+      settings.InitialCapsMask = app::DefaultInitialCapsMask();
+      settings.RefuseLossyID3v1 = true;
+      TID3v2Tag& tag = writer.ID3v2Tag;
+      size_t opened = 0;
+      writer.AfterOpen = [&] {
+        if (writeV2) {
+          version = request.Options.Version.value_or(
+              DefaultVersion(tag.Header().Exists() ? tag.Header().MajorVersion() : 0));
+          encoding = request.Options.Encoding.value_or(DefaultEncoding(version));
+          if (!VersionAllows(version, encoding))
+            throw std::runtime_error(std::string("ID3v2 ") + VersionName(version) + " cannot hold " +
+                                     EncodingName(encoding) + " text");
+          // The version first: it resets encodings it cannot carry.
+          tag.SetVersionToSave(version);
+          tag.SetEncoding(encoding);
+        }
+        // What the engine reports from here on is a value it refused.
+        opened = warnings.size();
+        TSetRequest properties;
+        properties.Fields = request.Properties;
+        if (std::string refused = Apply(tag, properties, warnings); !refused.empty())
+          throw std::runtime_error(refused);
+      };
+      writer.BeforeCommit = [&] {
+        if (warnings.size() > opened) throw std::runtime_error(warnings[opened]);
+        if (std::string refused = ApplyV1(writer.ID3v1Tag, request, warnings); !refused.empty())
+          throw std::runtime_error(refused);
+      };
+      const app::TEditorChecks none{};
+      writer.Save(QFile::decodeName(QByteArray::fromStdString(path)), request.Values, &request.Checks,
+                  panelToV1 ? nullptr : &none);
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  SetTagErrorHandler(previous);
+  ok = error.empty();
+  return ResultLine(path, request, error, version, encoding, warnings);
+}
+
+// Removing whole tags, with the text-frame properties and ID3v1 fields written beside.
+std::string RemoveAndSetFile(const std::string& path, const TSetRequest& request, bool& ok) {
   std::vector<std::string> warnings;
   const TTagErrorHandler previous = SetTagErrorHandler(
       [&](const std::string&, const std::string& text) { warnings.push_back(text); });
@@ -162,7 +429,8 @@ std::string SetFile(const std::string& path, const TSetRequest& request, bool& o
     else {
       tag.SetFileName(path);
       tag.Open();
-      version = request.Options.Version.value_or(DefaultVersion(tag.Header().Exists() ? tag.Header().MajorVersion() : 0));
+      version =
+          request.Options.Version.value_or(DefaultVersion(tag.Header().Exists() ? tag.Header().MajorVersion() : 0));
       encoding = request.Options.Encoding.value_or(DefaultEncoding(version));
       if (!VersionAllows(version, encoding)) {
         error = std::string("ID3v2 ") + VersionName(version) + " cannot hold " + EncodingName(encoding) + " text";
@@ -205,34 +473,53 @@ std::string SetFile(const std::string& path, const TSetRequest& request, bool& o
   SetTagErrorHandler(previous);
 
   ok = error.empty();
-  TJsonWriter json;
-  json.BeginObject();
-  json.Key("file").Value(path);
-  if (ok) {
-    json.Key("ok").Value(true);
-    json.Key("version").Value(VersionName(version));
-    json.Key("encoding").Value(EncodingName(encoding));
-    json.Key("fields").BeginArray();
-    for (const TFieldAssignment& field : request.Fields) json.Value(field.Name);
-    json.EndArray();
-    json.Key("v1").BeginArray();
-    for (const TFieldAssignment& field : request.V1Fields) json.Value(field.Name);
-    json.EndArray();
-    json.Key("removed").BeginArray();
-    if (request.RemoveV1) json.Value("v1");
-    if (request.RemoveV2) json.Value("v2");
-    if (request.RemoveLyrics3) json.Value("lyrics3");
-    json.EndArray();
-  } else {
-    json.Key("error").Value(error);
+  return ResultLine(path, request, error, version, encoding, warnings);
+}
+
+// Removing the ID3v1 and/or the ID3v2 tag and nothing else: the Remove Tags action of
+// the window, through the same logic; the Lyrics3 block goes with the ID3v1 tag when
+// asked.
+std::string RemoveFile(const std::string& path, const TSetRequest& request, bool& ok) {
+  std::vector<std::string> warnings;
+  const TTagErrorHandler previous = SetTagErrorHandler(
+      [&](const std::string&, const std::string& text) { warnings.push_back(text); });
+  std::string error;
+  try {
+    const TFileStatus status = SystemFileSystem().Status(path);
+    if (!status.Exists) error = "File not found";
+    else if (!status.IsRegular) error = "Not a regular file";
+    else {
+      app::TTagWriter writer;
+      writer.ID3v1Tag.SetName("ID3v1Tag");
+      writer.ID3v2Tag.SetName("ID3v2Tag");
+      writer.ID3v1Tag.SetEditLyrics(request.RemoveLyrics3);
+      writer.Settings.ModifyFileDate = request.KeepDate;
+      app::TTagOperations operations(writer);
+      const int removeTag = request.RemoveV1 && request.RemoveV2 ? app::rtBoth
+                            : request.RemoveV1                   ? app::rtID3v1
+                                                                 : app::rtID3v2;
+      operations.RemoveFileTags(QFile::decodeName(QByteArray::fromStdString(path)), removeTag);
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
   }
-  if (!warnings.empty()) {
-    json.Key("warnings").BeginArray();
-    for (const std::string& w : warnings) json.Value(w);
-    json.EndArray();
-  }
-  json.EndObject();
-  return json.Text();
+  SetTagErrorHandler(previous);
+  ok = error.empty();
+  // Nothing is saved, so the line names the defaults.
+  return ResultLine(path, request, error, ive2_3, ienUTF_16, warnings);
+}
+
+}  // namespace
+
+bool IsPlainRemoval(const TSetRequest& request) {
+  return (request.RemoveV1 || request.RemoveV2) && (!request.RemoveLyrics3 || request.RemoveV1) &&
+         request.Fields.empty() && request.V1Fields.empty();
+}
+
+std::string SetFile(const std::string& path, const TSetRequest& request, bool& ok) {
+  if (IsPlainRemoval(request)) return RemoveFile(path, request, ok);
+  if (request.RemoveV1 || request.RemoveV2 || request.RemoveLyrics3) return RemoveAndSetFile(path, request, ok);
+  return SaveFile(path, request, ok);
 }
 
 int RunSet(const TSetRequest& request) {

@@ -1,10 +1,13 @@
 #pragma once
 // `sonivex-cli set FILE... [--field NAME=VALUE...] [--v1 NAME=VALUE...] [--remove v1|v2|lyrics3]`:
-// writes ID3v2 text-frame properties and ID3v1 fields, or removes whole tags.
+// writes the editor panel's fields (through the same save as the window, with only the
+// named fields checked), other ID3v2 text-frame properties and ID3v1 fields, or removes
+// whole tags.
 
 #include <string>
 #include <vector>
 
+#include "tagsave.h"
 #include "writeoptions.h"
 
 namespace cli {
@@ -16,11 +19,27 @@ struct TFieldAssignment {
 
 struct TSetRequest {
   std::vector<std::string> Files;
-  std::vector<TFieldAssignment> Fields;    // --field: ID3v2 text-frame properties
+  std::vector<TFieldAssignment> Fields;    // --field, in the order given
   std::vector<TFieldAssignment> V1Fields;  // --v1: Title, Artist, Album, Year, Comment, Track, Genre
   bool RemoveV1 = false, RemoveV2 = false, RemoveLyrics3 = false;  // --remove
   TWriteOptions Options;
+  int WriteTag = app::rtID3v2;  // --write-tag: which tags the panel's fields go to
+  int CaseLetters = 0;          // --case
+  bool Unsynchronise = false;   // --unsync
+  bool KeepDate = false;        // --keep-date
+
+  // What the --field options make of the panel: its values and the boxes of the named
+  // fields; the text-frame properties the panel lacks are set on the open tag.
+  app::TEditorValues Values;
+  app::TEditorChecks Checks{};
+  std::vector<TFieldAssignment> Properties;
+  bool PanelOnlyFields = false;  // Comment, Lyrics, Picture, RemixedBy, TrackLength
+  bool SaveOptionsGiven = false;  // --write-tag, --case, --unsync or --keep-date
 };
+
+// Whether the request only removes the ID3v1 and/or the ID3v2 tag (with the Lyrics3
+// block beside the ID3v1 tag): that runs through the window's Remove Tags logic.
+bool IsPlainRemoval(const TSetRequest& request);
 
 // Parses the arguments after "set"; returns an empty string or the usage error.
 std::string ParseSetArguments(const std::vector<std::string>& args, TSetRequest& request);

@@ -12,6 +12,7 @@ import test_info as base  # noqa: E402  (fixture builders)
 
 CLI = None
 AUDIO = base.AUDIO
+JPEG = b"\xff\xd8\xff\xe0" + bytes(range(64))
 
 
 def run(*args):
@@ -69,7 +70,8 @@ class SetTest(unittest.TestCase):
         self.assertEqual(rc, 0)
         v2 = self.info(path)
         self.assertEqual(v2["version"], "2.4.0")
-        self.assertEqual(v2["fields"], {"Album": "X"}, "TYER cannot be carried into 2.4")
+        # Album alone was named: the year keeps its value, carried into 2.4 as TDRC.
+        self.assertEqual(v2["fields"], {"Album": "X", "RecordingTime": "1999"})
 
     def test_refused_values_leave_the_file_untouched(self):
         cases = [
@@ -190,6 +192,157 @@ class SetTest(unittest.TestCase):
                 self.assertIn(b"sonivex-cli", err)
         self.assertEqual(digest(path), hashlib.sha256(AUDIO).hexdigest())
 
+
+    # --- The editor panel's fields and the save options -----------------------------------
+
+    def full_file(self, name="full.mp3"):
+        body = (base.frame23(b"TIT2", b"\x00Own Title") + base.frame23(b"TPE1", b"\x00Own Artist")
+                + base.frame23(b"TYER", b"\x001999") + base.frame23(b"TRCK", b"\x004/9")
+                + base.frame23(b"COMM", b"\x00engdesc\x00own comment")
+                + base.frame23(b"USLT", b"\x00eng\x00own lyrics")
+                + base.frame23(b"APIC", b"\x00image/jpeg\x00\x03cover\x00" + JPEG))
+        return self.write(name, base.tag(3, body, padding=10) + AUDIO)
+
+    def test_panel_fields(self):
+        path = self.write("panel.mp3", AUDIO)
+        cover = self.write("cover.jpg", JPEG)
+        rc, [line], _ = run("set", path, "--field", "Track=3/12", "--field", "Disk=1/2", "--field", "Year=2004",
+                            "--field", "Comment=eng:first:one: with colon", "--field", "Comment=deu::zwei",
+                            "--field", "Lyrics=eng::la la", "--field", "Picture=%s:3:Front" % cover,
+                            "--field", "RemixedBy=Remixer", "--field", "TrackLength=1000")
+        self.assertEqual(rc, 0, line)
+        self.assertEqual(line["fields"], ["Track", "Disk", "Year", "Comment", "Comment", "Lyrics", "Picture",
+                                          "RemixedBy", "TrackLength"])
+        info = self.info_all(path)
+        v2 = info["id3v2"]
+        self.assertEqual(v2["fields"], {"Track": "3/12", "Disk": "1/2", "Year": "2004", "RemixArtist": "Remixer",
+                                        "LengthTrack": "1000"})
+        self.assertEqual(v2["comments"], [{"language": "eng", "description": "first", "content": "one: with colon"},
+                                          {"language": "deu", "description": "", "content": "zwei"}])
+        self.assertEqual(v2["lyrics"], [{"language": "eng", "description": "", "content": "la la"}])
+        self.assertEqual(v2["pictures"], [{"mime": "image/jpeg", "picture_type": 3, "description": "Front",
+                                           "size": len(JPEG)}])
+        self.assertFalse(info["id3v1"]["exists"], "--write-tag defaults to ID3v2 only")
+
+    def test_the_fields_not_named_keep_their_values(self):
+        path = self.full_file()
+        before = self.info(path)
+        rc, [line], _ = run("set", path, "--field", "Album=New Album")
+        self.assertEqual(rc, 0, line)
+        after = self.info(path)
+        self.assertEqual(after["fields"], dict(before["fields"], Album="New Album"))
+        for key in ("comments", "lyrics", "pictures"):
+            self.assertEqual(after[key], before[key], key)
+
+    def test_an_empty_comment_list_removes_every_comment(self):
+        path = self.full_file()
+        rc, [line], _ = run("set", path, "--field", "Comment=", "--field", "Picture=")
+        self.assertEqual(rc, 0, line)
+        v2 = self.info(path)
+        self.assertNotIn("comments", v2)
+        self.assertNotIn("pictures", v2)
+        self.assertEqual(v2["lyrics"][0]["content"], "own lyrics")
+
+    def test_write_tag(self):
+        for write_tag, has_v2, has_v1 in [("0", False, True), ("1", True, False), ("2", True, True)]:
+            with self.subTest(write_tag=write_tag):
+                path = self.write("w.mp3", AUDIO)
+                rc, [line], _ = run("set", path, "--write-tag", write_tag, "--field", "Title=" + "T" * 40,
+                                    "--field", "Track=7/9", "--field", "Comment=eng::memo")
+                self.assertEqual(rc, 0, line)
+                info = self.info_all(path)
+                self.assertEqual(info["id3v2"]["exists"], has_v2)
+                self.assertEqual(info["id3v1"]["exists"], has_v1)
+                if has_v1:
+                    self.assertEqual((info["id3v1"]["title"], info["id3v1"]["track"], info["id3v1"]["comment"]),
+                                     ("T" * 30, 7, "memo"))
+        path = self.write("v1only.mp3", AUDIO)
+        rc, [line], _ = run("set", path, "--field", "Title=x", "--v1", "Artist=v1 artist")
+        self.assertEqual(rc, 0, line)
+        info = self.info_all(path)
+        self.assertEqual((info["id3v1"]["title"], info["id3v1"]["artist"]), ("", "v1 artist"),
+                         "--v1 writes ID3v1, the panel's fields stay with --write-tag 1")
+
+    def test_case_and_unsync(self):
+        path = self.write("case.mp3", AUDIO)
+        rc, [line], _ = run("set", path, "--case", "4", "--unsync", "--field", "Title=the 1st song (live)")
+        self.assertEqual(rc, 0, line)
+        v2 = self.info(path)
+        self.assertEqual(v2["fields"]["Title"], "The 1St Song (Live)")
+        self.assertEqual(v2["flags"], ["hfUnsynchronisation"])
+
+    def test_keep_date_keeps_the_exact_time(self):
+        path = self.full_file("dated.mp3")
+        os.utime(path, ns=(1_000_000_000_123_456_789, 1_234_567_890_987_654_321))
+        rc, [line], _ = run("set", path, "--keep-date", "--field", "Title=" + "long " * 100)
+        self.assertEqual(rc, 0, line)
+        self.assertEqual(os.stat(path).st_mtime_ns, 1_234_567_890_987_654_321)
+        rc, _, _ = run("set", path, "--field", "Title=again")
+        self.assertNotEqual(os.stat(path).st_mtime_ns, 1_234_567_890_987_654_321)
+        # Removing tags, which rewrites the file, keeps it too.
+        os.utime(path, ns=(1_000_000_000_123_456_789, 1_234_567_890_987_654_321))
+        rc, [line], _ = run("set", path, "--remove", "v2", "--remove", "v1", "--keep-date")
+        self.assertEqual(rc, 0, line)
+        self.assertFalse(self.info_all(path)["id3v2"]["exists"])
+        self.assertEqual(os.stat(path).st_mtime_ns, 1_234_567_890_987_654_321)
+
+    def test_a_bad_track_leaves_the_file_untouched(self):
+        v1 = b"TAG" + b"Title".ljust(30, b"\0") + bytes(94) + b"\x11"
+        cases = [
+            (["--v1", "Track=x", "--field", "Title=new"], "ID3v1 holds a track number from 0 to 255, not x"),
+            (["--v1", "Track=256"], "ID3v1 holds a track number from 0 to 255, not 256"),
+            (["--write-tag", "2", "--field", "Track=x/12", "--field", "Title=new"], "'x' is not a valid integer value"),
+            (["--write-tag", "0", "--field", "Track=1000"], "'1000' is not a valid integer value"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                path = self.full_file("track.mp3")
+                with open(path, "ab") as f:
+                    f.write(v1)
+                before = digest(path)
+                rc, [line], _ = run("set", path, *args)
+                self.assertEqual(rc, 1)
+                self.assertIn(message, line["error"])
+                self.assertEqual(digest(path), before)
+
+    def test_refused_panel_values(self):
+        cases = [
+            (["--write-tag", "2", "--field", "Artist=Привет"], "ID3v1 cannot hold"),
+            (["--encoding", "latin1", "--field", "Comment=eng::Привет"], "cannot hold"),
+            (["--field", "Year=20x4", "--field", "Comment=eng::ok"], "not a valid integer"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                path = self.full_file("refused.mp3")
+                before = digest(path)
+                rc, [line], _ = run("set", path, *args)
+                self.assertEqual(rc, 1)
+                self.assertIn(message, line["error"])
+                self.assertEqual(digest(path), before)
+
+    def test_usage_errors_of_the_panel_fields(self):
+        path = self.write("u2.mp3", AUDIO)
+        cases = [
+            ["--write-tag", "3", "--field", "Title=x"],
+            ["--case", "5", "--field", "Title=x"],
+            ["--field", "Comment=no colons"],
+            ["--field", "Comment=english::x"],
+            ["--field", "Picture=%s:3:x" % os.path.join(self.dir.name, "none.jpg")],
+            ["--field", "Picture=%s:21:x" % path],
+            ["--field", "Picture=%s:3:x" % path],
+            ["--write-tag", "0", "--field", "Conductor=x"],
+            ["--remove", "v1", "--field", "Comment=eng::x"],
+            ["--remove", "lyrics3", "--keep-date"],
+            ["--remove", "v2", "--field", "Title=x", "--keep-date"],
+            ["--remove", "v1", "--unsync"],
+        ]
+        for args in cases:
+            with self.subTest(args=args):
+                rc, lines, err = run("set", path, *args)
+                self.assertEqual(rc, 2)
+                self.assertEqual(lines, [])
+                self.assertIn(b"sonivex-cli", err)
+        self.assertEqual(digest(path), hashlib.sha256(AUDIO).hexdigest())
 
 if __name__ == "__main__":
     CLI = os.path.abspath(sys.argv.pop(1))

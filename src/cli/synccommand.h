@@ -1,0 +1,28 @@
+#pragma once
+// `sonivex-cli sync FILE... --direction v1-to-v2|v2-to-v1 [--overwrite] [--keep-date]
+// [--lyrics3] [--version V] [--encoding E]`: copies Album, Artist, Genre, Title, Track
+// and Year from one tag kind to the other, as the desktop program's Synchronize Tags.
+
+#include <string>
+#include <vector>
+
+#include "tagoperations.h"
+#include "writeoptions.h"
+
+namespace cli {
+
+struct TSyncRequest {
+  std::vector<std::string> Files;
+  std::optional<app::TSyncDirection> Direction;  // --direction, required
+  bool Overwrite = false;                        // without it only empty fields are filled
+  bool KeepDate = false;
+  bool Lyrics3 = false;  // the ID3v1 write keeps (rewrites) the Lyrics3 block
+  TWriteOptions Options;
+};
+
+// Parses the arguments after "sync"; returns an empty string or the usage error.
+std::string ParseSyncArguments(const std::vector<std::string>& args, TSyncRequest& request);
+
+int RunSync(const TSyncRequest& request);
+
+}  // namespace cli
