@@ -22,8 +22,9 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
   const TListItemExt& item = Items_[size_t(index.row())];
   switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
     case Qt::ToolTipRole:
-      if (role == Qt::ToolTipRole && index.column() != 0) return {};
+      if (role != Qt::DisplayRole && index.column() != 0) return {};
       return index.column() < item.Texts.size() ? item.Texts[index.column()] : QString();
     case Qt::TextAlignmentRole: return QVariant::fromValue(Columns_[size_t(index.column())].Alignment | Qt::AlignVCenter);
     case Qt::DecorationRole:
@@ -48,6 +49,20 @@ bool TListModel::setHeaderData(int section, Qt::Orientation orientation, const Q
     return false;
   Columns_[size_t(section)].Caption = value.toString();
   emit headerDataChanged(orientation, section, section);
+  return true;
+}
+
+Qt::ItemFlags TListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags result = QAbstractTableModel::flags(index);
+  if (CaptionEditable_ && index.isValid() && index.column() == 0) result |= Qt::ItemIsEditable;
+  return result;
+}
+
+bool TListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!CaptionEditable_ || role != Qt::EditRole || !index.isValid() || index.column() != 0 ||
+      index.row() >= int(Items_.size()))
+    return false;
+  emit CaptionEdited(index.row(), value.toString());
   return true;
 }
 
@@ -181,6 +196,7 @@ TListViewExt::TListViewExt(QWidget* parent) : QTreeView(parent), Model_(new TLis
   head->setContextMenuPolicy(Qt::CustomContextMenu);
   head->viewport()->installEventFilter(this);
   connect(head, &QHeaderView::sectionClicked, this, &TListViewExt::HeaderClicked);
+  connect(Model_, &TListModel::CaptionEdited, this, &TListViewExt::OnEdited);
   connect(head, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     if (HeaderPopupMenu_) HeaderPopupMenu_->popup(header()->mapToGlobal(pos));
   });
@@ -363,6 +379,13 @@ int TListViewExt::FirstSelected() const {
 }
 
 bool TListViewExt::IsSelected(int row) const { return selectionModel()->isRowSelected(row, {}); }
+
+bool TListViewExt::EditCaption(int row) {
+  if (row < 0 || row >= Model_->Count() || ColumnCount() == 0) return false;
+  const QModelIndex index = Model_->index(row, 0);
+  scrollTo(index);
+  return edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+}
 
 void TListViewExt::SetSelected(int row, bool selected) {
   selectionModel()->select(Model_->index(row, 0), (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |

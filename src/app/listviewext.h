@@ -63,6 +63,14 @@ class TListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // An edited caption is not stored here: it is handed on by CaptionEdited, and the one
+  // who listens decides what the caption becomes (a rename that fails keeps the old).
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+  // Whether a row's caption (column 0) can be edited in place.
+  void SetCaptionEditable(bool editable) { CaptionEditable_ = editable; }
+  bool CaptionEditable() const { return CaptionEditable_; }
 
   void InsertColumn(int index, const QString& caption, Qt::Alignment alignment);
   void RemoveColumn(int index);
@@ -88,6 +96,9 @@ class TListModel : public QAbstractTableModel {
   const TRowColor& RowColor() const { return RowColor_; }
   void SetIcons(QList<QIcon> icons);
 
+ signals:
+  void CaptionEdited(int row, const QString& text);
+
  private:
   struct TColumnHead {
     QString Caption;
@@ -97,6 +108,7 @@ class TListModel : public QAbstractTableModel {
   std::vector<TColumnHead> Columns_;
   TRowColor RowColor_;
   QList<QIcon> Icons_;
+  bool CaptionEditable_ = false;
 };
 
 class TListViewExt : public QTreeView {
@@ -148,7 +160,13 @@ class TListViewExt : public QTreeView {
   bool IsSelected(int row) const;
   void SetSelected(int row, bool selected);
 
+  // Starts editing the caption of `row` in place (the model must allow it); false when
+  // no editor opened. The end of the edit comes as OnEdited.
+  bool EditCaption(int row);
+
  signals:
+  // An in-place edit of a caption ended with `text` (unchanged texts included).
+  void OnEdited(int row, const QString& text);
   void OnColumnBeginResize(int column);
   void OnColumnEndResize(int column);
   void OnColumnResizing(int column, int width);

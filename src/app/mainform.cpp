@@ -231,6 +231,7 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
 
   Settings.Read(*Store_, UserMusicFolder(), FindDataFolder(QStringLiteral("Skins")));
   Settings.ApplyTagSettings(Reader_.ID3v2Tag, Reader_.ID3v1Tag, ISOLang);
+  SyncWriterSettings();
   // A configured language wins, even an empty one (which means English); without one
   // the desktop's interface language decides.
   LangResource.SetLanguage(TLangResource::ChooseStartLanguage(Settings.LanguageStored, Settings.Language,
@@ -271,6 +272,8 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
   setCentralWidget(central);
   CreateStatusBar();
   ConnectActions();
+  ConnectOperationActions();
+  ConnectEditorActions();
 
   SetFolderPanelVisible(Settings.ViewFolders);
   Action("aSearchSubfolders")->setChecked(Settings.SearchSubDir);
@@ -305,6 +308,17 @@ void TMainForm::ApplyMainLanguage() {
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::SyncWriterSettings() {
+  tags::TISO_639_2 languages;
+  Settings.ApplyTagSettings(TagWriter.ID3v2Tag, TagWriter.ID3v1Tag, languages);
+  TSaveSettings& save = TagWriter.Settings;
+  save.WriteTag = Settings.WriteTag;
+  save.UnsynchroniseID3 = Settings.UnsynchroniseID3;
+  save.ModifyFileDate = Settings.ModifyFileDate;
+  save.CaseLetters = Settings.CaseLetters;
+  save.InitialCapsMask = Settings.InitialCapsMask;
+}
 
 QAction* TMainForm::Action(const char* name) const {
   return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
@@ -540,20 +554,6 @@ void TMainForm::CreateFileList() {
   connect(lvFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMainForm::SelectionChanged);
 }
 
-void TMainForm::CreateEditorPanel() {
-  pcTagEditor = new QTabWidget(this);
-  pcTagEditor->setObjectName(QStringLiteral("pcTagEditor"));
-  pcTagEditor->setMinimumHeight(120);
-  const std::pair<const char*, const char*> pages[] = {{"tsGeneral", "General"},   {"tsExtended", "Extended"},
-                                                       {"tsLyrics", "Lyrics"},     {"tsCoverArt", "Cover Art"},
-                                                       {"tsFrames", "Frames"},     {"tsProperties", "Properties"}};
-  for (const auto& [name, caption] : pages) {
-    auto* page = new QWidget(pcTagEditor);
-    page->setObjectName(QString::fromLatin1(name));
-    pcTagEditor->addTab(page, QString::fromLatin1(caption));
-  }
-}
-
 void TMainForm::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
@@ -727,6 +727,7 @@ void TMainForm::LoadFolder(const QString& folder) {
   CancelRequested_ = false;
   Totals_ = {};
   lvFileList->Model()->Clear();
+  ClearAll();
   UpdatePanels();
 
   // The rest of the window waits while the files are read; the progress window, a
@@ -816,6 +817,8 @@ void TMainForm::ID3RefreshInformation(const QString& fileName, int index) {
   *std::any_cast<TFileData>(&item.Data) = row.Data;
   lvFileList->Model()->ItemChanged(index);
   ShowScanMessages(messages);
+  // The panel shows the one selected file as it is now on disk.
+  if (const int single = OnlySelectedRow(); single >= 0) ShowFileInEditor(FileData(single)->Path);
 }
 
 const TFileData* TMainForm::FileData(int row) const {
@@ -839,6 +842,9 @@ void TMainForm::SelectionChanged(const QItemSelection& selected, const QItemSele
     Totals_.SelectedSize = 0;
     Totals_.SelectedTime = 0;
   }
+  // One selected file fills the editor; none or several empty it.
+  if (selectedCount == 1) ShowFileInEditor(FileData(lvFileList->FirstSelected())->Path);
+  else ClearAll();
   UpdatePanels();
 }
 

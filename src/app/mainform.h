@@ -5,6 +5,7 @@
 // (filerow, folderscan, mainsettings); the window wires that code to its controls.
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <QMainWindow>
@@ -15,9 +16,12 @@
 #include "iso639.h"
 #include "langresource.h"
 #include "mainsettings.h"
+#include "tagoperations.h"
+#include "tagsave.h"
 
 class QAction;
 class QActionGroup;
+class QDialog;
 class QFileSystemModel;
 class QItemSelection;
 class QLabel;
@@ -28,10 +32,18 @@ class QTabWidget;
 class QToolButton;
 class QTreeView;
 class TRegistryExt;
+// The editor panel's controls.
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QTableWidget;
 
 namespace app {
 
 class TListViewExt;
+class TProgressForm;  // batch operations
 class TReadTagForm;
 
 class TMainForm : public QMainWindow {
@@ -73,6 +85,13 @@ class TMainForm : public QMainWindow {
 
   // Settings the other windows read and set.
   TMainSettings Settings;
+
+  // Every save and every whole-tag operation writes through these components, on the
+  // plain file system (the reader's share a read cache). They carry the tag settings;
+  // SyncWriterSettings copies the window's settings into them before each batch.
+  TTagWriter TagWriter;
+  TTagClipboard TagClipboard;
+  void SyncWriterSettings();
   int PlayingTrackNumber = -1;
 
   TListViewExt* lvFileList;
@@ -100,6 +119,76 @@ class TMainForm : public QMainWindow {
   // Every action of the window by its name ("aOpenFolder"); nullptr for another name.
   QAction* Action(const char* name) const;
 
+  // ---- The editor panel and Save Tags (mainform_editor.cpp) ----
+  // Empties every field, the item lists, the frames list and the property values; the
+  // check boxes keep their state.
+  void ClearAll();
+  // Loads one file into the panel: its tags as ReadTag says (ID3v2 first, ID3v1 then
+  // fills what is still empty), its frames and its stream properties.
+  void ShowFileInEditor(const QString& fileName);
+  // The genre choices: the standard names and the user's own, sorted.
+  void FillGenreList();
+  // `text` in the case the settings ask for (CaseLetters, InitialCapsMask).
+  QString ChangeCaseLetters(const QString& text) const;
+  // What the panel holds, as a save takes it: the fields, the memos and the item lists;
+  // and which fields the check boxes mark for a save into several files.
+  TEditorValues EditorValues() const;
+  TEditorChecks EditorChecks() const;
+  // Shows item `index` of its list in the memo or the cover view; the up-downs step
+  // through them and the edit dialogs show item 0 after replacing a list.
+  void ShowComment(int index);
+  void ShowLyrics(int index);
+  void ShowPicture(int index);
+  // The up-down's range and hint ("Frame %d of %d") for a list of `count` items.
+  void UpdateUpDown(QSpinBox* upDown, int count);
+
+  // The items of the file in the panel, in tag order; the edit dialogs replace them.
+  std::vector<TID3Comments> ListComments;
+  std::vector<TID3Lyrics> ListLyrics;
+  std::vector<TID3Pictures> ListPictures;
+
+  QComboBox* edTrack;
+  QComboBox* edTrackTotal;
+  QLineEdit* edDisk;
+  QLineEdit* edDiskTotal;
+  QLineEdit* edTitle;
+  QLineEdit* edArtist;
+  QLineEdit* edAlbum;
+  QLineEdit* edYear;
+  QLineEdit* edBPM;
+  QComboBox* edGenre;
+  QPlainTextEdit* edComment;
+  QSpinBox* udComments;
+  QLineEdit* edComposer;
+  QLineEdit* edLyricist;
+  QLineEdit* edPublisher;
+  QLineEdit* edCopyright;
+  QLineEdit* edEncodedBy;
+  QLineEdit* edRemixedBy;
+  QLineEdit* edSubtitle;
+  QLineEdit* edTrackLength;
+  QLineEdit* edISRC;
+  QPlainTextEdit* edLyrics;
+  QSpinBox* udLyrics;
+  QLabel* edCover;
+  QLineEdit* edCoverDescription;
+  QComboBox* edCoverType;
+  QSpinBox* udCovers;
+  TListViewExt* lvAllFrames;
+  QTableWidget* sgFileInformation;
+  // The write-this-field boxes in the order of kEditorBoxControls.
+  std::array<QCheckBox*, kEditorBoxCount> EditorBoxes{};
+  // ---- end of the editor panel ----
+
+  // ---- Batch operations (mainform_operations.cpp)
+  // Set by the Synchronize Tags dialog when it was confirmed; not kept between runs.
+  bool TagsSynchronize = false;
+  // Shows a tool dialog modally and gives back its result (exec() when empty). Tests
+  // put a function here that answers the dialog at once, so none waits on a nested loop.
+  std::function<int(QDialog&)> ExecDialog;
+  // The end of an in-place edit of row `row`'s name: renames the file within its folder.
+  void lvFileListEdited(int row, const QString& text);
+
  signals:
   // After every folder load, cancelled or not.
   void FolderLoaded();
@@ -116,6 +205,21 @@ class TMainForm : public QMainWindow {
   void CreateFolderPanel();
   void CreateFileList();
   void CreateEditorPanel();
+  // The editor panel's own steps (mainform_editor.cpp).
+  void ConnectEditorActions();
+  void FillEditorFromID3v2(tags::TID3v2Tag& tag, TEditorValues& values);
+  void FillEditorFromID3v1(const tags::TID3v1Tag& tag, TEditorValues& values);
+  void FillFileInformation(const tags::TMPEGAudio& mpeg);
+  void SetFileInformation(int row, int column, const QString& text);
+  void SetEditorValues(TEditorValues values);
+  void SaveTags();
+  void DeleteFrames();
+  void GetTrackLength();
+  // The row when exactly one is selected, else -1; cheap for any selection.
+  int OnlySelectedRow() const;
+  QLabel* lbTypeValue_ = nullptr;
+  QLabel* lbDimensionsValue_ = nullptr;
+  QLabel* lbSizeValue_ = nullptr;
   void CreateStatusBar();
   void ConnectActions();
   void ApplySkin();
@@ -132,6 +236,24 @@ class TMainForm : public QMainWindow {
   void SetBusy(bool busy);
   TColorValue OddColorInUse() const;
   TColorValue EvenColorInUse() const;
+
+  // ---- Batch operations (mainform_operations.cpp)
+  void ConnectOperationActions();
+  void CopyTag();
+  void CutTag();
+  void PasteTag();
+  void RemoveTag();
+  void SynchronizeTags();
+  void CopyOrMoveFilesToFolder(bool move);
+  void DeleteFiles();
+  void MoveFilesUp();
+  void MoveFilesDown();
+  void RenameFile();
+  // Walks the selected rows in list order with `form` up: per file `step`, the row read
+  // again, the totals kept, the progress shown; stops after the file at hand on Cancel.
+  void RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step);
+  // Removes the rows of the files in `gone` and counts the totals over the rest.
+  void RemoveRowsOf(const QStringList& gone);
 
   std::unique_ptr<TRegistryExt> Store_;
   TFileReader Reader_;

@@ -1,0 +1,311 @@
+// The main window's operations on the selected files as a whole: the tag clipboard,
+// removing and synchronising tags, copying, moving, deleting and renaming files, and
+// moving rows. The file work is the QtCore logic's (tagoperations, fileoperations); this
+// file asks, walks the rows, keeps the rows and totals current and reports.
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
+
+#include "fileoperations.h"
+#include "listviewext.h"
+#include "mainform.h"
+#include "messageformat.h"
+#include "modaldialog.h"
+#include "progressforms.h"
+#include "synchronizetagsform.h"
+#include "tagoperations.h"
+
+namespace app {
+
+namespace {
+
+// How many failed files one box lists before it only counts the rest.
+constexpr int kFilesListed = 12;
+
+QString ListOfFiles(const QStringList& lines) {
+  QStringList shown;
+  for (int i = 0; i < lines.size() && i < kFilesListed; ++i) shown << QDir::toNativeSeparators(lines[i]);
+  if (lines.size() > kFilesListed) shown << QStringLiteral("... and %1 more.").arg(lines.size() - kFilesListed);
+  return shown.join(u'\n');
+}
+
+}  // namespace
+
+void TMainForm::ConnectOperationActions() {
+  const auto on = [this](const char* name, void (TMainForm::*slot)()) {
+    connect(Action(name), &QAction::triggered, this, slot);
+  };
+  on("aCopyTag", &TMainForm::CopyTag);
+  on("aCutTag", &TMainForm::CutTag);
+  on("aPasteTag", &TMainForm::PasteTag);
+  on("aRemoveTag", &TMainForm::RemoveTag);
+  on("aSynchronizeTags", &TMainForm::SynchronizeTags);
+  on("aDeleteFiles", &TMainForm::DeleteFiles);
+  on("aMoveFileUp", &TMainForm::MoveFilesUp);
+  on("aMoveFileDown", &TMainForm::MoveFilesDown);
+  on("aRenameFile", &TMainForm::RenameFile);
+  connect(Action("aCopyFilesToFolder"), &QAction::triggered, this, [this] { CopyOrMoveFilesToFolder(false); });
+  connect(Action("aMoveFilesToFolder"), &QAction::triggered, this, [this] { CopyOrMoveFilesToFolder(true); });
+
+  // Names are edited only through Rename File (F2): a double click plays the file.
+  lvFileList->Model()->SetCaptionEditable(true);
+  lvFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(lvFileList, &TListViewExt::OnEdited, this, &TMainForm::lvFileListEdited);
+}
+
+void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step) {
+  SyncWriterSettings();
+  // The rest of the window waits meanwhile, so the selection the walk follows stays put;
+  // the progress window, a window of its own, keeps its Cancel.
+  const std::vector<int> rows = lvFileList->SelectedRows();
+  const int total = int(rows.size());
+  SetBusy(true);
+  form.ShowCentred();
+  // Whatever ends the walk (Cancel, the last file, an error of the system on the way to
+  // the error box), the progress window goes and the window is usable again.
+  const auto finish = qScopeGuard([&] {
+    form.close();
+    SetBusy(false);
+    activateWindow();
+    UpdatePanels();
+  });
+  int done = 0;
+  for (const int row : rows) {
+    // Once per file, so a press on Cancel is seen.
+    QCoreApplication::processEvents();
+    const TFileData* data = FileData(row);
+    if (!data) continue;
+    const QString path = data->Path;
+    const int64_t size = data->Size;
+    Totals_.TotalSize -= size;
+    Totals_.SelectedSize -= size;
+    const auto refresh = [&] {
+      ID3RefreshInformation(path, row);
+      if (const TFileData* now = FileData(row)) {
+        Totals_.TotalSize += now->Size;
+        Totals_.SelectedSize += now->Size;
+      }
+    };
+    try {
+      step(path);
+    } catch (...) {
+      // A failed write leaves the file as it was, so the row still tells the truth; the
+      // error then ends the batch.
+      Totals_.TotalSize += size;
+      Totals_.SelectedSize += size;
+      throw;
+    }
+    refresh();
+    form.SetProgress(++done, total);
+    if (form.Cancelled()) break;
+  }
+}
+
+void TMainForm::CopyTag() {
+  const TFileData* data = FileData(lvFileList->FirstSelected());
+  if (!data || !QFileInfo::exists(data->Path)) return;
+  SyncWriterSettings();
+  TTagOperations operations(TagWriter);
+  // A file without tags leaves the clipboard, and Paste Tag, as they were.
+  if (operations.CopyTag(data->Path, TagClipboard)) Action("aPasteTag")->setEnabled(!TagClipboard.Empty());
+}
+
+void TMainForm::CutTag() {
+  const int row = lvFileList->FirstSelected();
+  if (row < 0) return;
+  if (Settings.ConfirmCuttingTags && !ConfirmBox(this, LangResource.Message(90005))) return;
+  QCoreApplication::processEvents();
+  const TFileData* data = FileData(row);
+  if (!data) return;
+  const QString path = data->Path;
+  const int64_t size = data->Size;
+  Totals_.TotalSize -= size;
+  Totals_.SelectedSize -= size;
+  const auto refresh = [&] {
+    ID3RefreshInformation(path, row);
+    if (const TFileData* now = FileData(row)) {
+      Totals_.TotalSize += now->Size;
+      Totals_.SelectedSize += now->Size;
+    }
+    UpdatePanels();
+  };
+  try {
+    // Only the first selected file, however many are selected: there is one clipboard.
+    CopyTag();
+    SyncWriterSettings();
+    TTagOperations(TagWriter).RemoveFileTags(path, Settings.RemoveTag);
+  } catch (...) {
+    // A failed write leaves the file as it was, and the row with it.
+    Totals_.TotalSize += size;
+    Totals_.SelectedSize += size;
+    UpdatePanels();
+    throw;
+  }
+  refresh();
+}
+
+void TMainForm::PasteTag() {
+  const int count = lvFileList->SelectedCount();
+  if (count == 0 || TagClipboard.Empty()) return;
+  if (Settings.ConfirmPastingTags &&
+      !ConfirmBox(this, FormatMessage(LangResource.Message(90008), {QString::number(count)})))
+    return;
+  TTagOperations operations(TagWriter);
+  TPasteTagForm form(this, LangResource.Message(90016), LangResource.LoadLanguageFile());
+  RunBatch(form, [&](const QString& path) { operations.PasteFileTags(path, TagClipboard); });
+}
+
+void TMainForm::RemoveTag() {
+  const int count = lvFileList->SelectedCount();
+  if (count == 0) return;
+  if (Settings.ConfirmRemovingTags &&
+      !ConfirmBox(this, FormatMessage(LangResource.Message(90010), {QString::number(count)})))
+    return;
+  TTagOperations operations(TagWriter);
+  TRemoveTagForm form(this, LangResource.Message(90021), LangResource.LoadLanguageFile());
+  RunBatch(form, [&](const QString& path) { operations.RemoveFileTags(path, Settings.RemoveTag); });
+}
+
+void TMainForm::SynchronizeTags() {
+  if (lvFileList->SelectedCount() == 0) {
+    WarningBox(this, LangResource.Message(90014));
+    return;
+  }
+  {
+    TSynchronizeTagsForm dialog(this, {TagsSynchronize, Settings.TagsOverwrite, Settings.TagsTypeSynch},
+                                LangResource.LoadLanguageFile());
+    if (ExecDialog)
+      ExecDialog(dialog);
+    else
+      dialog.exec();
+  }
+  if (!TagsSynchronize) return;
+
+  TTagOperations operations(TagWriter);
+  const TSyncDirection direction = Settings.TagsTypeSynch == 0 ? sdV1ToV2 : sdV2ToV1;
+  QStringList skipped;
+  {
+    TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+    RunBatch(form, [&](const QString& path) {
+      if (operations.SynchronizeFileTags(path, direction, Settings.TagsOverwrite) == srNoSourceTag) skipped << path;
+    });
+  }
+  // A file without the tag to copy from is left alone; the user learns which, instead of
+  // taking the walk's end for a copy into every file.
+  if (!skipped.isEmpty()) {
+    const QString tag = direction == sdV1ToV2 ? QStringLiteral("ID3v1") : QStringLiteral("ID3v2");
+    InformationBox(
+        this,
+        QStringLiteral("%1 file(s) skipped: the %2 tag to copy from does not exist.\n").arg(skipped.size()).arg(tag) +
+            ListOfFiles(skipped));
+  }
+}
+
+void TMainForm::CopyOrMoveFilesToFolder(bool move) {
+  const std::vector<int> rows = lvFileList->SelectedRows();
+  if (rows.empty()) return;
+  const QString folder =
+      Dialogs().ChooseFolder(this, {LangResource.Message(30091), LangResource.Message(30086), SelectedFolder()});
+  if (folder.isEmpty()) return;
+  if ((move ? Settings.ConfirmMovingFiles : Settings.ConfirmCopyingFiles) &&
+      !ConfirmBox(this, FormatMessage(LangResource.Message(move ? 90007 : 90004),
+                                      {QString::number(rows.size()), QDir::toNativeSeparators(folder)})))
+    return;
+  QStringList sources;
+  for (const int row : rows)
+    if (const TFileData* data = FileData(row)) sources << data->Path;
+  QCoreApplication::processEvents();
+  const TFileOperationResult result = ShellFileOperation(sources, folder, move ? foMove : foCopy);
+  // A move that failed for some files still took the others away: their rows go. A file
+  // moved into the folder it was in stays where it is, and so does its row.
+  if (move) {
+    QStringList gone;
+    for (const QString& path : result.Done)
+      if (!QFileInfo::exists(path)) gone << path;
+    RemoveRowsOf(gone);
+  }
+  if (!result.Errors.isEmpty()) ErrorBox(this, ListOfFiles(result.Errors));
+}
+
+void TMainForm::DeleteFiles() {
+  const std::vector<int> rows = lvFileList->SelectedRows();
+  if (rows.empty()) return;
+  if (Settings.ConfirmDeletingFiles &&
+      !ConfirmBox(this, FormatMessage(LangResource.Message(90006), {QString::number(rows.size())})))
+    return;
+  QStringList sources;
+  for (const int row : rows)
+    if (const TFileData* data = FileData(row)) sources << data->Path;
+  QCoreApplication::processEvents();
+  const TFileOperationResult result =
+      ShellFileOperation(sources, {}, Settings.DeleteToRecBin ? foDeleteToTrash : foDelete);
+  RemoveRowsOf(result.Done);
+  if (!result.Errors.isEmpty()) ErrorBox(this, ListOfFiles(result.Errors));
+}
+
+void TMainForm::RemoveRowsOf(const QStringList& gone) {
+  if (gone.isEmpty()) return;
+  const QSet<QString> paths(gone.begin(), gone.end());
+  TListModel* model = lvFileList->Model();
+  lvFileList->setUpdatesEnabled(false);
+  for (int row = model->Count() - 1; row >= 0; --row)
+    if (const TFileData* data = FileData(row); data && paths.contains(data->Path)) model->RemoveItem(row);
+  lvFileList->setUpdatesEnabled(true);
+  // Counted again rather than corrected: the sums then cannot drift from the rows.
+  Totals_ = {};
+  for (int row = 0; row < model->Count(); ++row) {
+    const TFileData* data = FileData(row);
+    Totals_.TotalSize += data->Size;
+    Totals_.TotalTime += data->Duration;
+  }
+  for (const int row : lvFileList->SelectedRows()) {
+    const TFileData* data = FileData(row);
+    Totals_.SelectedSize += data->Size;
+    Totals_.SelectedTime += data->Duration;
+  }
+  // The editor must not keep the values of files that are gone.
+  ClearAll();
+  UpdatePanels();
+}
+
+void TMainForm::MoveFilesUp() {
+  // From the top down, so a selected row may trade places with a selected row above it.
+  for (const int row : lvFileList->SelectedRows()) lvFileList->MoveUp(row, true);
+}
+
+void TMainForm::MoveFilesDown() {
+  const std::vector<int> rows = lvFileList->SelectedRows();
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) lvFileList->MoveDown(*row, true);
+}
+
+void TMainForm::RenameFile() {
+  const int row = lvFileList->FirstSelected();
+  if (row >= 0) lvFileList->EditCaption(row);
+}
+
+void TMainForm::lvFileListEdited(int row, const QString& text) {
+  if (row < 0 || row >= lvFileList->Model()->Count()) return;
+  TFileData* data = std::any_cast<TFileData>(&lvFileList->Model()->MutableItem(row).Data);
+  const QString caption = lvFileList->Model()->Item(row).Texts.value(fcFileName);
+  const QString oldPath = data->Path;
+  const QFileInfo old(oldPath);
+  if (text == old.fileName()) return;
+  // The new name stays in the file's folder: a separator would move the file elsewhere,
+  // "." and ".." name folders, and an empty name none at all.
+  const bool plainName = !text.isEmpty() && !text.contains(u'/') && !text.contains(QChar(0)) &&
+                         text != QStringLiteral(".") && text != QStringLiteral("..");
+  const QString newPath = old.path() + u'/' + text;
+  if (plainName && RenameNoReplace(oldPath, newPath)) {
+    data->Path = newPath;
+    lvFileList->Model()->SetText(row, fcFileName, text);
+    return;
+  }
+  ErrorBox(this, FormatMessage(LangResource.Message(90040), {QStringLiteral("\n"), QDir::toNativeSeparators(oldPath)}));
+  lvFileList->Model()->SetText(row, fcFileName, caption);
+}
+
+}  // namespace app

@@ -1,0 +1,614 @@
+// The main window's batch operations, driven through their actions as a user would:
+// the tag clipboard, Remove Tags, Synchronize Tags with its dialog, copying, moving,
+// deleting and renaming files, and moving rows. Every box is answered by a script.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "langfile.h"
+#include "langtemplate.h"
+#include "listviewext.h"
+#include "mainform.h"
+#include "mp3builder.h"
+#include "progressforms.h"
+#include "scripteddialogs.h"
+#include "synchronizetagsform.h"
+#include "testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mp3::Bytes;
+using mp3::Cat;
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// A Lyrics3 v2 block holding one field: "LYRICSBEGIN", the field, the six size digits
+// and "LYRICS200".
+Bytes Lyrics3(const std::string& text) {
+  std::string size = std::to_string(text.size());
+  std::string block = "LYRICSBEGIN" + std::string("INF") + std::string(5 - size.size(), '0') + size + text;
+  std::string stored = std::to_string(block.size());
+  block += std::string(6 - stored.size(), '0') + stored + "LYRICS200";
+  return testutil::ToBytes(block);
+}
+
+// The tail of a file: its last `count` bytes.
+Bytes Tail(const Bytes& bytes, size_t count) {
+  return Bytes(bytes.end() - std::ptrdiff_t(count), bytes.end());
+}
+
+class BatchOperations : public testing::Test {
+ protected:
+  std::string Music() const { return Root.Path() + "/music"; }
+  std::string MusicFile(const std::string& name) const { return Music() + "/" + name; }
+  void Put(const std::string& name, const Bytes& content) {
+    fs::create_directories(Music());
+    testutil::WriteFile(MusicFile(name), content);
+  }
+  Bytes Read(const std::string& name) const { return testutil::ReadFile(MusicFile(name)); }
+
+  // The window over the music folder, every confirmation on.
+  app::TMainForm& Open() {
+    Form = std::make_unique<app::TMainForm>(Q(Root.File("Sonivex.ini")));
+    Form->SelectFolder(Q(Music()));
+    return *Form;
+  }
+  void Select(std::initializer_list<int> rows) {
+    Form->lvFileList->UnselectAll();
+    for (int row : rows) Form->lvFileList->SetSelected(row, true);
+  }
+  QStringList Names() const {
+    QStringList names;
+    for (int row = 0; row < Form->lvFileList->Model()->Count(); ++row)
+      names << Form->lvFileList->Model()->Item(row).Texts[app::fcFileName];
+    return names;
+  }
+  QString Cell(int row, app::TFileColumn column) const { return Form->lvFileList->Model()->Item(row).Texts[column]; }
+  void Trigger(const char* action) { Form->Action(action)->trigger(); }
+
+  testutil::TTempFolder Root;
+  testutil::TDialogScript Dialogs;
+  std::unique_ptr<app::TMainForm> Form;
+};
+
+// ---------------------------------------------------------------- tag clipboard
+
+struct TPasteCase {
+  const char* Name;
+  bool SourceHasLyrics;
+  bool EditLyrics;
+};
+
+const TPasteCase kPasteCases[] = {
+    {"WithoutLyrics3", false, true},
+    {"Lyrics3KeptWithEditLyrics", true, true},
+    {"Lyrics3DroppedWithoutEditLyrics", true, false},
+};
+
+TEST_F(BatchOperations, CopyThenPasteReplacesTheTagsAndKeepsTheAudio) {
+  for (const TPasteCase& c : kPasteCases) {
+    SCOPED_TRACE(c.Name);
+    const Bytes sourceV2 = mp3::V2Tag({{"TIT2", "From source"}, {"TPE1", "Source band"}});
+    const Bytes sourceV1 = mp3::V1Tag({"Source v1", "Band v1", "", "1999", "", 3, 17});
+    const Bytes lyrics = c.SourceHasLyrics ? Lyrics3("Lyrics of the source") : Bytes{};
+    const Bytes targetAudio = testutil::RandomBytes(1500, 7);
+    Put("a_source.mp3", Cat({sourceV2, mp3::Frames(3), lyrics, sourceV1}));
+    Put("b_target.mp3", Cat({mp3::V2Tag({{"TIT2", "Old title"}}), mp3::Frames(2), targetAudio,
+                             mp3::V1Tag({"Old v1", "", "", "", "", 1, 0})}));
+    const Bytes source = Read("a_source.mp3");
+    app::TMainForm& form = Open();
+    form.Settings.WriteLyrics3v2 = c.EditLyrics;
+    EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());  // nothing copied yet
+
+    Select({0});
+    Trigger("aCopyTag");
+    EXPECT_TRUE(form.Action("aPasteTag")->isEnabled());
+    Select({1});
+    Trigger("aPasteTag");
+
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkConfirm);
+    EXPECT_EQ(Dialogs->Boxes[0].Caption, "Confirm");
+    EXPECT_EQ(Dialogs->Boxes[0].Text,
+              "Do you really want to paste the content of the clipboard as the new tag of the 1 selected file(s)?");
+    const Bytes expected = Cat({sourceV2, mp3::Frames(2), targetAudio, c.EditLyrics ? lyrics : Bytes{}, sourceV1});
+    EXPECT_EQ(Read("b_target.mp3"), expected);
+    EXPECT_EQ(Read("a_source.mp3"), source);
+    EXPECT_EQ(Cell(1, app::fcTitle), "From source");
+    EXPECT_EQ(form.PanelText(4), app::FormatMegabytes(int64_t(source.size() + expected.size())));
+    EXPECT_EQ(form.findChild<app::TPasteTagForm*>(), nullptr);  // the progress window is gone
+
+    Dialogs->Boxes.clear();
+    Form.reset();
+    fs::remove_all(Music());
+  }
+}
+
+TEST_F(BatchOperations, CopyOfAFileWithoutTagsKeepsTheClipboardAndPasteTag) {
+  Put("a_plain.mp3", mp3::Frames(3));
+  Put("b_tagged.mp3", Cat({mp3::V2Tag({{"TIT2", "Tagged"}}), mp3::Frames(3)}));
+  Put("c_target.mp3", mp3::Frames(4));
+  app::TMainForm& form = Open();
+  Select({0});
+  Trigger("aCopyTag");
+  EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
+  EXPECT_TRUE(form.TagClipboard.Empty());
+
+  Select({1});
+  Trigger("aCopyTag");
+  const app::TTagClipboard copied = form.TagClipboard;
+  Select({0});
+  Trigger("aCopyTag");
+  EXPECT_TRUE(form.Action("aPasteTag")->isEnabled());
+  EXPECT_EQ(form.TagClipboard.ID3v2TagStream, copied.ID3v2TagStream);
+
+  Select({2});
+  Trigger("aPasteTag");
+  EXPECT_EQ(Cell(2, app::fcTitle), "Tagged");
+}
+
+TEST_F(BatchOperations, CutWithThreeRowsSelectedChangesOnlyTheFirst) {
+  const Bytes audio = mp3::Frames(3);
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+    Put(name, Cat({mp3::V2Tag({{"TIT2", name}}), audio, mp3::V1Tag({name, "", "", "", "", 1, 0})}));
+  const Bytes untouched = Read("b.mp3");
+  app::TMainForm& form = Open();
+  form.lvFileList->SelectAll();
+
+  Dialogs->BoxAnswers = {false};
+  Trigger("aCutTag");
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Text,
+            "Do you really want to cut the tag of the selected file and copy the tag into the clipboard?");
+  EXPECT_EQ(Read("a.mp3"), Cat({mp3::V2Tag({{"TIT2", "a.mp3"}}), audio, mp3::V1Tag({"a.mp3", "", "", "", "", 1, 0})}));
+  EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
+
+  Trigger("aCutTag");
+  EXPECT_EQ(Read("a.mp3"), audio);
+  EXPECT_EQ(Read("b.mp3"), untouched);
+  EXPECT_EQ(Read("c.mp3"), Cat({mp3::V2Tag({{"TIT2", "c.mp3"}}), audio, mp3::V1Tag({"c.mp3", "", "", "", "", 1, 0})}));
+  EXPECT_EQ(Cell(0, app::fcTitle), "");
+  EXPECT_EQ(Cell(1, app::fcTitle), "b.mp3");
+  EXPECT_TRUE(form.Action("aPasteTag")->isEnabled());
+  EXPECT_EQ(form.PanelText(4), app::FormatMegabytes(int64_t(audio.size() + 2 * untouched.size())));
+}
+
+TEST_F(BatchOperations, RemoveTagsAsksAndNoChangesNothing) {
+  const Bytes audio = mp3::Frames(3);
+  const Bytes tagged = Cat({mp3::V2Tag({{"TIT2", "Title"}}), audio, mp3::V1Tag({"Title", "", "", "", "", 1, 0})});
+  Put("a.mp3", tagged);
+  Put("b.mp3", tagged);
+  Put("c.mp3", tagged);
+  app::TMainForm& form = Open();
+  Select({0, 2});
+
+  Dialogs->BoxAnswers = {false};
+  Trigger("aRemoveTag");
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Text, "Do you really want to remove the tags from the 2 selected file(s)?");
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) EXPECT_EQ(Read(name), tagged) << name;
+
+  Trigger("aRemoveTag");
+  EXPECT_EQ(Read("a.mp3"), audio);
+  EXPECT_EQ(Read("b.mp3"), tagged);
+  EXPECT_EQ(Read("c.mp3"), audio);
+  EXPECT_EQ(Cell(0, app::fcTitle), "");
+  EXPECT_EQ(Cell(1, app::fcTitle), "Title");
+  EXPECT_EQ(form.PanelText(4), app::FormatMegabytes(int64_t(2 * audio.size() + tagged.size())));
+  EXPECT_EQ(form.PanelText(5), app::FormatMegabytes(int64_t(2 * audio.size())));
+  EXPECT_EQ(form.findChild<app::TRemoveTagForm*>(), nullptr);
+
+  // Without the confirmation setting nothing is asked.
+  form.Settings.ConfirmRemovingTags = false;
+  Select({1});
+  Trigger("aRemoveTag");
+  EXPECT_EQ(Dialogs->Boxes.size(), 2u);
+  EXPECT_EQ(Read("b.mp3"), audio);
+}
+
+TEST_F(BatchOperations, CancelStopsAPasteAfterTheFileAtHand) {
+  const Bytes audio = mp3::Frames(3);
+  Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Source"}}), audio}));
+  for (const char* name : {"b.mp3", "c.mp3", "d.mp3"}) Put(name, audio);
+  app::TMainForm& form = Open();
+  Select({0});
+  Trigger("aCopyTag");
+  Select({1, 2, 3});
+  // The progress window is up once the first events run: press its Cancel then.
+  QTimer::singleShot(0, &form, [&form] {
+    auto* progress = form.findChild<app::TPasteTagForm*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    progress->btCancel->click();
+  });
+  Trigger("aPasteTag");
+  EXPECT_EQ(Cell(1, app::fcTitle), "Source");
+  EXPECT_EQ(Read("c.mp3"), audio);
+  EXPECT_EQ(Read("d.mp3"), audio);
+  EXPECT_EQ(form.findChild<app::TPasteTagForm*>(), nullptr);
+}
+
+TEST_F(BatchOperations, AnErrorStopsTheBatchClosesTheProgressAndLeavesTheWindowUsable) {
+  const Bytes audio = mp3::Frames(3);
+  const Bytes tagged = Cat({mp3::V2Tag({{"TIT2", "Title"}}), audio});
+  Put("a.mp3", tagged);
+  Put("b.mp3", tagged);
+  Put("c.mp3", tagged);
+  app::TMainForm& form = Open();
+  form.Settings.ConfirmRemovingTags = false;
+  form.lvFileList->SelectAll();
+  fs::remove(MusicFile("b.mp3"));  // gone behind the program's back
+  // Through the event loop, as a click would arrive: the error reaches the error box.
+  QTimer::singleShot(0, form.Action("aRemoveTag"), &QAction::trigger);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_EQ(Read("a.mp3"), audio);
+  EXPECT_EQ(Read("c.mp3"), tagged);  // the batch stopped at b.mp3
+  EXPECT_EQ(form.findChild<app::TRemoveTagForm*>(), nullptr);
+  EXPECT_TRUE(form.Action("aRemoveTag")->isEnabled());
+  EXPECT_TRUE(form.centralWidget()->isEnabled());
+}
+
+// ---------------------------------------------------------------- synchronisation
+
+// Answers the dialog: checks what it shows, picks a direction and presses a button.
+struct TSyncAnswer {
+  int TypeSynch = 1;
+  bool Overwrite = true;
+  bool Confirm = true;
+  int Opened = 0;
+};
+
+void AnswerSynchronize(app::TMainForm& form, TSyncAnswer& answer) {
+  form.ExecDialog = [&answer, &form](QDialog& dialog) {
+    ++answer.Opened;
+    auto& sync = dynamic_cast<app::TSynchronizeTagsForm&>(dialog);
+    EXPECT_EQ(sync.windowTitle(), "Synchronization ID3 tags");
+    EXPECT_FALSE(form.TagsSynchronize);
+    EXPECT_EQ(sync.cbxOverwriteTags->isChecked(), form.Settings.TagsOverwrite);
+    EXPECT_EQ(sync.rbCopyV2ToV1->isChecked(), form.Settings.TagsTypeSynch == 1);
+    (answer.TypeSynch == 1 ? sync.rbCopyV2ToV1 : sync.rbCopyV1ToV2)->setChecked(true);
+    sync.cbxOverwriteTags->setChecked(answer.Overwrite);
+    (answer.Confirm ? sync.btSynchronize : sync.btCancel)->click();
+    return dialog.result();
+  };
+}
+
+TEST_F(BatchOperations, SynchronizeV2ToV1CopiesTrackNumberAndGenreNumber) {
+  const Bytes audio = mp3::Frames(3);
+  const Bytes v2 = mp3::V2Tag(
+      {{"TIT2", "Song"}, {"TPE1", "Band"}, {"TALB", "Album"}, {"TRCK", "7/15"}, {"TCON", "Rock"}, {"TYER", "2001"}});
+  Put("a.mp3", Cat({v2, audio, mp3::V1Tag({"Old", "Old", "Old", "1990", "Keep me", 2, 0})}));
+  Put("b.mp3", Cat({v2, audio}));  // no ID3v1 tag yet
+  app::TMainForm& form = Open();
+  form.Settings.TagsTypeSynch = 0;
+  form.lvFileList->SelectAll();
+  TSyncAnswer answer;
+  AnswerSynchronize(form, answer);
+  Trigger("aSynchronizeTags");
+
+  EXPECT_EQ(answer.Opened, 1);
+  EXPECT_TRUE(form.TagsSynchronize);
+  EXPECT_EQ(form.Settings.TagsTypeSynch, 1);
+  EXPECT_TRUE(Dialogs->Boxes.empty());
+  const Bytes expected = mp3::V1Tag({"Song", "Band", "Album", "2001", "Keep me", 7, 17});
+  EXPECT_EQ(Tail(Read("a.mp3"), 128), expected);
+  const Bytes b = Read("b.mp3");
+  ASSERT_EQ(b.size(), v2.size() + audio.size() + 128);
+  EXPECT_EQ(Tail(b, 128), mp3::V1Tag({"Song", "Band", "Album", "2001", "", 7, 17}));
+  EXPECT_EQ(Bytes(b.begin(), b.begin() + std::ptrdiff_t(v2.size() + audio.size())), Cat({v2, audio}));
+  EXPECT_EQ(form.findChild<app::TSaveTagForm*>(), nullptr);
+}
+
+TEST_F(BatchOperations, SynchronizeV1ToV2SkipsAFileWithoutID3v1AndSaysSo) {
+  const Bytes audio = mp3::Frames(3);
+  const Bytes noV1 = Cat({mp3::V2Tag({{"TIT2", "Only v2"}}), audio});
+  Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Old"}}), audio, mp3::V1Tag({"From v1", "Band", "", "", "", 4, 17})}));
+  Put("b.mp3", noV1);
+  app::TMainForm& form = Open();
+  form.lvFileList->SelectAll();
+  TSyncAnswer answer;
+  answer.TypeSynch = 0;
+  AnswerSynchronize(form, answer);
+  Trigger("aSynchronizeTags");
+
+  EXPECT_EQ(form.Settings.TagsTypeSynch, 0);
+  EXPECT_EQ(Cell(0, app::fcTitle), "From v1");
+  EXPECT_EQ(Cell(0, app::fcTrack), "4");
+  EXPECT_EQ(Cell(0, app::fcGenre), "Rock");
+  EXPECT_EQ(Read("b.mp3"), noV1);
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkInformation);
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith("1 file(s) skipped")) << Dialogs->Boxes[0].Text.toStdString();
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(MusicFile("b.mp3"))));
+  EXPECT_FALSE(Dialogs->Boxes[0].Text.contains(Q(MusicFile("a.mp3"))));
+}
+
+TEST_F(BatchOperations, SynchronizeWithoutSelectionWarnsAndCancelWritesNothing) {
+  const Bytes file = Cat({mp3::V2Tag({{"TIT2", "Song"}}), mp3::Frames(3)});
+  Put("a.mp3", file);
+  app::TMainForm& form = Open();
+  TSyncAnswer answer;
+  answer.Confirm = false;
+  AnswerSynchronize(form, answer);
+
+  Trigger("aSynchronizeTags");
+  EXPECT_EQ(answer.Opened, 0);
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkWarning);
+  EXPECT_EQ(Dialogs->Boxes[0].Caption, "Warning");
+  EXPECT_EQ(Dialogs->Boxes[0].Text, "No files selected!");
+
+  Select({0});
+  form.TagsSynchronize = true;  // left from an earlier run: the dialog resets it
+  form.Settings.TagsTypeSynch = 1;
+  answer.TypeSynch = 0;
+  Trigger("aSynchronizeTags");
+  EXPECT_EQ(answer.Opened, 1);
+  EXPECT_FALSE(form.TagsSynchronize);
+  EXPECT_EQ(form.Settings.TagsTypeSynch, 1);  // Cancel keeps the settings
+  EXPECT_EQ(Read("a.mp3"), file);
+}
+
+TEST(SynchronizeTagsForm, ShowsAndHandsBackTheChoiceAndSpeaksTheLanguage) {
+  bool synchronize = true;
+  bool overwrite = false;
+  int typeSynch = 0;
+  {
+    app::TSynchronizeTagsForm form(nullptr, {synchronize, overwrite, typeSynch});
+    EXPECT_FALSE(synchronize);
+    EXPECT_EQ(form.findChild<QRadioButton*>("rbCopyV1ToV2"), form.rbCopyV1ToV2);
+    EXPECT_EQ(form.findChild<QPushButton*>("btSynchronize"), form.btSynchronize);
+    EXPECT_TRUE(form.btSynchronize->isDefault());
+    EXPECT_TRUE(form.rbCopyV1ToV2->isChecked());
+    EXPECT_FALSE(form.cbxOverwriteTags->isChecked());
+    EXPECT_EQ(form.btSynchronize->text(), "Synchronize");
+    form.rbCopyV2ToV1->setChecked(true);
+    form.cbxOverwriteTags->setChecked(true);
+    form.btCancel->click();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+  }
+  EXPECT_FALSE(synchronize);
+  EXPECT_FALSE(overwrite);
+  EXPECT_EQ(typeSynch, 0);
+
+  const QString marker = QStringLiteral("\u00A4");
+  app::TSynchronizeTagsForm form(
+      nullptr, {synchronize, overwrite, typeSynch},
+      app::TLanguageFile::FromBytes(app::MakePseudoLanguageFile(marker, QStringLiteral("Pseudo"))));
+  form.show();  // the language applies when the dialog is shown
+  for (const QString& text : {form.windowTitle(), form.rbCopyV1ToV2->text(), form.rbCopyV2ToV1->text(),
+                              form.cbxOverwriteTags->text(), form.btSynchronize->text(), form.btCancel->text()})
+    EXPECT_TRUE(text.startsWith(marker)) << text.toStdString();
+  form.rbCopyV2ToV1->setChecked(true);
+  form.cbxOverwriteTags->setChecked(true);
+  form.btSynchronize->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_TRUE(synchronize);
+  EXPECT_TRUE(overwrite);
+  EXPECT_EQ(typeSynch, 1);
+}
+
+// ---------------------------------------------------------------- renaming in place
+
+// Edits the name of the first selected row as a user would: F2, type, Return.
+void RenameInPlace(app::TMainForm& form, const QString& text) {
+  form.Action("aRenameFile")->trigger();
+  auto* editor = form.lvFileList->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr) << "no editor opened";
+  editor->setText(text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the list commits the edit from its event queue
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(ListViewExtCaptionEdit, OnlyAnEditableListEditsAndTheListenerDecidesTheCaption) {
+  app::TListViewExt list;
+  list.AddColumn({"Name", 80, Qt::AlignLeft, app::smAlphaNoCase});
+  list.AddColumn({"Size", 40, Qt::AlignRight, app::smNumeric});
+  list.Model()->AddItem({{"a.mp3", "10"}, -1, {}});
+  std::vector<std::pair<int, QString>> edits;
+  QObject::connect(&list, &app::TListViewExt::OnEdited,
+                   [&edits](int row, const QString& text) { edits.emplace_back(row, text); });
+  const QModelIndex name = list.Model()->index(0, 0);
+  EXPECT_FALSE(list.Model()->flags(name) & Qt::ItemIsEditable);
+  EXPECT_FALSE(list.Model()->setData(name, "b.mp3", Qt::EditRole));
+  EXPECT_FALSE(list.EditCaption(0));
+
+  list.Model()->SetCaptionEditable(true);
+  EXPECT_TRUE(list.Model()->flags(name) & Qt::ItemIsEditable);
+  EXPECT_FALSE(list.Model()->flags(list.Model()->index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_EQ(list.Model()->data(name, Qt::EditRole).toString(), "a.mp3");  // what the editor starts with
+  EXPECT_TRUE(list.Model()->setData(name, "b.mp3", Qt::EditRole));
+  EXPECT_FALSE(list.Model()->setData(list.Model()->index(0, 1), "11", Qt::EditRole));
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0], (std::pair<int, QString>{0, "b.mp3"}));
+  EXPECT_EQ(list.Model()->Item(0).Texts[0], "a.mp3");
+  EXPECT_FALSE(list.EditCaption(1));
+  EXPECT_TRUE(list.EditCaption(0));
+}
+
+TEST_F(BatchOperations, RenamingOntoAnExistingOrAnInvalidNameIsRefusedAndTheOldNameStays) {
+  Put("a.mp3", mp3::Frames(3));
+  Put("b.mp3", mp3::Frames(4));
+  fs::create_directories(Music() + "/sub");
+  app::TMainForm& form = Open();
+  form.show();
+  for (const char* name : {"b.mp3", "sub/a.mp3", ""}) {
+    SCOPED_TRACE(name);
+    Dialogs->Boxes.clear();
+    Select({0});
+    RenameInPlace(form, Q(name));
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+    EXPECT_EQ(Dialogs->Boxes[0].Caption, "Sonivex");
+    EXPECT_EQ(Dialogs->Boxes[0].Text, "The file(s) can not be renamed:\n" + Q(MusicFile("a.mp3")));
+    EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3"}));
+    EXPECT_EQ(form.FileData(0)->Path, Q(MusicFile("a.mp3")));
+    EXPECT_EQ(Read("a.mp3"), mp3::Frames(3));
+    EXPECT_EQ(Read("b.mp3"), mp3::Frames(4));
+    EXPECT_FALSE(fs::exists(Music() + "/sub/a.mp3"));
+  }
+}
+
+TEST_F(BatchOperations, RenamingToAFreeNameRenamesTheFileAndTheRow) {
+  Put("a.mp3", mp3::Frames(3));
+  Put("b.mp3", mp3::Frames(4));
+  app::TMainForm& form = Open();
+  form.show();
+  Select({1});
+  RenameInPlace(form, "new name.mp3");
+  EXPECT_TRUE(Dialogs->Boxes.empty());
+  EXPECT_EQ(Names(), (QStringList{"a.mp3", "new name.mp3"}));
+  EXPECT_EQ(form.FileData(1)->Path, Q(MusicFile("new name.mp3")));
+  EXPECT_EQ(Read("new name.mp3"), mp3::Frames(4));
+  EXPECT_FALSE(fs::exists(MusicFile("b.mp3")));
+
+  // Leaving the name as it was changes nothing and says nothing.
+  RenameInPlace(form, "new name.mp3");
+  EXPECT_TRUE(Dialogs->Boxes.empty());
+  EXPECT_EQ(form.FileData(1)->Path, Q(MusicFile("new name.mp3")));
+}
+
+// ---------------------------------------------------------------- files and rows
+
+TEST_F(BatchOperations, DeleteFilesAsksThenRemovesTheFilesAndTheirRows) {
+  const Bytes small = mp3::Frames(3);
+  Put("a.mp3", small);
+  Put("b.mp3", mp3::Frames(4));
+  Put("c.mp3", small);
+  app::TMainForm& form = Open();
+  form.Settings.DeleteToRecBin = false;
+  Select({0, 2});
+
+  Dialogs->BoxAnswers = {false};
+  Trigger("aDeleteFiles");
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Text, "Do you really want to delete the 2 file(s)?");
+  EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+  EXPECT_EQ(form.PanelText(0), "Total files: 3");
+  EXPECT_TRUE(fs::exists(MusicFile("a.mp3")));
+
+  Trigger("aDeleteFiles");
+  EXPECT_EQ(Dialogs->Boxes.size(), 2u);  // no error box
+  EXPECT_EQ(Names(), (QStringList{"b.mp3"}));
+  EXPECT_EQ(form.PanelText(0), "Total files: 1");
+  EXPECT_EQ(form.PanelText(4), app::FormatMegabytes(int64_t(mp3::Frames(4).size())));
+  EXPECT_FALSE(fs::exists(MusicFile("a.mp3")));
+  EXPECT_FALSE(fs::exists(MusicFile("c.mp3")));
+  EXPECT_EQ(Read("b.mp3"), mp3::Frames(4));
+}
+
+struct TMoveRowsCase {
+  const char* Name;
+  const char* Action;
+  std::vector<int> Selected;
+  QStringList Order;
+  std::vector<int> SelectedAfter;
+};
+
+TEST_F(BatchOperations, MoveFileUpAndDownMoveTheSelectedRowsWhichStaySelected) {
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) Put(name, mp3::Frames(3));
+  const TMoveRowsCase cases[] = {
+      {"UpWithTheFirstTwo", "aMoveFileUp", {0, 1}, {"b.mp3", "a.mp3", "c.mp3", "d.mp3"}, {0, 1}},
+      {"UpWithGaps", "aMoveFileUp", {1, 3}, {"b.mp3", "a.mp3", "d.mp3", "c.mp3"}, {0, 2}},
+      // A block moves as a whole: each row moves once, the top one first.
+      {"UpWithTwoInTheMiddle", "aMoveFileUp", {1, 2}, {"b.mp3", "c.mp3", "a.mp3", "d.mp3"}, {0, 1}},
+      {"DownWithTwoInTheMiddle", "aMoveFileDown", {1, 2}, {"a.mp3", "d.mp3", "b.mp3", "c.mp3"}, {2, 3}},
+      {"DownWithTheLastTwo", "aMoveFileDown", {2, 3}, {"a.mp3", "b.mp3", "d.mp3", "c.mp3"}, {2, 3}},
+      {"DownWithOne", "aMoveFileDown", {0}, {"b.mp3", "a.mp3", "c.mp3", "d.mp3"}, {1}},
+  };
+  app::TMainForm& form = Open();
+  for (const TMoveRowsCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Trigger("aRefreshFiles");  // back in the order of the names
+    form.lvFileList->UnselectAll();
+    for (int row : c.Selected) form.lvFileList->SetSelected(row, true);
+    Trigger(c.Action);
+    EXPECT_EQ(Names().join(u' '), c.Order.join(u' '));
+    EXPECT_EQ(form.lvFileList->SelectedRows(), c.SelectedAfter);
+    for (int row = 0; row < 4; ++row) EXPECT_EQ(form.FileData(row)->Path, Q(MusicFile(Names()[row].toStdString())));
+  }
+}
+
+TEST_F(BatchOperations, CopyFilesToAFolderGivesAFreeNameAndKeepsTheRows) {
+  Put("a.mp3", mp3::Frames(3));
+  Put("b.mp3", mp3::Frames(4));
+  const std::string target = Root.Path() + "/target";
+  fs::create_directories(target);
+  testutil::WriteFile(target + "/a.mp3", testutil::ToBytes("already here"));
+  app::TMainForm& form = Open();
+  form.lvFileList->SelectAll();
+
+  Trigger("aCopyFilesToFolder");  // the chooser cancelled: nothing asked, nothing copied
+  ASSERT_EQ(Dialogs->FolderRequests.size(), 1u);
+  EXPECT_EQ(Dialogs->FolderRequests[0].Title, "Browse for folder");
+  EXPECT_EQ(Dialogs->FolderRequests[0].Status, "Select a folder");
+  EXPECT_EQ(Dialogs->FolderRequests[0].StartFolder, Q(Music()));
+  EXPECT_TRUE(Dialogs->Boxes.empty());
+
+  Dialogs->FolderAnswers = {Q(target)};
+  Trigger("aCopyFilesToFolder");
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Text, "Do you really want to copy the 2 file(s) to the folder " + Q(target) + "?");
+  EXPECT_EQ(testutil::ReadFile(target + "/a.mp3"), testutil::ToBytes("already here"));
+  EXPECT_EQ(testutil::ReadFile(target + "/a (2).mp3"), mp3::Frames(3));
+  EXPECT_EQ(testutil::ReadFile(target + "/b.mp3"), mp3::Frames(4));
+  EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3"}));
+  EXPECT_EQ(Read("a.mp3"), mp3::Frames(3));
+}
+
+TEST_F(BatchOperations, MoveFilesRemovesTheMovedRowsAndCountsAgain) {
+  Put("a.mp3", mp3::Frames(3));
+  Put("b.mp3", mp3::Frames(4));
+  Put("c.mp3", mp3::Frames(5));
+  const std::string target = Root.Path() + "/target";
+  fs::create_directories(target);
+  app::TMainForm& form = Open();
+  Select({0, 2});
+
+  Dialogs->FolderAnswers = {Q(target)};
+  Dialogs->BoxAnswers = {false};
+  Trigger("aMoveFilesToFolder");
+  EXPECT_EQ(Dialogs->Boxes.back().Text, "Do you really want to move the 2 file(s) to the folder " + Q(target) + "?");
+  EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+  EXPECT_TRUE(fs::exists(MusicFile("a.mp3")));
+
+  // Into the folder they are in: the files stay, and so do their rows.
+  Dialogs->FolderAnswers = {Q(Music()), Q(target)};
+  Trigger("aMoveFilesToFolder");
+  EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+  EXPECT_EQ(Read("a.mp3"), mp3::Frames(3));
+  EXPECT_EQ(form.PanelText(0), "Total files: 3");
+
+  Dialogs->Boxes.clear();
+  Trigger("aMoveFilesToFolder");
+  EXPECT_EQ(Dialogs->Boxes.size(), 1u);  // the confirmation, no error box
+  EXPECT_EQ(Names(), (QStringList{"b.mp3"}));
+  EXPECT_EQ(form.PanelText(0), "Total files: 1");
+  EXPECT_EQ(form.PanelText(4), app::FormatMegabytes(int64_t(mp3::Frames(4).size())));
+  EXPECT_EQ(testutil::ReadFile(target + "/a.mp3"), mp3::Frames(3));
+  EXPECT_EQ(testutil::ReadFile(target + "/c.mp3"), mp3::Frames(5));
+  EXPECT_FALSE(fs::exists(MusicFile("a.mp3")));
+}
+
+}  // namespace

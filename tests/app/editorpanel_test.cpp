@@ -1,0 +1,509 @@
+// The editor panel under the file list: what it shows of the selected file, Save Tags
+// into one file (every field) and into several (only the checked fields), the frames
+// list with Delete Frames, the browsing of comments and covers, the properties grid,
+// and Cancel and errors in the middle of a save. The panel is driven only through its
+// named controls, as a user would.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "id3v1tag.h"
+#include "id3v2tag.h"
+#include "listviewext.h"
+#include "mainform.h"
+#include "mp3builder.h"
+#include "progressforms.h"
+#include "scripteddialogs.h"
+#include "testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mp3::Bytes;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+// An ID3v2.3 tag of frames given as name and raw payload, for the frames the text
+// builder cannot make (pictures, several comments).
+Bytes RawTag(const std::vector<std::pair<std::string, Bytes>>& frames) {
+  Bytes body;
+  for (const auto& [id, payload] : frames) {
+    const uint32_t size = uint32_t(payload.size());
+    body.insert(body.end(), id.begin(), id.end());
+    body.insert(body.end(), {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size), 0, 0});
+    body.insert(body.end(), payload.begin(), payload.end());
+  }
+  body.resize(body.size() + 64, 0);
+  const uint32_t size = uint32_t(body.size());
+  Bytes tag = {'I', 'D', '3', 3, 0, 0, uint8_t(size >> 21 & 127), uint8_t(size >> 14 & 127),
+               uint8_t(size >> 7 & 127), uint8_t(size & 127)};
+  tag.insert(tag.end(), body.begin(), body.end());
+  return tag;
+}
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// An ID3v1.1 tag with the fields the cases need.
+Bytes V1(const std::string& title, const std::string& artist = {}, const std::string& comment = {},
+         uint8_t track = 0) {
+  mp3::TV1 v;
+  v.Title = title;
+  v.Artist = artist;
+  v.Comment = comment;
+  v.Track = track;
+  return mp3::V1Tag(v);
+}
+
+// A comment payload: ISO-8859-1, English, a description and the text.
+Bytes Comment(const std::string& description, const std::string& text) {
+  return mp3::Cat({{0, 'e', 'n', 'g'}, Text(description), {0}, Text(text)});
+}
+
+// A picture payload: ISO-8859-1, the MIME type, the picture type, a description and the data.
+Bytes Picture(const std::string& mime, uint8_t type, const std::string& description, const QByteArray& data) {
+  return mp3::Cat({{0}, Text(mime), {0, type}, Text(description), {0}, Bytes(data.begin(), data.end())});
+}
+
+QByteArray Png(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// What a file holds after a save, read with the engine.
+struct TFileTags {
+  explicit TFileTags(const std::string& path) {
+    V2.SetFileName(path);
+    V2.Open();
+    V1.SetFileName(path);
+    V1.Open();
+  }
+  std::vector<std::string> FrameNames() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < V2.Frames().Count(); ++i) names.push_back(V2.Frames()[i].Name());
+    return names;
+  }
+  tags::TID3v2Tag V2;
+  tags::TID3v1Tag V1;
+};
+
+class EditorPanelTest : public testing::Test {
+ protected:
+  std::string Put(const std::string& name, const Bytes& content) {
+    const std::string path = Folder() + "/" + name;
+    fs::create_directories(Folder());
+    testutil::WriteFile(path, content);
+    return path;
+  }
+  std::string Folder() const { return Root.Path() + "/music"; }
+  QString Ini() const { return Q(Root.File("Sonivex.ini")); }
+
+  // A window over the folder with every file loaded and nothing selected.
+  std::unique_ptr<app::TMainForm> Open() {
+    auto form = std::make_unique<app::TMainForm>(Ini());
+    form->LoadFolder(Q(Folder()));
+    return form;
+  }
+
+  template <class T>
+  static T* Control(app::TMainForm& form, const char* name) {
+    T* control = form.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  static QLineEdit* Edit(app::TMainForm& form, const char* name) { return Control<QLineEdit>(form, name); }
+  static QString ComboText(app::TMainForm& form, const char* name) {
+    return Control<QComboBox>(form, name)->currentText();
+  }
+  static void Check(app::TMainForm& form, const char* name, bool checked) {
+    Control<QCheckBox>(form, name)->setChecked(checked);
+  }
+  static void UncheckAll(app::TMainForm& form) {
+    for (const char* name : app::kEditorBoxControls) Check(form, name, false);
+  }
+  static void SelectAll(app::TMainForm& form) {
+    for (int row = 0; row < form.lvFileList->Model()->Count(); ++row) form.lvFileList->SetSelected(row, true);
+  }
+  static QString Cell(app::TMainForm& form, int row, int column) {
+    return Control<QTableWidget>(form, "sgFileInformation")->item(row, column)->text();
+  }
+
+  testutil::TTempFolder Root;
+  testutil::TDialogScript Dialogs;
+};
+
+TEST_F(EditorPanelTest, OneFileEditedAndSavedWritesEveryFieldIntoBothTags) {
+  const std::string path =
+      Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "Old"}, {"TPE1", "Band"}, {"TALB", "Record"}, {"TRCK", "3"},
+                                         {"COMM", "Kept note"}}),
+                             mp3::Frames(3), V1("Old", "Band", "", 3)}));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  EXPECT_EQ(Edit(*form, "edTitle")->text(), "Old");
+  EXPECT_EQ(Edit(*form, "edArtist")->text(), "Band");
+  EXPECT_EQ(ComboText(*form, "edTrack"), "3");
+  EXPECT_EQ(Control<QPlainTextEdit>(*form, "edComment")->toPlainText(), "Kept note");
+
+  // Longer than the 30 bytes of an ID3v1 title: ID3v2 keeps it whole.
+  const QString title = QStringLiteral("A New Title That Runs Past Thirty");
+  Edit(*form, "edTitle")->setText(title);
+  ASSERT_EQ(form->Settings.WriteTag, 2);
+  form->Action("aSaveTag")->trigger();
+
+  TFileTags file(path);
+  EXPECT_EQ(Q(file.V2.TextFrames().Title()), title);
+  EXPECT_EQ(Q(file.V2.TextFrames().Artist()), "Band");
+  EXPECT_EQ(Q(file.V2.TextFrames().Album()), "Record");
+  EXPECT_EQ(Q(file.V2.TextFrames().Track()), "3");
+  ASSERT_EQ(file.V2.Comments().ItemCount(), 1);
+  EXPECT_EQ(Q(file.V1.Title()), title.left(30));
+  EXPECT_EQ(Q(file.V1.Artist()), "Band");
+  EXPECT_EQ(Q(file.V1.Album()), "Record");
+  EXPECT_EQ(file.V1.Track(), 3);
+  // The row and the panel show the file as it is now.
+  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcTitle], title);
+  EXPECT_EQ(Edit(*form, "edTitle")->text(), title);
+  EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
+  EXPECT_TRUE(Dialogs->Boxes.empty());  // ConfirmSavingTags is off by default
+}
+
+TEST_F(EditorPanelTest, SavingIntoSeveralFilesWritesOnlyTheCheckedFields) {
+  const QByteArray cover = Png(4, 3);
+  std::vector<std::string> paths;
+  for (const char* n : {"1", "2", "3"}) {
+    const std::string s = n;
+    paths.push_back(Put(s + ".mp3", mp3::Cat({RawTag({{"TIT2", mp3::Cat({{0}, Text("Title " + s)})},
+                                                      {"TPE1", mp3::Cat({{0}, Text("Artist " + s)})},
+                                                      {"TALB", mp3::Cat({{0}, Text("Album " + s)})},
+                                                      {"COMM", Comment("", "Note " + s)},
+                                                      {"APIC", Picture("image/png", 3, "Cover " + s, cover)}}),
+                                              mp3::Frames(2),
+                                              V1("Title " + s, "", "Note " + s)})));
+  }
+  auto form = Open();
+  SelectAll(*form);
+  // Several files: the panel starts empty.
+  EXPECT_EQ(Edit(*form, "edTitle")->text(), "");
+  EXPECT_EQ(Control<QPlainTextEdit>(*form, "edComment")->toPlainText(), "");
+  UncheckAll(*form);
+  Check(*form, "cbxAlbum", true);
+  Edit(*form, "edAlbum")->setText(QStringLiteral("Shared"));
+  form->Action("aSaveTag")->trigger();
+
+  for (size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const std::string n = std::to_string(i + 1);
+    TFileTags file(paths[i]);
+    EXPECT_EQ(Q(file.V2.TextFrames().Album()), "Shared");
+    EXPECT_EQ(Q(file.V2.TextFrames().Title()), Q("Title " + n));
+    EXPECT_EQ(Q(file.V2.TextFrames().Artist()), Q("Artist " + n));
+    ASSERT_EQ(file.V2.Comments().ItemCount(), 1);
+    file.V2.Comments().SetItemIndex(0);
+    EXPECT_EQ(Q(file.V2.Comments().Content()), Q("Note " + n));
+    ASSERT_EQ(file.V2.Pictures().ItemCount(), 1);
+    file.V2.Pictures().SetItemIndex(0);
+    EXPECT_EQ(Q(file.V2.Pictures().Description()), Q("Cover " + n));
+    EXPECT_EQ(file.V2.Pictures().PictureData()->Size(), size_t(cover.size()));
+    EXPECT_EQ(Q(file.V1.Album()), "Shared");
+    EXPECT_EQ(Q(file.V1.Title()), Q("Title " + n));
+    EXPECT_EQ(Q(file.V1.Comment()), Q("Note " + n));
+  }
+}
+
+TEST_F(EditorPanelTest, ACheckedEmptyCommentRemovesTheCommentsOfEverySelectedFile) {
+  std::vector<std::string> paths;
+  for (const char* n : {"1", "2", "3"})
+    paths.push_back(Put(std::string(n) + ".mp3",
+                        mp3::Cat({RawTag({{"COMM", Comment("", "One")}, {"COMM", Comment("second", "Two")}}),
+                                  mp3::Frames(2), V1("T", "", "Old note")})));
+  auto form = Open();
+  SelectAll(*form);
+  UncheckAll(*form);
+  Check(*form, "cbxComment", true);
+  form->Action("aSaveTag")->trigger();
+  for (const std::string& path : paths) {
+    TFileTags file(path);
+    EXPECT_EQ(file.V2.Comments().ItemCount(), 0) << path;
+    EXPECT_EQ(file.V1.Comment(), "") << path;
+    EXPECT_EQ(file.V1.Title(), "T") << path;
+  }
+}
+
+TEST_F(EditorPanelTest, TrackAndTotalAreShownApartAndJoinedAgainOnSave) {
+  const std::string path = Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TRCK", "7/12"}, {"TPOS", "1/2"}}), mp3::Frames(2)}));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  EXPECT_EQ(ComboText(*form, "edTrack"), "7");
+  EXPECT_EQ(ComboText(*form, "edTrackTotal"), "12");
+  EXPECT_EQ(Edit(*form, "edDisk")->text(), "1");
+  EXPECT_EQ(Edit(*form, "edDiskTotal")->text(), "2");
+  Control<QComboBox>(*form, "edTrackTotal")->setEditText(QString());
+  form->Action("aSaveTag")->trigger();
+  TFileTags file(path);
+  EXPECT_EQ(Q(file.V2.TextFrames().Track()), "7");
+  EXPECT_EQ(Q(file.V2.TextFrames().Disk()), "1/2");
+  EXPECT_EQ(file.V1.Track(), 7);
+}
+
+TEST_F(EditorPanelTest, ID3v1FillsOnlyWhatID3v2LeftEmpty) {
+  Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "From v2"}}), mp3::Frames(2),
+                         V1("From v1", "V1 artist", "V1 note", 5)}));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  EXPECT_EQ(Edit(*form, "edTitle")->text(), "From v2");
+  EXPECT_EQ(Edit(*form, "edArtist")->text(), "V1 artist");
+  EXPECT_EQ(ComboText(*form, "edTrack"), "5");
+  EXPECT_EQ(Control<QPlainTextEdit>(*form, "edComment")->toPlainText(), "V1 note");
+  EXPECT_EQ(Cell(*form, 7, 3), "1.1");
+  EXPECT_EQ(Cell(*form, 8, 3), "2.3.0");
+
+  // With the selection gone the panel empties.
+  form->lvFileList->SetSelected(0, false);
+  EXPECT_EQ(Edit(*form, "edTitle")->text(), "");
+  EXPECT_EQ(Cell(*form, 8, 3), "");
+}
+
+TEST_F(EditorPanelTest, CaseConversionAppliesBeforeTheWrite) {
+  const std::string path = Put("a.mp3", mp3::Frames(2));
+  auto form = Open();
+  form->Settings.CaseLetters = 4;  // First Letter Of Each Word Uppercase, default mask
+  form->lvFileList->SetSelected(0, true);
+  Edit(*form, "edTitle")->setText(QStringLiteral("the 1st song (live)"));
+  form->Action("aSaveTag")->trigger();
+  TFileTags file(path);
+  EXPECT_EQ(Q(file.V2.TextFrames().Title()), "The 1St Song (Live)");
+  EXPECT_EQ(file.V1.Title(), "The 1St Song (Live)");
+}
+
+TEST_F(EditorPanelTest, DeleteFramesRemovesExactlyTheSelectedFramesOfASortedList) {
+  const std::string path =
+      Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "t"}, {"TPE1", "a"}, {"TALB", "b"}, {"TYER", "1999"},
+                                         {"COMM", "c"}}),
+                             mp3::Frames(2)}));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  auto* frames = Control<app::TListViewExt>(*form, "lvAllFrames");
+  ASSERT_EQ(frames->Model()->Count(), 5);
+  EXPECT_EQ(frames->Model()->Item(0).Texts, (QStringList{"1", "TIT2", "Title/songname/content description", "2"}));
+  // By name the rows are COMM, TALB, TIT2, TPE1, TYER: their positions no longer match
+  // the rows'.
+  frames->SetSortColumn(1);
+  QStringList names;
+  for (int row = 0; row < 5; ++row) names << frames->Model()->Item(row).Texts[1];
+  ASSERT_EQ(names, (QStringList{"COMM", "TALB", "TIT2", "TPE1", "TYER"}));
+  frames->SetSelected(1, true);  // TALB
+  frames->SetSelected(3, true);  // TPE1
+
+  Dialogs->BoxAnswers = {false};
+  form->Action("aDeleteFrames")->trigger();
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Text, "Are you sure you want to remove the 2 frame(s)?");
+  EXPECT_EQ(TFileTags(path).FrameNames().size(), 5u);  // No leaves the file alone
+
+  form->Action("aDeleteFrames")->trigger();
+  EXPECT_EQ(TFileTags(path).FrameNames(), (std::vector<std::string>{"TIT2", "TYER", "COMM"}));
+  EXPECT_EQ(frames->Model()->Count(), 3);
+  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcArtist], "");
+  EXPECT_EQ(form->Action("aDeleteFrames")->shortcut(), QKeySequence(Qt::Key_Delete));
+}
+
+TEST_F(EditorPanelTest, TheUpDownBrowsesTheComments) {
+  Put("a.mp3", mp3::Cat({RawTag({{"COMM", Comment("", "First")}, {"COMM", Comment("other", "Second")}}),
+                         mp3::Frames(2)}));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  auto* upDown = Control<QSpinBox>(*form, "udComments");
+  auto* memo = Control<QPlainTextEdit>(*form, "edComment");
+  EXPECT_EQ(upDown->maximum(), 1);
+  EXPECT_EQ(memo->toPlainText(), "First");
+  EXPECT_EQ(upDown->toolTip(), "Frame 1 of 2");
+  upDown->stepUp();
+  EXPECT_EQ(memo->toPlainText(), "Second");
+  EXPECT_EQ(upDown->toolTip(), "Frame 2 of 2");
+  upDown->stepDown();
+  EXPECT_EQ(memo->toPlainText(), "First");
+
+  form->ClearAll();
+  EXPECT_EQ(upDown->maximum(), 0);
+  EXPECT_EQ(upDown->toolTip(), "");
+  EXPECT_TRUE(form->ListComments.empty());
+}
+
+TEST_F(EditorPanelTest, APictureWithoutDataIsLeftOutOfTheCovers) {
+  const QByteArray png = Png(40, 30);
+  Put("a.mp3", mp3::Cat({RawTag({{"APIC", Picture("image/png", 4, "empty", {})},
+                                 {"APIC", Picture("image/png", 3, "Front", png)}}),
+                         mp3::Frames(2)}));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  ASSERT_EQ(form->ListPictures.size(), 1u);
+  EXPECT_EQ(Control<QSpinBox>(*form, "udCovers")->maximum(), 0);
+  EXPECT_EQ(Edit(*form, "edCoverDescription")->text(), "Front");
+  EXPECT_EQ(Control<QComboBox>(*form, "edCoverType")->currentIndex(), 3);
+  EXPECT_EQ(Control<QComboBox>(*form, "edCoverType")->currentText(), "Cover (front)");
+  const QLabel* cover = Control<QLabel>(*form, "edCover");
+  EXPECT_EQ(cover->pixmap().size(), QSize(40, 30));
+  EXPECT_EQ(Control<QLabel>(*form, "lbTypeValue")->text(), "image/png");
+  EXPECT_EQ(Control<QLabel>(*form, "lbDimensionsValue")->text(), "40 x 30");
+  EXPECT_EQ(Control<QLabel>(*form, "lbSizeValue")->text(),
+            QString::number(png.size() / 1024.0, 'f', 2) + QStringLiteral(" KB"));
+}
+
+TEST_F(EditorPanelTest, ALargeCoverIsScaledIntoTheAreaAndAnUndecodableOneIsNotShown) {
+  Put("a.mp3", mp3::Cat({RawTag({{"APIC", Picture("image/png", 3, "", Png(390, 100))},
+                                 {"APIC", Picture("image/tiff", 0, "", QByteArray("II*\0data", 8))}}),
+                         mp3::Frames(2)}));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  EXPECT_EQ(Control<QLabel>(*form, "edCover")->pixmap().size(), QSize(195, 50));
+  Control<QSpinBox>(*form, "udCovers")->stepUp();
+  EXPECT_TRUE(Control<QLabel>(*form, "edCover")->pixmap().isNull());
+  EXPECT_EQ(Control<QLabel>(*form, "lbDimensionsValue")->text(), "0 x 0");
+}
+
+TEST_F(EditorPanelTest, ThePropertiesGridShowsTheStreamOfAKnownFile) {
+  // A 2.3 tag, 100 frames of 417 bytes at 128 kbit/s (2.60625 s), an ID3v1.1 tag.
+  const Bytes tag = mp3::V2Tag({{"TIT2", "x"}});
+  Put("a.mp3", mp3::Cat({tag, mp3::Frames(100), V1("x", "", "", 1)}));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  const QString fileSize = QString::number(tag.size() + 41700 + 128);
+  const QString expected[9][4] = {
+      {"File size", fileSize + " bytes", "Frame size", "417 bytes"},
+      {"Tag size", QString::number(tag.size()) + " bytes", "Channel mode", "Joint Stereo"},
+      {"Header found at", QString::number(tag.size()) + " byte", "Emphasis", "None"},
+      {"MPEG type", "MPEG 1 Layer III", "CRC", "No"},
+      {"Total frames", "100", "Private", "No"},
+      {"Bitrate", "CBR 128 Kbps", "Copyrighted", "No"},
+      {"Sampling rate", "44100 Hz", "Original", "Yes"},
+      {"Playtime", "00:03", "ID3v1", "1.1"},
+      {"Duration (ms)", "2.60625", "ID3v2", "2.3.0"},
+  };
+  for (int row = 0; row < 9; ++row)
+    for (int column = 0; column < 4; ++column)
+      EXPECT_EQ(Cell(*form, row, column), expected[row][column]) << row << "," << column;
+
+  form->ClearAll();
+  EXPECT_EQ(Cell(*form, 0, 0), "File size");  // the labels stay
+  EXPECT_EQ(Cell(*form, 0, 1), "");
+}
+
+TEST_F(EditorPanelTest, CancelStopsTheSaveAfterTheFileAtHand) {
+  std::vector<std::string> paths;
+  for (const char* n : {"1", "2", "3"})
+    paths.push_back(Put(std::string(n) + ".mp3", mp3::Cat({mp3::V2Tag({{"TALB", "Before"}}), mp3::Frames(2)})));
+  auto form = Open();
+  SelectAll(*form);
+  UncheckAll(*form);
+  Check(*form, "cbxAlbum", true);
+  Edit(*form, "edAlbum")->setText(QStringLiteral("After"));
+  // The first row read back after its save is the moment to press Cancel.
+  int refreshed = 0;
+  QObject::connect(form->lvFileList->Model(), &QAbstractItemModel::dataChanged, form.get(), [&] {
+    if (++refreshed != 1) return;
+    auto* progress = form->findChild<app::TSaveTagForm*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    progress->findChild<QPushButton*>(QStringLiteral("btCancel"))->click();
+  });
+  form->Action("aSaveTag")->trigger();
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(Q(TFileTags(paths[0]).V2.TextFrames().Album()), "After");
+  EXPECT_EQ(Q(TFileTags(paths[1]).V2.TextFrames().Album()), "Before");
+  EXPECT_EQ(Q(TFileTags(paths[2]).V2.TextFrames().Album()), "Before");
+  EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
+  EXPECT_TRUE(form->centralWidget()->isEnabled());
+}
+
+TEST_F(EditorPanelTest, AnErrorStopsTheSaveClosesTheProgressAndKeepsTheTotals) {
+  std::vector<std::string> paths;
+  for (const char* n : {"1", "2"}) paths.push_back(Put(std::string(n) + ".mp3", mp3::Frames(2)));
+  const Bytes original = testutil::ReadFile(paths[0]);
+  auto form = Open();
+  SelectAll(*form);
+  const int64_t total = form->Totals().TotalSize;
+  const int64_t selected = form->Totals().SelectedSize;
+  UncheckAll(*form);
+  Check(*form, "cbxTrack", true);
+  Control<QComboBox>(*form, "edTrack")->setEditText(QStringLiteral("300"));  // no ID3v1 track
+  EXPECT_THROW(form->Action("aSaveTag")->trigger(), std::invalid_argument);
+  EXPECT_EQ(testutil::ReadFile(paths[0]), original);
+  EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
+  EXPECT_TRUE(form->centralWidget()->isEnabled());
+  EXPECT_TRUE(form->Action("aSaveTag")->isEnabled());
+  EXPECT_EQ(form->Totals().TotalSize, total);
+  EXPECT_EQ(form->Totals().SelectedSize, selected);
+}
+
+TEST_F(EditorPanelTest, SavingAsksFirstWhenTheSettingsSaySo) {
+  const std::string path = Put("a.mp3", mp3::Frames(2));
+  const Bytes original = testutil::ReadFile(path);
+  auto form = Open();
+  form->Settings.ConfirmSavingTags = true;
+  form->lvFileList->SetSelected(0, true);
+  Edit(*form, "edTitle")->setText(QStringLiteral("New"));
+  Dialogs->BoxAnswers = {false};
+  form->Action("aSaveTag")->trigger();
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkConfirm);
+  EXPECT_EQ(Dialogs->Boxes[0].Text, "Do you really want to save the tags in the 1 selected file(s)?");
+  EXPECT_EQ(testutil::ReadFile(path), original);
+}
+
+TEST_F(EditorPanelTest, TheCheckBoxesAreKeptBetweenRuns) {
+  Put("a.mp3", mp3::Frames(2));
+  {
+    auto form = Open();
+    UncheckAll(*form);
+    Check(*form, "cbxAlbum", true);
+    Check(*form, "cbxEncodedBy", true);
+    form->close();
+  }
+  auto form = Open();
+  for (const char* name : app::kEditorBoxControls) {
+    const bool expected = QLatin1String(name) == "cbxAlbum" || QLatin1String(name) == "cbxEncodedBy";
+    EXPECT_EQ(Control<QCheckBox>(*form, name)->isChecked(), expected) << name;
+  }
+}
+
+TEST_F(EditorPanelTest, TheGenreChoicesAreTheStandardAndTheUsersOwnSorted) {
+  auto form = std::make_unique<app::TMainForm>(Ini());
+  form->Settings.UserDefinedGenres = {QStringLiteral("Zydeco Punk"), QStringLiteral("Aardvark Pop")};
+  form->FillGenreList();
+  auto* genre = Control<QComboBox>(*form, "edGenre");
+  EXPECT_EQ(genre->count(), 150);
+  EXPECT_NE(genre->findText(QStringLiteral("Aardvark Pop")), -1);
+  EXPECT_EQ(genre->itemText(genre->count() - 1), "Zydeco Punk");
+  EXPECT_NE(genre->findText(QStringLiteral("Blues")), -1);
+  for (int i = 1; i < genre->count(); ++i)
+    EXPECT_LE(genre->itemText(i - 1).compare(genre->itemText(i), Qt::CaseInsensitive), 0) << i;
+}
+
+TEST_F(EditorPanelTest, GetTrackLengthPutsTheDurationInMilliseconds) {
+  Put("a.mp3", mp3::Frames(100));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  form->Action("aGetTrackLength")->trigger();
+  EXPECT_EQ(Edit(*form, "edTrackLength")->text(), "2606");
+}
+
+}  // namespace
