@@ -1,10 +1,12 @@
 #include "filerow.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include "textcodec.h"
@@ -340,7 +342,16 @@ void FillRowFromID3v1(const tags::TID3v1Tag& tag, TFileRow& row) {
   }
 }
 
+QDateTime LocalModificationTime(int64_t seconds, int64_t nanoseconds) {
+  const qint64 msecs = qint64(seconds) * 1000 + nanoseconds / 1000000;
+  const time_t t = time_t(seconds);
+  struct tm local;
+  if (localtime_r(&t, &local) == nullptr) return QDateTime::fromMSecsSinceEpoch(msecs);
+  return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, int(local.tm_gmtoff));
+}
+
 TFileReader::TFileReader() {
+  tzset();
   ID3v2Tag.SetFileSystem(&Cache);
   ID3v1Tag.SetFileSystem(&Cache);
   MPEGAudio.SetFileSystem(&Cache);
@@ -432,7 +443,6 @@ bool ID3RefreshInformation(TFileReader& reader, const QString& fileName, TFileRo
     closeAll();
     return false;
   }
-  QFileInfo info(fileName);
   row.Data.Size = mpeg.FileSize();
   row.Cells[fcFileSize] = QString::number(row.Data.Size);
   switch (readTag) {
@@ -447,7 +457,9 @@ bool ID3RefreshInformation(TFileReader& reader, const QString& fileName, TFileRo
       break;
     default: break;  // no tag is read
   }
-  row.Cells[fcDate] = FormatFileDate(info.lastModified(), separators);
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0)
+    row.Cells[fcDate] = FormatFileDate(LocalModificationTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec), separators);
   closeAll();
   return true;
 }

@@ -103,6 +103,11 @@ struct TDateSeparators {
 };
 TDateSeparators SystemDateSeparators();
 
+// A file's last write (st_mtim) in local time, with the offset the zone has at that
+// moment, converted by the C library's zone rules: Qt would look the zone up again for
+// every date. The zone is read once (tzset) when the first TFileReader is made.
+QDateTime LocalModificationTime(int64_t seconds, int64_t nanoseconds);
+
 // "mm:ss" below an hour, "hh:mm:ss" from then on; rounded halves to even.
 QString FormatSeconds(double seconds);
 // "dd/mm/yyyy hh:nn" with the given separators; empty for an invalid date.

@@ -67,11 +67,7 @@ class TLocalTimes {
   TLocalTimes() { tzset(); }
 
   QDateTime ModificationTime(const struct stat& st) const {
-    const qint64 msecs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    const time_t seconds = st.st_mtim.tv_sec;
-    struct tm local;
-    if (localtime_r(&seconds, &local) == nullptr) return QDateTime::fromMSecsSinceEpoch(msecs);
-    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, int(local.tm_gmtoff));
+    return LocalModificationTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   }
 };
 

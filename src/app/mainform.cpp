@@ -789,6 +789,9 @@ void TMainForm::SetBusy(bool busy) {
   // While a folder loads the window waits; the progress window, a window of its own,
   // keeps its Cancel. Paste Tag keeps the state the tag clipboard gave it.
   centralWidget()->setEnabled(!busy);
+  // The list is painted once when the work is done, not after every row a batch
+  // refreshes: with thousands of rows that repainting took longer than the writing.
+  lvFileList->setUpdatesEnabled(!busy);
   static const char* const kPasteTag = "aPasteTag";
   for (QAction* a : actions())
     if (a->objectName() != QLatin1String(kPasteTag)) a->setEnabled(!busy);
@@ -807,13 +810,15 @@ void TMainForm::ShowScanMessages(const std::vector<TScanMessage>& messages) {
 void TMainForm::ID3RefreshInformation(const QString& fileName, int index) {
   if (index < 0 || index >= lvFileList->Model()->Count()) return;
   TListItemExt& item = lvFileList->Model()->MutableItem(index);
+  // The cells are moved out and back: a batch refreshes every row it writes.
   TFileRow row;
-  for (int c = 0; c < kFileColumnCount && c < item.Texts.size(); ++c) row.Cells[size_t(c)] = item.Texts[c];
+  for (int c = 0; c < kFileColumnCount && c < item.Texts.size(); ++c) row.Cells[size_t(c)] = std::move(item.Texts[c]);
   row.Data = *std::any_cast<TFileData>(&item.Data);
   row.ImageIndex = item.ImageIndex;
   std::vector<TScanMessage> messages;
   app::ID3RefreshInformation(Reader_, fileName, row, Settings.ReadTag, messages, Separators_);
-  for (int c = 0; c < kFileColumnCount; ++c) item.Texts[c] = row.Cells[size_t(c)];
+  item.Texts.resize(kFileColumnCount);
+  for (int c = 0; c < kFileColumnCount; ++c) item.Texts[c] = std::move(row.Cells[size_t(c)]);
   *std::any_cast<TFileData>(&item.Data) = row.Data;
   lvFileList->Model()->ItemChanged(index);
   ShowScanMessages(messages);

@@ -20,6 +20,7 @@
 #include "tagsave.h"
 
 class QAction;
+class QElapsedTimer;
 class QActionGroup;
 class QDialog;
 class QFileSystemModel;
@@ -74,7 +75,8 @@ class TMainForm : public QMainWindow {
   bool Loading() const { return Loading_; }
   // The load in progress gives up after the current file, as if Cancel was pressed.
   void CancelLoad() { CancelRequested_ = true; }
-  // How often a load lets pending events run, in milliseconds (0: before every file).
+  // How often a load or a batch lets pending events run, in milliseconds (0: before
+  // every file).
   void SetEventInterval(int ms) { EventIntervalMs_ = ms; }
 
   // The tag components and the language table the window uses one file at a time.
@@ -252,6 +254,10 @@ class TMainForm : public QMainWindow {
   // Walks the selected rows in list order with `form` up: per file `step`, the row read
   // again, the totals kept, the progress shown; stops after the file at hand on Cancel.
   void RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step);
+  // Whether a batch lets pending events run now: each time EventIntervalMs_ has passed
+  // since the batch began or they last ran (before every file when it is 0). Cancel is then seen at once, and a batch of thousands
+  // of files is not slowed by repainting its progress after each one.
+  bool EventsDue(QElapsedTimer& sinceEvents) const;
   // Removes the rows of the files in `gone` and counts the totals over the rest.
   void RemoveRowsOf(const QStringList& gone);
 

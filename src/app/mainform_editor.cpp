@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -670,8 +671,13 @@ void TMainForm::SaveTags() {
   });
   form->ShowCentred();
   int written = 0;
+  QElapsedTimer sinceEvents;
   for (int row = 0; row < lvFileList->Model()->Count(); ++row) {
-    QCoreApplication::processEvents();
+    // So a press on Cancel is seen.
+    if (EventsDue(sinceEvents)) {
+      form->SetProgress(written, selected);
+      QCoreApplication::processEvents();
+    }
     if (lvFileList->IsSelected(row)) {
       const TFileData before = *FileData(row);
       Totals_.TotalSize -= before.Size;
@@ -689,7 +695,7 @@ void TMainForm::SaveTags() {
       const int64_t size = FileData(row)->Size;
       Totals_.TotalSize += size;
       Totals_.SelectedSize += size;
-      form->SetProgress(++written, selected);
+      ++written;
     }
     if (form->Cancelled()) break;
   }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
@@ -57,6 +58,17 @@ void TMainForm::ConnectOperationActions() {
   connect(lvFileList, &TListViewExt::OnEdited, this, &TMainForm::lvFileListEdited);
 }
 
+bool TMainForm::EventsDue(QElapsedTimer& sinceEvents) const {
+  if (!sinceEvents.isValid()) {
+    // A batch that ends within the interval never stops to repaint the window.
+    sinceEvents.start();
+    return EventIntervalMs_ <= 0;
+  }
+  if (sinceEvents.elapsed() < EventIntervalMs_) return false;
+  sinceEvents.restart();
+  return true;
+}
+
 void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step) {
   SyncWriterSettings();
   // The rest of the window waits meanwhile, so the selection the walk follows stays put;
@@ -74,9 +86,13 @@ void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QSt
     UpdatePanels();
   });
   int done = 0;
+  QElapsedTimer sinceEvents;
   for (const int row : rows) {
-    // Once per file, so a press on Cancel is seen.
-    QCoreApplication::processEvents();
+    // So a press on Cancel is seen.
+    if (EventsDue(sinceEvents)) {
+      form.SetProgress(done, total);
+      QCoreApplication::processEvents();
+    }
     const TFileData* data = FileData(row);
     if (!data) continue;
     const QString path = data->Path;
@@ -100,7 +116,7 @@ void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QSt
       throw;
     }
     refresh();
-    form.SetProgress(++done, total);
+    ++done;
     if (form.Cancelled()) break;
   }
 }

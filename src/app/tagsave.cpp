@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <span>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 #include <QLocale>
 
@@ -25,7 +27,14 @@ QString Wide(const std::u16string& text) { return QString::fromStdU16String(text
 QString FromAnsi(const std::string& bytes) { return Wide(tags::AnsiToWide(bytes)); }
 std::string ToAnsi(const QString& text) { return tags::WideToAnsi(U16(text)); }
 
-const TTextFrameProperty& Property(const char* name) { return *tags::FindTextFrameProperty(name); }
+// The property of a name, looked up once: a batch asks for the same twenty names in
+// every file, and the lookup compares names.
+const TTextFrameProperty& Property(const char* name) {
+  static std::unordered_map<std::string_view, const TTextFrameProperty*> known;
+  const auto [at, added] = known.try_emplace(name, nullptr);
+  if (added) at->second = tags::FindTextFrameProperty(name);
+  return *at->second;
+}
 
 tags::TMemoryStream ToStream(const QByteArray& bytes) {
   return tags::TMemoryStream(tags::TBytes(bytes.begin(), bytes.end()));

@@ -231,6 +231,7 @@ TEST_F(BatchOperations, CancelStopsAPasteAfterTheFileAtHand) {
   Select({0});
   Trigger("aCopyTag");
   Select({1, 2, 3});
+  form.SetEventInterval(0);  // events run before every file
   // The progress window is up once the first events run: press its Cancel then.
   QTimer::singleShot(0, &form, [&form] {
     auto* progress = form.findChild<app::TPasteTagForm*>();
