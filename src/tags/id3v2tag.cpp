@@ -192,6 +192,9 @@ void TID3v2Tag::DoOpen() {
   auto file = FileSystem_->Open(FileName_, TOpenMode::Read);
   if (OnFileOpen_) OnFileOpen_(this);
   Active_ = true;
+  // A second Open of the same file reads it afresh: frames of a tag that is no longer
+  // there would be written back by the next Commit.
+  Reset();
 
   TMemoryStream header;
   header.Bytes().resize(10);

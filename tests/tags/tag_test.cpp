@@ -523,6 +523,23 @@ TEST_F(TagFileTest, ReadsHeaderFramesAndPadding) {
   EXPECT_EQ(Tag.Padding(), 0);
 }
 
+TEST_F(TagFileTest, OpeningTheSameFileAgainForgetsATagThatIsGone) {
+  // A tag left open after a save and opened again once another program removed the tag
+  // must not keep the old frames: the next Commit would write them back.
+  WriteFile(Path, Cat({builders::Tag(3, 0, Cat({Frame23("TIT2", Text("t")), Frame23("TPE1", Text("a"))}), 100),
+                       TailBytes}));
+  OpenFile();
+  ASSERT_EQ(Tag.Frames().Count(), 2);
+  WriteFile(Path, TailBytes);
+  Tag.Open();
+  EXPECT_TRUE(Tag.Active());
+  EXPECT_FALSE(Tag.Header().Exists());
+  EXPECT_EQ(Tag.Frames().Count(), 0);
+  EXPECT_EQ(Tag.TagSize(), 0u);
+  Tag.Commit();
+  EXPECT_EQ(ReadFile(Path), TailBytes);
+}
+
 TEST_F(TagFileTest, VersionShowsMajorAndRevision) {
   WriteFile(Path, Cat({Header(4, 0, 20, 1), Frame24("TIT2", Text("a")), Zeros(8), TailBytes}));
   OpenFile();
