@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "fileoperations.h"
 #include "filerow.h"
 #include "folderscan.h"
 #include "iso639.h"
@@ -258,6 +259,9 @@ class TMainForm : public QMainWindow {
   // since the batch began or they last ran (before every file when it is 0). Cancel is then seen at once, and a batch of thousands
   // of files is not slowed by repainting its progress after each one.
   bool EventsDue(QElapsedTimer& sinceEvents) const;
+  // Copies, moves or deletes files with a progress window and Cancel.
+  TFileOperationResult RunFileOperation(const QString& caption, const QStringList& sources, const QString& folder,
+                                        TFileOperationKind kind);
   // Removes the rows of the files in `gone` and counts the totals over the rest.
   void RemoveRowsOf(const QStringList& gone);
 

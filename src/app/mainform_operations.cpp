@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
 
 #include "fileoperations.h"
+#include "langcatalogue.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "messageformat.h"
@@ -221,6 +223,33 @@ void TMainForm::SynchronizeTags() {
   }
 }
 
+TFileOperationResult TMainForm::RunFileOperation(const QString& caption, const QStringList& sources,
+                                                const QString& folder, TFileOperationKind kind) {
+  // Copying or moving thousands of files takes a while: a progress window with Cancel,
+  // which stops after the file at hand. Its caption is the action's, its count needs
+  // no words, so every text it shows is in the interface language.
+  const TLanguageFile language = LangResource.LoadLanguageFile();
+  TProgressForm form(this, "TFileOperationForm", "", "lbFileOperation", "pbFileOperation", QStringLiteral("%d / %d"),
+                     language);
+  form.setWindowTitle(QString(caption).remove(u'&'));
+  form.btCancel->setText(language.Value(LangSectionName(lsButtons), 80005, QStringLiteral("Cancel")));
+  SetBusy(true);
+  form.ShowCentred();
+  const auto finish = qScopeGuard([&] {
+    form.close();
+    SetBusy(false);
+    activateWindow();
+  });
+  QElapsedTimer sinceEvents;
+  return ShellFileOperation(sources, folder, kind, [&](int done, int total) {
+    if (EventsDue(sinceEvents)) {
+      form.SetProgress(done, total);
+      QCoreApplication::processEvents();
+    }
+    return !form.Cancelled();
+  });
+}
+
 void TMainForm::CopyOrMoveFilesToFolder(bool move) {
   const std::vector<int> rows = lvFileList->SelectedRows();
   if (rows.empty()) return;
@@ -234,8 +263,9 @@ void TMainForm::CopyOrMoveFilesToFolder(bool move) {
   QStringList sources;
   for (const int row : rows)
     if (const TFileData* data = FileData(row)) sources << data->Path;
-  QCoreApplication::processEvents();
-  const TFileOperationResult result = ShellFileOperation(sources, folder, move ? foMove : foCopy);
+  const TFileOperationResult result =
+      RunFileOperation(Action(move ? "aMoveFilesToFolder" : "aCopyFilesToFolder")->text(), sources, folder,
+                       move ? foMove : foCopy);
   // A move that failed for some files still took the others away: their rows go. A file
   // moved into the folder it was in stays where it is, and so does its row.
   if (move) {
@@ -256,9 +286,8 @@ void TMainForm::DeleteFiles() {
   QStringList sources;
   for (const int row : rows)
     if (const TFileData* data = FileData(row)) sources << data->Path;
-  QCoreApplication::processEvents();
-  const TFileOperationResult result =
-      ShellFileOperation(sources, {}, Settings.DeleteToRecBin ? foDeleteToTrash : foDelete);
+  const TFileOperationResult result = RunFileOperation(Action("aDeleteFiles")->text(), sources, {},
+                                                       Settings.DeleteToRecBin ? foDeleteToTrash : foDelete);
   RemoveRowsOf(result.Done);
   if (!result.Errors.isEmpty()) ErrorBox(this, ListOfFiles(result.Errors));
 }

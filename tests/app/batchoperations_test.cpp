@@ -612,4 +612,29 @@ TEST_F(BatchOperations, MoveFilesRemovesTheMovedRowsAndCountsAgain) {
   EXPECT_FALSE(fs::exists(MusicFile("a.mp3")));
 }
 
+TEST_F(BatchOperations, CancelStopsAMoveAfterTheFileAtHandAndTheRestStay) {
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) Put(name, mp3::Frames(3));
+  const std::string target = Root.Path() + "/target";
+  fs::create_directories(target);
+  app::TMainForm& form = Open();
+  form.lvFileList->SelectAll();
+  form.SetEventInterval(0);  // events run before every file
+  // The progress window, captioned like the action, is up once the first events run.
+  QString caption;
+  QTimer::singleShot(0, &form, [&form, &caption] {
+    auto* progress = form.findChild<app::TProgressForm*>(QStringLiteral("FileOperationForm"));
+    ASSERT_NE(progress, nullptr);
+    caption = progress->windowTitle();
+    progress->btCancel->click();
+  });
+  Dialogs->FolderAnswers = {Q(target)};
+  Trigger("aMoveFilesToFolder");
+  EXPECT_EQ(caption, "Move Files to Folder");
+  EXPECT_EQ(testutil::ReadFile(target + "/a.mp3"), mp3::Frames(3));
+  EXPECT_FALSE(fs::exists(target + "/b.mp3"));
+  EXPECT_EQ(Names(), (QStringList{"b.mp3", "c.mp3"}));
+  EXPECT_EQ(form.findChild<app::TProgressForm*>(QStringLiteral("FileOperationForm")), nullptr);
+  EXPECT_TRUE(form.centralWidget()->isEnabled());
+}
+
 }  // namespace
