@@ -367,7 +367,10 @@ std::string SaveFile(const std::string& path, const TSetRequest& request, bool& 
   try {
     error = CheckFile(path);
     if (error.empty()) {
-      app::TTagWriter writer;
+      // One writer for every file of the run: its tags keep their read buffers, which
+      // otherwise were allocated and freed (a cover picture's worth) for each file.
+      static app::TTagWriter writer;
+      writer.ID3v1Tag.SetEditLyrics(false);
       app::TSaveSettings& settings = writer.Settings;
       settings.WriteTag = writeV1 && writeV2 ? app::rtBoth : writeV2 ? app::rtID3v2 : app::rtID3v1;
       settings.UnsynchroniseID3 = request.Unsynchronise;
