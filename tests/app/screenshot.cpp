@@ -1,5 +1,5 @@
 // Takes a picture of the main window on a folder, for the README: the window as a user
-// sees it on first start, with a few rows selected.
+// sees it on first start, with one row selected and its tags in the editor.
 // Usage: sonivex-screenshot FOLDER OUTPUT.png   (run under a display, e.g. xvfb-run)
 
 #include <cstdio>
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   form.Start();
   int status = 1;
   QTimer::singleShot(1500, &form, [&] {
-    for (int row = 1; row < 4; ++row) form.lvFileList->SetSelected(row, true);
+    form.lvFileList->SetSelected(2, true);
     QApplication::processEvents();
     status = form.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     QApplication::quit();
