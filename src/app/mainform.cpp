@@ -733,7 +733,7 @@ void TMainForm::LoadFolder(const QString& folder) {
   // The rest of the window waits while the files are read; the progress window, a
   // window of its own, keeps its Cancel.
   SetBusy(true);
-  auto form = std::make_unique<TReadTagForm>(this, LangResource.LoadLanguageFile());
+  auto form = std::make_unique<TReadTagForm>(this, LangResource.LoadLanguageFile(), LangResource.Message(90019));
   form->ShowCentred();
   QApplication::processEvents();
 

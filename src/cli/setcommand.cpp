@@ -197,12 +197,8 @@ std::string ParseSetArguments(const std::vector<std::string>& args, TSetRequest&
       else if (value == "v2") request.RemoveV2 = true;
       else if (value == "lyrics3") request.RemoveLyrics3 = true;
       else return "--remove needs v1, v2 or lyrics3, got " + value;
-    } else if (a == "--version") {
-      if (!next(value) || !(request.Options.Version = ParseVersion(value)))
-        return "--version needs 2.2, 2.3 or 2.4";
-    } else if (a == "--encoding") {
-      if (!next(value) || !(request.Options.Encoding = ParseEncoding(value)))
-        return "--encoding needs latin1, utf16, utf16be or utf8";
+    } else if (std::string error; ParseWriteOption(a, next, request.Options, error)) {
+      if (!error.empty()) return error;
     } else if (a == "--write-tag") {
       if (!next(value) || value.size() != 1 || value[0] < '0' || value[0] > '2') return "--write-tag needs 0, 1 or 2";
       request.WriteTag = value[0] - '0';

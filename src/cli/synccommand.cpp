@@ -40,11 +40,8 @@ std::string ParseSyncArguments(const std::vector<std::string>& args, TSyncReques
       request.KeepDate = true;
     } else if (a == "--lyrics3") {
       request.Lyrics3 = true;
-    } else if (a == "--version") {
-      if (!next(value) || !(request.Options.Version = ParseVersion(value))) return "--version needs 2.2, 2.3 or 2.4";
-    } else if (a == "--encoding") {
-      if (!next(value) || !(request.Options.Encoding = ParseEncoding(value)))
-        return "--encoding needs latin1, utf16, utf16be or utf8";
+    } else if (std::string error; ParseWriteOption(a, next, request.Options, error)) {
+      if (!error.empty()) return error;
     } else {
       return "unknown option " + a;
     }

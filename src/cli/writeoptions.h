@@ -1,6 +1,7 @@
 #pragma once
 // The options every writing command shares: the version and encoding a tag is saved in.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@ struct TWriteOptions {
   std::optional<tags::TID3v2VersionToSave> Version;  // --version; unset: as read
   std::optional<tags::TID3v2Encoding> Encoding;      // --encoding; unset: by version
 };
+
+// Handles --version and --encoding, the options every writing command shares; `next`
+// takes the option's value. False when `option` is neither; true otherwise, with
+// `error` empty or the usage error.
+bool ParseWriteOption(const std::string& option, const std::function<bool(std::string&)>& next,
+                      TWriteOptions& options, std::string& error);
 
 // "2.2", "2.3", "2.4".
 std::optional<tags::TID3v2VersionToSave> ParseVersion(std::string_view text);
