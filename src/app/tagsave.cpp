@@ -503,9 +503,18 @@ void TTagWriter::WriteID3v2(const TEditorValues& values, const TEditorChecks* ch
       pictures.Add(mimeType, p.PictureType, U16(p.Description), ToStream(p.PictureData), int(i));
     }
   } else {
-    // Setting the description rebuilds the frame from its own type and image bytes.
+    // Setting the description rebuilds the frame from its own type and image bytes. A
+    // description already in the tag's encoding would come out as the same bytes, at
+    // the cost of copying the picture twice: such a frame is left as it is.
     const TQuietEngine quiet;
+    std::vector<bool> inTagEncoding;
+    for (int f = 0; f < tag.Frames().Count(); ++f) {
+      const tags::TID3v2Frame& frame = tag.Frames()[f];
+      if (frame.FrameID() != tags::fiAttachedPicture) continue;
+      inTagEncoding.push_back(frame.DataSize() > 0 && frame.Data().Data()[0] == uint8_t(tag.Encoding()));
+    }
     for (int i = 0; i < pictures.ItemCount(); ++i) {
+      if (size_t(i) < inTagEncoding.size() && inTagEncoding[size_t(i)]) continue;
       pictures.SetItemIndex(i);
       const std::u16string description = pictures.Description();
       if (tags::CanEncode(description, uint8_t(tag.Encoding()))) pictures.SetDescription(description);

@@ -1,5 +1,7 @@
 #include "jsonwriter.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,20 @@ TJsonWriter& TJsonWriter::Key(std::string_view key) {
 }
 
 std::string JsonQuote(std::string_view utf8) {
+  // Printable ASCII without quotes or backslashes, which most keys and values are, is
+  // its own JSON text: a line per file of a large batch spent a tenth of its time here.
+  const bool plain = std::all_of(utf8.begin(), utf8.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  });
+  if (plain) {
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    out += utf8;
+    out += '"';
+    return out;
+  }
   // A round trip through UTF-16 replaces whatever is not well-formed UTF-8.
   const std::string clean = tags::Utf16ToUtf8(tags::Utf8ToUtf16(utf8));
   std::string out = "\"";
