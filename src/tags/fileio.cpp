@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 #include <random>
 
 #include "tagerror.h"
@@ -35,7 +36,7 @@ class TSystemFile final : public TFile {
   size_t Read(void* buffer, size_t count) override {
     size_t done = 0;
     while (done < count) {
-      const ssize_t n = ::read(Fd_, static_cast<char*>(buffer) + done, count - done);
+      const ssize_t n = ::pread(Fd_, static_cast<char*>(buffer) + done, count - done, off_t(Position_ + done));
       if (n < 0) {
         if (errno == EINTR) continue;
         throw EFileError("read", Path_, errno);
@@ -43,23 +44,30 @@ class TSystemFile final : public TFile {
       if (n == 0) break;
       done += size_t(n);
     }
+    Position_ += done;
     return done;
   }
 
   void Write(const void* data, size_t count) override {
     size_t done = 0;
     while (done < count) {
-      const ssize_t n = ::write(Fd_, static_cast<const char*>(data) + done, count - done);
+      const ssize_t n =
+          ::pwrite(Fd_, static_cast<const char*>(data) + done, count - done, off_t(Position_ + done));
       if (n < 0) {
         if (errno == EINTR) continue;
+        Position_ += done;
         throw EFileError("write", Path_, errno);
       }
       done += size_t(n);
     }
+    Position_ += done;
   }
 
+  // The position is kept here and every read and write names it (pread, pwrite): a seek
+  // is then no system call of its own, which every tag written in place made.
   void Seek(uint64_t position) override {
-    if (::lseek(Fd_, off_t(position), SEEK_SET) < 0) throw EFileError("seek in", Path_, errno);
+    if (position > uint64_t(std::numeric_limits<off_t>::max())) throw EFileError("seek in", Path_, EINVAL);
+    Position_ = position;
   }
 
   uint64_t Size() override {
@@ -101,6 +109,7 @@ class TSystemFile final : public TFile {
  private:
   int Fd_;
   std::string Path_;
+  uint64_t Position_ = 0;
 };
 
 class TSystemFileSystem final : public TFileSystem {
