@@ -318,6 +318,7 @@ void TMainForm::SyncWriterSettings() {
   save.ModifyFileDate = Settings.ModifyFileDate;
   save.CaseLetters = Settings.CaseLetters;
   save.InitialCapsMask = Settings.InitialCapsMask;
+  save.WidenEncoding = true;
 }
 
 QAction* TMainForm::Action(const char* name) const {

@@ -147,6 +147,50 @@ void CheckID3v2Values(const tags::TID3v2Tag& tag, const TEditorValues& values, c
       if (!encodable(p.Description)) RefuseText("Picture", "the tag's encoding");
 }
 
+// Whether every text a save writes into the ID3v2 tag, from the panel or kept from the
+// file, fits `encoding` (only the texts that go through the tag's encoding count).
+bool AllEncodable(tags::TID3v2Tag& tag, const TEditorValues& values, const TEditorChecks* checks,
+                  uint8_t encoding) {
+  const auto fits = [encoding](const std::u16string& text) { return tags::CanEncode(text, encoding); };
+  tags::TID3v2TextFrames& text = tag.TextFrames();
+  for (const std::span<const TTextField> list : {std::span<const TTextField>(kTitleToAlbum),
+                                                 std::span<const TTextField>(kBPMAndGenre),
+                                                 std::span<const TTextField>(kExtended)})
+    for (const TTextField& f : list) {
+      const TTextFrameProperty& property = Property(f.Property);
+      if (property.Form != tags::TTextForm::Encoded) continue;
+      if (Checked(checks, f.Field) ? !fits(U16(values.*f.Value)) : f.KeptWhenUnchecked && !fits(text.Get(property)))
+        return false;
+    }
+  const auto items = [&](auto& frames, const auto& list, bool checked) {
+    if (checked) {
+      for (const auto& item : list)
+        if (!fits(U16(item.Description)) || !fits(U16(item.Content))) return false;
+      return true;
+    }
+    for (int i = 0; i < frames.ItemCount(); ++i) {
+      std::string language;
+      std::u16string description, content;
+      frames.Find(language, description, content, i);
+      if (!fits(description) || !fits(content)) return false;
+    }
+    return true;
+  };
+  if (!items(tag.Comments(), values.Comments, Checked(checks, efComment))) return false;
+  if (!items(tag.UnsychronizedLyrics(), values.Lyrics, Checked(checks, efLyrics))) return false;
+  if (Checked(checks, efPicture)) {
+    for (const TID3Pictures& p : values.Pictures)
+      if (!fits(U16(p.Description))) return false;
+  } else {
+    tags::TID3v2Pictures& pictures = tag.Pictures();
+    for (int i = 0; i < pictures.ItemCount(); ++i) {
+      pictures.SetItemIndex(i);
+      if (!fits(pictures.Description())) return false;
+    }
+  }
+  return true;
+}
+
 // Changes the case of one text, storing it only when it changed and the tag can hold it.
 template <class TGet, class TSet>
 void ChangeText(int caseLetters, const QString& mask, uint8_t encoding, TGet get, TSet set) {
@@ -445,6 +489,11 @@ void TTagWriter::WriteID3v1(const TEditorValues& values, const TEditorChecks* ch
 void TTagWriter::WriteID3v2(const TEditorValues& values, const TEditorChecks* checks) {
   tags::TID3v2Tag& tag = ID3v2Tag;
   tags::TID3v2TextFrames& text = tag.TextFrames();
+  // Text the configured single-byte encoding cannot hold makes the whole tag Unicode
+  // for this save, rather than an error or question marks in place of the characters.
+  if (Settings.WidenEncoding && tag.Encoding() == tags::ienISO_8859_1 &&
+      !AllEncodable(tag, values, checks, uint8_t(tags::ienISO_8859_1)))
+    tag.SetEncoding(tag.VersionToSave() == tags::ive2_4 ? tags::ienUTF_8 : tags::ienUTF_16);
   CheckID3v2Values(tag, values, checks);
 
   // A refused value (a BPM of "12a") is reported by the engine and leaves the frame
@@ -540,6 +589,13 @@ void TTagWriter::Save(const QString& fileName, const TEditorValues& values, cons
 
   const std::string path = NativePath(fileName);
   const std::optional<TFileTime> time = Settings.ModifyFileDate ? ReadFileTime(fileName) : std::nullopt;
+  // A save may widen the encoding for its file; the next file starts from the setting.
+  const tags::TID3v2Encoding configured = ID3v2Tag.Encoding();
+  struct TRestore {
+    tags::TID3v2Tag& Tag;
+    tags::TID3v2Encoding Encoding;
+    ~TRestore() { Tag.SetEncoding(Encoding); }
+  } restore{ID3v2Tag, configured};
   const auto open = [&path](auto& tag) {
     tag.SetFileName(path);
     tag.Open();

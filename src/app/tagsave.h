@@ -72,6 +72,10 @@ struct TSaveSettings {
   // ID3v1 and Lyrics3 hold single-byte text only. The window writes what they can hold
   // (the ID3v2 tag keeps the whole text); the command line refuses the file instead.
   bool RefuseLossyID3v1 = false;
+  // With the tag's encoding ISO-8859-1, a text it cannot hold makes the whole ID3v2 tag
+  // of that file Unicode (UTF-16 below 2.4, UTF-8 in 2.4) instead of an error. The
+  // window wants that; a script that asked for latin1 gets the error.
+  bool WidenEncoding = false;
 };
 
 // The case steps before every write (only when caseLetters > 0).

@@ -530,4 +530,53 @@ TEST_F(TagSaveTest, UncheckedValuesTheTagCannotTakeAgainKeepTheirFrames) {
   EXPECT_EQ(v.Title, Q("Привет"));
 }
 
+// The window's saves: with the tag's encoding ISO-8859-1 (the setting's default), a text
+// it cannot hold, typed or kept, makes the file's tag Unicode; the next file starts from
+// the setting again.
+TEST_F(TagSaveTest, WidenEncodingMakesATagUnicodeOnlyWhereItsTextNeedsIt) {
+  struct TCase {
+    const char* Name;
+    tags::TID3v2VersionToSave Version;
+    const char* TypedTitle;   // checked, or nullptr: only Album is checked
+    tags::TID3v2Encoding Expected;
+  };
+  const TCase cases[] = {
+      {"typed title, 2.3", tags::ive2_3, "Привет", tags::ienUTF_16},
+      {"typed title, 2.4", tags::ive2_4, "Привет", tags::ienUTF_8},
+      {"kept artist, 2.3", tags::ive2_3, nullptr, tags::ienUTF_16},
+      {"Latin text only", tags::ive2_3, "Café", tags::ienISO_8859_1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool keptCyrillic = c.TypedTitle == nullptr;
+    const std::string path = MakeFile(Folder, "w.mp3", [&](TID3v2Tag& t) {
+      t.SetEncoding(tags::ienUTF_16);
+      t.TextFrames().SetArtist(keptCyrillic ? u"Кино" : u"Kino");
+    }, c.Version);
+    Writer.Settings.WriteTag = app::rtID3v2;
+    Writer.Settings.WidenEncoding = true;
+    Writer.ID3v2Tag.SetVersionToSave(c.Version);
+    Writer.ID3v2Tag.SetEncoding(tags::ienISO_8859_1);
+    TEditorValues values = Shown(path);
+    values.Album = Q("Album");
+    if (c.TypedTitle) {
+      values.Title = Q(c.TypedTitle);
+      Writer.SaveFileTags(QString::fromStdString(path), values);
+    } else {
+      Writer.SaveCheckedTags(QString::fromStdString(path), values, Only({app::efAlbum}));
+    }
+    EXPECT_EQ(Writer.ID3v2Tag.Encoding(), tags::ienISO_8859_1) << "the setting holds for the next file";
+    WithTags(path, [&](TID3v2Tag& v2, TID3v1Tag&) {
+      if (c.TypedTitle) {
+        EXPECT_EQ(Utf8(v2.TextFrames().Title()), c.TypedTitle);
+      }
+      EXPECT_EQ(Utf8(v2.TextFrames().Artist()), keptCyrillic ? "Кино" : "Kino");
+      EXPECT_EQ(Utf8(v2.TextFrames().Album()), "Album");
+      const tags::TID3v2Frame* album = v2.Frames().GetFrame(tags::fiAlbum);
+      ASSERT_NE(album, nullptr);
+      EXPECT_EQ(album->Data().Data()[0], uint8_t(c.Expected));
+    });
+  }
+}
+
 }  // namespace
