@@ -52,30 +52,13 @@ std::string ParseCopyTagArguments(const std::vector<std::string>& args, TCopyTag
   }
   if (!sourceSet) return "copy-tag needs a SRC file";
   if (request.Targets.empty()) return "copy-tag needs --to FILE...";
-  if (request.Options.Version && request.Options.Encoding &&
-      !VersionAllows(*request.Options.Version, *request.Options.Encoding))
-    return std::string("ID3v2 ") + VersionName(*request.Options.Version) + " cannot hold " +
-           EncodingName(*request.Options.Encoding) + " text";
-  return {};
+  return CheckWriteOptions(request.Options);
 }
 
 namespace {
 
 QString ToQ(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-void PrintLine(const TJsonWriter& json) {
-  std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
-
-void WriteWarnings(TJsonWriter& json, const std::vector<std::string>& warnings) {
-  if (warnings.empty()) return;
-  json.Key("warnings").BeginArray();
-  for (const std::string& w : warnings) json.Value(w);
-  json.EndArray();
 }
 
 // Saves the pasted ID3v2 tag again in the version and encoding asked for: the text
@@ -86,12 +69,8 @@ std::string Convert(const std::string& path, const TWriteOptions& options) {
   tag.SetFileName(path);
   tag.Open();
   if (!tag.Header().Exists()) return {};
-  const TID3v2VersionToSave version = options.Version.value_or(DefaultVersion(tag.Header().MajorVersion()));
-  const TID3v2Encoding encoding = options.Encoding.value_or(DefaultEncoding(version));
-  if (!VersionAllows(version, encoding))
-    return std::string("ID3v2 ") + VersionName(version) + " cannot hold " + EncodingName(encoding) + " text";
-  tag.SetVersionToSave(version);
-  tag.SetEncoding(encoding);
+  if (std::string error = ApplyWriteOptions(options, tag.Header().MajorVersion(), tag); !error.empty()) return error;
+  const TID3v2Encoding encoding = tag.Encoding();
   if (options.Encoding)
     for (const TTextFrameProperty& property : TextFrameProperties()) {
       if (property.Form != TTextForm::Encoded) continue;
@@ -133,7 +112,7 @@ int RunCopyTag(const TCopyTagRequest& request) {
     json.BeginObject().Key("file").Value(request.Source).Key("error").Value(sourceError);
     WriteWarnings(json, warnings);
     json.EndObject();
-    PrintLine(json);
+    PrintLine(json.Text());
     SetTagErrorHandler(previous);
     return 1;
   }
@@ -146,12 +125,8 @@ int RunCopyTag(const TCopyTagRequest& request) {
     warnings.clear();
     std::string error;
     try {
-      const TFileStatus status = SystemFileSystem().Status(target);
-      if (!status.Exists)
-        error = "File not found";
-      else if (!status.IsRegular)
-        error = "Not a regular file";
-      else {
+      error = CheckFile(target);
+      if (error.empty()) {
         operations.PasteFileTags(ToQ(target), clipboard);
         if (pasteV2 && (request.Options.Version || request.Options.Encoding)) {
           const std::optional<app::TFileTime> time = app::ReadFileTime(ToQ(target));
@@ -178,7 +153,7 @@ int RunCopyTag(const TCopyTagRequest& request) {
     }
     WriteWarnings(json, warnings);
     json.EndObject();
-    PrintLine(json);
+    PrintLine(json.Text());
   }
   SetTagErrorHandler(previous);
   return allOk ? 0 : 1;

@@ -266,13 +266,6 @@ void WriteMpeg(TJsonWriter& json, const TMPEGAudio& mpeg) {
   json.EndObject();
 }
 
-void WriteWarnings(TJsonWriter& json, const std::vector<std::string>& warnings) {
-  if (warnings.empty()) return;
-  json.Key("warnings").BeginArray();
-  for (const std::string& w : warnings) json.Value(w);
-  json.EndArray();
-}
-
 }  // namespace
 
 std::string DescribeFile(const std::string& path, bool& ok) {

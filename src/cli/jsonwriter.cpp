@@ -148,4 +148,17 @@ TJsonWriter& TJsonWriter::Null() {
   return *this;
 }
 
+void WriteWarnings(TJsonWriter& json, const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return;
+  json.Key("warnings").BeginArray();
+  for (const std::string& w : warnings) json.Value(w);
+  json.EndArray();
+}
+
+void PrintLine(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
 }  // namespace cli

@@ -12,6 +12,13 @@ namespace cli {
 // `utf8` as a quoted JSON string; malformed UTF-8 becomes U+FFFD.
 std::string JsonQuote(std::string_view utf8);
 
+class TJsonWriter;
+
+// Adds "warnings": [...] when there are any.
+void WriteWarnings(TJsonWriter& json, const std::vector<std::string>& warnings);
+// Prints one line of JSON Lines and flushes it, so a script sees each file as it is done.
+void PrintLine(std::string_view line);
+
 class TJsonWriter {
  public:
   TJsonWriter& BeginObject();

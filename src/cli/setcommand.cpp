@@ -231,11 +231,7 @@ std::string ParseSetArguments(const std::vector<std::string>& args, TSetRequest&
     return "--keep-date with --remove needs v1 or v2 alone: no --field, no --v1, no lyrics3 without v1";
   if (request.WriteTag == app::rtID3v1 && !request.Properties.empty())
     return request.Properties.front().Name + " is an ID3v2 field, and --write-tag 0 writes no ID3v2 tag";
-  if (request.Options.Version && request.Options.Encoding &&
-      !VersionAllows(*request.Options.Version, *request.Options.Encoding))
-    return std::string("ID3v2 ") + VersionName(*request.Options.Version) + " cannot hold " +
-           EncodingName(*request.Options.Encoding) + " text";
-  return {};
+  return CheckWriteOptions(request.Options);
 }
 
 namespace {
@@ -329,22 +325,9 @@ std::string ResultLine(const std::string& path, const TSetRequest& request, cons
   } else {
     json.Key("error").Value(error);
   }
-  if (!warnings.empty()) {
-    json.Key("warnings").BeginArray();
-    for (const std::string& w : warnings) json.Value(w);
-    json.EndArray();
-  }
+  WriteWarnings(json, warnings);
   json.EndObject();
   return json.Text();
-}
-
-// Files are checked by the caller: the tag components take a missing file for one
-// without tags.
-std::string CheckFile(const std::string& path) {
-  const TFileStatus status = SystemFileSystem().Status(path);
-  if (!status.Exists) return "File not found";
-  if (!status.IsRegular) return "Not a regular file";
-  return {};
 }
 
 // The fields through the editor's save: only the named fields are checked, so every
@@ -378,15 +361,11 @@ std::string SaveFile(const std::string& path, const TSetRequest& request, bool& 
       size_t opened = 0;
       writer.AfterOpen = [&] {
         if (writeV2) {
-          version = request.Options.Version.value_or(
-              DefaultVersion(tag.Header().Exists() ? tag.Header().MajorVersion() : 0));
-          encoding = request.Options.Encoding.value_or(DefaultEncoding(version));
-          if (!VersionAllows(version, encoding))
-            throw std::runtime_error(std::string("ID3v2 ") + VersionName(version) + " cannot hold " +
-                                     EncodingName(encoding) + " text");
-          // The version first: it resets encodings it cannot carry.
-          tag.SetVersionToSave(version);
-          tag.SetEncoding(encoding);
+          const std::string refused =
+              ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
+          if (!refused.empty()) throw std::runtime_error(refused);
+          version = tag.VersionToSave();
+          encoding = tag.Encoding();
         }
         // What the engine reports from here on is a value it refused.
         opened = warnings.size();
@@ -422,21 +401,14 @@ std::string RemoveAndSetFile(const std::string& path, const TSetRequest& request
   TID3v2VersionToSave version = ive2_3;
   TID3v2Encoding encoding = ienUTF_16;
   try {
-    const TFileStatus status = SystemFileSystem().Status(path);
-    if (!status.Exists) error = "File not found";
-    else if (!status.IsRegular) error = "Not a regular file";
-    else {
+    error = CheckFile(path);
+    if (error.empty()) {
       tag.SetFileName(path);
       tag.Open();
-      version =
-          request.Options.Version.value_or(DefaultVersion(tag.Header().Exists() ? tag.Header().MajorVersion() : 0));
-      encoding = request.Options.Encoding.value_or(DefaultEncoding(version));
-      if (!VersionAllows(version, encoding)) {
-        error = std::string("ID3v2 ") + VersionName(version) + " cannot hold " + EncodingName(encoding) + " text";
-      } else {
-        // The version first: it resets encodings it cannot carry.
-        tag.SetVersionToSave(version);
-        tag.SetEncoding(encoding);
+      error = ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
+      version = tag.VersionToSave();
+      encoding = tag.Encoding();
+      if (error.empty()) {
         TID3v1Tag v1;
         v1.SetName("ID3v1Tag");
         v1.SetFileName(path);
@@ -484,10 +456,8 @@ std::string RemoveFile(const std::string& path, const TSetRequest& request, bool
       [&](const std::string&, const std::string& text) { warnings.push_back(text); });
   std::string error;
   try {
-    const TFileStatus status = SystemFileSystem().Status(path);
-    if (!status.Exists) error = "File not found";
-    else if (!status.IsRegular) error = "Not a regular file";
-    else {
+    error = CheckFile(path);
+    if (error.empty()) {
       app::TTagWriter writer;
       writer.ID3v1Tag.SetName("ID3v1Tag");
       writer.ID3v2Tag.SetName("ID3v2Tag");
@@ -525,10 +495,7 @@ int RunSet(const TSetRequest& request) {
   bool allOk = true;
   for (const std::string& file : request.Files) {
     bool ok = false;
-    const std::string line = SetFile(file, request, ok);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    PrintLine(SetFile(file, request, ok));
     allOk = allOk && ok;
   }
   return allOk ? 0 : 1;

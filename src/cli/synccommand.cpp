@@ -48,33 +48,8 @@ std::string ParseSyncArguments(const std::vector<std::string>& args, TSyncReques
   }
   if (request.Files.empty()) return "sync needs at least one FILE";
   if (!request.Direction) return "sync needs --direction v1-to-v2 or v2-to-v1";
-  if (request.Options.Version && request.Options.Encoding &&
-      !VersionAllows(*request.Options.Version, *request.Options.Encoding))
-    return std::string("ID3v2 ") + VersionName(*request.Options.Version) + " cannot hold " +
-           EncodingName(*request.Options.Encoding) + " text";
-  return {};
+  return CheckWriteOptions(request.Options);
 }
-
-namespace {
-
-// The version and encoding the ID3v2 tag of `path` is saved in; empty, or the reason
-// they do not go together.
-std::string ChooseVersion(const std::string& path, const TWriteOptions& options, TID3v2Tag& target) {
-  TID3v2Tag tag;
-  tag.SetFileName(path);
-  tag.Open();
-  const TID3v2VersionToSave version =
-      options.Version.value_or(DefaultVersion(tag.Header().Exists() ? tag.Header().MajorVersion() : 0));
-  const TID3v2Encoding encoding = options.Encoding.value_or(DefaultEncoding(version));
-  if (!VersionAllows(version, encoding))
-    return std::string("ID3v2 ") + VersionName(version) + " cannot hold " + EncodingName(encoding) + " text";
-  // The version first: it resets encodings it cannot carry.
-  target.SetVersionToSave(version);
-  target.SetEncoding(encoding);
-  return {};
-}
-
-}  // namespace
 
 int RunSync(const TSyncRequest& request) {
   std::vector<std::string> warnings;
@@ -93,13 +68,15 @@ int RunSync(const TSyncRequest& request) {
     std::string error;
     app::TSyncResult result = app::srDone;
     try {
-      const TFileStatus status = SystemFileSystem().Status(file);
-      if (!status.Exists)
-        error = "File not found";
-      else if (!status.IsRegular)
-        error = "Not a regular file";
-      else if (direction == app::sdV1ToV2)
-        error = ChooseVersion(file, request.Options, writer.ID3v2Tag);
+      error = CheckFile(file);
+      if (error.empty() && direction == app::sdV1ToV2) {
+        // The ID3v2 tag is saved in the version it was read in unless --version says otherwise.
+        TID3v2Tag tag;
+        tag.SetFileName(file);
+        tag.Open();
+        error = ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0,
+                                  writer.ID3v2Tag);
+      }
       if (error.empty())
         result = operations.SynchronizeFileTags(QFile::decodeName(QByteArray::fromStdString(file)), direction,
                                                 request.Overwrite);
@@ -120,15 +97,9 @@ int RunSync(const TSyncRequest& request) {
       json.Key("error").Value(error);
       allOk = false;
     }
-    if (!warnings.empty()) {
-      json.Key("warnings").BeginArray();
-      for (const std::string& w : warnings) json.Value(w);
-      json.EndArray();
-    }
+    WriteWarnings(json, warnings);
     json.EndObject();
-    std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    PrintLine(json.Text());
   }
   SetTagErrorHandler(previous);
   return allOk ? 0 : 1;

@@ -1,5 +1,8 @@
 #include "writeoptions.h"
 
+#include "fileio.h"
+#include "id3v2tag.h"
+
 namespace cli {
 
 using namespace tags;
@@ -65,6 +68,32 @@ bool ParseWriteOption(const std::string& option, const std::function<bool(std::s
     return true;
   }
   return false;
+}
+
+std::string CheckVersionEncoding(TID3v2VersionToSave version, TID3v2Encoding encoding) {
+  if (VersionAllows(version, encoding)) return {};
+  return std::string("ID3v2 ") + VersionName(version) + " cannot hold " + EncodingName(encoding) + " text";
+}
+
+std::string CheckWriteOptions(const TWriteOptions& options) {
+  if (!options.Version || !options.Encoding) return {};
+  return CheckVersionEncoding(*options.Version, *options.Encoding);
+}
+
+std::string ApplyWriteOptions(const TWriteOptions& options, int majorVersion, TID3v2Tag& tag) {
+  const TID3v2VersionToSave version = options.Version.value_or(DefaultVersion(majorVersion));
+  const TID3v2Encoding encoding = options.Encoding.value_or(DefaultEncoding(version));
+  if (std::string error = CheckVersionEncoding(version, encoding); !error.empty()) return error;
+  tag.SetVersionToSave(version);
+  tag.SetEncoding(encoding);
+  return {};
+}
+
+std::string CheckFile(const std::string& path) {
+  const TFileStatus status = SystemFileSystem().Status(path);
+  if (!status.Exists) return "File not found";
+  if (!status.IsRegular) return "Not a regular file";
+  return {};
 }
 
 }  // namespace cli

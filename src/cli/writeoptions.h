@@ -8,6 +8,10 @@
 
 #include "id3types.h"
 
+namespace tags {
+class TID3v2Tag;
+}
+
 namespace cli {
 
 struct TWriteOptions {
@@ -27,6 +31,18 @@ std::optional<tags::TID3v2VersionToSave> ParseVersion(std::string_view text);
 std::optional<tags::TID3v2Encoding> ParseEncoding(std::string_view text);
 const char* VersionName(tags::TID3v2VersionToSave version);
 const char* EncodingName(tags::TID3v2Encoding encoding);
+
+// Empty when `version` can carry `encoding`, else "ID3v2 2.3 cannot hold utf8 text".
+std::string CheckVersionEncoding(tags::TID3v2VersionToSave version, tags::TID3v2Encoding encoding);
+// The same for the options as given (both set), before any file is read.
+std::string CheckWriteOptions(const TWriteOptions& options);
+// Gives `tag` the version and encoding a tag read in `majorVersion` (0: none) is saved
+// in, the version first (it resets encodings it cannot carry). Empty, or why the two do
+// not go together; nothing is set then.
+std::string ApplyWriteOptions(const TWriteOptions& options, int majorVersion, tags::TID3v2Tag& tag);
+// "File not found" or "Not a regular file" for a path a command cannot write; empty
+// otherwise. The tag components take a missing file for one without tags.
+std::string CheckFile(const std::string& path);
 
 // The version a tag read in `majorVersion` (0: none) is saved in: the same, else 2.3.
 tags::TID3v2VersionToSave DefaultVersion(int majorVersion);
