@@ -255,6 +255,9 @@ class TMainForm : public QMainWindow {
   // Walks the selected rows in list order with `form` up: per file `step`, the row read
   // again, the totals kept, the progress shown; stops after the file at hand on Cancel.
   void RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step);
+  // Writes the file of `row` through `write` and reads it back into the row, the totals
+  // following its size; a write that throws leaves file, row and totals as they were.
+  void WriteRowFile(int row, const std::function<void(const QString&)>& write);
   // Whether a batch lets pending events run now: each time EventIntervalMs_ has passed
   // since the batch began or they last ran (before every file when it is 0). Cancel is then seen at once, and a batch of thousands
   // of files is not slowed by repainting its progress after each one.

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +25,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -65,20 +65,6 @@ class TUpDown : public QSpinBox {
 
  protected:
   QString textFromValue(int) const override { return {}; }
-};
-
-// Runs a step when the scope ends, however it ends: a batch that stops with an
-// exception still closes its progress window and gives the window back.
-template <class F>
-class TScopeExit {
- public:
-  explicit TScopeExit(F f) : F_(std::move(f)) {}
-  ~TScopeExit() { F_(); }
-  TScopeExit(const TScopeExit&) = delete;
-  TScopeExit& operator=(const TScopeExit&) = delete;
-
- private:
-  F F_;
 };
 
 QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
@@ -467,7 +453,7 @@ void TMainForm::ShowFileInEditor(const QString& fileName) {
   const std::string path = NativePath(fileName);
   // The three components share one handle to the file; it goes when the file is read,
   // also when reading it fails, so that nothing stale is served for a later write.
-  const TScopeExit release([this] {
+  const auto release = qScopeGuard([this] {
     Reader_.ID3v2Tag.Close();
     Reader_.ID3v1Tag.Close();
     Reader_.MPEGAudio.Close();
@@ -653,52 +639,15 @@ void TMainForm::SaveTags() {
   if (Settings.ConfirmSavingTags &&
       !ConfirmBox(this, FormatMessage(LangResource.Message(90011), {QString::number(selected)})))
     return;
-  SyncWriterSettings();
   // The panel as it is now goes into every file; with one file selected the refresh
   // after the save reloads the panel, so the values are taken once, before.
   const TEditorValues values = EditorValues();
   const TEditorChecks checks = EditorChecks();
-
-  SetBusy(true);
-  auto form = std::make_unique<TSaveTagForm>(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
-  // Whether the batch ends, stops on Cancel or stops with an error: the progress window
-  // goes and the window is given back with the totals it has by then.
-  const TScopeExit done([&] {
-    form.reset();
-    SetBusy(false);
-    activateWindow();
-    UpdatePanels();
+  TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+  RunBatch(form, [&](const QString& path) {
+    if (selected < 2) TagWriter.SaveFileTags(path, values);
+    else TagWriter.SaveCheckedTags(path, values, checks);
   });
-  form->ShowCentred();
-  int written = 0;
-  QElapsedTimer sinceEvents;
-  for (int row = 0; row < lvFileList->Model()->Count(); ++row) {
-    // So a press on Cancel is seen.
-    if (EventsDue(sinceEvents)) {
-      form->SetProgress(written, selected);
-      QCoreApplication::processEvents();
-    }
-    if (lvFileList->IsSelected(row)) {
-      const TFileData before = *FileData(row);
-      Totals_.TotalSize -= before.Size;
-      Totals_.SelectedSize -= before.Size;
-      try {
-        if (selected < 2) TagWriter.SaveFileTags(before.Path, values);
-        else TagWriter.SaveCheckedTags(before.Path, values, checks);
-      } catch (...) {
-        // The file is as it was: its size counts again before the error is shown.
-        Totals_.TotalSize += before.Size;
-        Totals_.SelectedSize += before.Size;
-        throw;
-      }
-      ID3RefreshInformation(before.Path, row);
-      const int64_t size = FileData(row)->Size;
-      Totals_.TotalSize += size;
-      Totals_.SelectedSize += size;
-      ++written;
-    }
-    if (form->Cancelled()) break;
-  }
 }
 
 void TMainForm::DeleteFrames() {
@@ -714,7 +663,7 @@ void TMainForm::DeleteFrames() {
   tags::TID3v2Tag& tag = TagWriter.ID3v2Tag;
   tag.SetFileName(NativePath(before.Path));
   tag.Open();
-  const TScopeExit close([&tag] { tag.Close(); });
+  const auto close = qScopeGuard([&tag] { tag.Close(); });
   // The list may be sorted by any column: the № column gives each frame's position in
   // the tag, and deleting from the highest position down keeps the others in place.
   std::vector<int> positions;
@@ -724,19 +673,7 @@ void TMainForm::DeleteFrames() {
   for (int position : positions)
     if (position >= 0 && position < tag.Frames().Count()) tag.Frames().Delete(position);
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) lvAllFrames->Model()->RemoveItem(*row);
-  Totals_.TotalSize -= before.Size;
-  Totals_.SelectedSize -= before.Size;
-  try {
-    tag.Commit();
-  } catch (...) {
-    Totals_.TotalSize += before.Size;
-    Totals_.SelectedSize += before.Size;
-    throw;
-  }
-  ID3RefreshInformation(before.Path, fileRow);
-  const int64_t size = FileData(fileRow)->Size;
-  Totals_.TotalSize += size;
-  Totals_.SelectedSize += size;
+  WriteRowFile(fileRow, [&tag](const QString&) { tag.Commit(); });
   UpdatePanels();
 }
 
@@ -756,7 +693,7 @@ void TMainForm::GetTrackLength() {
   const int row = lvFileList->FirstSelected();
   if (row < 0) return;
   tags::TMPEGAudio& mpeg = Reader_.MPEGAudio;
-  const TScopeExit release([this, &mpeg] {
+  const auto release = qScopeGuard([this, &mpeg] {
     mpeg.Close();
     Reader_.Cache.Release();
   });

@@ -95,32 +95,25 @@ void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QSt
       form.SetProgress(done, total);
       QCoreApplication::processEvents();
     }
-    const TFileData* data = FileData(row);
-    if (!data) continue;
-    const QString path = data->Path;
-    const int64_t size = data->Size;
-    Totals_.TotalSize -= size;
-    Totals_.SelectedSize -= size;
-    const auto refresh = [&] {
-      ID3RefreshInformation(path, row);
-      if (const TFileData* now = FileData(row)) {
-        Totals_.TotalSize += now->Size;
-        Totals_.SelectedSize += now->Size;
-      }
-    };
-    try {
-      step(path);
-    } catch (...) {
-      // A failed write leaves the file as it was, so the row still tells the truth; the
-      // error then ends the batch.
-      Totals_.TotalSize += size;
-      Totals_.SelectedSize += size;
-      throw;
-    }
-    refresh();
+    // An error ends the batch on its way to the error box.
+    WriteRowFile(row, step);
     ++done;
     if (form.Cancelled()) break;
   }
+}
+
+void TMainForm::WriteRowFile(int row, const std::function<void(const QString&)>& write) {
+  const TFileData* data = FileData(row);
+  if (!data) return;
+  const QString path = data->Path;
+  const int64_t before = data->Size;
+  // A failed write leaves the file as it was, so the row and the totals still tell the
+  // truth: nothing to undo.
+  write(path);
+  ID3RefreshInformation(path, row);
+  const int64_t grown = FileData(row)->Size - before;
+  Totals_.TotalSize += grown;
+  Totals_.SelectedSize += grown;
 }
 
 void TMainForm::CopyTag() {
@@ -137,33 +130,13 @@ void TMainForm::CutTag() {
   if (row < 0) return;
   if (Settings.ConfirmCuttingTags && !ConfirmBox(this, LangResource.Message(90005))) return;
   QCoreApplication::processEvents();
-  const TFileData* data = FileData(row);
-  if (!data) return;
-  const QString path = data->Path;
-  const int64_t size = data->Size;
-  Totals_.TotalSize -= size;
-  Totals_.SelectedSize -= size;
-  const auto refresh = [&] {
-    ID3RefreshInformation(path, row);
-    if (const TFileData* now = FileData(row)) {
-      Totals_.TotalSize += now->Size;
-      Totals_.SelectedSize += now->Size;
-    }
-    UpdatePanels();
-  };
-  try {
-    // Only the first selected file, however many are selected: there is one clipboard.
+  // Only the first selected file, however many are selected: there is one clipboard.
+  WriteRowFile(row, [this](const QString& path) {
     CopyTag();
     SyncWriterSettings();
     TTagOperations(TagWriter).RemoveFileTags(path, Settings.RemoveTag);
-  } catch (...) {
-    // A failed write leaves the file as it was, and the row with it.
-    Totals_.TotalSize += size;
-    Totals_.SelectedSize += size;
-    UpdatePanels();
-    throw;
-  }
-  refresh();
+  });
+  UpdatePanels();
 }
 
 void TMainForm::PasteTag() {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include <QLocale>
+#include <QScopeGuard>
 
 #include "filerewrite.h"
 #include "frametable.h"
@@ -590,12 +591,7 @@ void TTagWriter::Save(const QString& fileName, const TEditorValues& values, cons
   const std::string path = NativePath(fileName);
   const std::optional<TFileTime> time = Settings.ModifyFileDate ? ReadFileTime(fileName) : std::nullopt;
   // A save may widen the encoding for its file; the next file starts from the setting.
-  const tags::TID3v2Encoding configured = ID3v2Tag.Encoding();
-  struct TRestore {
-    tags::TID3v2Tag& Tag;
-    tags::TID3v2Encoding Encoding;
-    ~TRestore() { Tag.SetEncoding(Encoding); }
-  } restore{ID3v2Tag, configured};
+  const auto restore = qScopeGuard([this, configured = ID3v2Tag.Encoding()] { ID3v2Tag.SetEncoding(configured); });
   const auto open = [&path](auto& tag) {
     tag.SetFileName(path);
     tag.Open();
