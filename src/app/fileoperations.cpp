@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "fileio.h"
+
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
 #endif
@@ -104,7 +106,10 @@ QString CopyInto(const QString& source, const QString& folder, QString& error) {
     error = Failure(QStringLiteral("copy"), source, EISDIR);
     return {};
   }
-  QByteArray temp = Native(QDir(folder).filePath(QStringLiteral(".sonivex-copy-XXXXXX")));
+  // Named after the file it becomes, so that one a power cut leaves behind says what it is.
+  QByteArray temp = Native(folder) + '/' +
+                    QByteArray::fromStdString(tags::TempNamePrefix(Native(QFileInfo(source).fileName()).toStdString())) +
+                    QByteArray(qsizetype(tags::kTempNameSuffixLength), 'X');
   TFd out(::mkostemp(temp.data(), O_CLOEXEC));
   if (out.Get() < 0) {
     error = Failure(QStringLiteral("create a file in"), folder, errno);

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <string_view>
 
 #include "tagerror.h"
 
@@ -128,7 +130,7 @@ class TSystemFileSystem final : public TFileSystem {
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name = prefix;
-      for (int i = 0; i < 8; ++i) name += kChars[random() % (sizeof kChars - 1)];
+      for (size_t i = 0; i < kTempNameSuffixLength; ++i) name += kChars[random() % (sizeof kChars - 1)];
       const std::string candidate = folder + "/" + name;
       const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd >= 0) {
@@ -191,6 +193,21 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TempNamePrefix(const std::string& fileName) {
+  static constexpr std::string_view kMarker = ".sonivex-";
+  const size_t room = size_t(NAME_MAX) - 1 - kMarker.size() - kTempNameSuffixLength;
+  size_t length = std::min(fileName.size(), room);
+  // Never half a character: back up over UTF-8 continuation bytes.
+  if (length < fileName.size())
+    while (length > 0 && (uint8_t(fileName[length]) & 0xC0) == 0x80) --length;
+  return "." + fileName.substr(0, length) + std::string(kMarker);
 }
 
 }  // namespace tags

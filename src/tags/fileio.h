@@ -3,6 +3,7 @@
 // the operating system with a fault-injecting or in-memory one. Failures are thrown as
 // EFileError; nothing here reports an error by return value.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,8 +63,9 @@ class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
   virtual std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) = 0;
-  // Creates a new, empty file with a unique name that starts with `prefix` in `folder`
-  // (readable and writable by the owner only); returns the file and sets `path`.
+  // Creates a new, empty file in `folder` named `prefix` and kTempNameSuffixLength
+  // random letters or digits (readable and writable by the owner only); returns the file
+  // and sets `path`.
   virtual std::unique_ptr<TFile> CreateUnique(const std::string& folder, const std::string& prefix,
                                               std::string& path) = 0;
   // Replaces `to` with `from` in one step.
@@ -83,5 +85,16 @@ TFileSystem& SystemFileSystem();
 
 // The folder part of a path ("." for a bare name).
 std::string FolderOf(const std::string& path);
+// The last component of a path (the whole path when it has no slash).
+std::string NameOf(const std::string& path);
+
+// The letters CreateUnique adds to its prefix.
+constexpr size_t kTempNameSuffixLength = 6;
+
+// The prefix of a temporary file that is to become, or to replace, the file named
+// `fileName`: ".<fileName>.sonivex-". Hidden, and saying whose it is, so that one left by
+// a power cut is recognised in a music folder. The name part is cut (at a whole UTF-8
+// character) so that prefix and suffix stay within NAME_MAX bytes.
+std::string TempNamePrefix(const std::string& fileName);
 
 }  // namespace tags

@@ -29,7 +29,7 @@ void RewriteFile(TFileSystem& fs, const std::string& path, std::span<const uint8
   const std::string folder = FolderOf(target);
   std::string tempPath;
   // Beside the original, so that the final rename cannot cross a device.
-  auto temp = fs.CreateUnique(folder, "tmp", tempPath);
+  auto temp = fs.CreateUnique(folder, TempNamePrefix(NameOf(target)), tempPath);
   try {
     temp->Write(head.data(), head.size());
     auto source = fs.Open(target, TOpenMode::Read);

@@ -258,8 +258,8 @@ std::unique_ptr<TFile> TMemoryFileSystem::CreateUnique(const std::string& folder
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (;;) {
     uint64_t n = UniqueCounter_++;
-    std::string suffix(6, '0');
-    for (int i = 5; i >= 0; --i, n /= 36) suffix[size_t(i)] = kDigits[n % 36];
+    std::string suffix(kTempNameSuffixLength, '0');
+    for (int i = int(kTempNameSuffixLength) - 1; i >= 0; --i, n /= 36) suffix[size_t(i)] = kDigits[n % 36];
     const std::string candidate = Join(resolved, prefix + suffix);
     if (Find(candidate) != nullptr || IsFolder(candidate)) continue;
     auto node = std::make_shared<TNode>();

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <climits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -83,7 +85,7 @@ class TagFileTest : public testing::Test {
     // A rewrite leaves nothing behind in any folder it touched.
     for (const std::string& folder : {std::string(), std::string("real")})
       for (const std::string& name : Folder.List(folder))
-        EXPECT_NE(name.rfind("tmp", 0), 0u) << "stray temporary file " << name;
+        EXPECT_EQ(name.find(".sonivex-"), std::string::npos) << "stray temporary file " << name;
   }
 
   void OpenFile(const std::string& path) {
@@ -1059,5 +1061,77 @@ TEST_F(TagFileTest, SymlinkStaysALinkAndItsTargetIsReplaced) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadFile(target), TailBytes);
 }
+
+// --- The temporary file of a rewrite ----------------------------------------------------------
+
+// The disk, but every new unique file's name is noted and the rename over the original
+// fails: what a power cut between the two would leave in the folder.
+class TNamingFileSystem final : public TFileSystem {
+ public:
+  std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override {
+    return SystemFileSystem().Open(path, mode);
+  }
+  std::unique_ptr<TFile> CreateUnique(const std::string& folder, const std::string& prefix,
+                                      std::string& path) override {
+    auto file = SystemFileSystem().CreateUnique(folder, prefix, path);
+    Created.push_back(NameOf(path));
+    return file;
+  }
+  void Rename(const std::string&, const std::string& to) override { throw EFileError("replace", to, EIO); }
+  void Remove(const std::string& path) override { SystemFileSystem().Remove(path); }
+  TFileStatus Status(const std::string& path) override { return SystemFileSystem().Status(path); }
+  void SetMode(const std::string& path, uint32_t mode) override { SystemFileSystem().SetMode(path, mode); }
+  std::string ResolveLinks(const std::string& path) override { return SystemFileSystem().ResolveLinks(path); }
+  void SyncFolder(const std::string& folder) override { SystemFileSystem().SyncFolder(folder); }
+
+  std::vector<std::string> Created;
+};
+
+struct TTempNameCase {
+  const char* Name;
+  std::string FileName;
+  // The part of FileName the temporary name keeps.
+  std::string Kept;
+};
+
+class RewriteTempName : public testing::TestWithParam<TTempNameCase> {};
+
+TEST_P(RewriteTempName, IsHiddenAndNamedAfterTheFileWithinNameMax) {
+  testutil::TTempFolder folder;
+  const std::string path = folder.File(GetParam().FileName);
+  WriteFile(path, Cat({builders::Tag(3, 0, Frame23("TIT2", Text("old")), 64), Tail()}));
+  TNamingFileSystem fs;
+  testutil::TErrorCapture errors;
+  TID3v2Tag tag(&fs);
+  tag.SetFileName(path);
+  tag.Open();
+  tag.TextFrames().SetTitle(std::u16string(500, u'x'));
+  EXPECT_THROW(tag.Commit(), EFileError);
+  ASSERT_EQ(fs.Created.size(), 1u);
+  const std::string& name = fs.Created[0];
+  const std::string prefix = "." + GetParam().Kept + ".sonivex-";
+  EXPECT_LE(name.size(), size_t(NAME_MAX));
+  ASSERT_EQ(name.size(), prefix.size() + 6) << name;
+  EXPECT_EQ(name.substr(0, prefix.size()), prefix);
+  for (const char c : name.substr(prefix.size())) EXPECT_TRUE(std::isalnum(uint8_t(c))) << name;
+  // The failed rewrite took its temporary file away again.
+  EXPECT_EQ(folder.List(), std::vector<std::string>{GetParam().FileName});
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RewriteTempName,
+    testing::Values(TTempNameCase{"Plain", "Song.mp3", "Song.mp3"},
+                    // 254 bytes: only the first 239 fit beside the dot, ".sonivex-" and the letters.
+                    TTempNameCase{"Longest", Repeat("a", 250) + ".mp3", Repeat("a", 239)},
+                    // Two-byte characters: the cut falls inside one and backs up to its start.
+                    TTempNameCase{"CutBeforeAWholeCharacter", "bb" + Repeat("\xc3\xa9", 124) + ".mp3",
+                                  "bb" + Repeat("\xc3\xa9", 118)}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
