@@ -245,12 +245,21 @@ TBytes TID3v1Tag::BuildBlock() const {
 
 void TID3v1Tag::DoEraseLyrics(TFileTail& tail) {
   // The Lyrics3 block ends the file only once the ID3v1 block behind it is gone.
-  if (tail.TagFound && tail.HasAt(kID3v1Size, kTagMarker)) tail.Cut(kID3v1Size);
-  if (tail.LyricsFound && tail.HasAt(tail.LyricsLength, kLyricsBegin)) tail.Cut(tail.LyricsLength);
+  DoEraseTag(tail);
+  if (tail.LyricsFound && tail.HasAt(tail.LyricsLength, kLyricsBegin)) {
+    tail.Cut(tail.LyricsLength);
+    tail.LyricsFound = false;
+    // Some taggers leave the old ID3v1 block in front of the Lyrics3 block they add; with
+    // that block gone it is the file's tag again. Only there: in front of an ID3v1 block
+    // without a Lyrics3 block, "TAG" is the audio's or another program's business.
+    tail.TagAtEnd = tail.HasAt(kID3v1Size, kTagMarker);
+  }
 }
 
 void TID3v1Tag::DoEraseTag(TFileTail& tail) {
-  if (tail.HasAt(kID3v1Size, kTagMarker)) tail.Cut(kID3v1Size);
+  if (!tail.TagAtEnd) return;
+  tail.Cut(kID3v1Size);
+  tail.TagAtEnd = false;
 }
 
 bool TID3v1Tag::DoWriteLyrics(TFileTail& tail) {
@@ -264,10 +273,11 @@ bool TID3v1Tag::DoWriteLyrics(TFileTail& tail) {
 
 void TID3v1Tag::DoWriteTag(TFileTail& tail) {
   const TBytes block = BuildBlock();
-  if (tail.HasAt(kID3v1Size, kTagMarker))
+  if (tail.TagAtEnd)
     std::copy(block.begin(), block.end(), tail.Bytes.end() - std::ptrdiff_t(kID3v1Size));
   else
     tail.Append(block);
+  tail.TagAtEnd = true;
 }
 
 void TID3v1Tag::Commit() {
@@ -301,7 +311,7 @@ bool TID3v1Tag::ReadTail(TFileTail& tail) {
   }
   const uint64_t size = file->Size();
   const TBlocks blocks = FindBlocks(*file, size, FileName_);
-  tail.TagFound = blocks.TagFound;
+  tail.TagAtEnd = blocks.TagFound;
   tail.LyricsFound = blocks.LyricsFound;
   tail.LyricsLength = blocks.LyricsFound ? blocks.LyricsSize + kLyricsTrailer : 0;
   // One block's length in front of the blocks too: once they are planned away, the

@@ -111,16 +111,22 @@ class TID3v1Tag : public TComponent {
     // What the file holds now, measured when the tail was read, not taken from the last
     // Open: a second Commit without a new Open, or a file changed meanwhile, must not
     // leave an old block in place or cut away what is no block.
-    bool TagFound = false;
     bool LyricsFound = false;
     // The whole Lyrics3 block: its six-digit size plus 15.
     uint64_t LyricsLength = 0;
+    // Whether the planned end is an ID3v1 block a new one replaces: the file's own, or an
+    // older one that stood in front of a Lyrics3 block planned away. Never bytes that
+    // only look like one, such as a block just planned or whatever precedes the old end.
+    bool TagAtEnd = false;
 
     uint64_t Size() const { return Base + Bytes.size(); }
     // Whether `marker` stands `fromEnd` bytes before the planned end.
     bool HasAt(uint64_t fromEnd, std::string_view marker) const;
     void Cut(uint64_t count) { Bytes.resize(Bytes.size() - size_t(count)); }
-    void Append(std::span<const uint8_t> bytes) { Bytes.insert(Bytes.end(), bytes.begin(), bytes.end()); }
+    void Append(std::span<const uint8_t> bytes) {
+      Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
+      if (!bytes.empty()) TagAtEnd = false;
+    }
   };
 
   // Clears every field and the Lyrics3 data; Active false.

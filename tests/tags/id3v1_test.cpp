@@ -553,6 +553,31 @@ TEST_F(ID3v1File, EditLyricsReplacesAnOlderTagInFrontOfTheBlock) {
   EXPECT_EQ(ReadFile(Path_), Cat({audio, V11("Song")}));
 }
 
+// "TAG" in the bytes the new block would cover is no ID3v1 block of the file: not in
+// front of the file's own block when no Lyrics3 block is there, and not where a block
+// just written back ends. Only the title changes.
+TEST_F(ID3v1File, EditLyricsReplacesOnlyTheFilesOwnBlock) {
+  const Bytes lyrics = Lyrics3Block(Lyrics3Field("LYR", "words"));
+  Bytes audioWithTagLetters = Audio(900);
+  // Where a search 128 bytes back from the end of the rewritten Lyrics3 block lands.
+  const Bytes marker = Str("TAG");
+  std::copy(marker.begin(), marker.end(), audioWithTagLetters.end() - std::ptrdiff_t(128 - lyrics.size()));
+  const struct {
+    const char* Name;
+    Bytes Front;
+  } cases[] = {
+      {"TagInFrontOfTheOwnBlock", Cat({Audio(900), V11("Older")})},
+      {"TagLettersBeforeARewrittenLyricsBlock", Cat({audioWithTagLetters, lyrics})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OpenWith(Cat({c.Front, V11("Song")}), true);
+    Tag_.SetTitle("New");
+    Tag_.Commit();
+    EXPECT_EQ(ReadFile(Path_), Cat({c.Front, V11("New")}));
+  }
+}
+
 TEST_F(ID3v1File, OversizedLyricsFieldIsRefusedAndTheFileUntouched) {
   const Bytes file = Cat({Audio(900), Lyrics3Block(kLyricsFields), V11("Song")});
   OpenWith(file, true);
