@@ -312,13 +312,27 @@ void SortRows(std::vector<TFileRow>& rows, int column, TSortOrder order) {
   SortRowsBy(rows, [&](uint32_t a, uint32_t b) { return sign * keys.Compare(a, b) < 0; });
 }
 
+TShownYear ShownYear(const tags::TID3v2Tag& tag) {
+  const tags::TID3v2TextFrames& text = tag.TextFrames();
+  const std::u16string year = text.Year();
+  const std::u16string recordingTime = text.RecordingTime();
+  if (tag.Header().MajorVersion() == 4) {
+    if (!recordingTime.empty()) return {recordingTime, tags::fiRecordingTime};
+    if (!year.empty()) return {year, tags::fiYear};
+    return {};
+  }
+  if (!year.empty()) return {year, tags::fiYear};
+  if (!recordingTime.empty()) return {recordingTime.substr(0, 4), tags::fiRecordingTime};
+  return {};
+}
+
 void FillRowFromID3v2(tags::TID3v2Tag& tag, TFileRow& row) {
   const tags::TID3v2TextFrames& text = tag.TextFrames();
   auto& c = row.Cells;
   c[fcArtist] = Wide(text.Artist());
   c[fcTitle] = Wide(text.Title());
   c[fcAlbum] = Wide(text.Album());
-  c[fcYear] = Wide(tag.Header().MajorVersion() == 4 ? text.RecordingTime() : text.Year());
+  c[fcYear] = Wide(ShownYear(tag).Text);
   c[fcTrack] = Wide(text.Track());
   c[fcGenre] = Wide(text.Genre());
   tag.Comments().SetItemIndex(0);

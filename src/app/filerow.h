@@ -163,6 +163,16 @@ void SortRowsBy(std::vector<TFileRow>& rows, Less less) {
   ApplyOrder(rows, StableOrder(rows.size(), less));
 }
 
+// The year a tag shows (list, panel, `sonivex-cli info`), and the frame it comes from.
+// Below 2.4 TYER, or when the tag has none the first four characters of a TDRC (several
+// writers keep the year there in 2.3 tags); in 2.4 TDRC whole, or TYER when there is no
+// TDRC. Frame fiUnknown and an empty text when the tag has neither.
+struct TShownYear {
+  std::u16string Text;
+  tags::TID3v2FrameID Frame = tags::fiUnknown;
+};
+TShownYear ShownYear(const tags::TID3v2Tag& tag);
+
 // Copy the values of the currently open tag into the row. ID3v2 overwrites its columns
 // unconditionally; ID3v1 fills only the empty ones of its seven.
 void FillRowFromID3v2(tags::TID3v2Tag& tag, TFileRow& row);

@@ -103,11 +103,46 @@ constexpr TTextField kExtended[] = {
 QString TrackText(const TEditorValues& values) { return JoinWithSlash(values.Track, values.TrackTotal); }
 QString DiskText(const TEditorValues& values) { return JoinWithSlash(values.Disk, values.DiskTotal); }
 
-// Reads the text the panel would show for a property and writes it back unchanged.
+// The `index`-th frame of a kind, or nullptr.
+const tags::TID3v2Frame* NthFrame(const tags::TID3v2Tag& tag, tags::TID3v2FrameID kind, int index) {
+  for (int f = 0; f < tag.Frames().Count(); ++f) {
+    const tags::TID3v2Frame& frame = tag.Frames()[f];
+    if (frame.FrameID() == kind && index-- == 0) return &frame;
+  }
+  return nullptr;
+}
+
+// Whether that frame's text is in an encoding the version to save does not define
+// (UTF-16BE or UTF-8 going below 2.4). Only then is a value the user did not change
+// written again: otherwise its frame stays byte for byte as the file holds it, trailing
+// blanks and encoding included.
+bool MustReencode(const tags::TID3v2Tag& tag, tags::TID3v2FrameID kind, int index = 0) {
+  const tags::TID3v2Frame* frame = NthFrame(tag, kind, index);
+  if (frame == nullptr || frame->DataSize() == 0) return false;
+  const uint8_t last = tag.VersionToSave() == tags::ive2_4 ? uint8_t(tags::ienUTF_8) : uint8_t(tags::ienUTF_16);
+  return frame->Data().Data()[0] > last;
+}
+
+// An unchanged text: its frame is left alone, unless the version to save cannot read
+// its encoding; then it is written again in the tag's encoding.
 void KeepText(tags::TID3v2Tag& tag, const TTextFrameProperty& property, const std::u16string& value) {
-  if (value.empty() || !Storable(tag, property, value)) return;
+  if (value.empty() || !MustReencode(tag, property.Kind) || !Storable(tag, property, value)) return;
   const TQuietEngine quiet;
   tag.TextFrames().Set(property, value);
+}
+
+// An unchanged year stays in the frame it came from while the version to save has that
+// frame (a 2.4 time stamp whole). Otherwise it moves: a 2.3 TYER saved as 2.4 becomes
+// TDRC; a TDRC saved below 2.4 gives TYER its year, and stays for the save to take the
+// date and time from.
+void KeepYear(tags::TID3v2Tag& tag, const TShownYear& year) {
+  if (year.Frame == tags::fiUnknown) return;
+  const TTextFrameProperty& own = Property(year.Frame == tags::fiYear ? "Year" : "RecordingTime");
+  const std::u16string whole = tag.TextFrames().Get(own);
+  if (tags::IsFrameSupported(year.Frame, tag.VersionToSave())) return KeepText(tag, own, whole);
+  const TQuietEngine quiet;
+  if (year.Frame == tags::fiYear) tag.TextFrames().Set(Property("RecordingTime"), whole);
+  else if (tag.TextFrames().Year().empty()) tag.TextFrames().Set(Property("Year"), whole.substr(0, 4));
 }
 
 template <class TItems>
@@ -115,12 +150,103 @@ void KeepLanguageTexts(tags::TID3v2Tag& tag, TItems& items) {
   const TQuietEngine quiet;
   const uint8_t encoding = uint8_t(tag.Encoding());
   for (int i = 0; i < items.ItemCount(); ++i) {
+    if (!MustReencode(tag, items.Kind(), i)) continue;
     std::string language;
     std::u16string description, content;
     items.Find(language, description, content, i);
     if (tags::CanEncode(description, encoding) && tags::CanEncode(content, encoding))
       items.Add(language, description, content, i);
   }
+}
+
+// The panel's list with what ID3v2 allows once: an item whose key (language and
+// description, or a picture's description) an earlier one has takes that one's place,
+// so the first position holds the last content given. Items without content write
+// nothing and are left out first.
+template <class TItem, class TKey, class TEmpty>
+std::vector<TItem> WithoutDuplicates(const std::vector<TItem>& items, TKey key, TEmpty empty) {
+  std::vector<TItem> out;
+  for (const TItem& item : items) {
+    if (empty(item)) continue;
+    const auto same = std::find_if(out.begin(), out.end(), [&](const TItem& o) { return key(o) == key(item); });
+    if (same != out.end()) *same = item;
+    else out.push_back(item);
+  }
+  return out;
+}
+
+// The language a comment or lyrics item is written with: none is written as "XXX".
+template <class TItem>
+QByteArray WrittenLanguage(const TItem& item) {
+  return item.Language.isEmpty() ? QByteArrayLiteral("XXX") : item.Language;
+}
+
+// The key of a comment or lyrics item; language codes in either case are one language.
+template <class TItem>
+std::pair<QByteArray, QString> LanguageKey(const TItem& item) {
+  return {WrittenLanguage(item).toLower(), item.Description};
+}
+
+// Writes `wanted` over the `count` items the file holds, rebuilding only what changed:
+// a wanted item equal to one of the file's (`same`) keeps that frame, found at its own
+// position first, then anywhere (`keep` may still re-encode it); a changed one is built
+// (`add`) in the place of a file's item nobody keeps, or after the others; the file's
+// items left over go.
+template <class TItem, class TSame, class TAdd, class TKeep, class TDelete>
+void WriteItems(int count, const std::vector<TItem>& wanted, TSame same, TAdd add, TKeep keep, TDelete remove) {
+  std::vector<bool> used(size_t(count), false);
+  std::vector<bool> kept(wanted.size(), false);
+  for (size_t i = 0; i < wanted.size(); ++i)
+    if (int(i) < count && same(wanted[i], int(i))) used[i] = kept[i] = true;
+  for (size_t i = 0; i < wanted.size(); ++i)
+    for (int c = 0; c < count && !kept[i]; ++c)
+      if (!used[size_t(c)] && same(wanted[i], c)) used[size_t(c)] = kept[i] = true;
+  for (int c = 0; c < count; ++c)
+    if (used[size_t(c)]) keep(c);
+  int next = 0;
+  int appended = count;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    if (kept[i]) continue;
+    while (next < count && used[size_t(next)]) ++next;
+    if (next < count) {
+      used[size_t(next)] = true;
+      add(wanted[i], next++);
+    } else {
+      add(wanted[i], appended++);
+    }
+  }
+  for (int c = count - 1; c >= 0; --c)
+    if (!used[size_t(c)]) remove(c);
+}
+
+// A comment or lyrics list from the panel.
+template <class TItem, class TItems>
+void WriteLanguageTexts(tags::TID3v2Tag& tag, TItems& items, const std::vector<TItem>& values) {
+  const std::vector<TItem> wanted =
+      WithoutDuplicates(values, LanguageKey<TItem>, [](const TItem& item) { return item.Content.isEmpty(); });
+  const uint8_t encoding = uint8_t(tag.Encoding());
+  WriteItems(
+      items.ItemCount(), wanted,
+      [&](const TItem& item, int index) {
+        std::string language;
+        std::u16string description, content;
+        items.Find(language, description, content, index);
+        return QByteArray::fromStdString(language) == WrittenLanguage(item) && description == U16(item.Description) &&
+               content == U16(item.Content);
+      },
+      [&](const TItem& item, int index) {
+        items.Add(item.Language.toStdString(), U16(item.Description), U16(item.Content), index);
+      },
+      [&](int index) {
+        if (!MustReencode(tag, items.Kind(), index)) return;
+        std::string language;
+        std::u16string description, content;
+        items.Find(language, description, content, index);
+        const TQuietEngine quiet;
+        if (tags::CanEncode(description, encoding) && tags::CanEncode(content, encoding))
+          items.Add(language, description, content, index);
+      },
+      [&](int index) { items.Delete(index); });
 }
 
 // The ID3v2 values a save checks before it writes anything.
@@ -238,8 +364,7 @@ void FillValuesFromID3v2(tags::TID3v2Tag& tag, TEditorValues& values) {
   values.Title = Wide(text.Title());
   values.Artist = Wide(text.Artist());
   values.Album = Wide(text.Album());
-  // 2.4 dates the recording in TDRC; earlier versions only know the year (TYER).
-  values.Year = Wide(tag.Header().MajorVersion() == 4 ? text.RecordingTime() : text.Year());
+  values.Year = Wide(ShownYear(tag).Text);
   values.BPM = Wide(text.BPM());
   values.Genre = Wide(text.Genre());
 
@@ -499,10 +624,12 @@ void TTagWriter::WriteID3v2(const TEditorValues& values, const TEditorChecks* ch
 
   // A refused value (a BPM of "12a") is reported by the engine and leaves the frame
   // as it was; the rest of the file is saved.
+  // A value equal to the file's (as read) is no change: its frame stays as it is.
   const auto field = [&](TEditorField f, const char* name, const QString& value, bool keep) {
     const TTextFrameProperty& property = Property(name);
-    if (Checked(checks, f)) text.Set(property, U16(value));
-    else if (keep) KeepText(tag, property, text.Get(property));
+    const std::u16string now = text.Get(property);
+    if (Checked(checks, f) && U16(value) != now) text.Set(property, U16(value));
+    else if (keep || Checked(checks, f)) KeepText(tag, property, now);
   };
   const auto fields = [&](std::span<const TTextField> list) {
     for (const TTextField& f : list) field(f.Field, f.Property, values.*f.Value, f.KeptWhenUnchecked);
@@ -511,21 +638,17 @@ void TTagWriter::WriteID3v2(const TEditorValues& values, const TEditorChecks* ch
   field(efTrack, "Track", TrackText(values), true);
   field(efDisk, "Disk", DiskText(values), true);
   fields(kTitleToAlbum);
-  // The year goes in through RecordingTime, which falls back to TYER when the version to
-  // save cannot hold TDRC. An unchecked year is read as the panel shows it: RecordingTime
-  // never reads TYER, so reading it from a 2.3 tag would write the year back empty.
-  if (Checked(checks, efYear)) text.SetRecordingTime(U16(values.Year));
-  else
-    KeepText(tag, Property("RecordingTime"), tag.Header().MajorVersion() == 4 ? text.RecordingTime() : text.Year());
+  // A changed year goes in through RecordingTime, which falls back to TYER when the
+  // version to save cannot hold TDRC. An unchanged one is the year as the panel shows it,
+  // wherever the tag keeps it.
+  const TShownYear year = ShownYear(tag);
+  if (Checked(checks, efYear) && U16(values.Year) != year.Text) text.SetRecordingTime(U16(values.Year));
+  else KeepYear(tag, year);
   fields(kBPMAndGenre);
 
   tags::TID3v2Comments& comments = tag.Comments();
   if (Checked(checks, efComment)) {
-    comments.Clear();
-    for (size_t i = 0; i < values.Comments.size(); ++i) {
-      const TID3Comments& c = values.Comments[i];
-      comments.Add(c.Language.toStdString(), U16(c.Description), U16(c.Content), int(i));
-    }
+    WriteLanguageTexts(tag, comments, values.Comments);
   } else {
     KeepLanguageTexts(tag, comments);
   }
@@ -534,41 +657,49 @@ void TTagWriter::WriteID3v2(const TEditorValues& values, const TEditorChecks* ch
 
   tags::TID3v2UnsychronizedLyrics& lyrics = tag.UnsychronizedLyrics();
   if (Checked(checks, efLyrics)) {
-    lyrics.Clear();
-    for (size_t i = 0; i < values.Lyrics.size(); ++i) {
-      const TID3Lyrics& l = values.Lyrics[i];
-      lyrics.Add(l.Language.toStdString(), U16(l.Description), U16(l.Content), int(i));
-    }
+    WriteLanguageTexts(tag, lyrics, values.Lyrics);
   } else {
     KeepLanguageTexts(tag, lyrics);
   }
 
   tags::TID3v2Pictures& pictures = tag.Pictures();
-  if (Checked(checks, efPicture)) {
-    pictures.Clear();
-    for (size_t i = 0; i < values.Pictures.size(); ++i) {
-      const TID3Pictures& p = values.Pictures[i];
-      const std::string mimeType =
-          p.ImageType == tags::mtUnknown ? p.MIMEType.toStdString() : pictures.ImageTypeToMIMEType(p.ImageType);
-      pictures.Add(mimeType, p.PictureType, U16(p.Description), ToStream(p.PictureData), int(i));
-    }
-  } else {
-    // Setting the description rebuilds the frame from its own type and image bytes. A
-    // description already in the tag's encoding would come out as the same bytes, at
-    // the cost of copying the picture twice: such a frame is left as it is.
+  // Setting the description rebuilds the frame from its own type and image bytes: done
+  // for a kept picture only when the version to save cannot read its encoding.
+  const auto keepPicture = [&](int index) {
+    if (!MustReencode(tag, tags::fiAttachedPicture, index)) return;
     const TQuietEngine quiet;
-    std::vector<bool> inTagEncoding;
-    for (int f = 0; f < tag.Frames().Count(); ++f) {
-      const tags::TID3v2Frame& frame = tag.Frames()[f];
-      if (frame.FrameID() != tags::fiAttachedPicture) continue;
-      inTagEncoding.push_back(frame.DataSize() > 0 && frame.Data().Data()[0] == uint8_t(tag.Encoding()));
-    }
-    for (int i = 0; i < pictures.ItemCount(); ++i) {
-      if (size_t(i) < inTagEncoding.size() && inTagEncoding[size_t(i)]) continue;
-      pictures.SetItemIndex(i);
-      const std::u16string description = pictures.Description();
-      if (tags::CanEncode(description, uint8_t(tag.Encoding()))) pictures.SetDescription(description);
-    }
+    pictures.SetItemIndex(index);
+    const std::u16string description = pictures.Description();
+    if (tags::CanEncode(description, uint8_t(tag.Encoding()))) pictures.SetDescription(description);
+  };
+  if (Checked(checks, efPicture)) {
+    const std::vector<TID3Pictures> wanted = WithoutDuplicates(
+        values.Pictures, [](const TID3Pictures& p) { return p.Description; },
+        [](const TID3Pictures& p) { return p.PictureData.isEmpty(); });
+    WriteItems(
+        pictures.ItemCount(), wanted,
+        [&](const TID3Pictures& p, int index) {
+          std::string mimeType;
+          tags::TID3v2PictureType pictureType = tags::ptOther;
+          std::u16string description;
+          tags::TMemoryStream data;
+          pictures.Find(mimeType, pictureType, description, data, index);
+          const bool sameType = p.MIMEType.toStdString() == mimeType ||
+                                (p.ImageType != tags::mtUnknown &&
+                                 p.ImageType == tags::TID3v2Pictures::MIMETypeToImageType(mimeType));
+          return sameType && pictureType == p.PictureType && description == U16(p.Description) &&
+                 data.Size() == size_t(p.PictureData.size()) &&
+                 std::equal(data.Data(), data.Data() + data.Size(), p.PictureData.begin(),
+                            [](uint8_t a, char b) { return a == uint8_t(b); });
+        },
+        [&](const TID3Pictures& p, int index) {
+          const std::string mimeType =
+              p.ImageType == tags::mtUnknown ? p.MIMEType.toStdString() : pictures.ImageTypeToMIMEType(p.ImageType);
+          pictures.Add(mimeType, p.PictureType, U16(p.Description), ToStream(p.PictureData), index);
+        },
+        keepPicture, [&](int index) { pictures.Delete(index); });
+  } else {
+    for (int i = 0; i < pictures.ItemCount(); ++i) keepPicture(i);
   }
 
   tag.Header().SetFlags(tag.Header().Flags().With(tags::hfUnsynchronisation, Settings.UnsynchroniseID3));

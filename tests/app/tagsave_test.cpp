@@ -488,27 +488,179 @@ TEST_F(TagSaveTest, AnUncheckedYearIsKept) {
   }
 }
 
-// Unchecked fields are stored again in the tag's encoding, except the three the panel
-// never writes back, which keep their frames exactly.
-TEST_F(TagSaveTest, UncheckedFieldsAreReEncodedExceptLengthISRCAndLyricist) {
-  const std::string path = MakeFile(Folder, "enc.mp3", [](TID3v2Tag& t) {
-    t.TextFrames().SetComposer(u"Composer");
-    t.TextFrames().SetLyricist(u"Lyricist");
-    t.TextFrames().SetLengthTrack(u"1000");
-    t.TextFrames().SetISRC(u"ISRC");
-    t.TextFrames().SetEncodedBy(u"Caf\u00e9");
+// Unchecked fields keep their frames as they are, in the file's encoding, while the
+// version saved can read it; only one it cannot (2.4's UTF-8 saved as 2.3) is stored again
+// in the tag's encoding. The three the panel never writes back are not touched at all.
+TEST_F(TagSaveTest, UncheckedFieldsAreReEncodedOnlyWhereTheVersionNeedsIt) {
+  struct TCase {
+    const char* Name;
+    tags::TID3v2VersionToSave Read;
+    tags::TID3v2Encoding Encoding;
+    tags::TID3v2Encoding Kept;
+  };
+  const TCase cases[] = {
+      {"Latin text in 2.3", tags::ive2_3, tags::ienISO_8859_1, tags::ienISO_8859_1},
+      {"UTF-8 of 2.4 saved as 2.3", tags::ive2_4, tags::ienUTF_8, tags::ienUTF_16},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = MakeFile(Folder, "enc.mp3", [&](TID3v2Tag& t) {
+      t.SetEncoding(c.Encoding);
+      t.TextFrames().SetComposer(u"Composer");
+      t.TextFrames().SetLyricist(u"Lyricist");
+      t.TextFrames().SetLengthTrack(u"1000");
+      t.TextFrames().SetISRC(u"ISRC");
+      t.TextFrames().SetEncodedBy(u"Caf\u00e9");
+    }, c.Read);
+    Writer.Settings.WriteTag = app::rtID3v2;  // the writer's encoding is UTF-16
+    Writer.ID3v2Tag.SetVersionToSave(tags::ive2_3);
+    Writer.SaveCheckedTags(QString::fromStdString(path), {}, Only({}));
+    WithTags(path, [&](TID3v2Tag& v2, TID3v1Tag&) {
+      const auto encodingOf = [&](tags::TID3v2FrameID id) { return int(v2.Frames().GetFrame(id)->Data().Data()[0]); };
+      EXPECT_EQ(encodingOf(tags::fiComposer), c.Kept);
+      EXPECT_EQ(encodingOf(tags::fiEncodedBy), c.Kept);
+      EXPECT_EQ(Utf8(v2.TextFrames().EncodedBy()), "Caf\u00e9");
+      EXPECT_EQ(Utf8(v2.TextFrames().LengthTrack()), "1000");
+      EXPECT_EQ(Utf8(v2.TextFrames().ISRC()), "ISRC");
+    });
+  }
+}
+
+// Each frame of the tag: its kind and its payload bytes, in order.
+std::vector<std::pair<tags::TID3v2FrameID, tags::TBytes>> FramesOf(const std::string& path) {
+  std::vector<std::pair<tags::TID3v2FrameID, tags::TBytes>> frames;
+  WithTags(path, [&](TID3v2Tag& v2, TID3v1Tag&) {
+    for (int i = 0; i < v2.Frames().Count(); ++i)
+      frames.emplace_back(v2.Frames()[i].FrameID(), v2.Frames()[i].Data().Bytes());
   });
-  Writer.Settings.WriteTag = app::rtID3v2;  // the writer's encoding is UTF-16
-  Writer.SaveCheckedTags(QString::fromStdString(path), {}, Only({}));
-  WithTags(path, [](TID3v2Tag& v2, TID3v1Tag&) {
-    const auto encodingOf = [&](tags::TID3v2FrameID id) { return int(v2.Frames().GetFrame(id)->Data().Data()[0]); };
-    EXPECT_EQ(encodingOf(tags::fiComposer), tags::ienUTF_16);
-    EXPECT_EQ(encodingOf(tags::fiEncodedBy), tags::ienUTF_16);
-    EXPECT_EQ(encodingOf(tags::fiLyricist), tags::ienISO_8859_1);
-    EXPECT_EQ(Utf8(v2.TextFrames().EncodedBy()), "Caf\u00e9");
-    EXPECT_EQ(Utf8(v2.TextFrames().LengthTrack()), "1000");
-    EXPECT_EQ(Utf8(v2.TextFrames().ISRC()), "ISRC");
-  });
+  return frames;
+}
+
+// A value the user did not change is no change: its frame keeps its bytes, its encoding,
+// the trailing blanks the panel does not show and its place, in the one-file save and in
+// the save of several files with the field checked. Only a changed value is built anew.
+TEST_F(TagSaveTest, UnchangedValuesKeepTheirFramesByteForByte) {
+  TEditorChecks every{};
+  every.fill(true);
+  const struct {
+    const char* Name;
+    const TEditorChecks* Checks;
+  } saves[] = {{"one file", nullptr}, {"several files, every field checked", &every}};
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.Name);
+    const std::string path = MakeFile(Folder, "same.mp3", [](TID3v2Tag& t) {
+      t.TextFrames().SetTitle(u"Title  ");
+      t.TextFrames().SetComposer(u"Composer ");
+      t.TextFrames().SetTrack(u"3/12");
+      t.TextFrames().SetYear(u"1999");
+      t.Comments().Add("eng", u"", u"note  ", -1);
+      t.Comments().Add("deu", u"d", u"zwei ", -1);
+      t.UnsychronizedLyrics().Add("eng", u"", u"la la  ", -1);
+      t.Pictures().Add("image/jpeg", tags::ptCoverFront, u"Front ", Stream(kJpeg), -1);
+    });
+    const auto before = FramesOf(path);
+    Writer.Settings.WriteTag = app::rtID3v2;  // the writer's encoding is UTF-16
+    TEditorValues values = Shown(path);
+    ASSERT_EQ(values.Title, "Title");
+    Writer.Save(QString::fromStdString(path), values, save.Checks);
+    EXPECT_EQ(FramesOf(path), before);
+
+    // One comment and the title change; everything else stays as it was, in its place.
+    values.Title = "New";
+    values.Comments[1].Content = "drei";
+    Writer.Save(QString::fromStdString(path), values, save.Checks);
+    const auto after = FramesOf(path);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].first, before[i].first) << i;
+      const bool changed = after[i].first == tags::fiTitle || (after[i].first == tags::fiComments && i > 0 &&
+                                                               before[i - 1].first == tags::fiComments);
+      if (!changed) {
+        EXPECT_EQ(after[i].second, before[i].second) << i;
+      }
+    }
+    const TEditorValues shown = Shown(path);
+    EXPECT_EQ(shown.Title, "New");
+    ASSERT_EQ(shown.Comments.size(), 2u);
+    EXPECT_EQ(shown.Comments[0].Content, "note");
+    EXPECT_EQ(shown.Comments[1].Content, "drei");
+  }
+}
+
+// ID3v2 holds one comment and one lyrics item per language and description, one picture
+// per description: a later item of the list takes the place of the earlier one.
+TEST_F(TagSaveTest, ARepeatedKeyKeepsTheFirstPlaceWithTheLastContent) {
+  const std::string path = MakeFile(Folder, "dup.mp3", [](TID3v2Tag& t) { t.TextFrames().SetTitle(u"Song"); });
+  TEditorValues values = Shown(path);
+  values.Comments = {{"one", "d", "eng"}, {"zwei", "", "deu"}, {"three", "d", "eng"}};
+  values.Lyrics = {{"la", "", "eng"}, {"le", "", ""}, {"li", "", "XXX"}};
+  values.Pictures = {{"Front", tags::mtJpeg, tags::ptCoverFront, kJpeg, {}},
+                     {"Back", tags::mtPng, tags::ptCoverBack, kPng, {}},
+                     {"Front", tags::mtPng, tags::ptCoverFront, kPng, {}}};
+  Writer.Settings.WriteTag = app::rtID3v2;
+  const TEditorChecks lists = Only({app::efComment, app::efLyrics, app::efPicture});
+  for (const TEditorChecks* checks : std::initializer_list<const TEditorChecks*>{nullptr, &lists}) {
+    Writer.Save(QString::fromStdString(path), values, checks);
+    const TEditorValues after = Shown(path);
+    ASSERT_EQ(after.Comments.size(), 2u);
+    EXPECT_EQ(after.Comments[0].Content, "three");
+    EXPECT_EQ(after.Comments[0].Description, "d");
+    EXPECT_EQ(after.Comments[1].Content, "zwei");
+    ASSERT_EQ(after.Lyrics.size(), 2u);
+    EXPECT_EQ(after.Lyrics[0].Content, "la");
+    EXPECT_EQ(after.Lyrics[1].Content, "li") << "no language is written as XXX";
+    ASSERT_EQ(after.Pictures.size(), 2u);
+    EXPECT_EQ(after.Pictures[0].Description, "Front");
+    EXPECT_EQ(after.Pictures[0].PictureData, kPng);
+    EXPECT_EQ(after.Pictures[1].Description, "Back");
+  }
+}
+
+// Several writers keep a 2.3 tag's year in TDRC. The list, the panel and every save take
+// the year from there when the tag has no TYER; a 2.4 tag without TDRC shows its TYER.
+TEST_F(TagSaveTest, TheYearIsReadWhereverTheTagKeepsIt) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Frames;
+    int Major;
+    const char* Shown;
+    tags::TID3v2VersionToSave Save;
+    const char* Property;  // what holds the year after an unchecked save
+    const char* Kept;
+  };
+  const TCase cases[] = {
+      {"2.3 with TDRC only", {{"TIT2", "Song"}, {"TDRC", "2001-05-03"}}, 3, "2001", tags::ive2_3, "Year", "2001"},
+      {"2.3 with both", {{"TYER", "1999"}, {"TDRC", "2001-05-03"}}, 3, "1999", tags::ive2_3, "Year", "1999"},
+      {"2.3 with TDRC saved as 2.4", {{"TDRC", "2001-05-03T10:20"}}, 3, "2001", tags::ive2_4, "RecordingTime",
+       "2001-05-03T10:20"},
+      {"2.4 with TYER only", {{"TIT2", "Song"}, {"TYER", "1999"}}, 4, "1999", tags::ive2_4, "RecordingTime", "1999"},
+      {"2.4 with a whole time stamp", {{"TDRC", "2014-05-31T10:20"}}, 4, "2014-05-31T10:20", tags::ive2_4,
+       "RecordingTime", "2014-05-31T10:20"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const bool oneFile : {true, false}) {
+      SCOPED_TRACE(oneFile ? "one file" : "several files");
+      const std::string path = Folder.File("year.mp3");
+      testutil::WriteFile(path, mp3::Cat({mp3::V2Tag(c.Frames, c.Major), kAudio}));
+      TEditorValues values = Shown(path);
+      EXPECT_EQ(values.Year.toStdString(), c.Shown);
+      WithTags(path, [&](TID3v2Tag& v2, TID3v1Tag&) {
+        app::TFileRow row;
+        app::FillRowFromID3v2(v2, row);
+        EXPECT_EQ(row.Cells[app::fcYear].toStdString(), c.Shown);
+      });
+      Writer.Settings.WriteTag = app::rtID3v2;
+      Writer.ID3v2Tag.SetVersionToSave(c.Save);
+      values.Album = "Album";
+      if (oneFile) Writer.SaveFileTags(QString::fromStdString(path), values);
+      else Writer.SaveCheckedTags(QString::fromStdString(path), values, Only({app::efAlbum}));
+      WithTags(path, [&](TID3v2Tag& v2, TID3v1Tag&) {
+        EXPECT_EQ(Utf8(v2.TextFrames().Get(*tags::FindTextFrameProperty(c.Property))), c.Kept);
+        EXPECT_EQ(Utf8(v2.TextFrames().Album()), "Album");
+      });
+    }
+  }
 }
 
 // A stored value the engine would refuse now stays as it is and nobody is asked about a
