@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "filerow.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "mpegaudio.h"
@@ -72,7 +73,10 @@ std::u16string Bytes(const std::string& bytes) { return AnsiToWide(bytes); }
 void WriteTypedView(TJsonWriter& json, const TID3v2Tag& tag) {
   bool any = false;
   for (const TTextFrameProperty& p : TextFrameProperties()) {
-    const std::u16string value = tag.TextFrames().Get(p);
+    // Below 2.4 the year as the list and the panel show it, also when the tag keeps it in
+    // TDRC only; a 2.4 tag shows its year under RecordingTime, which is its own key here.
+    const std::u16string value = p.Kind == fiYear && tag.Header().MajorVersion() < 4 ? app::ShownYear(tag).Text
+                                                                                       : tag.TextFrames().Get(p);
     if (value.empty()) continue;
     if (!any) json.Key("fields").BeginObject();
     any = true;

@@ -9,6 +9,7 @@
 
 #include <QFile>
 
+#include "frametable.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "jsonwriter.h"
@@ -236,11 +237,85 @@ std::string ParseSetArguments(const std::vector<std::string>& args, TSetRequest&
 
 namespace {
 
+bool AllDigits(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A field of the year-and-date family that the version to save has no frame for goes
+// into the frames that hold the same there: a time stamp below 2.4 into year, date
+// ("DDMM") and time ("HHMM"); a date or a time in 2.4 into the recording time, which
+// must then hold the rest of the stamp already. Any other field has no such home, and
+// the engine would silently drop it: an error that names field and version (clearing
+// it is no error). Returns the error; empty when the value went in.
+std::string SetInVersion(TID3v2Tag& tag, const TFieldAssignment& field, const TTextFrameProperty& property,
+                         const std::u16string& value) {
+  TID3v2TextFrames& text = tag.TextFrames();
+  const TID3v2VersionToSave version = tag.VersionToSave();
+  const std::string refused = field.Name + ": ID3v2 " + VersionName(version) + " has no frame for this field";
+  const auto set = [&](const char* name, std::u16string_view v) { text.Set(*FindTextFrameProperty(name), v); };
+  const bool below24 = version != ive2_4;
+  switch (property.Kind) {
+    case fiYear:
+    case fiOriginalReleaseYear:
+      if (!value.empty() && (value.size() != 4 || !AllDigits(value)))
+        return field.Name + ": a year of four digits, not " + field.Value;
+      set(property.Kind == fiYear ? "RecordingTime" : "OriginalReleaseTime", value);
+      return {};
+    case fiOriginalReleaseTime:
+      if (!value.empty() && !IsValidTimeStamp(value)) return field.Name + ": not a time stamp: " + field.Value;
+      set("OriginalReleaseYear", value.substr(0, 4));
+      return {};
+    case fiRecordingTime: {
+      if (!value.empty() && !IsValidTimeStamp(value)) return field.Name + ": not a time stamp: " + field.Value;
+      // yyyy-MM-ddTHH:mm: the date and the time only where the stamp has them.
+      set("Year", value.substr(0, 4));
+      set("Date", value.size() >= 10 ? value.substr(8, 2) + value.substr(5, 2) : u"");
+      set("Time", value.size() >= 16 ? value.substr(11, 2) + value.substr(14, 2) : u"");
+      return {};
+    }
+    case fiDate:
+    case fiTime: {
+      if (below24) return refused;
+      const bool date = property.Kind == fiDate;
+      if (!value.empty() && (value.size() != 4 || !AllDigits(value)))
+        return field.Name + (date ? ": a date as DDMM, not " : ": a time as HHMM, not ") + field.Value;
+      std::u16string stamp = text.RecordingTime();
+      if (value.empty() && stamp.size() < (date ? 5u : 11u)) return {};  // nothing of it to remove
+      if (stamp.size() < (date ? 4u : 10u))
+        return field.Name + ": ID3v2 2.4 keeps the " + (date ? "date" : "time") +
+               " in RecordingTime, which needs a " + (date ? "year" : "date") + " first";
+      if (date) {
+        const std::u16string rest = stamp.size() > 10 ? stamp.substr(10) : u"";
+        stamp = value.empty() ? stamp.substr(0, 4)
+                              : stamp.substr(0, 4) + u'-' + value.substr(2, 2) + u'-' + value.substr(0, 2) + rest;
+      } else {
+        stamp = stamp.substr(0, 10);
+        if (!value.empty()) stamp += u'T' + value.substr(0, 2) + u':' + value.substr(2, 2);
+      }
+      set("RecordingTime", stamp);
+      return {};
+    }
+    default:
+      // Clearing a field the version has no frame for asks for what the save does anyway.
+      if (value.empty()) {
+        text.Set(property, value);
+        return {};
+      }
+      return refused;
+  }
+}
+
 // Throws what the file cannot take, before anything is changed.
 std::string Apply(TID3v2Tag& tag, const TSetRequest& request, std::vector<std::string>& warnings) {
   for (const TFieldAssignment& field : request.Fields) {
     const TTextFrameProperty& property = *FindTextFrameProperty(field.Name);
     const std::u16string value = Utf8ToUtf16(field.Value);
+    if (!IsFrameSupported(property.Kind, tag.VersionToSave())) {
+      const size_t before = warnings.size();
+      if (std::string error = SetInVersion(tag, field, property, value); !error.empty()) return error;
+      if (warnings.size() > before) return field.Name + ": " + warnings.back();
+      continue;
+    }
     // Only encoded properties follow the tag's encoding; every other form is byte text.
     const uint8_t encoding = property.Form == TTextForm::Encoded ? uint8_t(tag.Encoding()) : uint8_t(ienISO_8859_1);
     if (!CanEncode(value, encoding))
@@ -323,6 +398,7 @@ std::string ResultLine(const std::string& path, const TSetRequest& request, cons
     if (request.RemoveLyrics3) json.Value("lyrics3");
     json.EndArray();
   } else {
+    json.Key("ok").Value(false);
     json.Key("error").Value(error);
   }
   WriteWarnings(json, warnings);

@@ -91,6 +91,60 @@ class SetTest(unittest.TestCase):
                 self.assertIn(message, line["error"])
                 self.assertEqual(digest(bad), before)
 
+    def test_a_field_the_version_cannot_hold_is_an_error_and_the_file_untouched(self):
+        cases = [
+            ("2.3", 3, ["--field", "Mood=Happy"], "Mood: ID3v2 2.3 has no frame for this field"),
+            ("2.2", 3, ["--field", "Title=ok", "--field", "ReleaseTime=2001"],
+             "ReleaseTime: ID3v2 2.2 has no frame for this field"),
+            ("2.4", 4, ["--field", "Date=0305"],
+             "Date: ID3v2 2.4 keeps the date in RecordingTime, which needs a year first"),
+            ("2.4", 4, ["--field", "RecordingTime=2001", "--field", "Time=1020"],
+             "Time: ID3v2 2.4 keeps the time in RecordingTime, which needs a date first"),
+        ]
+        for version, major, args, message in cases:
+            with self.subTest(version=version, args=args):
+                frame = base.frame23 if major == 3 else base.frame24
+                path = self.write("v.mp3", base.tag(major, frame(b"TIT2", b"\x00old")) + AUDIO)
+                before = digest(path)
+                rc, [line], _ = run("set", path, "--version", version, *args)
+                self.assertEqual(rc, 1, line)
+                self.assertIs(line["ok"], False)
+                self.assertEqual(line["error"], message)
+                self.assertEqual(digest(path), before)
+
+    def test_the_year_and_date_family_goes_into_the_frames_of_the_version(self):
+        cases = [
+            ("2.3", ["RecordingTime=2001-05-03T10:20"], {"Year": "2001", "Date": "0305", "Time": "1020"}),
+            ("2.3", ["RecordingTime=2001"], {"Year": "2001"}),
+            ("2.3", ["OriginalReleaseTime=1999-02-01"], {"OriginalReleaseYear": "1999"}),
+            ("2.4", ["OriginalReleaseYear=1999"], {"OriginalReleaseTime": "1999"}),
+            ("2.4", ["RecordingTime=2001", "Date=0305", "Time=1020"], {"RecordingTime": "2001-05-03T10:20"}),
+        ]
+        for version, fields, expected in cases:
+            with self.subTest(version=version, fields=fields):
+                path = self.write("d.mp3", AUDIO)
+                args = [a for f in fields for a in ("--field", f)]
+                rc, [line], _ = run("set", path, "--version", version, *args)
+                self.assertEqual(rc, 0, line)
+                self.assertEqual(self.info(path)["fields"], expected)
+
+    def test_a_repeated_comment_or_lyrics_key_keeps_one_item(self):
+        path = self.write("dup.mp3", AUDIO)
+        rc, [line], _ = run("set", path, "--field", "Comment=eng:d:one", "--field", "Comment=deu::zwei",
+                            "--field", "Comment=eng:d:three", "--field", "Lyrics=eng::la", "--field", "Lyrics=eng::le")
+        self.assertEqual(rc, 0, line)
+        v2 = self.info(path)
+        self.assertEqual(v2["comments"], [{"language": "eng", "description": "d", "content": "three"},
+                                          {"language": "deu", "description": "", "content": "zwei"}])
+        self.assertEqual(v2["lyrics"], [{"language": "eng", "description": "", "content": "le"}])
+
+    def test_a_23_year_kept_in_tdrc_is_shown_and_kept(self):
+        path = self.write("tdrc.mp3", base.tag(3, base.frame23(b"TDRC", b"\x002001-05-03"), padding=50) + AUDIO)
+        self.assertEqual(self.info(path)["fields"]["Year"], "2001")
+        rc, [line], _ = run("set", path, "--field", "Album=X")
+        self.assertEqual(rc, 0, line)
+        self.assertEqual(self.info(path)["fields"]["Year"], "2001")
+
     def test_one_failing_file_does_not_stop_the_others(self):
         missing = os.path.join(self.dir.name, "none.mp3")
         good = self.write("good.mp3", AUDIO)
