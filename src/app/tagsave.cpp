@@ -43,10 +43,10 @@ tags::TMemoryStream ToStream(const QByteArray& bytes) {
 
 bool Checked(const TEditorChecks* checks, TEditorField field) { return checks == nullptr || (*checks)[field]; }
 
-// While it lives, the engine's messages are dropped. An unchecked field is written back
-// only to store it in the tag's current encoding: a stored value the engine would refuse
-// now (a BPM of "120.5") stays as it is, and the user, who did not touch the field,
-// is not asked about it in every file of the batch.
+// While it lives, the engine's messages are dropped. An unchanged field is written back
+// only to store it in an encoding the version saved can read: a stored value the engine
+// would refuse now (a BPM of "120.5") stays as it is, and the user, who did not touch the
+// field, is not asked about it in every file of the batch.
 class TQuietEngine {
  public:
   TQuietEngine() : Previous_(tags::SetTagErrorHandler([](const std::string&, const std::string&) {})) {}
