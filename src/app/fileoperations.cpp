@@ -107,8 +107,8 @@ QString CopyInto(const QString& source, const QString& folder, QString& error) {
     return {};
   }
   // Named after the file it becomes, so that one a power cut leaves behind says what it is.
-  QByteArray temp = Native(folder) + '/' +
-                    QByteArray::fromStdString(tags::TempNamePrefix(Native(QFileInfo(source).fileName()).toStdString())) +
+  const std::string prefix = tags::TempNamePrefix(Native(QFileInfo(source).fileName()).toStdString());
+  QByteArray temp = Native(folder) + '/' + QByteArray::fromStdString(prefix) +
                     QByteArray(qsizetype(tags::kTempNameSuffixLength), 'X');
   TFd out(::mkostemp(temp.data(), O_CLOEXEC));
   if (out.Get() < 0) {
