@@ -301,9 +301,14 @@ std::string ApplyV1(TID3v1Tag& v1, const TSetRequest& request, std::vector<std::
 
 namespace {
 
+constexpr const char* kLyrics3RemovedToo =
+    "the Lyrics3 block in front of the ID3v1 tag was removed with it: without the tag no reader finds it";
+
 // The line of one file.
+// `lyrics3Too`: a Lyrics3 block that was not asked for went with the ID3v1 tag.
 std::string ResultLine(const std::string& path, const TSetRequest& request, const std::string& error,
-                       TID3v2VersionToSave version, TID3v2Encoding encoding, const std::vector<std::string>& warnings) {
+                       TID3v2VersionToSave version, TID3v2Encoding encoding, std::vector<std::string> warnings,
+                       bool lyrics3Too = false) {
   TJsonWriter json;
   json.BeginObject();
   json.Key("file").Value(path);
@@ -320,8 +325,9 @@ std::string ResultLine(const std::string& path, const TSetRequest& request, cons
     json.Key("removed").BeginArray();
     if (request.RemoveV1) json.Value("v1");
     if (request.RemoveV2) json.Value("v2");
-    if (request.RemoveLyrics3) json.Value("lyrics3");
+    if (request.RemoveLyrics3 || lyrics3Too) json.Value("lyrics3");
     json.EndArray();
+    if (lyrics3Too && !request.RemoveLyrics3) warnings.push_back(kLyrics3RemovedToo);
   } else {
     json.Key("error").Value(error);
   }
@@ -400,6 +406,7 @@ std::string RemoveAndSetFile(const std::string& path, const TSetRequest& request
   TID3v2Tag tag;
   TID3v2VersionToSave version = ive2_3;
   TID3v2Encoding encoding = ienUTF_16;
+  bool lyrics3Too = false;
   try {
     error = CheckFile(path);
     if (error.empty()) {
@@ -419,6 +426,7 @@ std::string RemoveAndSetFile(const std::string& path, const TSetRequest& request
         if (error.empty()) error = ApplyV1(v1, request, warnings);
         if (error.empty()) {
           // The end of the file first, then the tag at its start, as the editor saves.
+          lyrics3Too = request.RemoveV1 && v1.Exists() && v1.Lyrics().Exists();
           if (request.RemoveV1) {
             v1.SetEditLyrics(request.RemoveLyrics3);
             v1.Erase();
@@ -444,7 +452,7 @@ std::string RemoveAndSetFile(const std::string& path, const TSetRequest& request
   SetTagErrorHandler(previous);
 
   ok = error.empty();
-  return ResultLine(path, request, error, version, encoding, warnings);
+  return ResultLine(path, request, error, version, encoding, warnings, ok && lyrics3Too);
 }
 
 // Removing the ID3v1 and/or the ID3v2 tag and nothing else: the Remove Tags action of
@@ -455,6 +463,7 @@ std::string RemoveFile(const std::string& path, const TSetRequest& request, bool
   const TTagErrorHandler previous = SetTagErrorHandler(
       [&](const std::string&, const std::string& text) { warnings.push_back(text); });
   std::string error;
+  bool lyrics3Too = false;
   try {
     error = CheckFile(path);
     if (error.empty()) {
@@ -467,7 +476,7 @@ std::string RemoveFile(const std::string& path, const TSetRequest& request, bool
       const int removeTag = request.RemoveV1 && request.RemoveV2 ? app::rtBoth
                             : request.RemoveV1                   ? app::rtID3v1
                                                                  : app::rtID3v2;
-      operations.RemoveFileTags(QFile::decodeName(QByteArray::fromStdString(path)), removeTag);
+      lyrics3Too = operations.RemoveFileTags(QFile::decodeName(QByteArray::fromStdString(path)), removeTag).Lyrics3;
     }
   } catch (const std::exception& e) {
     error = e.what();
@@ -475,7 +484,7 @@ std::string RemoveFile(const std::string& path, const TSetRequest& request, bool
   SetTagErrorHandler(previous);
   ok = error.empty();
   // Nothing is saved, so the line names the defaults.
-  return ResultLine(path, request, error, ive2_3, ienUTF_16, warnings);
+  return ResultLine(path, request, error, ive2_3, ienUTF_16, warnings, ok && lyrics3Too);
 }
 
 }  // namespace
