@@ -5,6 +5,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "jsonwriter.h"
+#include "filerewrite.h"
 #include "mainsettings.h"
 #include "tagoperations.h"
 #include "textcodec.h"
@@ -425,24 +427,54 @@ std::string RemoveAndSetFile(const std::string& path, const TSetRequest& request
         error = Apply(tag, request, warnings);
         if (error.empty()) error = ApplyV1(v1, request, warnings);
         if (error.empty()) {
-          // The end of the file first, then the tag at its start, as the editor saves.
+          // Fields written into a file that is no MPEG audio would damage it.
+          if (!request.Fields.empty() || !request.V1Fields.empty())
+            app::RefuseOtherContent(SystemFileSystem(), path);
           lyrics3Too = request.RemoveV1 && v1.Exists() && v1.Lyrics().Exists();
+          // Both ends are planned first and written in one step, as the editor saves: a
+          // failure leaves the file as it was.
+          TID3v1Tag::TFileTail tail;
+          bool endPlanned = false;
           if (request.RemoveV1) {
             v1.SetEditLyrics(request.RemoveLyrics3);
-            v1.Erase();
+            endPlanned = v1.PlanErase(tail);
           } else if (request.RemoveLyrics3) {
             v1.SetEditLyrics(true);
             if (v1.Exists() || !request.V1Fields.empty()) {
               v1.Lyrics().Fields().Clear();
-              v1.Commit();
+              endPlanned = v1.PlanCommit(tail);
             } else {
-              v1.Erase();
+              endPlanned = v1.PlanErase(tail);
             }
           } else if (!request.V1Fields.empty()) {
-            v1.Commit();
+            endPlanned = v1.PlanCommit(tail);
           }
-          if (request.RemoveV2) tag.Erase();
-          else if (!request.Fields.empty()) tag.Commit();
+          // A tag without frames is erased by Commit.
+          if (request.RemoveV2) tag.Frames().Clear();
+          TID3v2Tag::TRegionPlan region;
+          const bool startPlanned = (request.RemoveV2 || !request.Fields.empty()) && tag.PlanCommit(region);
+          if (endPlanned || startPlanned) {
+            TFileSystem& fs = SystemFileSystem();
+            const TFileStatus status = MakeOwnerWritable(fs, path);
+            // An end that is not planned stays as it is: an empty end at the file's end.
+            const std::span<const uint8_t> oldTail =
+                endPlanned ? std::span<const uint8_t>(tail.Old) : std::span<const uint8_t>();
+            const std::span<const uint8_t> newTail = endPlanned ? std::span<const uint8_t>(tail.Bytes) : oldTail;
+            if (status.Exists) {
+              WriteFileEnds(fs, path,
+                            {startPlanned ? region.Region.Span() : std::span<const uint8_t>(),
+                             startPlanned ? region.OldRegion : 0, endPlanned ? tail.Base : status.Size, oldTail,
+                             newTail},
+                            status);
+              if (endPlanned) {
+                if (request.RemoveV1 || (request.RemoveLyrics3 && !(v1.Exists() || !request.V1Fields.empty())))
+                  v1.FinishErase();
+                else
+                  v1.FinishCommit();
+              }
+              if (startPlanned) tag.FinishCommit(region);
+            }
+          }
         }
       }
     }

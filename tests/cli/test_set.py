@@ -191,7 +191,8 @@ class SetTest(unittest.TestCase):
         refused = [("png", png), ("wav", wav), ("flac", flac), ("text", text), ("tagged text", v2 + text + v1)]
         for name, data in refused:
             for args in (["--field", "Title=a"], ["--write-tag", "0", "--field", "Title=a"],
-                         ["--write-tag", "2", "--field", "Title=a"], ["--v1", "Title=a"]):
+                         ["--write-tag", "2", "--field", "Title=a"], ["--v1", "Title=a"],
+                         ["--remove", "v1", "--field", "Title=a"], ["--remove", "v2", "--v1", "Title=a"]):
                 with self.subTest(file=name, args=args):
                     path = self.write("x.mp3", data)
                     rc, [line], _ = run("set", path, *args)
