@@ -1,9 +1,10 @@
 // Every way the disk can fail while a whole tag is pasted, removed or synchronised,
 // swept by the harness in faultsweep.h. Each run must end in success (the file exactly
 // as the clean run left it) or in a reported error with the file exactly as it was:
-// pasting and removing both tags are one rewrite, so a file is never left with one end
-// done and the other not. The one exception cannot be helped: an ID3v1 tag overwritten
-// in place by a device that fails mid-write keeps the bytes that went out.
+// pasting and removing both tags write both ends in one step (one rewrite, or two
+// overwrites in place that are put back together), so a file is never left with one end
+// done and the other not. The one exception cannot be helped: what is overwritten in
+// place by a device that fails mid-write keeps the bytes that went out.
 
 #include <gtest/gtest.h>
 
