@@ -194,11 +194,12 @@ bool TTagOperations::Paste(const QString& fileName, const TTagClipboard& clipboa
   TFileSystem& fs = Writer_.ID3v2Tag.FileSystem();
   const std::string path = Native(fileName);
   ExistingFile(fs, path);
+  RefuseOtherContent(fs, path);
   const TFileStatus status = MakeOwnerWritable(fs, path);
 
-  // The new start, the audio and the new end go into one new file beside the original,
-  // renamed over it: whatever fails, the file is either as it was or fully pasted, and
-  // the audio is never held only in a temporary file somewhere else.
+  // The new start and the new end are written in one step: whatever fails, the file is
+  // either as it was or fully pasted, and the audio is never held only in a temporary
+  // file somewhere else.
   const TFileLayout layout = MeasureLayout(fs, path);
   QByteArray head, tail;
   uint64_t keepFrom = 0;
@@ -220,14 +221,15 @@ bool TTagOperations::Paste(const QString& fileName, const TTagClipboard& clipboa
   }
   // An ID3v1 block found inside the old ID3v2 region goes with that region.
   keepTo = std::max(keepTo, keepFrom);
-  RewriteFile(fs, path, Span(head), keepFrom, keepTo, Span(tail), status);
+  const QByteArray oldTail = ReadRange(fs, path, keepTo, layout.Size - keepTo);
+  WriteFileEnds(fs, path, {Span(head), keepFrom, keepTo, Span(oldTail), Span(tail)}, status);
   return true;
 }
 
-void TTagOperations::RemoveFileTags(const QString& fileName, int removeTag) {
+TRemovedTags TTagOperations::RemoveFileTags(const QString& fileName, int removeTag) {
   const bool v1 = removeTag == 0 || removeTag == 2;
   const bool v2 = removeTag == 1 || removeTag == 2;
-  if (!v1 && !v2) return;
+  if (!v1 && !v2) return {};
   TFileSystem& fs = Writer_.ID3v2Tag.FileSystem();
   const std::string path = Native(fileName);
   ExistingFile(fs, path);
@@ -235,8 +237,13 @@ void TTagOperations::RemoveFileTags(const QString& fileName, int removeTag) {
 
   const TFileLayout layout = MeasureLayout(fs, path);
   const uint64_t region = v2 ? layout.ID3v2Region : 0;
-  const uint64_t tail = v1 ? layout.ID3v1Length + (Writer_.ID3v1Tag.EditLyrics() ? layout.Lyrics3Length : 0) : 0;
-  if (region == 0 && tail == 0) return;
+  // A Lyrics3 block is only found in front of an ID3v1 tag (or, without one, at the very
+  // end): it goes with the tag, or it would be left where no reader looks for it and be
+  // taken for audio. Without a tag it goes only with EditLyrics.
+  const bool lyrics =
+      v1 && layout.Lyrics3Length > 0 && (layout.ID3v1Length > 0 || Writer_.ID3v1Tag.EditLyrics());
+  const uint64_t tail = v1 ? layout.ID3v1Length + (lyrics ? layout.Lyrics3Length : 0) : 0;
+  if (region == 0 && tail == 0) return {};
   if (region == 0 || tail == 0) {
     // One tag: the engine's own Erase, a truncation at the end or a rewrite at the start.
     OpenTags(fileName);
@@ -245,12 +252,15 @@ void TTagOperations::RemoveFileTags(const QString& fileName, int removeTag) {
     else
       Writer_.ID3v2Tag.Erase();
   } else {
-    // Both in one rewrite, so that a failure cannot leave the file with one tag gone
-    // and the other still there.
+    // Both in one step, so that a failure cannot leave the file with one tag gone and
+    // the other still there.
     const TFileStatus status = MakeOwnerWritable(fs, path);
-    RewriteFile(fs, path, {}, region, std::max(layout.Size - tail, region), {}, status);
+    const uint64_t tailBase = std::max(layout.Size - tail, region);
+    const QByteArray oldTail = ReadRange(fs, path, tailBase, layout.Size - tailBase);
+    WriteFileEnds(fs, path, {{}, region, tailBase, Span(oldTail), {}}, status);
   }
   if (Writer_.Settings.ModifyFileDate && time) RestoreFileTime(fileName, *time);
+  return {v1 && layout.ID3v1Length > 0, region > 0, lyrics};
 }
 
 TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDirection direction, bool overwrite) {
@@ -284,7 +294,11 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
     take(frames.Title(), AnsiToWide(v1.Title()), &TID3v2TextFrames::SetTitle);
     take(frames.Track(), track, &TID3v2TextFrames::SetTrack);
     take(frames.Year(), AnsiToWide(v1.Year()), &TID3v2TextFrames::SetYear);
-    if (changed) v2.Commit();
+    if (changed) {
+      // A file that is no MPEG audio takes no tag: refused before anything is written.
+      RefuseOtherContent(Writer_.ID3v2Tag.FileSystem(), Native(fileName));
+      v2.Commit();
+    }
   } else {
     const auto take = [&](const std::string& current, const std::u16string& text, void (TID3v1Tag::*set)(std::string)) {
       const std::string value = WideToAnsi(text);
@@ -308,7 +322,11 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
       changed = true;
     }
     take(v1.Year(), frames.Year(), &TID3v1Tag::SetYear);
-    if (changed) v1.Commit();
+    if (changed) {
+      // A file that is no MPEG audio takes no tag: refused before anything is written.
+      RefuseOtherContent(Writer_.ID3v2Tag.FileSystem(), Native(fileName));
+      v1.Commit();
+    }
   }
   if (!changed) return srNotOverwritten;
   if (Writer_.Settings.ModifyFileDate && time) RestoreFileTime(fileName, *time);

@@ -33,6 +33,14 @@ enum TSyncResult {
   srNotOverwritten  // overwrite off and every target field already filled: nothing written
 };
 
+// What RemoveFileTags took out of the file.
+struct TRemovedTags {
+  bool ID3v1 = false;
+  bool ID3v2 = false;
+  // The Lyrics3 v2 block, which goes with the ID3v1 tag in front of which it stands.
+  bool Lyrics3 = false;
+};
+
 class TTagOperations {
  public:
   // The components are the writer's, so the settings (WriteTag, ModifyFileDate, the
@@ -44,7 +52,8 @@ class TTagOperations {
   bool CopyTag(const QString& fileName, TTagClipboard& clipboard);
 
   // PasteFileTags: by WriteTag, PasteID3v1 and/or PasteID3v2; the file date kept with
-  // ModifyFileDate.
+  // ModifyFileDate. Pasting, like synchronising, refuses a file that holds something
+  // other than MPEG audio (RefuseOtherContent).
   void PasteFileTags(const QString& fileName, const TTagClipboard& clipboard);
   // Replaces the file's ID3v1 tag (and, with EditLyrics, its Lyrics3 block) by the
   // clipboard's; without EditLyrics only the last 128 bytes are pasted and a Lyrics3
@@ -55,9 +64,10 @@ class TTagOperations {
   // the original. Nothing when the stream is empty.
   void PasteID3v2(const QString& fileName, const TTagClipboard& clipboard);
 
-  // RemoveFileTags: `removeTag` 0 ID3v1 (with EditLyrics its Lyrics3 block too), 1 ID3v2,
-  // 2 both (in one rewrite); the date kept with ModifyFileDate. A missing file throws.
-  void RemoveFileTags(const QString& fileName, int removeTag);
+  // RemoveFileTags: `removeTag` 0 ID3v1, 1 ID3v2, 2 both (in one step); the date kept
+  // with ModifyFileDate. A Lyrics3 block in front of the ID3v1 tag goes with it (without
+  // an ID3v1 tag, a block at the end goes only with EditLyrics). A missing file throws.
+  TRemovedTags RemoveFileTags(const QString& fileName, int removeTag);
 
   // Copies Album, Artist, Genre, Title, Track and Year from one tag kind to the other.
   // With `overwrite` every target field is replaced; without it only the empty ones are

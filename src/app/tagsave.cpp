@@ -743,59 +743,52 @@ void TTagWriter::Save(const QString& fileName, const TEditorValues& values, cons
     if (writeV1) WriteID3v1(values, id3v1Checks ? id3v1Checks : checks);
     if (writeV2) WriteID3v2(values, checks);
     if (BeforeCommit) BeforeCommit();
+    // Last before writing, so that a refused value is told first.
+    RefuseOtherContent(ID3v2Tag.FileSystem(), path);
 
-    // The ID3v1 end of the file as it is, to put back when the ID3v2 write fails after it.
-    tags::TFileSystem& fs = ID3v1Tag.FileSystem();
-    tags::TBytes oldEnd;
-    uint64_t keep = 0;
-    if (writeV1 && writeV2) {
-      const tags::TFileStatus status = fs.Status(path);
-      uint64_t length = 0;
-      if (ID3v1Tag.Exists()) {
-        length = tags::kID3v1Size;
-        if (ID3v1Tag.Lyrics().Exists()) length += uint64_t(ID3v1Tag.Lyrics().Size()) + 15;
-      }
-      keep = status.Size - std::min(length, status.Size);
-      oldEnd.resize(size_t(status.Size - keep));
-      if (!oldEnd.empty()) {
-        auto file = fs.Open(path, tags::TOpenMode::Read);
-        file->Seek(keep);
-        if (file->Read(oldEnd.data(), oldEnd.size()) != oldEnd.size())
-          throw tags::EReadError("The file \"" + path + "\" ended while its tags were read");
-        file->Close();
-      }
-    }
-
-    if (writeV1) ID3v1Tag.Commit();
-    if (writeV2) {
-      try {
-        ID3v2Tag.Commit();
-      } catch (const tags::ETagError& e) {
-        if (!writeV1) throw;
-        std::string undoError;
-        try {
-          tags::RewriteFile(fs, path, {}, 0, keep, oldEnd, fs.Status(path));
-        } catch (const std::exception& undo) {
-          undoError = undo.what();
-        }
-        if (time) {
-          try {
-            RestoreFileTime(fileName, *time);
-          } catch (const tags::ETagError&) {
-            // the save failed already; that error is the one to tell
-          }
-        }
-        if (undoError.empty()) throw;
-        throw tags::ETagError(std::string(e.what()) + " The ID3v1 tag already written could not be put back: " +
-                              undoError);
-      }
-    }
+    if (writeV1 && writeV2) WriteBothTags(path);
+    else if (writeV1) ID3v1Tag.Commit();
+    else ID3v2Tag.Commit();
   } catch (...) {
     CloseQuietly(ID3v1Tag);
     CloseQuietly(ID3v2Tag);
+    // A write that was put back may have touched the file's time.
+    if (time) {
+      try {
+        RestoreFileTime(fileName, *time);
+      } catch (const tags::ETagError&) {
+        // the save failed already; that error is the one to tell
+      }
+    }
     throw;
   }
   if (time) RestoreFileTime(fileName, *time);
+}
+
+void TTagWriter::WriteBothTags(const std::string& path) {
+  // Both ends are planned in memory and written in one step: a failure leaves the file
+  // exactly as it was, never with a new ID3v1 end beside the old ID3v2 tag.
+  tags::TID3v1Tag::TFileTail tail;
+  tags::TID3v2Tag::TRegionPlan region;
+  const bool v1 = ID3v1Tag.PlanCommit(tail);
+  const bool v2 = ID3v2Tag.PlanCommit(region);
+  if (!v1 || !v2) {
+    // One tag refused (its message shown) or the file gone: the other is written alone.
+    if (v1) ID3v1Tag.Commit();
+    if (v2) ID3v2Tag.Commit();
+    return;
+  }
+  tags::TFileSystem& fs = ID3v2Tag.FileSystem();
+  const tags::TFileStatus status = tags::MakeOwnerWritable(fs, path);
+  if (!status.Exists) return;
+  tags::WriteFileEnds(fs, path, {region.Region.Span(), region.OldRegion, tail.Base, tail.Old, tail.Bytes}, status);
+  ID3v1Tag.FinishCommit();
+  ID3v2Tag.FinishCommit(region);
+}
+
+void RefuseOtherContent(tags::TFileSystem& fileSystem, const std::string& path) {
+  if (tags::ExamineFileContent(fileSystem, path) == tags::fcOther)
+    throw tags::ETagError("\"" + path + "\" is not an MPEG audio file; its tags were left as they were");
 }
 
 }  // namespace app

@@ -116,9 +116,10 @@ class TTagWriter {
   // The save both forms share. `checks` null writes every field; `id3v1Checks`, when
   // given, chooses the ID3v1 fields instead of `checks`. Every value is checked before
   // the file is touched (std::invalid_argument: a track ID3v1 cannot hold, a text the
-  // tag's encoding cannot hold). ID3v1 is written first, then ID3v2; when the ID3v2
-  // write fails the ID3v1 end of the file is put back, so the file ends as it was or
-  // completely written. Platform failures are tags::ETagError.
+  // tag's encoding cannot hold), and a file that holds something other than MPEG audio
+  // is refused (RefuseOtherContent). Both tags are planned in memory and written in one
+  // step (tags::WriteFileEnds), so the file ends as it was or completely written.
+  // Platform failures are tags::ETagError.
   void Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
             const TEditorChecks* id3v1Checks = nullptr);
 
@@ -130,9 +131,17 @@ class TTagWriter {
   std::function<void()> BeforeCommit;
 
  private:
+  // Writes the planned ends of the open tags in one step.
+  void WriteBothTags(const std::string& path);
   void WriteID3v1(const TEditorValues& values, const TEditorChecks* checks);
   void WriteID3v2(const TEditorValues& values, const TEditorChecks* checks);
 };
+
+// Throws tags::ETagError ("\"<path>\" is not an MPEG audio file; its tags were left as
+// they were") when the file holds something other than MPEG audio: a tag written into
+// a picture or a WAV file named .mp3 would damage it for its own programs. A file of
+// tags only, or an empty one, may take tags.
+void RefuseOtherContent(tags::TFileSystem& fileSystem, const std::string& path);
 
 // The ID3v1 track number of a track text: 0 when empty; throws
 // std::invalid_argument with "'<text>' is not a valid integer value" when the text is

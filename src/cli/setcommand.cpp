@@ -5,6 +5,7 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "jsonwriter.h"
+#include "filerewrite.h"
 #include "mainsettings.h"
 #include "tagoperations.h"
 #include "textcodec.h"
@@ -376,9 +378,14 @@ std::string ApplyV1(TID3v1Tag& v1, const TSetRequest& request, std::vector<std::
 
 namespace {
 
+constexpr const char* kLyrics3RemovedToo =
+    "the Lyrics3 block in front of the ID3v1 tag was removed with it: without the tag no reader finds it";
+
 // The line of one file.
+// `lyrics3Too`: a Lyrics3 block that was not asked for went with the ID3v1 tag.
 std::string ResultLine(const std::string& path, const TSetRequest& request, const std::string& error,
-                       TID3v2VersionToSave version, TID3v2Encoding encoding, const std::vector<std::string>& warnings) {
+                       TID3v2VersionToSave version, TID3v2Encoding encoding, std::vector<std::string> warnings,
+                       bool lyrics3Too = false) {
   TJsonWriter json;
   json.BeginObject();
   json.Key("file").Value(path);
@@ -395,8 +402,9 @@ std::string ResultLine(const std::string& path, const TSetRequest& request, cons
     json.Key("removed").BeginArray();
     if (request.RemoveV1) json.Value("v1");
     if (request.RemoveV2) json.Value("v2");
-    if (request.RemoveLyrics3) json.Value("lyrics3");
+    if (request.RemoveLyrics3 || lyrics3Too) json.Value("lyrics3");
     json.EndArray();
+    if (lyrics3Too && !request.RemoveLyrics3) warnings.push_back(kLyrics3RemovedToo);
   } else {
     json.Key("ok").Value(false);
     json.Key("error").Value(error);
@@ -476,6 +484,7 @@ std::string RemoveAndSetFile(const std::string& path, const TSetRequest& request
   TID3v2Tag tag;
   TID3v2VersionToSave version = ive2_3;
   TID3v2Encoding encoding = ienUTF_16;
+  bool lyrics3Too = false;
   try {
     error = CheckFile(path);
     if (error.empty()) {
@@ -494,23 +503,54 @@ std::string RemoveAndSetFile(const std::string& path, const TSetRequest& request
         error = Apply(tag, request, warnings);
         if (error.empty()) error = ApplyV1(v1, request, warnings);
         if (error.empty()) {
-          // The end of the file first, then the tag at its start, as the editor saves.
+          // Fields written into a file that is no MPEG audio would damage it.
+          if (!request.Fields.empty() || !request.V1Fields.empty())
+            app::RefuseOtherContent(SystemFileSystem(), path);
+          lyrics3Too = request.RemoveV1 && v1.Exists() && v1.Lyrics().Exists();
+          // Both ends are planned first and written in one step, as the editor saves: a
+          // failure leaves the file as it was.
+          TID3v1Tag::TFileTail tail;
+          bool endPlanned = false;
           if (request.RemoveV1) {
             v1.SetEditLyrics(request.RemoveLyrics3);
-            v1.Erase();
+            endPlanned = v1.PlanErase(tail);
           } else if (request.RemoveLyrics3) {
             v1.SetEditLyrics(true);
             if (v1.Exists() || !request.V1Fields.empty()) {
               v1.Lyrics().Fields().Clear();
-              v1.Commit();
+              endPlanned = v1.PlanCommit(tail);
             } else {
-              v1.Erase();
+              endPlanned = v1.PlanErase(tail);
             }
           } else if (!request.V1Fields.empty()) {
-            v1.Commit();
+            endPlanned = v1.PlanCommit(tail);
           }
-          if (request.RemoveV2) tag.Erase();
-          else if (!request.Fields.empty()) tag.Commit();
+          // A tag without frames is erased by Commit.
+          if (request.RemoveV2) tag.Frames().Clear();
+          TID3v2Tag::TRegionPlan region;
+          const bool startPlanned = (request.RemoveV2 || !request.Fields.empty()) && tag.PlanCommit(region);
+          if (endPlanned || startPlanned) {
+            TFileSystem& fs = SystemFileSystem();
+            const TFileStatus status = MakeOwnerWritable(fs, path);
+            // An end that is not planned stays as it is: an empty end at the file's end.
+            const std::span<const uint8_t> oldTail =
+                endPlanned ? std::span<const uint8_t>(tail.Old) : std::span<const uint8_t>();
+            const std::span<const uint8_t> newTail = endPlanned ? std::span<const uint8_t>(tail.Bytes) : oldTail;
+            if (status.Exists) {
+              WriteFileEnds(fs, path,
+                            {startPlanned ? region.Region.Span() : std::span<const uint8_t>(),
+                             startPlanned ? region.OldRegion : 0, endPlanned ? tail.Base : status.Size, oldTail,
+                             newTail},
+                            status);
+              if (endPlanned) {
+                if (request.RemoveV1 || (request.RemoveLyrics3 && !(v1.Exists() || !request.V1Fields.empty())))
+                  v1.FinishErase();
+                else
+                  v1.FinishCommit();
+              }
+              if (startPlanned) tag.FinishCommit(region);
+            }
+          }
         }
       }
     }
@@ -520,7 +560,7 @@ std::string RemoveAndSetFile(const std::string& path, const TSetRequest& request
   SetTagErrorHandler(previous);
 
   ok = error.empty();
-  return ResultLine(path, request, error, version, encoding, warnings);
+  return ResultLine(path, request, error, version, encoding, warnings, ok && lyrics3Too);
 }
 
 // Removing the ID3v1 and/or the ID3v2 tag and nothing else: the Remove Tags action of
@@ -531,6 +571,7 @@ std::string RemoveFile(const std::string& path, const TSetRequest& request, bool
   const TTagErrorHandler previous = SetTagErrorHandler(
       [&](const std::string&, const std::string& text) { warnings.push_back(text); });
   std::string error;
+  bool lyrics3Too = false;
   try {
     error = CheckFile(path);
     if (error.empty()) {
@@ -543,7 +584,7 @@ std::string RemoveFile(const std::string& path, const TSetRequest& request, bool
       const int removeTag = request.RemoveV1 && request.RemoveV2 ? app::rtBoth
                             : request.RemoveV1                   ? app::rtID3v1
                                                                  : app::rtID3v2;
-      operations.RemoveFileTags(QFile::decodeName(QByteArray::fromStdString(path)), removeTag);
+      lyrics3Too = operations.RemoveFileTags(QFile::decodeName(QByteArray::fromStdString(path)), removeTag).Lyrics3;
     }
   } catch (const std::exception& e) {
     error = e.what();
@@ -551,7 +592,7 @@ std::string RemoveFile(const std::string& path, const TSetRequest& request, bool
   SetTagErrorHandler(previous);
   ok = error.empty();
   // Nothing is saved, so the line names the defaults.
-  return ResultLine(path, request, error, ive2_3, ienUTF_16, warnings);
+  return ResultLine(path, request, error, ive2_3, ienUTF_16, warnings, ok && lyrics3Too);
 }
 
 }  // namespace

@@ -12,6 +12,18 @@ namespace {
 
 constexpr uint64_t kCopyBlock = 1 << 20;
 
+// Reads exactly `count` bytes at `position`: a file shorter than it was measured has
+// been changed by another program, and putting back a short copy would cut it.
+void ReadExactly(TFile& file, uint64_t position, uint8_t* buffer, size_t count, const std::string& path) {
+  file.Seek(position);
+  size_t done = 0;
+  while (done < count) {
+    const size_t n = file.Read(buffer + done, count - done);
+    if (n == 0) throw EReadError("\"" + path + "\" changed while it was being read");
+    done += n;
+  }
+}
+
 }  // namespace
 
 TFileStatus MakeOwnerWritable(TFileSystem& fs, const std::string& path) {
@@ -69,6 +81,66 @@ void RewriteFile(TFileSystem& fs, const std::string& path, std::span<const uint8
   } catch (const EFileError&) {
     // The new file is complete and in place; only the durability of the rename across
     // a power cut is left to the file system.
+  }
+}
+
+void WriteFileEnds(TFileSystem& fs, const std::string& path, const TFileEnds& ends, const TFileStatus& status) {
+  // Only the part of the end that changes is written; what stays the same is audio or
+  // blocks kept as they are.
+  const size_t same = size_t(
+      std::mismatch(ends.OldTail.begin(), ends.OldTail.end(), ends.Tail.begin(), ends.Tail.end()).first -
+      ends.OldTail.begin());
+  uint64_t tailAt = ends.TailBase + same;
+  std::span<const uint8_t> oldTail = ends.OldTail.subspan(same), newTail = ends.Tail.subspan(same);
+  // An end that reaches into the old start region (a file of tags only) goes with that
+  // region: its bytes there are replaced by the new start.
+  if (tailAt < ends.OldHead) {
+    const uint64_t inside = ends.OldHead - tailAt;
+    oldTail = oldTail.subspan(size_t(std::min<uint64_t>(inside, oldTail.size())));
+    newTail = newTail.subspan(size_t(std::min<uint64_t>(inside, newTail.size())));
+    tailAt = ends.OldHead;
+  }
+  if (ends.Head.size() != ends.OldHead || newTail.size() != oldTail.size()) {
+    RewriteFile(fs, path, ends.Head, ends.OldHead, tailAt, newTail, status);
+    return;
+  }
+
+  auto file = fs.Open(path, TOpenMode::ReadWrite);
+  const uint64_t oldSize = file->Size();
+  TBytes oldHead(ends.Head.size());
+  ReadExactly(*file, 0, oldHead.data(), oldHead.size(), path);
+  try {
+    if (!ends.Head.empty()) {
+      file->Seek(0);
+      file->Write(ends.Head.data(), ends.Head.size());
+    }
+    if (!newTail.empty()) {
+      file->Seek(tailAt);
+      file->Write(newTail.data(), newTail.size());
+    }
+    // Closing can report a delayed write error: the change is only done when it is not.
+    auto closing = std::move(file);
+    closing->Close();
+  } catch (...) {
+    // Both ends back as they were, through a new handle when the failure took the old
+    // one away; a write that went out in part is overwritten whole.
+    try {
+      if (!file) file = fs.Open(path, TOpenMode::ReadWrite);
+      if (!oldHead.empty()) {
+        file->Seek(0);
+        file->Write(oldHead.data(), oldHead.size());
+      }
+      if (!oldTail.empty()) {
+        file->Seek(tailAt);
+        file->Write(oldTail.data(), oldTail.size());
+      }
+      file->Truncate(oldSize);
+      file->Close();
+    } catch (const ETagError&) {
+      // A device that fails every write cannot be undone; the caller still learns of
+      // the first failure, which is what went wrong.
+    }
+    throw;
   }
 }
 

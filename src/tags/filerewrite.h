@@ -24,4 +24,21 @@ TFileStatus MakeOwnerWritable(TFileSystem& fs, const std::string& path);
 void RewriteFile(TFileSystem& fs, const std::string& path, std::span<const uint8_t> head, uint64_t keepFrom,
                  uint64_t keepTo, std::span<const uint8_t> tail, const TFileStatus& status);
 
+// The planned new start and end of a file: `Head` in place of its first `OldHead` bytes,
+// and `Tail` in place of everything from `TailBase` on, which holds `OldTail` now.
+struct TFileEnds {
+  std::span<const uint8_t> Head;
+  uint64_t OldHead = 0;
+  uint64_t TailBase = 0;
+  std::span<const uint8_t> OldTail;
+  std::span<const uint8_t> Tail;
+};
+
+// Writes both ends of the file at `path` in one step that completes or leaves the file
+// as it was, so that no failure leaves one end new and the other old. When each end
+// keeps its size, two overwrites through one handle (the old bytes of both put back
+// when anything fails); otherwise one RewriteFile. `status` is the file's status after
+// MakeOwnerWritable. Throws ETagError on failure.
+void WriteFileEnds(TFileSystem& fs, const std::string& path, const TFileEnds& ends, const TFileStatus& status);
+
 }  // namespace tags

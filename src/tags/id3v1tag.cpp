@@ -258,8 +258,19 @@ void TID3v1Tag::DoEraseLyrics(TFileTail& tail) {
 
 void TID3v1Tag::DoEraseTag(TFileTail& tail) {
   if (!tail.TagAtEnd) return;
+  // The tag measured in front of nothing planned yet: a Lyrics3 block in front of it
+  // goes too, as without the tag no reader would find it and the end of the audio
+  // would be misread.
+  const bool measuredTag = tail.Bytes.size() == tail.Old.size();
   tail.Cut(kID3v1Size);
   tail.TagAtEnd = false;
+  if (measuredTag && tail.LyricsFound && tail.HasAt(tail.LyricsLength, kLyricsBegin)) {
+    tail.Cut(tail.LyricsLength);
+    tail.LyricsFound = false;
+    // An older ID3v1 block some taggers leave in front of their Lyrics3 block is the
+    // file's tag again once both are gone.
+    tail.TagAtEnd = tail.HasAt(kID3v1Size, kTagMarker);
+  }
 }
 
 bool TID3v1Tag::DoWriteLyrics(TFileTail& tail) {
@@ -281,22 +292,36 @@ void TID3v1Tag::DoWriteTag(TFileTail& tail) {
 }
 
 void TID3v1Tag::Commit() {
-  if (!Active_) return;
   TFileTail tail;
-  if (!ReadTail(tail)) return;
-  if (EditLyrics_ && !DoWriteLyrics(tail)) return;
-  DoWriteTag(tail);
-  if (!ApplyTail(tail)) return;
-  if (OnWriteTag_) OnWriteTag_(this);
+  if (!PlanCommit(tail) || !ApplyTail(tail)) return;
+  FinishCommit();
 }
 
 void TID3v1Tag::Erase() {
-  if (!Active_) return;
   TFileTail tail;
-  if (!ReadTail(tail)) return;
+  if (!PlanErase(tail) || !ApplyTail(tail)) return;
+  FinishErase();
+}
+
+bool TID3v1Tag::PlanCommit(TFileTail& tail) {
+  if (!Active_ || !ReadTail(tail)) return false;
+  if (EditLyrics_ && !DoWriteLyrics(tail)) return false;
+  DoWriteTag(tail);
+  return true;
+}
+
+bool TID3v1Tag::PlanErase(TFileTail& tail) {
+  if (!Active_ || !ReadTail(tail)) return false;
   if (EditLyrics_) DoEraseLyrics(tail);
   DoEraseTag(tail);
-  if (!ApplyTail(tail)) return;
+  return true;
+}
+
+void TID3v1Tag::FinishCommit() {
+  if (OnWriteTag_) OnWriteTag_(this);
+}
+
+void TID3v1Tag::FinishErase() {
   ClearFields();
   if (OnEraseTag_) OnEraseTag_(this);
 }

@@ -52,6 +52,49 @@ class TID3v1Tag : public TComponent {
   // the Lyrics3 block.
   void Commit();
   void Erase();
+  // Erase removes a Lyrics3 block in front of the tag with it, EditLyrics or not: the
+  // block is only found in front of an ID3v1 tag, and left behind without one it would
+  // be taken for audio.
+
+  // The end of the file as Commit or Erase will leave it: the file's bytes from `Base`
+  // on as they are now (`Old`) and as they are planned (`Bytes`). The steps below edit
+  // `Bytes` only; nothing reaches the file until all of them have run.
+  struct TFileTail {
+    uint64_t Base = 0;
+    TBytes Old;
+    TBytes Bytes;
+    // What the file holds now, measured when the tail was read, not taken from the last
+    // Open: a second Commit without a new Open, or a file changed meanwhile, must not
+    // leave an old block in place or cut away what is no block.
+    bool LyricsFound = false;
+    // The whole Lyrics3 block: its six-digit size plus 15.
+    uint64_t LyricsLength = 0;
+    // Whether the planned end is an ID3v1 block a new one replaces: the file's own, or an
+    // older one that stood in front of a Lyrics3 block planned away. Never bytes that
+    // only look like one, such as a block just planned or whatever precedes the old end.
+    bool TagAtEnd = false;
+
+    uint64_t Size() const { return Base + Bytes.size(); }
+    // Whether `marker` stands `fromEnd` bytes before the planned end.
+    bool HasAt(uint64_t fromEnd, std::string_view marker) const;
+    void Cut(uint64_t count) { Bytes.resize(Bytes.size() - size_t(count)); }
+    void Append(std::span<const uint8_t> bytes) {
+      Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
+      if (!bytes.empty()) TagAtEnd = false;
+    }
+  };
+
+  // What Commit and Erase would leave at the end of the file, planned without writing
+  // anything, for a caller that writes it together with the start of the file (see
+  // WriteFileEnds in filerewrite.h). False when there is nothing to write: the tag is
+  // not active, the file is gone, or the Lyrics3 fields cannot be written (the message
+  // has been shown).
+  bool PlanCommit(TFileTail& tail);
+  bool PlanErase(TFileTail& tail);
+  // What Commit and Erase do once the planned tail is in the file: the events, and
+  // after an erase the fields cleared.
+  void FinishCommit();
+  void FinishErase();
 
   // Single-byte text in the engine's code page; the caller converts (textcodec.h).
   // Stored as given; Commit writes at most the slot's width.
@@ -101,34 +144,6 @@ class TID3v1Tag : public TComponent {
   void SetOnEraseTag(TNotifyEvent e) { OnEraseTag_ = std::move(e); }
 
  protected:
-  // The end of the file as Commit or Erase will leave it: the file's bytes from `Base`
-  // on as they are now (`Old`) and as they are planned (`Bytes`). The steps below edit
-  // `Bytes` only; nothing reaches the file until all of them have run.
-  struct TFileTail {
-    uint64_t Base = 0;
-    TBytes Old;
-    TBytes Bytes;
-    // What the file holds now, measured when the tail was read, not taken from the last
-    // Open: a second Commit without a new Open, or a file changed meanwhile, must not
-    // leave an old block in place or cut away what is no block.
-    bool LyricsFound = false;
-    // The whole Lyrics3 block: its six-digit size plus 15.
-    uint64_t LyricsLength = 0;
-    // Whether the planned end is an ID3v1 block a new one replaces: the file's own, or an
-    // older one that stood in front of a Lyrics3 block planned away. Never bytes that
-    // only look like one, such as a block just planned or whatever precedes the old end.
-    bool TagAtEnd = false;
-
-    uint64_t Size() const { return Base + Bytes.size(); }
-    // Whether `marker` stands `fromEnd` bytes before the planned end.
-    bool HasAt(uint64_t fromEnd, std::string_view marker) const;
-    void Cut(uint64_t count) { Bytes.resize(Bytes.size() - size_t(count)); }
-    void Append(std::span<const uint8_t> bytes) {
-      Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
-      if (!bytes.empty()) TagAtEnd = false;
-    }
-  };
-
   // Clears every field and the Lyrics3 data; Active false.
   virtual void DoClose();
   virtual void DoOpen();

@@ -289,31 +289,12 @@ void TID3v2Tag::DoWriteTag() {
   const uint32_t oldRegion = TagRegionOnDisk(*file, status.Size);
 
   TMemoryStream tag;
-  tag.Bytes().reserve(oldRegion);
-  Header_.SaveToStream(tag);
-  if (Header_.Flags().Has(hfExtendedHeader) && VersionToSave_ != ive2_2)
-    ExtendedHeader_.SaveToStream(tag, VersionToSave_ + 2);
-  if (Header_.Flags().Has(hfUnsynchronisation) && VersionToSave_ == ive2_4)
-    for (int i = 0; i < Frames_.Count(); ++i) Frames_[i].Flags_.Include(fhfUnsynchronisation);
-  if (Frames_.SaveToStream(tag) == 0) {
+  const TRegionBuild built = BuildRegion(tag, oldRegion);
+  if (built != rbRegion) {
     file->Close();
-    DoEraseTag();
+    if (built == rbErase) DoEraseTag();
     return;
   }
-  if (Header_.Flags().Has(hfUnsynchronisation) && VersionToSave_ != ive2_4) Unsynchronise(tag);
-
-  const uint64_t size = tag.Size();
-  const uint64_t padding = oldRegion > size ? oldRegion - size : CalcPadding(oldRegion, uint32_t(std::min<uint64_t>(size, UINT32_MAX)));
-  Padding_ = int(std::min<uint64_t>(padding, INT32_MAX));
-  if (size + padding > kMaxTagSize) {
-    file->Close();
-    ShowTagErrorFmt(sTagSizeMoreThan, this, 256);
-    return;
-  }
-  tag.Bytes().resize(size + padding, 0);
-  if (VersionToSave_ == ive2_4 && !Header_.Flags().Has(hfUnsynchronisation)) tag.Bytes()[5] &= 0x7F;
-  const TBytes sizeField = EncodeSyncSafe(tag.Size() - 10, 4);
-  std::copy(sizeField.begin(), sizeField.end(), tag.Bytes().begin() + 6);
 
   if (tag.Size() > oldRegion) {
     file->Close();
@@ -326,6 +307,56 @@ void TID3v2Tag::DoWriteTag() {
     OverwriteInPlace(*file, tag);
   }
   if (OnWriteTag_) OnWriteTag_(this);
+}
+
+TID3v2Tag::TRegionBuild TID3v2Tag::BuildRegion(TMemoryStream& tag, uint32_t oldRegion) {
+  tag.Bytes().reserve(oldRegion);
+  Header_.SaveToStream(tag);
+  if (Header_.Flags().Has(hfExtendedHeader) && VersionToSave_ != ive2_2)
+    ExtendedHeader_.SaveToStream(tag, VersionToSave_ + 2);
+  if (Header_.Flags().Has(hfUnsynchronisation) && VersionToSave_ == ive2_4)
+    for (int i = 0; i < Frames_.Count(); ++i) Frames_[i].Flags_.Include(fhfUnsynchronisation);
+  if (Frames_.SaveToStream(tag) == 0) return rbErase;
+  if (Header_.Flags().Has(hfUnsynchronisation) && VersionToSave_ != ive2_4) Unsynchronise(tag);
+
+  const uint64_t size = tag.Size();
+  const uint64_t padding = oldRegion > size ? oldRegion - size : CalcPadding(oldRegion, uint32_t(std::min<uint64_t>(size, UINT32_MAX)));
+  Padding_ = int(std::min<uint64_t>(padding, INT32_MAX));
+  if (size + padding > kMaxTagSize) {
+    ShowTagErrorFmt(sTagSizeMoreThan, this, 256);
+    return rbRefused;
+  }
+  tag.Bytes().resize(size + padding, 0);
+  if (VersionToSave_ == ive2_4 && !Header_.Flags().Has(hfUnsynchronisation)) tag.Bytes()[5] &= 0x7F;
+  const TBytes sizeField = EncodeSyncSafe(tag.Size() - 10, 4);
+  std::copy(sizeField.begin(), sizeField.end(), tag.Bytes().begin() + 6);
+  return rbRegion;
+}
+
+bool TID3v2Tag::PlanCommit(TRegionPlan& plan) {
+  if (!Active_) return false;
+  const TFileStatus status = FileSystem_->Status(FileName_);
+  if (!status.Exists) return false;
+  auto file = FileSystem_->Open(FileName_, TOpenMode::Read);
+  plan.OldRegion = TagRegionOnDisk(*file, status.Size);
+  file->Close();
+  plan.Region = TMemoryStream();
+  const TRegionBuild built = BuildRegion(plan.Region, plan.OldRegion);
+  if (built == rbRefused) return false;
+  plan.Erase = built == rbErase;
+  if (plan.Erase) plan.Region = TMemoryStream();
+  return true;
+}
+
+void TID3v2Tag::FinishCommit(const TRegionPlan& plan) {
+  if (!plan.Erase) {
+    if (OnWriteTag_) OnWriteTag_(this);
+    return;
+  }
+  // As Erase: a tag with no region on the file was not there to erase.
+  if (plan.OldRegion == 0) return;
+  Reset();
+  if (OnEraseTag_) OnEraseTag_(this);
 }
 
 void TID3v2Tag::DoEraseTag() {

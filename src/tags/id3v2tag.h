@@ -54,6 +54,22 @@ class TID3v2Tag : public TComponent {
   void Commit();
   void Erase();
 
+  // What Commit would write, built without writing anything, for a caller that writes
+  // it together with the end of the file (see WriteFileEnds in filerewrite.h): the new
+  // region, or none when the tag has no frames and Commit would erase it, and the size
+  // of the region the file holds now.
+  struct TRegionPlan {
+    TMemoryStream Region;
+    bool Erase = false;
+    uint32_t OldRegion = 0;
+  };
+  // False when there is nothing to write: the tag is not active, the file is gone, or
+  // the tag cannot be written (the message has been shown).
+  bool PlanCommit(TRegionPlan& plan);
+  // What Commit does once the planned region is in the file: the event, and after an
+  // erase the frames forgotten.
+  void FinishCommit(const TRegionPlan& plan);
+
   TID3v2Header& Header() { return Header_; }
   const TID3v2Header& Header() const { return Header_; }
   TID3v2ExtendedHeader& ExtendedHeader() { return ExtendedHeader_; }
@@ -136,6 +152,11 @@ class TID3v2Tag : public TComponent {
   // The size of the tag region the file holds now, footer included, read through
   // `file` (at offset 0) and at most `fileSize`, the size from the file's status.
   uint32_t TagRegionOnDisk(TFile& file, uint64_t fileSize);
+  // The outcome of BuildRegion.
+  enum TRegionBuild { rbRegion, rbErase, rbRefused };
+  // Builds into `tag` the region that replaces one of `oldRegion` bytes: rbErase when
+  // there are no frames to write, rbRefused when the tag is too large (reported).
+  TRegionBuild BuildRegion(TMemoryStream& tag, uint32_t oldRegion);
   // Writes `tag` at offset 0 through `file`, opened for writing, and closes it.
   void OverwriteInPlace(TFile& file, const TMemoryStream& tag);
   // Writes `tag` and the file from `keepFrom` on into a new file beside the original,

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace tags {
 namespace {
@@ -152,7 +154,87 @@ bool ConfirmedByStream(TSyncScanner& scanner, int64_t offset, const uint8_t* hea
          nextBitrate != 0 && nextBitrate != 15;
 }
 
+// Signatures of formats that are no MPEG audio but may be found renamed to .mp3: their
+// data can hold byte pairs that pass for frame headers, so the search alone would not
+// refuse them reliably.
+struct TSignature {
+  size_t At;
+  std::string_view Bytes;
+};
+constexpr TSignature kOtherFormats[] = {
+    {0, "\x89PNG"}, {0, "RIFF"},  {0, "RIFX"},  {0, "fLaC"}, {0, "OggS"}, {4, "ftyp"}, {0, "FORM"},
+    {0, "GIF8"},     {0, "%PDF"},  {0, "PK\x03\x04"}, {0, "MThd"}, {0, "wvpk"}, {0, "MAC "},
+    {0, "\x30\x26\xB2\x75"}, {0, "\x1A\x45\xDF\xA3"}, {0, "\xFF\xD8\xFF"},
+};
+
+bool HasOtherSignature(const uint8_t* bytes, size_t count) {
+  for (const TSignature& s : kOtherFormats)
+    if (s.At + s.Bytes.size() <= count && std::memcmp(bytes + s.At, s.Bytes.data(), s.Bytes.size()) == 0)
+      return true;
+  return false;
+}
+
+// The end of the content: in front of an ID3v1 tag and a Lyrics3 v2 block.
+int64_t ContentEnd(TFile& file, int64_t size) {
+  int64_t end = size;
+  uint8_t bytes[15];
+  if (size >= 128 && ReadAt(file, size - 128, bytes, 3) == 3 && Matches(bytes, "TAG")) end -= 128;
+  if (end < 15 || ReadAt(file, end - 15, bytes, 15) != 15 || !Matches(bytes + 6, "LYRICS200")) return end;
+  int64_t stored = 0;
+  for (int i = 0; i < 6; ++i) {
+    if (bytes[i] < '0' || bytes[i] > '9') return end;
+    stored = stored * 10 + (bytes[i] - '0');
+  }
+  const int64_t start = end - 15 - stored;
+  uint8_t begin[11];
+  if (stored < 11 || start < 0 || ReadAt(file, start, begin, 11) != 11 || !Matches(begin, "LYRICSBEGIN")) return end;
+  return start;
+}
+
 }  // namespace
+
+TFileContent ExamineFileContent(TFile& file) {
+  const int64_t size = int64_t(file.Size());
+  uint8_t id3[10];
+  int64_t start = 0;
+  if (ReadAt(file, 0, id3, sizeof id3) == sizeof id3 && Matches(id3, "ID3")) {
+    start = 10 + (int64_t(id3[6] & 0x7F) << 21 | int64_t(id3[7] & 0x7F) << 14 | int64_t(id3[8] & 0x7F) << 7 |
+                  int64_t(id3[9] & 0x7F));
+    if ((id3[5] & 0x10) != 0 && id3[3] == 4) start += 10;
+  }
+  const int64_t end = ContentEnd(file, size);
+  if (start >= end) return fcNoContent;
+
+  uint8_t head[16] = {};
+  const size_t got = ReadAt(file, start, head, size_t(std::min<int64_t>(sizeof head, end - start)));
+  if (HasOtherSignature(head, got)) return fcOther;
+
+  // The search the analysis makes, but only a frame the stream confirms counts: a file
+  // of something else may well hold a byte pair that passes for a header.
+  TSyncScanner scanner(file, start);
+  int64_t offset = -1;
+  uint8_t window[kWindowSize];
+  bool candidates = false;
+  while (scanner.Next(offset, window)) {
+    candidates = true;
+    if (offset >= end) break;
+    if (ConfirmedByStream(scanner, offset, window)) return fcMPEGAudio;
+  }
+  if (candidates) return fcOther;
+  // Zero bytes behind a tag (padding its header does not count) are no content either.
+  constexpr int64_t kLongestPadding = 1 << 16;
+  if (end - start > kLongestPadding) return fcOther;
+  std::vector<uint8_t> rest(size_t(end - start));
+  if (ReadAt(file, start, rest.data(), rest.size()) != rest.size()) return fcOther;
+  return std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return b == 0; }) ? fcNoContent : fcOther;
+}
+
+TFileContent ExamineFileContent(TFileSystem& fileSystem, const std::string& fileName) {
+  auto file = fileSystem.Open(fileName, TOpenMode::Read);
+  const TFileContent content = ExamineFileContent(*file);
+  file->Close();
+  return content;
+}
 
 const char* MPEGVersionText(TMPEGVersion version) {
   static const char* const kTexts[] = {"MPEG 2.5", "Not defined", "MPEG 2", "MPEG 1"};

@@ -44,6 +44,19 @@ int MPEGCoefficient(TMPEGVersion version, TMPEGLayer layer);
 // hour and "hh:mm:ss" from then on: 0 gives "00:00", 225 "03:45", 3723 "01:02:03".
 std::string DurationToTime(double duration);
 
+// What a file holds between its ID3v2 tag and its ID3v1 and Lyrics3 blocks, for the
+// steps that write tags into it: a tag belongs in MPEG audio, or in a file that holds
+// nothing else yet (empty, or tags only), never in a picture or other audio that
+// merely carries an .mp3 name.
+enum TFileContent {
+  fcMPEGAudio,  // a frame header confirmed by the stream, as the analysis confirms one
+  fcNoContent,  // nothing but tags (or nothing at all, or zero bytes)
+  fcOther,      // another format's signature, or no frame the stream confirms
+};
+// Reads through `file`; a read error reaches the caller as ETagError.
+TFileContent ExamineFileContent(TFile& file);
+TFileContent ExamineFileContent(TFileSystem& fileSystem, const std::string& fileName);
+
 class TMPEGAudio : public TComponent {
  public:
   // `fileSystem` defaults to the operating system's.

@@ -268,6 +268,26 @@ TEST_F(BatchOperations, AnErrorStopsTheBatchClosesTheProgressAndLeavesTheWindowU
   EXPECT_TRUE(form.centralWidget()->isEnabled());
 }
 
+// A picture named .mp3 takes no tag: the batch reports it and leaves its bytes alone.
+TEST_F(BatchOperations, APasteIntoAFileThatIsNoMPEGAudioIsReportedAndLeavesItAsItWas) {
+  const Bytes png = mp3::OtherFormats().front().Content;
+  Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Source"}}), mp3::Frames(3)}));
+  Put("b.mp3", png);
+  app::TMainForm& form = Open();
+  form.Settings.ConfirmPastingTags = false;
+  Select({0});
+  Trigger("aCopyTag");
+  Select({1});
+  QTimer::singleShot(0, form.Action("aPasteTag"), &QAction::trigger);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(
+      "\"" + Q(MusicFile("b.mp3")) + "\" is not an MPEG audio file; its tags were left as they were"))
+      << Dialogs->Boxes[0].Text.toStdString();
+  EXPECT_EQ(Read("b.mp3"), png);
+}
+
 // ---------------------------------------------------------------- synchronisation
 
 // Answers the dialog: checks what it shows, picks a direction and presses a button.

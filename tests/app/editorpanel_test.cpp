@@ -454,6 +454,27 @@ TEST_F(EditorPanelTest, AnErrorStopsTheSaveClosesTheProgressAndKeepsTheTotals) {
   EXPECT_EQ(form->Totals().SelectedSize, selected);
 }
 
+// A WAV file named .mp3 takes no tag: the save stops there with the reason and leaves
+// its bytes alone.
+TEST_F(EditorPanelTest, SavingIntoAFileThatIsNoMPEGAudioIsRefusedAndLeavesItAsItWas) {
+  Bytes wav;
+  for (const mp3::TNamedContent& c : mp3::OtherFormats())
+    if (std::string(c.Name) == "Wav") wav = c.Content;
+  const std::string path = Put("1.mp3", wav);
+  auto form = Open();
+  SelectAll(*form);
+  Edit(*form, "edTitle")->setText(QStringLiteral("New"));
+  try {
+    form->Action("aSaveTag")->trigger();
+    ADD_FAILURE() << "saved";
+  } catch (const tags::ETagError& e) {
+    EXPECT_EQ(std::string(e.what()), "\"" + path + "\" is not an MPEG audio file; its tags were left as they were");
+  }
+  EXPECT_EQ(testutil::ReadFile(path), wav);
+  EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
+  EXPECT_TRUE(form->centralWidget()->isEnabled());
+}
+
 TEST_F(EditorPanelTest, SavingAsksFirstWhenTheSettingsSaySo) {
   const std::string path = Put("a.mp3", mp3::Frames(2));
   const Bytes original = testutil::ReadFile(path);

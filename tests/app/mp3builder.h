@@ -89,4 +89,44 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
+// Files named .mp3 that hold something else: a tag written into one damages it for the
+// programs of its own format. Several hold MPEG frames behind their own header, as a
+// WAV file of MPEG data does, so that only their signature tells them apart.
+struct TNamedContent {
+  const char* Name;
+  Bytes Content;
+};
+
+inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+inline std::vector<TNamedContent> OtherFormats() {
+  const Bytes frames = Frames(4);
+  std::string notes;
+  for (int i = 0; i < 40; ++i) notes += "Notes about the concert, nothing to hear.\n";
+  return {
+      {"Png", Cat({Text("\x89PNG\r\n\x1A\n"), Bytes(13, 0), frames})},
+      {"Wav", Cat({Text("RIFF"), Bytes{0x40, 0x06, 0, 0}, Text("WAVEfmt "), Bytes(20, 0), Text("data"), frames})},
+      {"Flac", Cat({Text("fLaC"), Bytes(38, 0), frames})},
+      {"Ogg", Cat({Text("OggS"), Bytes(24, 0), frames})},
+      {"Mp4", Cat({Bytes{0, 0, 0, 0x18}, Text("ftypM4A "), Bytes(12, 0), frames})},
+      {"Text", Text(notes)},
+      {"TextBetweenTags", Cat({V2Tag({{"TIT2", "Notes"}}), Text(notes), V1Tag({"Notes", "", "", "", "", 0, 255})})},
+      // A lone header that no second one follows.
+      {"OneHeaderInNoise", Cat({Bytes{0xFF, 0xFB, 0x90, 0x64}, Bytes(600, 0x11)})},
+  };
+}
+
+// Files that may take tags: nothing yet, tags only, or MPEG audio behind junk.
+inline std::vector<TNamedContent> TagTakers() {
+  Bytes junk(700, 0x5A);
+  junk[100] = 0xFF, junk[101] = 0xFB, junk[102] = 0x90, junk[103] = 0x64;  // a false header
+  return {
+      {"Empty", {}},
+      {"ID3v2Only", V2Tag({{"TIT2", "Tags"}})},
+      {"TagsOnly", Cat({V2Tag({{"TIT2", "Tags"}}), V1Tag({"Tags", "", "", "", "", 0, 255})})},
+      {"Mpeg", Frames(4)},
+      {"MpegBehindJunk", Cat({V2Tag({{"TIT2", "Old"}}), junk, Frames(4), V1Tag({"Old", "", "", "", "", 0, 255})})},
+  };
+}
+
 }  // namespace mp3

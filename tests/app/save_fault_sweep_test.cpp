@@ -1,13 +1,14 @@
 // Every way the disk can fail while the editor saves both tags of a file (ID3v1 with its
-// Lyrics3 block at the end, then ID3v2 at the start), swept by the harness in
-// faultsweep.h. Each run must end in success or in an ETagError, leave no temporary
-// file, and leave the MP3 as the clean run made it or exactly as it was: when the ID3v2
-// write fails after the ID3v1 write, the save puts the old end of the file back.
+// Lyrics3 block at the end, ID3v2 at the start), swept by the harness in faultsweep.h.
+// Both ends are planned in memory and written in one step, so each run must end in
+// success or in an ETagError, leave no temporary file, and leave the MP3 as the clean
+// run made it or exactly as it was: never a new ID3v1 end beside the old ID3v2 tag.
 //
-// One state more is allowed when the disk itself refuses to take anything more (a device
-// failing every write, a full disk): then the old end cannot be written back either, and
-// the file keeps the new ID3v1 end beside its old ID3v2 tag. Both tags are whole and the
-// audio is untouched even then; the error says that the ID3v1 tag was not put back.
+// The one exception cannot be helped: when both ends keep their sizes they are
+// overwritten in place, and a device that fails every write after some bytes can take
+// back none of them. The file then holds the new bytes that went out (the start first,
+// then the end) over the old ones; a full disk cannot cause that, as overwriting needs
+// no new space.
 
 #include <gtest/gtest.h>
 
@@ -45,17 +46,36 @@ size_t TagRegion(const Bytes& file) {
   return 10 + (size_t(file[6]) << 21 | size_t(file[7]) << 14 | size_t(file[8]) << 7 | size_t(file[9]));
 }
 
+// The tag with `extra` more bytes of padding: room for the new tag in its region.
+Bytes WithPadding(Bytes tag, size_t extra) {
+  tag.resize(tag.size() + extra, 0);
+  const size_t size = tag.size() - 10;
+  tag[6] = uint8_t(size >> 21 & 127), tag[7] = uint8_t(size >> 14 & 127), tag[8] = uint8_t(size >> 7 & 127),
+  tag[9] = uint8_t(size & 127);
+  return tag;
+}
+
+Bytes InPlaceFixture() {
+  return mp3::Cat({WithPadding(mp3::V2Tag({{"TIT2", "Old Title"}, {"TPE1", "Artist"}}), 4000), kAudio,
+                   LyricsBlock(), mp3::V1Tag({"Old Title", "Artist", "", "1999", "old comment", 4, 17})});
+}
+
 struct TScenario {
   const char* Name;
   bool Checked;
   uint32_t Mode = 0644;
   bool ThroughLink = false;
+  // Both tags fit where the old ones were: the ID3v2 tag in its region, the ID3v1 tag
+  // over the old one (the Lyrics3 block is not edited).
+  bool InPlace = false;
 };
 
 const TScenario kScenarios[] = {
     {"SaveFileTags", false},
     {"SaveCheckedTags", true},
     {"SaveCheckedTagsReadOnlyThroughLink", true, 0444, true},
+    {"SaveInPlace", false, 0644, false, true},
+    {"SaveCheckedTagsInPlaceReadOnly", true, 0444, false, true},
 };
 
 void PrintTo(const TScenario& c, std::ostream* os) { *os << c.Name; }
@@ -64,12 +84,12 @@ struct TNoState {};
 
 class SaveFaultSweep : public TFaultSweep<TScenario, TNoState> {
  protected:
-  Bytes BuildFile() const override { return Fixture(); }
+  Bytes BuildFile() const override { return Scenario().InPlace ? InPlaceFixture() : Fixture(); }
 
   void Perform(const std::string& file, TOutcome& out) override {
     app::TTagWriter writer(&Faulty_);
     writer.Settings.WriteTag = app::rtBoth;
-    writer.ID3v1Tag.SetEditLyrics(true);
+    writer.ID3v1Tag.SetEditLyrics(!Scenario().InPlace);
     writer.ID3v2Tag.SetEncoding(tags::ienUTF_16);
     app::TEditorValues values;
     values.Title = "New Title";
@@ -91,28 +111,48 @@ class SaveFaultSweep : public TFaultSweep<TScenario, TNoState> {
     return checks;
   }
 
-  // The file after the ID3v1 write alone: the old ID3v2 tag and audio, the new end.
-  Bytes ID3v1Only() const {
-    const size_t front = TagRegion(Original_) + kAudio.size();
-    Bytes file(Original_.begin(), Original_.begin() + std::ptrdiff_t(front));
-    file.insert(file.end(), Clean_.File.begin() + std::ptrdiff_t(TagRegion(Clean_.File) + kAudio.size()),
-                Clean_.File.end());
-    return file;
+  // After a failure the file is as it was. Only overwriting in place on a device that
+  // fails every write leaves what went out: the new start's first bytes, then the new
+  // end's, where the clean run put them.
+  std::vector<Bytes> FilesAfterFailure(const TOutcome& out, TSweepFault fault) const override {
+    if (!Scenario().InPlace || fault != TSweepFault::FailingDevice) return {Original_};
+    if (Clean_.File.size() != Original_.size()) return {Original_};
+    Bytes torn = Original_;
+    const size_t head = TagRegion(Original_);
+    size_t left = size_t(out.BytesWritten);
+    const size_t first = std::min(left, head);
+    std::copy(Clean_.File.begin(), Clean_.File.begin() + std::ptrdiff_t(first), torn.begin());
+    left -= first;
+    // The end is written from its first changed byte on.
+    size_t at = head;
+    while (at < torn.size() && Clean_.File[at] == Original_[at]) ++at;
+    const size_t second = std::min(left, torn.size() - at);
+    std::copy(Clean_.File.begin() + std::ptrdiff_t(at), Clean_.File.begin() + std::ptrdiff_t(at + second),
+              torn.begin() + std::ptrdiff_t(at));
+    return {Original_, torn};
   }
 
-  std::vector<Bytes> FilesAfterFailure(const TOutcome&, TSweepFault fault) const override {
-    if (fault == TSweepFault::FailingDevice || fault == TSweepFault::FullDisk) return {Original_, ID3v1Only()};
-    return {Original_};
+  bool OverwritesInPlace() const override { return Scenario().InPlace; }
+
+  std::vector<uint64_t> BudgetEdges() const override {
+    const uint64_t head = TagRegion(Original_);
+    return {head - 1, head, head + 1};
   }
 };
 
 TEST_P(SaveFaultSweep, CleanRunWritesBothTagsAroundTheAudio) {
   const Bytes& file = Clean_.File;
   const size_t region = TagRegion(file);
-  ASSERT_GT(region, TagRegion(Original_)) << "the ID3v2 tag grew, through a new file";
+  if (Scenario().InPlace) {
+    EXPECT_EQ(region, TagRegion(Original_)) << "the ID3v2 tag fits its region";
+    EXPECT_EQ(file.size(), Original_.size());
+    EXPECT_EQ(CleanCount(tags::test::TFaultOperation::CreateUnique), 0u) << "overwritten in place";
+  } else {
+    ASSERT_GT(region, TagRegion(Original_)) << "the ID3v2 tag grew, through a new file";
+    EXPECT_EQ(CleanCount(tags::test::TFaultOperation::CreateUnique), 1u) << "both ends in one new file";
+  }
   ASSERT_GE(file.size(), region + kAudio.size());
   EXPECT_TRUE(std::equal(kAudio.begin(), kAudio.end(), file.begin() + std::ptrdiff_t(region))) << "the audio changed";
-  EXPECT_NE(ID3v1Only(), Original_);
   EXPECT_TRUE(Messages_.Texts().empty());
 
   tags::TID3v2Tag v2;
@@ -125,8 +165,8 @@ TEST_P(SaveFaultSweep, CleanRunWritesBothTagsAroundTheAudio) {
   v1.Open();
   EXPECT_EQ(v1.Title(), "New Title");
   EXPECT_EQ(v1.Comment(), std::string(28, 'c')) << "28 bytes beside a track number";
-  EXPECT_EQ(v1.Lyrics().TrackTitle(), "New Title");
-  EXPECT_EQ(v1.Lyrics().LyricsText(), Scenario().Checked ? "la la la" : "");
+  EXPECT_EQ(v1.Lyrics().TrackTitle(), Scenario().InPlace ? "Old Title" : "New Title");
+  EXPECT_EQ(v1.Lyrics().LyricsText(), Scenario().Checked || Scenario().InPlace ? "la la la" : "");
 }
 
 SONIVEX_FAULT_SWEEP_TESTS(Save, SaveFaultSweep, kScenarios);

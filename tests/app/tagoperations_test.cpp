@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <QString>
@@ -239,19 +240,73 @@ TEST_P(Removal, TakesOnlyTheChosenTags) {
   const Bytes v1 = mp3::V1Tag({"Title", "", "", "", "", 0, 255});
   const std::string path = Write("song.mp3", Cat({v2, audio, lyrics, v1}));
   Writer_.ID3v1Tag.SetEditLyrics(c.EditLyrics);
-  Ops_.RemoveFileTags(Q(path), c.RemoveTag);
+  const app::TRemovedTags removed = Ops_.RemoveFileTags(Q(path), c.RemoveTag);
   EXPECT_EQ(testutil::ReadFile(path),
             Cat({c.KeepV2 ? v2 : Bytes{}, audio, c.KeepLyrics ? lyrics : Bytes{}, c.KeepV1 ? v1 : Bytes{}}));
   EXPECT_EQ(Folder_.List(), std::vector<std::string>{"song.mp3"});
+  EXPECT_EQ(removed.ID3v1, !c.KeepV1);
+  EXPECT_EQ(removed.ID3v2, !c.KeepV2);
+  EXPECT_EQ(removed.Lyrics3, !c.KeepLyrics) << "the result names the Lyrics3 block that went";
 }
 
+// The Lyrics3 block goes with the ID3v1 tag in front of which it stands, EditLyrics or
+// not: without the tag no reader would find it, and it would be taken for audio.
 const TRemoval kRemovals[] = {
-    {"ID3v1", 0, false, true, true, false},          {"ID3v1AndLyrics", 0, true, true, false, false},
-    {"ID3v2", 1, false, false, true, true},          {"Both", 2, false, false, true, false},
-    {"BothAndLyrics", 2, true, false, false, false}, {"NothingForAnotherValue", 3, true, true, true, true},
+    {"ID3v1", 0, false, true, false, false},          {"ID3v1AndLyrics", 0, true, true, false, false},
+    {"ID3v2", 1, false, false, true, true},           {"Both", 2, false, false, false, false},
+    {"BothAndLyrics", 2, true, false, false, false},  {"NothingForAnotherValue", 3, true, true, true, true},
 };
+
+TEST_F(TagOperationsTest, RemovingID3v1KeepsALoneLyricsBlockUnlessEditLyrics) {
+  // Without an ID3v1 tag a block at the very end is found as it is; only EditLyrics
+  // asks for it to go.
+  const Bytes content = Cat({mp3::V2Tag({{"TIT2", "Title"}}), Audio(), Lyrics3Block("words")});
+  for (const bool editLyrics : {false, true}) {
+    SCOPED_TRACE(editLyrics);
+    const std::string path = Write("lone.mp3", content);
+    Writer_.ID3v1Tag.SetEditLyrics(editLyrics);
+    const app::TRemovedTags removed = Ops_.RemoveFileTags(Q(path), 0);
+    EXPECT_EQ(removed.Lyrics3, editLyrics);
+    EXPECT_FALSE(removed.ID3v1);
+    EXPECT_EQ(testutil::ReadFile(path), editLyrics ? Cat({mp3::V2Tag({{"TIT2", "Title"}}), Audio()}) : content);
+  }
+}
 INSTANTIATE_TEST_SUITE_P(Remove, Removal, ::testing::ValuesIn(kRemovals),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Pasting and synchronising write tags, so they refuse what the editor's save refuses.
+TEST_F(TagOperationsTest, PasteAndSyncRefuseAFileThatIsNoMPEGAudio) {
+  const app::TTagClipboard clipboard{QBytes(mp3::V2Tag({{"TIT2", "Pasted"}})),
+                                     QBytes(mp3::V1Tag({"Pasted", "", "", "", "", 0, 255}))};
+  const auto refused = [](const std::string& path, const std::function<void()>& write) {
+    try {
+      write();
+      ADD_FAILURE() << "written";
+    } catch (const tags::ETagError& e) {
+      EXPECT_EQ(std::string(e.what()), "\"" + path + "\" is not an MPEG audio file; its tags were left as they were");
+    }
+  };
+  for (const mp3::TNamedContent& c : mp3::OtherFormats())
+    for (const int writeTag : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(writeTag));
+      // Tags to synchronise from, whatever the content.
+      const Bytes content = Cat({mp3::V2Tag({{"TIT2", "Two"}}), c.Content, mp3::V1Tag({"One", "", "", "", "", 0, 255})});
+      const std::string path = Write("x.mp3", content);
+      Writer_.Settings.WriteTag = writeTag;
+      refused(path, [&] { Ops_.PasteFileTags(Q(path), clipboard); });
+      refused(path, [&] { Ops_.SynchronizeFileTags(Q(path), app::sdV1ToV2, true); });
+      refused(path, [&] { Ops_.SynchronizeFileTags(Q(path), app::sdV2ToV1, true); });
+      EXPECT_EQ(testutil::ReadFile(path), content);
+      EXPECT_EQ(Folder_.List(), std::vector<std::string>{"x.mp3"});
+    }
+  for (const mp3::TNamedContent& c : mp3::TagTakers()) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Write("y.mp3", c.Content);
+    Writer_.Settings.WriteTag = 2;
+    Ops_.PasteFileTags(Q(path), clipboard);
+    EXPECT_EQ(Ops_.SynchronizeFileTags(Q(path), app::sdV2ToV1, true), app::srDone);
+  }
+}
 
 TEST_F(TagOperationsTest, RemoveKeepsTheFileDateWhenAsked) {
   const std::string path =

@@ -1,9 +1,10 @@
 // Every way the disk can fail while a whole tag is pasted, removed or synchronised,
 // swept by the harness in faultsweep.h. Each run must end in success (the file exactly
 // as the clean run left it) or in a reported error with the file exactly as it was:
-// pasting and removing both tags are one rewrite, so a file is never left with one end
-// done and the other not. The one exception cannot be helped: an ID3v1 tag overwritten
-// in place by a device that fails mid-write keeps the bytes that went out.
+// pasting and removing both tags write both ends in one step (one rewrite, or two
+// overwrites in place that are put back together), so a file is never left with one end
+// done and the other not. The one exception cannot be helped: what is overwritten in
+// place by a device that fails mid-write keeps the bytes that went out.
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,11 @@ const Bytes kOldV1 = mp3::V1Tag({"An old title, thirty bytes lon", "An old artis
 const Bytes kNewV2 = mp3::V2Tag({{"TIT2", "New title"}, {"TPE1", "New artist"}, {"TRCK", "7/15"}, {"TCON", "Rock"}});
 const Bytes kNewLyrics = Lyrics3Block("new words");
 const Bytes kNewV1 = mp3::V1Tag({"New v1", "", "New album", "", "", 5, 17});
+// Of the sizes of the old ones: pasted over them in place.
+const Bytes kSameSizeV2 = mp3::V2Tag({{"TIT2", "New title"}, {"COMM", std::string(1500, 'n')}});
+const Bytes kSameSizeLyrics = Lyrics3Block("the new words of the song");
 
-enum class TKind { PasteBoth, RemoveBoth, SyncToV1, SyncToV2 };
+enum class TKind { PasteBoth, PasteBothInPlace, RemoveBoth, SyncToV1, SyncToV2 };
 
 struct TScenario {
   const char* Name;
@@ -69,6 +73,8 @@ const TScenario kScenarios[] = {
     {"PasteBothReadOnlyFile", TKind::PasteBoth, true, 0444},
     {"PasteBothThroughLink", TKind::PasteBoth, true, 0644, true},
     {"PasteBothIntoAFileWithoutID3v1", TKind::PasteBoth, false},
+    {"PasteBothInPlace", TKind::PasteBothInPlace},
+    {"PasteBothInPlaceReadOnlyFile", TKind::PasteBothInPlace, true, 0444},
     {"RemoveBoth", TKind::RemoveBoth},
     {"RemoveBothThroughLink", TKind::RemoveBoth, true, 0644, true},
     {"SyncToV1OverATag", TKind::SyncToV1},
@@ -100,6 +106,11 @@ class TagOpsFaultSweep : public TFaultSweep<TScenario, int> {
           operations.PasteFileTags(path, clipboard);
           break;
         }
+        case TKind::PasteBothInPlace: {
+          const app::TTagClipboard clipboard{ToQ(kSameSizeV2), ToQ(Cat({kSameSizeLyrics, kNewV1}))};
+          operations.PasteFileTags(path, clipboard);
+          break;
+        }
         case TKind::RemoveBoth:
           operations.RemoveFileTags(path, 2);
           break;
@@ -117,10 +128,23 @@ class TagOpsFaultSweep : public TFaultSweep<TScenario, int> {
     return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
   }
 
-  // An ID3v1 tag overwritten in place by a device that fails mid-write keeps the bytes
-  // that went out; everything else is the original.
+  // Ends overwritten in place by a device that fails mid-write keep the bytes that went
+  // out (of a paste, the start's first, then the end's); everything else is the original.
   std::vector<Bytes> FilesAfterFailure(const TOutcome& out, TSweepFault fault) const override {
     std::vector<Bytes> files{Original_};
+    if (fault == TSweepFault::FailingDevice && Scenario().Kind == TKind::PasteBothInPlace) {
+      Bytes torn = Original_;
+      size_t left = size_t(out.BytesWritten);
+      const size_t first = std::min(left, kOldV2.size());
+      std::copy(Clean_.File.begin(), Clean_.File.begin() + std::ptrdiff_t(first), torn.begin());
+      left -= first;
+      size_t at = kOldV2.size();
+      while (at < torn.size() && Clean_.File[at] == Original_[at]) ++at;
+      const size_t second = std::min(left, torn.size() - at);
+      std::copy(Clean_.File.begin() + std::ptrdiff_t(at), Clean_.File.begin() + std::ptrdiff_t(at + second),
+                torn.begin() + std::ptrdiff_t(at));
+      files.push_back(torn);
+    }
     if (fault == TSweepFault::FailingDevice && OverwritesInPlace() && out.File.size() == Original_.size()) {
       Bytes torn = Original_;
       const size_t at = torn.size() - 128;
@@ -132,7 +156,9 @@ class TagOpsFaultSweep : public TFaultSweep<TScenario, int> {
     return files;
   }
 
-  bool OverwritesInPlace() const override { return Scenario().Kind == TKind::SyncToV1 && Scenario().WithV1; }
+  bool OverwritesInPlace() const override {
+    return (Scenario().Kind == TKind::SyncToV1 && Scenario().WithV1) || Scenario().Kind == TKind::PasteBothInPlace;
+  }
 
   std::vector<uint64_t> BudgetEdges() const override {
     const uint64_t v2 = kNewV2.size();
@@ -146,6 +172,13 @@ TEST_P(TagOpsFaultSweep, CleanRunDoesTheJobAndKeepsTheAudio) {
   switch (Scenario().Kind) {
     case TKind::PasteBoth:
       EXPECT_EQ(Clean_.File, Cat({kNewV2, audio, kNewLyrics, kNewV1}));
+      EXPECT_EQ(CleanCount(tags::test::TFaultOperation::CreateUnique), 1u) << "both ends in one new file";
+      break;
+    case TKind::PasteBothInPlace:
+      ASSERT_EQ(kSameSizeV2.size(), kOldV2.size());
+      ASSERT_EQ(kSameSizeLyrics.size(), kOldLyrics.size());
+      EXPECT_EQ(Clean_.File, Cat({kSameSizeV2, audio, kSameSizeLyrics, kNewV1}));
+      EXPECT_EQ(CleanCount(tags::test::TFaultOperation::CreateUnique), 0u) << "overwritten in place";
       break;
     case TKind::RemoveBoth:
       EXPECT_EQ(Clean_.File, audio);

@@ -356,6 +356,36 @@ TEST_F(TagSaveTest, ModifyFileDateRestoresTheExactTime) {
   EXPECT_NE(st.st_mtim.tv_sec, 1234567890);
 }
 
+// A tag goes into MPEG audio (or a file of tags only), never into a picture or other
+// audio that merely carries an .mp3 name, whichever tags are written.
+TEST_F(TagSaveTest, AFileThatIsNoMPEGAudioIsRefusedAndLeftAsItWas) {
+  TEditorValues values;
+  values.Title = "a";
+  for (const mp3::TNamedContent& c : mp3::OtherFormats())
+    for (const int writeTag : {app::rtID3v1, app::rtID3v2, app::rtBoth}) {
+      SCOPED_TRACE(std::string(c.Name) + " WriteTag " + std::to_string(writeTag));
+      const std::string path = Folder.File("x.mp3");
+      testutil::WriteFile(path, c.Content);
+      Writer.Settings.WriteTag = writeTag;
+      try {
+        Writer.SaveFileTags(QString::fromStdString(path), values);
+        ADD_FAILURE() << "saved";
+      } catch (const tags::ETagError& e) {
+        EXPECT_EQ(std::string(e.what()), "\"" + path + "\" is not an MPEG audio file; its tags were left as they were");
+      }
+      EXPECT_EQ(testutil::ReadFile(path), c.Content);
+      EXPECT_EQ(Folder.List(), std::vector<std::string>{"x.mp3"});
+    }
+  for (const mp3::TNamedContent& c : mp3::TagTakers()) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Folder.File("y.mp3");
+    testutil::WriteFile(path, c.Content);
+    Writer.Settings.WriteTag = app::rtBoth;
+    Writer.SaveFileTags(QString::fromStdString(path), values);
+    EXPECT_EQ(Shown(path).Title, "a");
+  }
+}
+
 TEST_F(TagSaveTest, AMissingFileIsAnError) {
   EXPECT_THROW(Writer.SaveFileTags(QString::fromStdString(Folder.File("gone.mp3")), {}), tags::EFileError);
   EXPECT_TRUE(Folder.List().empty());

@@ -55,7 +55,7 @@ class CopyTagTest(unittest.TestCase):
     def test_both_tags_are_pasted_into_every_file(self):
         src_v2, src_tail = v2(b"Source"), lyrics3(b"words") + v1(b"Source v1", track=4, genre=17)
         src = self.write("src.mp3", src_v2 + AUDIO + src_tail)
-        other_audio = AUDIO[::-1]
+        other_audio = base.audio(4, shift=9)
         a = self.write("a.mp3", v2(b"Old A", padding=3000) + other_audio + v1(b"Old A"))
         b = self.write("b.mp3", other_audio)
         rc, lines, _ = run("copy-tag", src, "--to", a, b, "--lyrics3")

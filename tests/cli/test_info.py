@@ -31,7 +31,14 @@ def tag(major, body, flags=0, padding=0):
     return b"ID3" + bytes([major, 0, flags]) + syncsafe(len(body)) + body
 
 
-AUDIO = b"\xff\xfb\x90\x64" + bytes(range(256)) * 4
+def audio(frames=3, shift=0):
+    """MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz, 417 bytes): the writing commands
+    take a file for MPEG audio only when one frame header follows another."""
+    body = bytes((i + shift) % 256 for i in range(413))
+    return (b"\xff\xfb\x90\x64" + body) * frames
+
+
+AUDIO = audio()
 
 
 def run(*args):

@@ -201,18 +201,30 @@ class SetTest(unittest.TestCase):
         lyrics = b"LYRICSBEGIN" + b"LYR00005la la" + b"000024" + b"LYRICS200"
         v1 = b"TAG" + b"Title".ljust(30, b"\0") + bytes(94) + b"\x11"
         v2 = base.tag(3, base.frame23(b"TIT2", b"\x00two"), padding=20)
+        # A Lyrics3 block is only found in front of an ID3v1 tag: it goes with the tag, and
+        # the line says so.
         cases = [
-            (["--remove", "v2"], AUDIO + lyrics + v1, (False, True, True)),
-            (["--remove", "v1"], v2 + AUDIO + lyrics, (True, True, False)),
-            (["--remove", "lyrics3"], v2 + AUDIO + v1, (True, False, True)),
-            (["--remove", "v1", "--remove", "lyrics3"], v2 + AUDIO, (True, False, False)),
-            (["--remove", "v1", "--remove", "v2", "--remove", "lyrics3"], AUDIO, (False, False, False)),
+            (["--remove", "v2"], AUDIO + lyrics + v1, (False, True, True), ["v2"]),
+            (["--remove", "v1"], v2 + AUDIO, (True, False, False), ["v1", "lyrics3"]),
+            (["--remove", "v1", "--remove", "v2"], AUDIO, (False, False, False), ["v1", "v2", "lyrics3"]),
+            (["--remove", "v1", "--field", "Title=t"], None, (True, False, False), ["v1", "lyrics3"]),
+            (["--remove", "lyrics3"], v2 + AUDIO + v1, (True, False, True), ["lyrics3"]),
+            (["--remove", "v1", "--remove", "lyrics3"], v2 + AUDIO, (True, False, False), ["v1", "lyrics3"]),
+            (["--remove", "v1", "--remove", "v2", "--remove", "lyrics3"], AUDIO, (False, False, False),
+             ["v1", "v2", "lyrics3"]),
         ]
-        for args, expected_bytes, (has_v2, has_lyrics, has_v1) in cases:
+        for args, expected_bytes, (has_v2, has_lyrics, has_v1), removed in cases:
             with self.subTest(args=args):
                 path = self.write("rm.mp3", v2 + AUDIO + lyrics + v1)
                 rc, [line], _ = run("set", path, *args)
                 self.assertEqual(rc, 0, line)
+                self.assertEqual(line["removed"], removed)
+                self.assertEqual(any("Lyrics3" in w for w in line.get("warnings", [])),
+                                 "lyrics3" in removed and "lyrics3" not in args, line)
+                if expected_bytes is None:
+                    with open(path, "rb") as f:
+                        self.assertTrue(f.read().endswith(AUDIO), "the block went and the audio ends the file")
+                    continue
                 with open(path, "rb") as f:
                     self.assertEqual(f.read(), expected_bytes)
                 info = self.info_all(path)
@@ -222,6 +234,34 @@ class SetTest(unittest.TestCase):
         rc, _, _ = run("set", path, "--remove", "lyrics3")
         with open(path, "rb") as f:
             self.assertEqual(f.read(), AUDIO, "removing what is not there adds nothing")
+
+    def test_a_file_of_another_format_is_refused_and_left_as_it_was(self):
+        v2 = base.tag(3, base.frame23(b"TIT2", b"\x00old"), padding=20)
+        v1 = b"TAG" + b"Old".ljust(30, b"\0") + bytes(94) + b"\x11"
+        png = b"\x89PNG\r\n\x1a\n" + bytes(13) + AUDIO
+        wav = b"RIFF" + (36 + len(AUDIO)).to_bytes(4, "little") + b"WAVEfmt " + bytes(20) + b"data" + AUDIO
+        flac = b"fLaC" + bytes(38) + AUDIO
+        text = "Notes about the concert, nothing to hear.\n".encode() * 40
+        refused = [("png", png), ("wav", wav), ("flac", flac), ("text", text), ("tagged text", v2 + text + v1)]
+        for name, data in refused:
+            for args in (["--field", "Title=a"], ["--write-tag", "0", "--field", "Title=a"],
+                         ["--write-tag", "2", "--field", "Title=a"], ["--v1", "Title=a"],
+                         ["--remove", "v1", "--field", "Title=a"], ["--remove", "v2", "--v1", "Title=a"]):
+                with self.subTest(file=name, args=args):
+                    path = self.write("x.mp3", data)
+                    rc, [line], _ = run("set", path, *args)
+                    self.assertEqual(rc, 1, line)
+                    self.assertEqual(line["error"],
+                                     f'"{path}" is not an MPEG audio file; its tags were left as they were')
+                    with open(path, "rb") as f:
+                        self.assertEqual(f.read(), data)
+        taken = [("empty", b""), ("tags only", v2 + v1), ("tag only", v2), ("junk in front", v2 + bytes(300) + AUDIO)]
+        for name, data in taken:
+            with self.subTest(file=name):
+                path = self.write("x.mp3", data)
+                rc, [line], _ = run("set", path, "--field", "Title=a")
+                self.assertEqual(rc, 0, line)
+                self.assertEqual(self.info(path)["fields"]["Title"], "a")
 
     def test_usage_errors(self):
         path = self.write("u.mp3", AUDIO)

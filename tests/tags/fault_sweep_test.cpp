@@ -5,6 +5,10 @@
 // cannot be helped: an overwrite in place that a failing device cuts short leaves the
 // new bytes that went out in front of the old ones (the audio behind the tag region is
 // untouched even then). A full disk cannot cause that, as overwriting needs no new space.
+//
+// The Both scenarios write the ID3v1 tag at the end in the same step as the ID3v2 tag
+// (WriteFileEnds), as the editor saves both: a failure must never leave one end new and
+// the other old, whether the ends are overwritten in place or the file is rewritten.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,6 +19,8 @@
 
 #include "builders.h"
 #include "faultsweep.h"
+#include "filerewrite.h"
+#include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "testutil.h"
 
@@ -80,7 +86,12 @@ size_t OldRegion(TFixture fixture) { return fixture == TFixture::Id3v23 ? kTagRe
 
 // --- What is done to the file ------------------------------------------------------
 
-enum class TKind { Read, InPlace, Rewrite, Erase };
+// Both: the ID3v1 tag at the end is retitled too, and both ends are planned and
+// written in one step (WriteFileEnds), as the editor saves both tags.
+enum class TKind { Read, InPlace, Rewrite, Erase, BothInPlace, BothRewrite };
+
+bool WritesBoth(TKind kind) { return kind == TKind::BothInPlace || kind == TKind::BothRewrite; }
+bool OverwritesStart(TKind kind) { return kind == TKind::InPlace || kind == TKind::BothInPlace; }
 
 struct TScenario {
   const char* Name;
@@ -123,6 +134,10 @@ const TScenario kScenarios[] = {
     {"OpenWithFooter", TKind::Read, NoEdit, TFixture::Id3v24WithFooter},
     {"CommitInPlaceWithFooter", TKind::InPlace, RetitleOnly, TFixture::Id3v24WithFooter},
     {"EraseWithFooter", TKind::Erase, NoEdit, TFixture::Id3v24WithFooter},
+    {"BothEndsInPlace", TKind::BothInPlace, RetitleOnly},
+    {"BothEndsInPlaceReadOnlyFile", TKind::BothInPlace, RetitleOnly, TFixture::Id3v23, 0444},
+    {"BothEndsRewrite", TKind::BothRewrite, AddLongComment},
+    {"BothEndsRewriteThroughLink", TKind::BothRewrite, AddLongComment, TFixture::Id3v23, 0644, true},
 };
 
 void PrintTo(const TScenario& c, std::ostream* os) { *os << c.Name; }
@@ -143,11 +158,25 @@ class FaultSweep : public TFaultSweep<TScenario, TFrames> {
   void Perform(const std::string& file, TOutcome& out) override {
     TID3v2Tag tag(&Faulty_);
     tag.SetFileName(file);
+    tags::TID3v1Tag v1(&Faulty_);
+    v1.SetFileName(file);
     Attempt(out, [&] {
       tag.Open();
       Scenario().Edit(tag);
-      if (Scenario().Kind == TKind::Erase) tag.Erase();
-      else if (Scenario().Kind != TKind::Read) tag.Commit();
+      if (WritesBoth(Scenario().Kind)) {
+        v1.Open();
+        v1.SetTitle("Evening Walk");
+        tags::TID3v1Tag::TFileTail tail;
+        TID3v2Tag::TRegionPlan region;
+        if (!v1.PlanCommit(tail) || !tag.PlanCommit(region)) throw tags::ETagError("nothing planned");
+        const tags::TFileStatus status = tags::MakeOwnerWritable(Faulty_, file);
+        tags::WriteFileEnds(Faulty_, file, {region.Region.Span(), region.OldRegion, tail.Base, tail.Old, tail.Bytes},
+                            status);
+      } else if (Scenario().Kind == TKind::Erase) {
+        tag.Erase();
+      } else if (Scenario().Kind != TKind::Read) {
+        tag.Commit();
+      }
     });
     for (int i = 0; i < tag.Frames().Count(); ++i)
       out.Tag.push_back({tag.Frames()[i].Name(), tag.Frames()[i].Data().Bytes()});
@@ -163,11 +192,26 @@ class FaultSweep : public TFaultSweep<TScenario, TFrames> {
   // An overwrite in place cannot be undone: a device error in the middle of it leaves
   // the new bytes that went out in front of the old ones. Everything else must be the
   // original, and the audio behind the tag region always is.
-  std::vector<Bytes> FilesAfterFailure(const TOutcome& out, TSweepFault) const override {
+  // Of both ends in place, a failing device keeps the start's bytes that went out and
+  // then the end's, from its first changed byte on; any other failure puts both back.
+  std::vector<Bytes> FilesAfterFailure(const TOutcome& out, TSweepFault fault) const override {
     Bytes expected = Original_;
     if (Scenario().Kind == TKind::InPlace) {
       const size_t written = size_t(std::min<uint64_t>(out.BytesWritten, expected.size()));
       std::copy(Clean_.File.begin(), Clean_.File.begin() + std::ptrdiff_t(written), expected.begin());
+    }
+    if (Scenario().Kind == TKind::BothInPlace && fault == TSweepFault::FailingDevice) {
+      const size_t region = OldRegion(Scenario().Fixture);
+      size_t left = size_t(out.BytesWritten);
+      const size_t first = std::min(left, region);
+      std::copy(Clean_.File.begin(), Clean_.File.begin() + std::ptrdiff_t(first), expected.begin());
+      left -= first;
+      size_t at = region;
+      while (at < expected.size() && Clean_.File[at] == Original_[at]) ++at;
+      const size_t second = std::min(left, expected.size() - at);
+      std::copy(Clean_.File.begin() + std::ptrdiff_t(at), Clean_.File.begin() + std::ptrdiff_t(at + second),
+                expected.begin() + std::ptrdiff_t(at));
+      return {Original_, expected};
     }
     return {expected};
   }
@@ -179,13 +223,19 @@ class FaultSweep : public TFaultSweep<TScenario, TFrames> {
   }
 
   // Overwriting the old region needs no new space: a full disk cannot stop it.
-  bool OverwritesInPlace() const override { return Scenario().Kind == TKind::InPlace; }
+  bool OverwritesInPlace() const override { return OverwritesStart(Scenario().Kind); }
 };
 
 TEST_P(FaultSweep, CleanRunKeepsEverythingBehindTheTag) {
   const size_t oldRegion = OldRegion(Scenario().Fixture);
-  const Bytes tail(Original_.begin() + std::ptrdiff_t(oldRegion), Original_.end());
-  const Bytes& file = Clean_.File;
+  // Writing both ends changes the last 128 bytes too (compared below).
+  const size_t end = WritesBoth(Scenario().Kind) ? 128 : 0;
+  const Bytes tail(Original_.begin() + std::ptrdiff_t(oldRegion), Original_.end() - std::ptrdiff_t(end));
+  const Bytes file(Clean_.File.begin(), Clean_.File.end() - std::ptrdiff_t(end));
+  if (end > 0) {
+    const Bytes v1(Clean_.File.end() - 128, Clean_.File.end());
+    EXPECT_EQ(std::string(v1.begin() + 3, v1.begin() + 15), "Evening Walk");
+  }
   ASSERT_GE(file.size(), tail.size());
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), file.end() - std::ptrdiff_t(tail.size())));
   const size_t region = file.size() - tail.size();
@@ -196,10 +246,12 @@ TEST_P(FaultSweep, CleanRunKeepsEverythingBehindTheTag) {
       EXPECT_EQ(CleanBytes_, 0u);
       break;
     case TKind::InPlace:
+    case TKind::BothInPlace:
       EXPECT_EQ(region, oldRegion);
       EXPECT_EQ(CleanCount(TFaultOperation::CreateUnique), 0u);
       break;
     case TKind::Rewrite:
+    case TKind::BothRewrite:
       EXPECT_GT(region, oldRegion);
       EXPECT_EQ(region % 2048, 0u);
       EXPECT_EQ(CleanCount(TFaultOperation::CreateUnique), 1u);
@@ -209,7 +261,7 @@ TEST_P(FaultSweep, CleanRunKeepsEverythingBehindTheTag) {
       EXPECT_EQ(file, tail);
       break;
   }
-  if (Scenario().Kind == TKind::InPlace || Scenario().Kind == TKind::Rewrite) {
+  if (Scenario().Kind != TKind::Read && Scenario().Kind != TKind::Erase) {
     tags::TMemoryStream header(Bytes(file.begin(), file.begin() + 10));
     TID3v2Tag written;
     ASSERT_TRUE(written.Header().LoadFromStream(header));

@@ -461,11 +461,21 @@ TEST_F(ID3v1File, WithoutEditLyricsOnlyTheLast128BytesChange) {
   EXPECT_EQ(ReadFile(Path_), Cat({front, V11("Retitled")}));
 }
 
-TEST_F(ID3v1File, WithoutEditLyricsEraseKeepsTheLyrics) {
-  const Bytes front = Cat({Audio(900), Lyrics3Block(kLyricsFields)});
-  OpenWith(Cat({front, V11("Song")}));
+// The block is only found in front of an ID3v1 tag: erasing the tag takes it too, or
+// it would be left where no reader looks and be taken for audio.
+TEST_F(ID3v1File, WithoutEditLyricsEraseTakesTheLyricsInFrontOfTheTag) {
+  const Bytes audio = Audio(900);
+  OpenWith(Cat({audio, Lyrics3Block(kLyricsFields), V11("Song")}));
   Tag_.Erase();
-  EXPECT_EQ(ReadFile(Path_), front);
+  EXPECT_EQ(ReadFile(Path_), audio);
+  EXPECT_FALSE(Tag_.Lyrics().Exists());
+}
+
+TEST_F(ID3v1File, WithoutEditLyricsEraseLeavesALoneLyricsBlock) {
+  const Bytes content = Cat({Audio(900), Lyrics3Block(kLyricsFields)});
+  OpenWith(content);
+  Tag_.Erase();
+  EXPECT_EQ(ReadFile(Path_), content);
 }
 
 TEST_F(ID3v1File, WithoutEditLyricsTagGoesBehindALoneLyricsBlock) {

@@ -835,3 +835,50 @@ TEST_F(MPEGAudioTest, ReadFailureLeavesNoHalfAnalysis) {
 }
 
 }  // namespace
+
+// --- What a file holds, for the steps that write tags ---------------------------------
+
+namespace {
+
+struct TContentCase {
+  const char* Name;
+  Bytes Content;
+  TFileContent Expected;
+};
+
+std::vector<TContentCase> ContentCases() {
+  const Bytes frames = Stream(kMpeg1L3_128, 3);
+  return {
+      {"Empty", {}, fcNoContent},
+      {"ID3v2Only", Id3v2(3, 0, 200), fcNoContent},
+      {"TagsOnly", Cat({Id3v2(3, 0, 200), Lyrics3(), Id3v1()}), fcNoContent},
+      {"ZerosBehindATag", Cat({Id3v2(3, 0, 20), Zeros(500), Id3v1()}), fcNoContent},
+      {"Mpeg", frames, fcMPEGAudio},
+      {"MpegBetweenTags", Cat({Id3v2(4, 0x10, 100), Zeros(10), frames, Lyrics3(), Id3v1()}), fcMPEGAudio},
+      {"MpegBehindJunk", Cat({Id3v2(3, 0, 50), Junk(1000), frames}), fcMPEGAudio},
+      {"Mpeg2", Stream(kMpeg2L3_32, 3), fcMPEGAudio},
+      {"OneVbrFrame", Frame(kMpeg1L3_128, XingTag("Xing", 1, {100}), 36), fcMPEGAudio},
+      {"Png", Cat({Str("\x89PNG\r\n\x1A\n"), Zeros(20), frames}), fcOther},
+      {"Wav", Cat({Str("RIFF"), BE(1300, 4), Str("WAVEfmt "), Zeros(20), Str("data"), frames}), fcOther},
+      {"Flac", Cat({Str("fLaC"), Zeros(38), frames}), fcOther},
+      {"Ogg", Cat({Id3v2(3, 0, 30), Str("OggS"), Zeros(24), frames}), fcOther},
+      {"Mp4", Cat({BE(0x18, 4), Str("ftypM4A "), Zeros(12), frames}), fcOther},
+      {"Text", Str(std::string(2000, 't')), fcOther},
+      {"JunkOnly", Cat({Id3v2(3, 0, 30), Junk(3000), Id3v1()}), fcOther},
+      // A header whose next frame would lie in the ID3v1 tag is not confirmed by it.
+      {"HeaderInFrontOfTheTag", Cat({Frame(kMpeg1L3_128), Id3v1()}), fcOther},
+  };
+}
+
+class FileContent : public testing::TestWithParam<TContentCase> {};
+
+TEST_P(FileContent, IsToldApart) {
+  TMemoryFileSystem fs;
+  fs.WriteFile("/music/x.mp3", GetParam().Content);
+  EXPECT_EQ(ExamineFileContent(fs, "/music/x.mp3"), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileContent, testing::ValuesIn(ContentCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
