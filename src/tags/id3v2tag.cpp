@@ -53,6 +53,7 @@ void TID3v2Tag::Reset() {
   ExtendedHeader_.Clear();
   Frames_.Clear();
   Padding_ = 0;
+  DroppedFrames_.clear();
 }
 
 void TID3v2Tag::SetFileName(const std::string& fileName) {
@@ -149,6 +150,7 @@ void TID3v2Tag::SetPlayCounter(uint32_t value) {
   TMemoryStream payload;
   WriteBigEndian(payload, value, 4);
   frame->SetData(std::move(payload.Bytes()));
+  frame->SetLayoutVersion(VersionToSave_ + 2);
 }
 
 const std::vector<std::u16string>& TID3v2Tag::GenreList() const {
@@ -268,6 +270,7 @@ uint32_t TID3v2Tag::TagRegionOnDisk(TFile& file, uint64_t fileSize) {
 
 void TID3v2Tag::DoWriteTag() {
   // One look at the file answers both whether it exists and whether it is writable.
+  DroppedFrames_.clear();
   const TFileStatus status = ResetAttributes();
   if (!status.Exists) return;
   // One handle measures the old region and, when the new tag fits, overwrites it: a
@@ -295,7 +298,9 @@ void TID3v2Tag::DoWriteTag() {
     ExtendedHeader_.SaveToStream(tag, VersionToSave_ + 2);
   if (Header_.Flags().Has(hfUnsynchronisation) && VersionToSave_ == ive2_4)
     for (int i = 0; i < Frames_.Count(); ++i) Frames_[i].Flags_.Include(fhfUnsynchronisation);
-  if (Frames_.SaveToStream(tag) == 0) {
+  const int written = Frames_.SaveToStream(tag);
+  DroppedFrames_ = Frames_.DroppedFrames();
+  if (written == 0) {
     file->Close();
     DoEraseTag();
     return;
