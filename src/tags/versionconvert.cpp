@@ -464,7 +464,11 @@ void ConvertFramesForVersion(TID3v2Frames& frames, TID3v2VersionToSave v, int ma
   ConvertInvolvedPeople(frames, to);
 
   const auto drop = [&](int index) {
-    const std::string name = frames[index].Name();
+    const TID3v2Frame& frame = frames[index];
+    std::string name = frame.Name();
+    // A frame made by hand before any tag was read has no name yet; its kind has one.
+    if (name.empty()) name = FrameNameText(FrameIDToName(frame.FrameID(), 4));
+    if (name.empty()) name = FrameNameText(FrameIDToName(frame.FrameID(), 2));
     if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) dropped.push_back(name);
     frames.Delete(index);
   };

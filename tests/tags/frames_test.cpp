@@ -579,6 +579,7 @@ TEST_F(FramesTest, SaveReturnsTheFramesLeft) {
   TMemoryStream out;
   EXPECT_EQ(Tag.Frames().SaveToStream(out), 0);
   EXPECT_EQ(out.Size(), 0u);
+  EXPECT_EQ(Tag.Frames().DroppedFrames(), std::vector<std::string>{"TMOO"}) << "named by its kind";
 }
 
 TEST_F(FramesTest, OversizedFrameIn22IsDroppedWithAMessage) {
@@ -590,6 +591,7 @@ TEST_F(FramesTest, OversizedFrameIn22IsDroppedWithAMessage) {
   EXPECT_EQ(written, Cat({Frame22("TT2", Text("before")), Frame22("TP1", Text("after"))}));
   EXPECT_EQ(Errors.Texts(), std::vector<std::string>{"ID3v2Tag: Frame size more than 16 MB"});
   EXPECT_EQ(Tag.Frames().Count(), 2);
+  EXPECT_EQ(Tag.Frames().DroppedFrames(), std::vector<std::string>{"PIC"});
 }
 
 TEST_F(FramesTest, LargestFrameFor22IsStillWritten) {
