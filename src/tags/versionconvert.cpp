@@ -233,6 +233,9 @@ TOutcome ConvertPayload(TID3v2FrameID kind, const TID3v2FrameName& name, const T
       case 'P': {
         std::vector<std::u16string> values;
         while (pos < p.size()) values.push_back(text(terminated));
+        // Terminators at the end of a list close it; they hold no values to join.
+        if (field == 'V' && joinValues)
+          while (values.size() > 1 && values.back().empty()) values.pop_back();
         if (field == 'V' && joinValues && values.size() > 1) {
           values = {Join(values)};
           terminated = false;

@@ -654,10 +654,11 @@ class MutagenWritesEngineReads(InteropTestCase):
 
 class EngineSavesMutagenTags(InteropTestCase):
     """A mutagen tag opened and committed again by the engine. Kept in its version, every
-    frame reads back as it was; saved as 2.3, the tag reads as mutagen's own conversion
-    to 2.3 (text in UTF-16, lists joined with "/", TDRC as TYER and TDAT), except that the
-    engine writes the new date frames in Latin-1 and carries the frame neither of them
-    knows, which mutagen leaves out."""
+    frame reads back as it was; saved in the other version, the tag reads as mutagen's
+    own conversion (to 2.3: text in UTF-16, lists joined with "/", TDRC as TYER and TDAT;
+    to 2.4: TYER as TDRC; chapters with their sub-frames either way), except that the
+    engine writes the new 2.3 date frames in Latin-1 and carries the frame neither of
+    them knows, which mutagen leaves out."""
 
     CASES = [
         ("2.4 kept as 2.4", 4, ["version 4"], set()),
@@ -665,18 +666,20 @@ class EngineSavesMutagenTags(InteropTestCase):
         ("2.3 kept as 2.3, unsynchronised", 3, ["version 3", "header unsync"], set()),
         ("2.3 kept as 2.3, extended header", 3, ["version 3", "header extended"], set()),
         ("2.4 saved as 2.3", 4, ["version 3"], None),
+        ("2.3 saved as 2.4", 3, ["version 4"], None),
     ]
 
-    def mutagen_as_23(self, source):
-        """The view of the source tag as mutagen itself converts it to 2.3."""
+    def mutagen_converted(self, source, major):
+        """The view of the source tag as mutagen itself converts it to `major`."""
         path = self.new_file()
         mutagen_write(path, source)
         tag = ID3(path)
-        tag.update_to_v23()
-        for name in ("TYER", "TDAT", "TIME"):
-            if name in tag:
-                tag[name].encoding = 0
-        tag.save(path, v2_version=3, v23_sep="/")
+        if major == 3:
+            tag.update_to_v23()
+            for name in ("TYER", "TDAT", "TIME"):
+                if name in tag:
+                    tag[name].encoding = 0
+        tag.save(path, v2_version=major, v23_sep="/")
         return mutagen_view(path)[1]
 
     def test_resave(self):
@@ -689,7 +692,8 @@ class EngineSavesMutagenTags(InteropTestCase):
                 tag, after = mutagen_view(path)
                 self.assertEqual(tag.version[1], int(lines[0].split()[1]))
                 if dropped is None:
-                    expected = sorted(self.mutagen_as_23(source) + [f for f in before if f[0] == "XSVX"])
+                    expected = sorted(self.mutagen_converted(source, int(lines[0].split()[1])) +
+                                      [f for f in before if f[0] == "XSVX"])
                 else:
                     expected = [f for f in before if f[0] not in dropped]
                 self.assertEqual(after, expected)

@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"TIT2", Cat({{1}, U16(u"a\u20AC")})}}, {}},
         TConvertCase{"ValuesJoinedTo23", 4, {{"TPE1", Cat({{0}, Str("a"), {0}, Str("b")})}}, ive2_3,
                      {{"TPE1", Text("a/b")}}, {}},
+        TConvertCase{"TrailingTerminatorsJoinNothing", 4, {{"TPE1", Cat({{0}, Str("a"), {0}, Str("b"), {0, 0}})}},
+                     ive2_3, {{"TPE1", Text("a/b")}}, {}},
         TConvertCase{"Utf8ValuesJoinedTo22", 4, {{"TPE1", Cat({{3}, Str("a"), {0}, Str("b"), {0}})}}, ive2_2,
                      {{"TP1", Cat({{1}, U16(u"a/b")})}}, {}},
         TConvertCase{"DefinedEncodingsKeepTheirBytes", 4,
