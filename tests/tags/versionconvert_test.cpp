@@ -429,3 +429,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, YearIn24,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+namespace {
+
+// Every prefix of a payload of each kind the conversion takes apart: a damaged frame is
+// converted within its bytes, or carried, or named as dropped; never read past.
+TEST(ConvertDamagedFrames, EveryCutOfAPayloadIsHandled) {
+  const std::string sub = "TIT2";
+  const std::vector<std::pair<int, TFrameSpec>> whole = {
+      {4, {"TIT2", Cat({{3}, Str("a"), {0}, Str("b")})}},
+      {4, {"TXXX", Cat({{2}, {0, 'd', 0, 0}, {0, 'v'}})}},
+      {4, {"COMM", Cat({{3}, Str("eng"), Str("d"), {0}, Str("t")})}},
+      {4, {"SYLT", Cat({{3}, Str("eng"), {2, 1}, Str("d"), {0}, Str("la"), {0}, BE(5, 4)})}},
+      {4, {"GEOB", Cat({{3}, Str("text/plain"), {0}, Str("f"), {0}, Str("d"), {0}, Str("x")})}},
+      {4, {"APIC", Cat({{3}, Str("image/png"), {0, 3}, Str("d"), {0}, kImage})}},
+      {4, {"TIPL", Cat({{3}, Str("r"), {0}, Str("n")})}},
+      {4, {"TDRC", Text("2004-05-12T12:30")}},
+      {4, {"CHAP", Chapter(Frame24(sub, Cat({{3}, Str("c")})))}},
+      {4, {"CTOC", Contents(Frame24(sub, Cat({{3}, Str("c")})))}},
+      {3, {"CHAP", Chapter(Frame23(sub, Cat({{1}, U16(u"c")})))}},
+      {3, {"TYER", Text("2004")}},
+      {2, {"PIC", Cat({{1}, Str("PNG"), {3}, U16(u"d"), kEnd16, kImage})}},
+  };
+  for (const auto& [major, spec] : whole) {
+    for (size_t cut = 1; cut <= spec.Payload.size(); ++cut) {
+      for (const TID3v2VersionToSave to : {ive2_2, ive2_3, ive2_4}) {
+        SCOPED_TRACE(spec.Name + " cut to " + std::to_string(cut) + " saved as 2." + std::to_string(to + 2));
+        testutil::TErrorCapture errors;
+        TID3v2Tag tag;
+        const Bytes payload(spec.Payload.begin(), spec.Payload.begin() + std::ptrdiff_t(cut));
+        LoadFrames(tag, major, builders::Frame(major, spec.Name, payload));
+        tag.SetVersionToSave(to);
+        TMemoryStream out;
+        EXPECT_NO_THROW(tag.Frames().SaveToStream(out));
+        EXPECT_EQ(tag.Frames().Count() == 0, !tag.Frames().DroppedFrames().empty());
+      }
+    }
+  }
+}
+
+}  // namespace
