@@ -298,13 +298,15 @@ void TID3v2Tag::DoWriteTag() {
     ExtendedHeader_.SaveToStream(tag, VersionToSave_ + 2);
   if (Header_.Flags().Has(hfUnsynchronisation) && VersionToSave_ == ive2_4)
     for (int i = 0; i < Frames_.Count(); ++i) Frames_[i].Flags_.Include(fhfUnsynchronisation);
-  const int written = Frames_.SaveToStream(tag);
-  DroppedFrames_ = Frames_.DroppedFrames();
-  if (written == 0) {
+  if (Frames_.SaveToStream(tag) == 0) {
     file->Close();
     DoEraseTag();
+    // Told after the erase, which forgets the tag: a tag whose every frame was left out
+    // is the one where the list matters most.
+    DroppedFrames_ = Frames_.DroppedFrames();
     return;
   }
+  DroppedFrames_ = Frames_.DroppedFrames();
   if (Header_.Flags().Has(hfUnsynchronisation) && VersionToSave_ != ive2_4) Unsynchronise(tag);
 
   const uint64_t size = tag.Size();

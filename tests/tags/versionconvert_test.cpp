@@ -385,6 +385,14 @@ TEST_F(ConvertTags, EachCommitListsWhatItLeftOut) {
   EXPECT_TRUE(tag_.DroppedFrames().empty()) << "the next Commit has nothing left to leave out";
 }
 
+TEST_F(ConvertTags, ATagWhoseEveryFrameIsLeftOutIsRemovedAndTheFramesNamed) {
+  OpenWith(builders::Tag(4, 0, Cat({Frame24("TMOO", Text("calm")), Frame24("TSST", Text("s"))})));
+  tag_.SetVersionToSave(ive2_3);
+  tag_.Commit();
+  EXPECT_EQ(tag_.DroppedFrames(), (std::vector<std::string>{"TMOO", "TSST"}));
+  EXPECT_EQ(testutil::ReadFile(path_), Bytes(64, 0xAA));
+}
+
 // --- The text properties that stand in for each other ---------------------------------------
 
 TEST_F(ConvertTags, RecordingTimeBefore24WritesYearDateAndTime) {
