@@ -43,6 +43,7 @@ void TID3Persistent::SetFirstFrame(TID3v2FrameID kind, TBytes payload) const {
   }
   if (frame == nullptr) frame = &AppendFrame(kind);
   frame->SetData(std::move(payload));
+  frame->SetLayoutVersion(Owner_->VersionToSave() + 2);
 }
 
 TID3v2Encoding TID3Persistent::TagEncoding() const {
@@ -78,6 +79,7 @@ TID3v2Frame* TID3v2MultiFrame::PrepareAdd(bool mainFieldEmpty, int index) const 
 
 int TID3v2MultiFrame::FinishAdd(TID3v2Frame& frame, TBytes payload) const {
   frame.SetData(std::move(payload));
+  frame.SetLayoutVersion(Owner()->VersionToSave() + 2);
   return ItemCount();
 }
 

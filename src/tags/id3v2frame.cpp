@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "id3v2tag.h"
-#include "pictures.h"
 #include "tagerror.h"
 #include "tagsconsts.h"
+#include "versionconvert.h"
 
 namespace tags {
 namespace {
@@ -90,48 +90,6 @@ uint8_t ReadByte(Stream& stream) {
   return b;
 }
 
-// A picture's image field is a 3-letter format in 2.2 ("PNG") and a terminated MIME type
-// in 2.3 and 2.4 ("image/png"). Carried over unchanged, the field would run into the
-// picture type and description, and every reader would take the cover apart wrongly;
-// so this one field follows the version. Returns false when nothing needs converting.
-bool ConvertPictureField(const TBytes& payload, bool from22, bool to22, TBytes& out) {
-  if (from22 == to22 || payload.size() < 4) return false;
-  const auto findRow = [](auto matches) -> const TImageMIMERow* {
-    for (const TImageMIMERow& row : ImageMIMETable)
-      if (matches(row)) return &row;
-    return nullptr;
-  };
-  out.assign(payload.begin(), payload.begin() + 1);
-  if (from22) {
-    std::string format(payload.begin() + 1, payload.begin() + 4);
-    for (char& c : format) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-    const TImageMIMERow* row = findRow([&](const TImageMIMERow& r) { return format == r.Format22; });
-    std::string mime;
-    if (row != nullptr) {
-      mime = row->MIMEType;
-    } else {
-      mime = "image/";
-      for (char c : format)
-        if (c != 0 && c != ' ') mime += (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-    }
-    out.insert(out.end(), mime.begin(), mime.end());
-    out.push_back(0);
-    out.insert(out.end(), payload.begin() + 4, payload.end());
-    return true;
-  }
-  const auto end = std::find(payload.begin() + 1, payload.end(), uint8_t(0));
-  if (end == payload.end()) return false;
-  std::string mime(payload.begin() + 1, end);
-  for (char& c : mime) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-  const TImageMIMERow* row = findRow([&](const TImageMIMERow& r) { return mime == r.MIMEType; });
-  std::string format = row != nullptr ? row->Format22 : mime.substr(std::min(mime.find('/') + 1, mime.size()));
-  for (char& c : format) c = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-  format.resize(3, ' ');
-  out.insert(out.end(), format.begin(), format.end());
-  out.insert(out.end(), end + 1, payload.end());
-  return true;
-}
-
 }  // namespace
 
 // --- TID3v2Frame ------------------------------------------------------------------------
@@ -192,6 +150,7 @@ void TID3v2Frame::Assign(const TID3v2Frame& source) {
   GroupID_ = source.GroupID_;
   Name_ = source.Name_;
   StoredCompressed_ = source.StoredCompressed_;
+  LayoutVersion_ = source.LayoutVersion_;
 }
 
 std::string TID3v2Frame::GetDisplayName() const {
@@ -204,6 +163,11 @@ std::string TID3v2Frame::GetDisplayName() const {
 TID3v2Frame& TID3v2Frames::Add() {
   Items_.push_back(std::make_unique<TID3v2Frame>(this));
   return *Items_.back();
+}
+
+TID3v2Frame& TID3v2Frames::Insert(int index) {
+  const size_t at = size_t(std::clamp(index, 0, Count()));
+  return **Items_.insert(Items_.begin() + std::ptrdiff_t(at), std::make_unique<TID3v2Frame>(this));
 }
 
 void TID3v2Frames::Delete(int index) {
@@ -238,6 +202,7 @@ std::unique_ptr<TID3v2Frame> TID3v2Frames::SpareFrame() {
   frame->EncryptionID_ = 0;
   frame->GroupID_ = 0;
   frame->StoredCompressed_ = false;
+  frame->LayoutVersion_ = 0;
   return frame;
 }
 
@@ -322,6 +287,7 @@ bool TID3v2Frames::ParseFrame(TMemoryReader& stream, int major) {
   auto frame = SpareFrame();
   frame->Name_ = name;
   frame->FrameID_ = FrameNameToID(name, major);
+  frame->LayoutVersion_ = major;
 
   uint32_t size = 0;
   bool metaCompressed = false;
@@ -420,38 +386,24 @@ bool TID3v2Frames::ParseFrame(TMemoryReader& stream, int major) {
   return true;
 }
 
-bool TID3v2Frames::KeepsUnknown(const TID3v2Frame& frame, TID3v2VersionToSave v) const {
-  // A frame we do not understand is still valid where it came from; in another version
-  // its layout may not be, so it goes then.
-  return frame.FrameID() == fiUnknown && MajorVersionRead() == v + 2 &&
-         IsValidFrameName(frame.NameBytes(), v + 2);
-}
-
 int TID3v2Frames::SaveToStream(TMemoryStream& stream) {
   const TID3v2VersionToSave v = VersionToSave();
+  Dropped_.clear();
+  ConvertFramesForVersion(*this, v, MajorVersionRead(), Dropped_);
   size_t i = 0;
   while (i < Items_.size()) {
     TID3v2Frame& frame = *Items_[i];
-    const bool unknownKept = KeepsUnknown(frame, v);
-    // Stored compressed bytes have no form in 2.2, which knows no compression flag.
-    const bool representable = !(frame.StoredCompressed_ && v == ive2_2);
-    if ((!IsFrameSupported(frame.FrameID_, v) && !unknownKept) || frame.Data_.Size() == 0 ||
-        !representable) {
+    if (frame.Data_.Size() == 0) {
       Items_.erase(Items_.begin() + std::ptrdiff_t(i));
       continue;
     }
-    if (!unknownKept) frame.Name_ = FrameIDToName(frame.FrameID_, v + 2);
-
-    TMemoryStream converted;
     const TMemoryStream* plain = &frame.Data_;
-    if (frame.FrameID_ == fiAttachedPicture && !frame.StoredCompressed_ && !frame.Flags_.Has(fhfEncrypted) &&
-        MajorVersionRead() >= 2 && MajorVersionRead() <= 4 &&
-        ConvertPictureField(frame.Data_.Bytes(), MajorVersionRead() == 2, v == ive2_2, converted.Bytes()))
-      plain = &converted;
 
     if (v == ive2_2) {
       if (plain->Size() > kMax22FrameSize) {
         ShowTagErrorFmt(sFrameSizeMoreThan, Owner_, 16);
+        const std::string name = frame.Name();
+        if (std::find(Dropped_.begin(), Dropped_.end(), name) == Dropped_.end()) Dropped_.push_back(name);
         Items_.erase(Items_.begin() + std::ptrdiff_t(i));
         continue;
       }

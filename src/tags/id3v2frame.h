@@ -80,6 +80,14 @@ class TID3v2Frame {
   // inflate to the size the frame declared; it is written back as it stands.
   bool StoredCompressed() const { return StoredCompressed_; }
 
+  // The major version (2, 3 or 4) whose layout the payload is in: the version read for a
+  // parsed frame, the version to save for one a frame-kind object built. 0 when unknown
+  // (a frame made by hand), which stands for the version the tag was read in. A save
+  // converts the payload only when this differs from the version written, so a frame
+  // already built for that version is never converted a second time.
+  int LayoutVersion() const { return LayoutVersion_; }
+  void SetLayoutVersion(int major) { LayoutVersion_ = major; }
+
  private:
   friend class TID3v2Frames;
   friend class TID3v2Tag;
@@ -94,6 +102,7 @@ class TID3v2Frame {
   uint8_t EncryptionID_ = 0;
   uint8_t GroupID_ = 0;
   bool StoredCompressed_ = false;
+  int LayoutVersion_ = 0;
 };
 
 class TID3v2Frames {
@@ -112,6 +121,8 @@ class TID3v2Frames {
   void SetItems(int index, const TID3v2Frame& frame) { Items(index).Assign(frame); }
 
   TID3v2Frame& Add();
+  // A new frame at `index` (clamped to the list), the frames from there on moving up.
+  TID3v2Frame& Insert(int index);
   void Delete(int index);
   void Clear();
   // Replaces every frame with a copy of the frames of `source`.
@@ -127,16 +138,19 @@ class TID3v2Frames {
   int LoadFromStream(TMemoryStream& stream);
   // The same for a frame area held elsewhere, parsed where it lies.
   int LoadFromBytes(std::span<const uint8_t> bytes);
-  // Appends every frame the tag's version to save can carry; drops the others (and
-  // empty ones) from the collection. Returns the number of frames left.
+  // Brings the frames into the form of the tag's version to save (ConvertFramesForVersion)
+  // and appends them; frames that version cannot carry, and empty ones, leave the
+  // collection. Returns the number of frames left.
   int SaveToStream(TMemoryStream& stream);
+  // The identifiers, as read, of the frames the last SaveToStream dropped because the
+  // version to save has no place for them; empty frames are not listed.
+  const std::vector<std::string>& DroppedFrames() const { return Dropped_; }
 
  private:
   int MajorVersionRead() const;
   TID3v2VersionToSave VersionToSave() const;
   int LoadFrom(TMemoryReader& stream);
   bool ParseFrame(TMemoryReader& stream, int major);
-  bool KeepsUnknown(const TID3v2Frame& frame, TID3v2VersionToSave v) const;
   // A frame for the parser, as a new one is; a spare one where there is one.
   std::unique_ptr<TID3v2Frame> SpareFrame();
   // An empty buffer for a payload of `size` bytes; a spare one that holds it, or the
@@ -145,6 +159,7 @@ class TID3v2Frames {
 
   TID3v2Tag* Owner_;
   std::vector<std::unique_ptr<TID3v2Frame>> Items_;
+  std::vector<std::string> Dropped_;
   // The frames and payload buffers of the last Clear, kept for the next parse (within a
   // limit): a folder is read through one tag object, and freeing a cover picture's
   // buffer after every file only to allocate it again for the next made the allocator

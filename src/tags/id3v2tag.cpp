@@ -53,6 +53,7 @@ void TID3v2Tag::Reset() {
   ExtendedHeader_.Clear();
   Frames_.Clear();
   Padding_ = 0;
+  DroppedFrames_.clear();
 }
 
 void TID3v2Tag::SetFileName(const std::string& fileName) {
@@ -149,6 +150,7 @@ void TID3v2Tag::SetPlayCounter(uint32_t value) {
   TMemoryStream payload;
   WriteBigEndian(payload, value, 4);
   frame->SetData(std::move(payload.Bytes()));
+  frame->SetLayoutVersion(VersionToSave_ + 2);
 }
 
 const std::vector<std::u16string>& TID3v2Tag::GenreList() const {
@@ -268,6 +270,7 @@ uint32_t TID3v2Tag::TagRegionOnDisk(TFile& file, uint64_t fileSize) {
 
 void TID3v2Tag::DoWriteTag() {
   // One look at the file answers both whether it exists and whether it is writable.
+  DroppedFrames_.clear();
   const TFileStatus status = ResetAttributes();
   if (!status.Exists) return;
   // One handle measures the old region and, when the new tag fits, overwrites it: a
@@ -292,7 +295,13 @@ void TID3v2Tag::DoWriteTag() {
   const TRegionBuild built = BuildRegion(tag, oldRegion);
   if (built != rbRegion) {
     file->Close();
-    if (built == rbErase) DoEraseTag();
+    if (built == rbErase) {
+      // Told after the erase, which forgets the tag: a tag whose every frame was left
+      // out is the one where the list matters most.
+      std::vector<std::string> dropped = std::move(DroppedFrames_);
+      DoEraseTag();
+      DroppedFrames_ = std::move(dropped);
+    }
     return;
   }
 
@@ -316,7 +325,9 @@ TID3v2Tag::TRegionBuild TID3v2Tag::BuildRegion(TMemoryStream& tag, uint32_t oldR
     ExtendedHeader_.SaveToStream(tag, VersionToSave_ + 2);
   if (Header_.Flags().Has(hfUnsynchronisation) && VersionToSave_ == ive2_4)
     for (int i = 0; i < Frames_.Count(); ++i) Frames_[i].Flags_.Include(fhfUnsynchronisation);
-  if (Frames_.SaveToStream(tag) == 0) return rbErase;
+  const int left = Frames_.SaveToStream(tag);
+  DroppedFrames_ = Frames_.DroppedFrames();
+  if (left == 0) return rbErase;
   if (Header_.Flags().Has(hfUnsynchronisation) && VersionToSave_ != ive2_4) Unsynchronise(tag);
 
   const uint64_t size = tag.Size();
@@ -355,7 +366,9 @@ void TID3v2Tag::FinishCommit(const TRegionPlan& plan) {
   }
   // As Erase: a tag with no region on the file was not there to erase.
   if (plan.OldRegion == 0) return;
+  std::vector<std::string> dropped = std::move(DroppedFrames_);
   Reset();
+  DroppedFrames_ = std::move(dropped);
   if (OnEraseTag_) OnEraseTag_(this);
 }
 

@@ -86,6 +86,11 @@ class TID3v2Tag : public TComponent {
   int Padding() const { return Padding_; }
   void SetPadding(int padding);
 
+  // The identifiers, as read ("TMOO"), of the frames the last Commit left out because
+  // the version it saved in has no place for them, in frame order and each once; empty
+  // when nothing was left out. Frames emptied to delete them are not listed.
+  const std::vector<std::string>& DroppedFrames() const { return DroppedFrames_; }
+
   uint32_t TagSize() const;
   std::string Version() const;
 
@@ -172,6 +177,7 @@ class TID3v2Tag : public TComponent {
   TID3v2VersionToSave VersionToSave_ = ive2_3;
   TID3v2Encoding Encoding_ = ienISO_8859_1;
   int Padding_ = 0;
+  std::vector<std::string> DroppedFrames_;
   // The tag region of the last Open, kept for the next one (see DoOpen).
   TBytes ReadBuffer_;
   TID3v2TextFrames TextFrames_{this};

@@ -4,6 +4,7 @@
 
 #include "id3v2tag.h"
 #include "textcodec.h"
+#include "versionconvert.h"
 #include "webframes.h"
 
 namespace tags {
@@ -54,9 +55,15 @@ int TID3v2Pictures::Add(std::string mimeType, TID3v2PictureType pictureType, std
   const TID3v2Encoding encoding = TagEncoding();
   TMemoryStream payload;
   payload.WriteByte(encoding);
+  // 2.2 has a fixed 3-byte image format where the later versions have a terminated MIME
+  // type. The field given may be of the other kind (read from a tag of the other
+  // version, and re-added): it is written in the kind of the version to save.
+  const bool to22 = Owner()->VersionToSave() == ive2_2;
+  const bool isMIME = mimeType.find('/') != std::string::npos;
+  if (to22 && (isMIME || mimeType.size() != 3)) mimeType = MIMETypeToPictureFormat(mimeType);
+  else if (!to22 && !isMIME && MIMETypeToImageType(mimeType) != mtUnknown) mimeType = PictureFormatToMIMEType(mimeType);
   payload.Write(mimeType.data(), mimeType.size());
-  // 2.2 has a fixed 3-byte image format where the later versions have a terminated MIME type.
-  if (Owner()->VersionToSave() != ive2_2) payload.WriteByte(0);
+  if (!to22) payload.WriteByte(0);
   payload.WriteByte(pictureType);
   if (!description.empty()) WriteEncodedText(payload, encoding, description);
   WriteTerminator(payload, encoding);
@@ -71,8 +78,9 @@ bool TID3v2Pictures::Find(std::string& mimeType, TID3v2PictureType& pictureType,
     TMemoryStream payload(frame->Data().Bytes());
     uint8_t encoding = 0;
     payload.ReadByte(encoding);
-    // Reading follows the version of the tag as read.
-    if (Owner()->Header().MajorVersion() == 2) {
+    // Reading follows the version whose layout the payload is in.
+    const int layout = frame->LayoutVersion() != 0 ? frame->LayoutVersion() : Owner()->Header().MajorVersion();
+    if (layout == 2) {
       char format[3];
       mimeType.assign(format, payload.Read(format, 3));
     } else {

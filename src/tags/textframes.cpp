@@ -150,10 +150,23 @@ bool TID3v2TextFrames::Set(const TTextFrameProperty& property, std::u16string_vi
   if (!IsActive()) return true;
   // Year and recording time stand in for each other: each writes the other's frame in
   // a version that cannot carry its own.
-  if (property.Kind == fiYear && !CheckFrameVersion(fiYear))
+  if (property.Kind == fiYear && !CheckFrameVersion(fiYear)) {
+    // The year of a full recording time is already this year: cutting the time down to
+    // it would only lose the date.
+    const std::u16string current = GetText(fiRecordingTime);
+    if (!text.empty() && current.size() > 4 && std::u16string_view(current).substr(0, 4) == Cut(text, 4)) return true;
     return SetTimeStamp(fiRecordingTime, Cut(text, 4));
-  if (property.Kind == fiRecordingTime && !CheckFrameVersion(fiRecordingTime))
-    return SetInteger(fiYear, Cut(text, 4));
+  }
+  if (property.Kind == fiRecordingTime && !CheckFrameVersion(fiRecordingTime)) {
+    if (!SetInteger(fiYear, Cut(text, 4))) return false;
+    // The versions without a recording time keep its date (DDMM) and time (HHMM) in
+    // frames of their own; what the text does not have is left as it is.
+    if (IsValidTimeStamp(text) && text.size() >= 10) {
+      SetByteText(fiDate, std::u16string(text.substr(8, 2)) + std::u16string(text.substr(5, 2)));
+      if (text.size() >= 16) SetByteText(fiTime, std::u16string(text.substr(11, 2)) + std::u16string(text.substr(14, 2)));
+    }
+    return true;
+  }
   if (property.Restricted && !CheckFrameVersion(property.Kind)) return true;
   text = Cut(text, property.Cut);
   switch (property.Form) {

@@ -653,16 +653,34 @@ class MutagenWritesEngineReads(InteropTestCase):
 
 
 class EngineSavesMutagenTags(InteropTestCase):
-    """A mutagen tag opened and committed again by the engine. Frames unknown to the
-    engine survive only when the version stays; a 2.4-only frame goes in 2.3."""
+    """A mutagen tag opened and committed again by the engine. Kept in its version, every
+    frame reads back as it was; saved in the other version, the tag reads as mutagen's
+    own conversion (to 2.3: text in UTF-16, lists joined with "/", TDRC as TYER and TDAT;
+    to 2.4: TYER as TDRC; chapters with their sub-frames either way), except that the
+    engine writes the new 2.3 date frames in Latin-1 and carries the frame neither of
+    them knows, which mutagen leaves out."""
 
     CASES = [
         ("2.4 kept as 2.4", 4, ["version 4"], set()),
         ("2.4 kept as 2.4, unsynchronised", 4, ["version 4", "header unsync"], set()),
         ("2.3 kept as 2.3, unsynchronised", 3, ["version 3", "header unsync"], set()),
         ("2.3 kept as 2.3, extended header", 3, ["version 3", "header extended"], set()),
-        ("2.4 saved as 2.3", 4, ["version 3"], UNKNOWN_TO_ENGINE | {"TDRC"}),
+        ("2.4 saved as 2.3", 4, ["version 3"], None),
+        ("2.3 saved as 2.4", 3, ["version 4"], None),
     ]
+
+    def mutagen_converted(self, source, major):
+        """The view of the source tag as mutagen itself converts it to `major`."""
+        path = self.new_file()
+        mutagen_write(path, source)
+        tag = ID3(path)
+        if major == 3:
+            tag.update_to_v23()
+            for name in ("TYER", "TDAT", "TIME"):
+                if name in tag:
+                    tag[name].encoding = 0
+        tag.save(path, v2_version=major, v23_sep="/")
+        return mutagen_view(path)[1]
 
     def test_resave(self):
         for name, source, lines, dropped in self.CASES:
@@ -673,7 +691,12 @@ class EngineSavesMutagenTags(InteropTestCase):
                 self.engine_write(path, lines)
                 tag, after = mutagen_view(path)
                 self.assertEqual(tag.version[1], int(lines[0].split()[1]))
-                self.assertEqual(after, [f for f in before if f[0] not in dropped])
+                if dropped is None:
+                    expected = sorted(self.mutagen_converted(source, int(lines[0].split()[1])) +
+                                      [f for f in before if f[0] == "XSVX"])
+                else:
+                    expected = [f for f in before if f[0] not in dropped]
+                self.assertEqual(after, expected)
                 self.assert_audio_intact(path, tag.size)
 
 

@@ -517,27 +517,29 @@ TEST_P(VersionConversion, KeepsTheKindOrDropsIt) {
   if (*c.Written) {
     EXPECT_EQ(written, Cat({builders::Frame(major, c.Written, payload), builders::Frame(major, title, Text("t"))}));
     EXPECT_EQ(Tag.Frames().Count(), 2);
+    EXPECT_TRUE(Tag.Frames().DroppedFrames().empty());
   } else {
     EXPECT_EQ(written, builders::Frame(major, title, Text("t")));
-    // Dropped from memory too, not only from the file.
+    // Dropped from memory too, not only from the file, and named.
     EXPECT_EQ(Names(), std::vector<std::string>{title});
+    EXPECT_EQ(Tag.Frames().DroppedFrames(), std::vector<std::string>{c.Identifier});
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VersionConversion,
     testing::Values(
-        TConversionCase{"YearTo24", 3, "TYER", ive2_4, ""},
+        TConversionCase{"YearTo24", 3, "TYER", ive2_4, "TDRC"},
         TConversionCase{"DateTo24", 3, "TDAT", ive2_4, ""},
         TConversionCase{"TimeTo24", 3, "TIME", ive2_4, ""},
-        TConversionCase{"OriginalYearTo24", 3, "TORY", ive2_4, ""},
+        TConversionCase{"OriginalYearTo24", 3, "TORY", ive2_4, "TDOR"},
         TConversionCase{"RecordingDatesTo24", 3, "TRDA", ive2_4, ""},
         TConversionCase{"SizeTo24", 3, "TSIZ", ive2_4, ""},
-        TConversionCase{"InvolvedPeopleTo24", 3, "IPLS", ive2_4, ""},
+        TConversionCase{"InvolvedPeopleTo24", 3, "IPLS", ive2_4, "TIPL"},
         TConversionCase{"EqualizationTo24", 3, "EQUA", ive2_4, ""},
         TConversionCase{"RelativeVolumeTo24", 3, "RVAD", ive2_4, ""},
-        TConversionCase{"RecordingTimeTo23", 4, "TDRC", ive2_3, ""},
-        TConversionCase{"InvolvedPeople2To23", 4, "TIPL", ive2_3, ""},
+        TConversionCase{"RecordingTimeTo23", 4, "TDRC", ive2_3, "TYER"},
+        TConversionCase{"InvolvedPeople2To23", 4, "TIPL", ive2_3, "IPLS"},
         TConversionCase{"MoodTo22", 4, "TMOO", ive2_2, ""},
         TConversionCase{"PositionSynchTo22", 3, "POSS", ive2_2, ""},
         TConversionCase{"RadioStationTo22", 3, "TRSN", ive2_2, ""},
@@ -553,13 +555,13 @@ INSTANTIATE_TEST_SUITE_P(
         TConversionCase{"YearFrom22", 2, "TYE", ive2_3, "TYER"},
         TConversionCase{"YearStays23", 3, "TYER", ive2_3, "TYER"},
         TConversionCase{"RecordingTimeStays24", 4, "TDRC", ive2_4, "TDRC"},
-        // Frames nobody knows are carried within their own version only: their layout
-        // may differ in another.
+        // Frames nobody knows are carried within their own version, and between 2.3 and
+        // 2.4, which share their layouts; 2.2's differ.
         TConversionCase{"UnknownKept23", 3, "ZZZZ", ive2_3, "ZZZZ"},
         TConversionCase{"UnknownKept24", 4, "ZZZZ", ive2_4, "ZZZZ"},
         TConversionCase{"UnknownKept22", 2, "ZZZ", ive2_2, "ZZZ"},
-        TConversionCase{"UnknownDropped23To24", 3, "ZZZZ", ive2_4, ""},
-        TConversionCase{"UnknownDropped24To23", 4, "ZZZZ", ive2_3, ""},
+        TConversionCase{"UnknownKept23To24", 3, "ZZZZ", ive2_4, "ZZZZ"},
+        TConversionCase{"UnknownKept24To23", 4, "ZZZZ", ive2_3, "ZZZZ"},
         TConversionCase{"UnknownDropped22To23", 2, "ZZZ", ive2_3, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -573,10 +575,11 @@ TEST_F(FramesTest, EmptyFramesAreNeitherWrittenNorKept) {
 
 TEST_F(FramesTest, SaveReturnsTheFramesLeft) {
   AddFrame(fiTitle, {});
-  AddFrame(fiRecordingTime, Text("2001"));
+  AddFrame(fiMood, Text("calm"));
   TMemoryStream out;
   EXPECT_EQ(Tag.Frames().SaveToStream(out), 0);
   EXPECT_EQ(out.Size(), 0u);
+  EXPECT_EQ(Tag.Frames().DroppedFrames(), std::vector<std::string>{"TMOO"}) << "named by its kind";
 }
 
 TEST_F(FramesTest, OversizedFrameIn22IsDroppedWithAMessage) {
@@ -588,6 +591,7 @@ TEST_F(FramesTest, OversizedFrameIn22IsDroppedWithAMessage) {
   EXPECT_EQ(written, Cat({Frame22("TT2", Text("before")), Frame22("TP1", Text("after"))}));
   EXPECT_EQ(Errors.Texts(), std::vector<std::string>{"ID3v2Tag: Frame size more than 16 MB"});
   EXPECT_EQ(Tag.Frames().Count(), 2);
+  EXPECT_EQ(Tag.Frames().DroppedFrames(), std::vector<std::string>{"PIC"});
 }
 
 TEST_F(FramesTest, LargestFrameFor22IsStillWritten) {

@@ -925,11 +925,15 @@ TEST_F(TagFileTest, UnknownFramesSurviveASaveInTheirOwnVersion) {
 
   Tag.Close();
   OpenFile();
+  // 2.3 and 2.4 share the layout of their frames: the frame goes along, its read-only
+  // flag at the bit 2.4 has for it.
   Tag.SetVersionToSave(ive2_4);
   Tag.Commit();
   file = ReadFile(Path);
-  EXPECT_EQ(Bytes(file.begin() + 10, file.begin() + 22), Frame24("TIT2", Text("t")));
-  EXPECT_EQ(Tag.Frames().Count(), 1);
+  const Bytes carried = Frame24("ZZZZ", Str("private bytes"), 0x10, 0);
+  EXPECT_EQ(Bytes(file.begin() + 10, file.begin() + 10 + carried.size()), carried);
+  EXPECT_EQ(Tag.Frames().Count(), 2);
+  EXPECT_TRUE(Tag.DroppedFrames().empty());
 }
 
 TEST_F(TagFileTest, TooLargeTagIsRefusedAndTheFileIsUntouched) {
