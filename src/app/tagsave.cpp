@@ -132,17 +132,15 @@ void KeepText(tags::TID3v2Tag& tag, const TTextFrameProperty& property, const st
 }
 
 // An unchanged year stays in the frame it came from while the version to save has that
-// frame (a 2.4 time stamp whole). Otherwise it moves: a 2.3 TYER saved as 2.4 becomes
-// TDRC; a TDRC saved below 2.4 gives TYER its year, and stays for the save to take the
-// date and time from.
+// frame (a 2.4 time stamp whole). Otherwise the save moves it: a 2.3 TYER saved as 2.4
+// becomes TDRC, a TDRC saved below 2.4 TYER, TDAT and TIME.
 void KeepYear(tags::TID3v2Tag& tag, const TShownYear& year) {
   if (year.Frame == tags::fiUnknown) return;
   const TTextFrameProperty& own = Property(year.Frame == tags::fiYear ? "Year" : "RecordingTime");
-  const std::u16string whole = tag.TextFrames().Get(own);
-  if (tags::IsFrameSupported(year.Frame, tag.VersionToSave())) return KeepText(tag, own, whole);
-  const TQuietEngine quiet;
-  if (year.Frame == tags::fiYear) tag.TextFrames().Set(Property("RecordingTime"), whole);
-  else if (tag.TextFrames().Year().empty()) tag.TextFrames().Set(Property("Year"), whole.substr(0, 4));
+  // A version without the year's own frame gets it from the engine's conversion as the
+  // tag is written, with the date and time beside it: set here, the year alone would
+  // take the place they need.
+  if (tags::IsFrameSupported(year.Frame, tag.VersionToSave())) KeepText(tag, own, tag.TextFrames().Get(own));
 }
 
 template <class TItems>

@@ -383,9 +383,10 @@ constexpr const char* kLyrics3RemovedToo =
 
 // The line of one file.
 // `lyrics3Too`: a Lyrics3 block that was not asked for went with the ID3v1 tag.
+// `dropped`: the frames the version saved has no place for, left out of the tag.
 std::string ResultLine(const std::string& path, const TSetRequest& request, const std::string& error,
                        TID3v2VersionToSave version, TID3v2Encoding encoding, std::vector<std::string> warnings,
-                       bool lyrics3Too = false) {
+                       bool lyrics3Too = false, const std::vector<std::string>& dropped = {}) {
   TJsonWriter json;
   json.BeginObject();
   json.Key("file").Value(path);
@@ -405,6 +406,13 @@ std::string ResultLine(const std::string& path, const TSetRequest& request, cons
     if (request.RemoveLyrics3 || lyrics3Too) json.Value("lyrics3");
     json.EndArray();
     if (lyrics3Too && !request.RemoveLyrics3) warnings.push_back(kLyrics3RemovedToo);
+    // Only when there are any: a save in the version read never drops a frame, and the
+    // line stays as it was for every script that compares it whole.
+    if (!dropped.empty()) {
+      json.Key("dropped").BeginArray();
+      for (const std::string& name : dropped) json.Value(name);
+      json.EndArray();
+    }
   } else {
     json.Key("ok").Value(false);
     json.Key("error").Value(error);
@@ -412,6 +420,13 @@ std::string ResultLine(const std::string& path, const TSetRequest& request, cons
   WriteWarnings(json, warnings);
   json.EndObject();
   return json.Text();
+}
+
+// One writer for every file of a run: its tags keep their read buffers, which otherwise
+// were allocated and freed (a cover picture's worth) for each file.
+app::TTagWriter& Writer() {
+  static app::TTagWriter writer;
+  return writer;
 }
 
 // The fields through the editor's save: only the named fields are checked, so every
@@ -430,9 +445,7 @@ std::string SaveFile(const std::string& path, const TSetRequest& request, bool& 
   try {
     error = CheckFile(path);
     if (error.empty()) {
-      // One writer for every file of the run: its tags keep their read buffers, which
-      // otherwise were allocated and freed (a cover picture's worth) for each file.
-      static app::TTagWriter writer;
+      app::TTagWriter& writer = Writer();
       writer.ID3v1Tag.SetEditLyrics(false);
       app::TSaveSettings& settings = writer.Settings;
       settings.WriteTag = writeV1 && writeV2 ? app::rtBoth : writeV2 ? app::rtID3v2 : app::rtID3v1;
@@ -472,7 +485,9 @@ std::string SaveFile(const std::string& path, const TSetRequest& request, bool& 
   }
   SetTagErrorHandler(previous);
   ok = error.empty();
-  return ResultLine(path, request, error, version, encoding, warnings);
+  static const std::vector<std::string> none;
+  return ResultLine(path, request, error, version, encoding, warnings, false,
+                    ok && writeV2 ? Writer().ID3v2Tag.DroppedFrames() : none);
 }
 
 // Removing whole tags, with the text-frame properties and ID3v1 fields written beside.
@@ -560,7 +575,7 @@ std::string RemoveAndSetFile(const std::string& path, const TSetRequest& request
   SetTagErrorHandler(previous);
 
   ok = error.empty();
-  return ResultLine(path, request, error, version, encoding, warnings, ok && lyrics3Too);
+  return ResultLine(path, request, error, version, encoding, warnings, ok && lyrics3Too, tag.DroppedFrames());
 }
 
 // Removing the ID3v1 and/or the ID3v2 tag and nothing else: the Remove Tags action of

@@ -144,6 +144,22 @@ class SetTest(unittest.TestCase):
         rc, [line], _ = run("set", path, "--field", "Album=X")
         self.assertEqual(rc, 0, line)
         self.assertEqual(self.info(path)["fields"]["Year"], "2001")
+        # The month and day went into the date frame 2.3 has for them.
+        self.assertEqual(self.info(path)["fields"]["Date"], "0305")
+
+    def test_frames_the_version_saved_cannot_hold_are_named(self):
+        frames = (base.frame24(b"TIT2", b"\x03old") + base.frame24(b"TMOO", b"\x03calm")
+                  + base.frame24(b"TSST", b"\x03one"))
+        path = self.write("mood.mp3", base.tag(4, frames, padding=50) + AUDIO)
+        rc, [line], _ = run("set", path, "--version", "2.3", "--field", "Title=new")
+        self.assertEqual(rc, 0, line)
+        self.assertEqual(line["dropped"], ["TMOO", "TSST"])
+        self.assertEqual(self.info(path)["fields"], {"Title": "new"})
+        # In the version it was read in nothing is left out, and the line has no such key.
+        path = self.write("mood24.mp3", base.tag(4, frames, padding=50) + AUDIO)
+        rc, [line], _ = run("set", path, "--field", "Title=new")
+        self.assertEqual(rc, 0, line)
+        self.assertNotIn("dropped", line)
 
     def test_one_failing_file_does_not_stop_the_others(self):
         missing = os.path.join(self.dir.name, "none.mp3")
