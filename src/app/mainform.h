@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <QMainWindow>
+#include <QMap>
 #include <QString>
 
 #include "fileoperations.h"
@@ -255,6 +256,8 @@ class TMainForm : public QMainWindow {
   // Walks the selected rows in list order with `form` up: per file `step`, the row read
   // again, the totals kept, the progress shown; stops after the file at hand on Cancel.
   void RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step);
+  // After a save: which frames the version saved could not carry, and in how many files.
+  void TellDroppedFrames(const QMap<QString, int>& dropped);
   // Writes the file of `row` through `write` and reads it back into the row, the totals
   // following its size; a write that throws leaves file, row and totals as they were.
   void WriteRowFile(int row, const std::function<void(const QString&)>& write);

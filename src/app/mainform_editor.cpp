@@ -643,11 +643,28 @@ void TMainForm::SaveTags() {
   // after the save reloads the panel, so the values are taken once, before.
   const TEditorValues values = EditorValues();
   const TEditorChecks checks = EditorChecks();
-  TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
-  RunBatch(form, [&](const QString& path) {
-    if (selected < 2) TagWriter.SaveFileTags(path, values);
-    else TagWriter.SaveCheckedTags(path, values, checks);
-  });
+  // The frames the version saved has no place for, by name, with the files that lost
+  // them: a save in another version must not drop anything without a word.
+  QMap<QString, int> dropped;
+  {
+    TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+    const auto tell = qScopeGuard([&] { TellDroppedFrames(dropped); });
+    RunBatch(form, [&](const QString& path) {
+      if (selected < 2) TagWriter.SaveFileTags(path, values);
+      else TagWriter.SaveCheckedTags(path, values, checks);
+      for (const std::string& name : TagWriter.ID3v2Tag.DroppedFrames()) ++dropped[QString::fromStdString(name)];
+    });
+  }
+}
+
+void TMainForm::TellDroppedFrames(const QMap<QString, int>& dropped) {
+  if (dropped.isEmpty()) return;
+  QStringList names;
+  for (auto it = dropped.cbegin(); it != dropped.cend(); ++it)
+    names << QStringLiteral("%1 (%2 file(s))").arg(it.key()).arg(it.value());
+  const QString version = QStringLiteral("2.%1").arg(TagWriter.ID3v2Tag.VersionToSave() + 2);
+  InformationBox(this, QStringLiteral("ID3v2 %1 has no place for these frames; they were left out: %2.")
+                           .arg(version, names.join(QStringLiteral(", "))));
 }
 
 void TMainForm::DeleteFrames() {

@@ -475,6 +475,33 @@ TEST_F(EditorPanelTest, SavingIntoAFileThatIsNoMPEGAudioIsRefusedAndLeavesItAsIt
   EXPECT_TRUE(form->centralWidget()->isEnabled());
 }
 
+TEST_F(EditorPanelTest, FramesTheVersionSavedCannotHoldAreNamedAfterTheSave) {
+  // Two 2.4 files with a mood, one with a set subtitle too, saved as 2.3.
+  const std::string a = Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "A"}, {"TMOO", "Calm"}, {"TSST", "Side"}}, 4),
+                                               mp3::Frames(2)}));
+  const std::string b = Put("b.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "B"}, {"TMOO", "Wild"}}, 4), mp3::Frames(2)}));
+  auto form = Open();
+  form->Settings.VersionToSave = tags::ive2_3;
+  SelectAll(*form);
+  UncheckAll(*form);
+  Check(*form, "cbxAlbum", true);
+  Edit(*form, "edAlbum")->setText(QStringLiteral("Record"));
+  form->Action("aSaveTag")->trigger();
+
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkInformation);
+  EXPECT_EQ(Dialogs->Boxes[0].Text,
+            "ID3v2 2.3 has no place for these frames; they were left out: TMOO (2 file(s)), TSST (1 file(s)).");
+  TFileTags file(a);
+  EXPECT_EQ(file.V2.Version(), "2.3.0");
+  EXPECT_EQ(Q(file.V2.TextFrames().Album()), "Record");
+
+  // Saved again in the version they have now, nothing is left out and nothing is said.
+  Dialogs->Boxes.clear();
+  form->Action("aSaveTag")->trigger();
+  EXPECT_TRUE(Dialogs->Boxes.empty());
+}
+
 TEST_F(EditorPanelTest, SavingAsksFirstWhenTheSettingsSaySo) {
   const std::string path = Put("a.mp3", mp3::Frames(2));
   const Bytes original = testutil::ReadFile(path);
