@@ -58,7 +58,7 @@ int TID3v2Pictures::Add(std::string mimeType, TID3v2PictureType pictureType, std
   // 2.2 has a fixed 3-byte image format where the later versions have a terminated MIME type.
   if (Owner()->VersionToSave() != ive2_2) payload.WriteByte(0);
   payload.WriteByte(pictureType);
-  if (!description.empty()) WriteEncodedText(payload, encoding, description);
+  WriteEncodedText(payload, encoding, description);
   WriteTerminator(payload, encoding);
   payload.Write(pictureData.Span());
   return FinishAdd(*frame, std::move(payload.Bytes()));
