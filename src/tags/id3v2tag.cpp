@@ -53,6 +53,7 @@ void TID3v2Tag::Reset() {
   ExtendedHeader_.Clear();
   Frames_.Clear();
   Padding_ = 0;
+  ReadWarnings_.clear();
 }
 
 void TID3v2Tag::SetFileName(const std::string& fileName) {
