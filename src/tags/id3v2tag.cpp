@@ -312,6 +312,7 @@ void TID3v2Tag::DoWriteTag() {
     return;
   }
   tag.Bytes().resize(size + padding, 0);
+  ExtendedHeader_.CompleteWritten(tag.Bytes(), uint32_t(padding));
   if (VersionToSave_ == ive2_4 && !Header_.Flags().Has(hfUnsynchronisation)) tag.Bytes()[5] &= 0x7F;
   const TBytes sizeField = EncodeSyncSafe(tag.Size() - 10, 4);
   std::copy(sizeField.begin(), sizeField.end(), tag.Bytes().begin() + 6);
