@@ -300,6 +300,8 @@ std::string DescribeFile(const std::string& path, bool& ok) {
     error = e.what();
   }
   SetTagErrorHandler(previous);
+  // What the tag reader had to tolerate tells which files the next save will repair.
+  warnings.insert(warnings.end(), tag.ReadWarnings().begin(), tag.ReadWarnings().end());
 
   ok = error.empty();
   json.BeginObject();

@@ -15,7 +15,7 @@ int TID3v2LanguageText::Add(std::string language, std::u16string description, st
   // Written as given: the choosers pass three-letter codes.
   if (language.empty()) language = "XXX";
   payload.Write(language.data(), language.size());
-  if (!description.empty()) WriteEncodedText(payload, encoding, description);
+  WriteEncodedText(payload, encoding, description);
   WriteTerminator(payload, encoding);
   WriteEncodedText(payload, encoding, content);
   return FinishAdd(*frame, std::move(payload.Bytes()));

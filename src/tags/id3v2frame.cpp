@@ -90,6 +90,40 @@ uint8_t ReadByte(Stream& stream) {
   return b;
 }
 
+// Whether offset `at` of the frame area p[0, n) is where a frame may end: at the start
+// of another frame header, at padding (nothing but zeros to the end) or at the end.
+bool IsFrameBoundary(const uint8_t* p, size_t n, uint64_t at) {
+  if (at > n) return false;
+  if (at == n) return true;
+  if (p[at] == 0) return std::all_of(p + at, p + n, [](uint8_t b) { return b == 0; });
+  if (n - at < 10) return false;
+  TID3v2FrameName name{};
+  std::copy(p + at, p + at + 4, name.begin());
+  return IsValidFrameName(name, 4);
+}
+
+// A widely used writer stored 2.4 frame sizes as plain big-endian integers instead of
+// sync-safe ones. Read as sync-safe, such a size cuts its frame short and the rest of the
+// tag looks like padding, so the next save would drop every frame after it. The frame
+// headers are walked once: at the first frame whose sync-safe size does not end on a
+// boundary while its plain size does, the whole tag is taken to use plain sizes. A size
+// below 0x80 reads the same either way and tells nothing.
+bool HasPlainFrameSizes(const uint8_t* p, size_t n) {
+  size_t pos = 0;
+  while (n - pos >= 10) {
+    TID3v2FrameName name{};
+    std::copy(p + pos, p + pos + 4, name.begin());
+    if (!IsValidFrameName(name, 4)) return false;
+    const std::span<const uint8_t> field(p + pos + 4, 4);
+    const uint64_t syncSafe = DecodeSyncSafe(field), plain = ReadBigEndian(field);
+    const uint64_t next = pos + 10 + syncSafe;
+    if (syncSafe != plain && !IsFrameBoundary(p, n, next)) return IsFrameBoundary(p, n, pos + 10 + plain);
+    if (next > n) return false;
+    pos = size_t(next);
+  }
+  return false;
+}
+
 }  // namespace
 
 // --- TID3v2Frame ------------------------------------------------------------------------
@@ -264,6 +298,8 @@ int TID3v2Frames::LoadFrom(TMemoryReader& stream) {
   Clear();
   if (Owner_ && Owner_->OnReadTag()) Owner_->OnReadTag()(this);
   const int major = MajorVersionRead();
+  PlainSizes_ = major == 4 && HasPlainFrameSizes(stream.Data() + stream.Position(), stream.Remaining());
+  if (PlainSizes_ && Owner_) Owner_->AddReadWarning(sPlainFrameSizes);
   // Only these versions have a frame layout; the frames of any other are absent.
   if (major >= 2 && major <= 4)
     while (!stream.AtEnd() && ParseFrame(stream, major)) {
@@ -310,7 +346,7 @@ bool TID3v2Frames::ParseFrame(TMemoryReader& stream, int major) {
       metaCompressed = true;
     }
   } else {
-    size = major == 3 ? ReadBE(stream, 4) : ReadSyncSafe4(stream);
+    size = major == 3 || PlainSizes_ ? ReadBE(stream, 4) : ReadSyncSafe4(stream);
     const uint8_t status = ReadByte(stream);
     const uint8_t format = ReadByte(stream);
     TID3v2FrameHeaderFlags& f = frame->Flags_;

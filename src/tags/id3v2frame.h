@@ -160,6 +160,8 @@ class TID3v2Frames {
   TID3v2Tag* Owner_;
   std::vector<std::unique_ptr<TID3v2Frame>> Items_;
   std::vector<std::string> Dropped_;
+  // The 2.4 frame area being parsed gives its frame sizes as plain integers.
+  bool PlainSizes_ = false;
   // The frames and payload buffers of the last Clear, kept for the next parse (within a
   // limit): a folder is read through one tag object, and freeing a cover picture's
   // buffer after every file only to allocate it again for the next made the allocator

@@ -1,5 +1,9 @@
 #include "id3v2header.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+
 #include "id3v2tag.h"
 #include "tagerror.h"
 #include "tagsconsts.h"
@@ -12,6 +16,14 @@ uint8_t ReadByteOrZero(TMemoryStream& stream) {
   uint8_t b = 0;
   stream.ReadByte(b);
   return b;
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  return uint32_t(crc32(crc32(0L, Z_NULL, 0), data, uInt(size)));
+}
+
+void PutBigEndian(uint8_t* at, uint32_t value) {
+  for (int i = 3; i >= 0; --i, value >>= 8) at[i] = uint8_t(value);
 }
 
 uint32_t ReadBigEndianOrZero(TMemoryStream& stream, size_t count) {
@@ -90,10 +102,6 @@ void TID3v2TagRestrictions::FromByte(uint8_t value) {
 void TID3v2ExtendedHeader::SetFlags(TID3v2ExtendedHeaderFlags flags) {
   if (Owner_ && Owner_->VersionToSave() == ive2_2) {
     ShowTagError(sNotApplicable, Owner_);
-    return;
-  }
-  if (flags.Has(ehfCRCDataPresent) && !Flags_.Has(ehfCRCDataPresent)) {
-    ShowTagError(sNotImplemented, Owner_);
     return;
   }
   Flags_ = flags;
@@ -187,6 +195,69 @@ void TID3v2ExtendedHeader::SaveToStream(TMemoryStream& stream, int majorVersion)
       stream.WriteByte(TagRestrictions_.ToByte());
     }
   }
+}
+
+void TID3v2ExtendedHeader::CompleteWritten(TBytes& tag, uint32_t padding) {
+  if (Owner_ == nullptr || !Owner_->Header().Flags().Has(hfExtendedHeader)) return;
+  const TID3v2VersionToSave v = Owner_->VersionToSave();
+  if (v == ive2_4) {
+    // 2.4: the CRC covers everything after the extended header to the end of the tag,
+    // padding included. Before it: size (4), flag byte count (1), flags (1), the empty
+    // data of the update flag, and the CRC's own length byte.
+    if (!Flags_.Has(ehfCRCDataPresent) || tag.size() < 16) return;
+    const size_t dataAt = 10 + DecodeSyncSafe(std::span<const uint8_t>(tag.data() + 10, 4));
+    const size_t crcAt = 10 + 6 + (Flags_.Has(ehfTagIsAnUpdate) ? 1 : 0) + 1;
+    if (dataAt > tag.size() || crcAt + 5 > dataAt) return;
+    CRCData_ = Crc32(tag.data() + dataAt, tag.size() - dataAt);
+    const TBytes crc = EncodeSyncSafe(CRCData_, 5);
+    std::copy(crc.begin(), crc.end(), tag.begin() + std::ptrdiff_t(crcAt));
+    return;
+  }
+  if (v != ive2_3) return;
+  // 2.3: size (4, not counting itself), flags (2), size of padding (4), then the CRC (4)
+  // over the frames alone, as they are before unsynchronisation.
+  const bool crc = Flags_.Has(ehfCRCDataPresent);
+  const size_t extSize = crc ? 14 : 10;
+  const size_t total = tag.size();
+  if (total < 10 + extSize + padding) return;
+  SizeOfPadding_ = padding;
+  if (!Owner_->Header().Flags().Has(hfUnsynchronisation)) {
+    PutBigEndian(tag.data() + 16, padding);
+    if (crc) {
+      CRCData_ = Crc32(tag.data() + 10 + extSize, total - padding - 10 - extSize);
+      PutBigEndian(tag.data() + 20, CRCData_);
+    }
+    return;
+  }
+  // The extended header is unsynchronised with the frames: take the two back to their
+  // plain bytes, fill in the fields and unsynchronise them again.
+  TMemoryStream plain(TBytes(tag.begin() + 10, tag.end() - std::ptrdiff_t(padding)));
+  Resynchronise(plain);
+  if (plain.Size() < extSize) return;
+  if (crc) {
+    CRCData_ = Crc32(plain.Data() + extSize, plain.Size() - extSize);
+    PutBigEndian(plain.Bytes().data() + 10, CRCData_);
+  }
+  TBytes body;
+  for (int round = 0;; ++round) {
+    PutBigEndian(plain.Bytes().data() + 6, padding);
+    TMemoryStream unsynchronised(plain.Bytes());
+    Unsynchronise(unsynchronised);
+    body = std::move(unsynchronised.Bytes());
+    const size_t built = 10 + body.size() + padding;
+    // A tag that came out larger is fine (it is then written as a new file); one that
+    // came out smaller is not, as it would leave old tag bytes in front of the audio.
+    if (built == total || (built > total && (round >= 8 || padding < built - total))) break;
+    if (built > total) padding -= uint32_t(built - total);
+    // Each byte the padding field gains may cost one more inserted byte; from the fifth
+    // round on the padding grows past any such swing, so the loop ends.
+    else padding += uint32_t(total - built) + (round >= 4 ? 4 : 0);
+  }
+  SizeOfPadding_ = padding;
+  tag.resize(10);
+  tag.insert(tag.end(), body.begin(), body.end());
+  tag.resize(tag.size() + padding, 0);
+  Owner_->SetPadding(int(padding));
 }
 
 }  // namespace tags

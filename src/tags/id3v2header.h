@@ -80,7 +80,7 @@ class TID3v2ExtendedHeader {
   explicit TID3v2ExtendedHeader(TID3v2Tag* owner) : Owner_(owner) {}
 
   TID3v2ExtendedHeaderFlags Flags() const { return Flags_; }
-  // Refused with a message for 2.2 and when a CRC is asked for (none is computed).
+  // Refused with a message for 2.2. A CRC is computed when the tag is written.
   void SetFlags(TID3v2ExtendedHeaderFlags flags);
   uint32_t CRCData() const { return CRCData_; }
   uint32_t SizeOfPadding() const { return SizeOfPadding_; }
@@ -95,6 +95,13 @@ class TID3v2ExtendedHeader {
   void LoadFromStream(TMemoryStream& stream, int majorVersion);
   // Writes the layout of `majorVersion` (nothing for 2.2).
   void SaveToStream(TMemoryStream& stream, int majorVersion) const;
+  // Completes the extended header in a tag just built for the owner's version to save
+  // (header, this extended header, frames, then `padding` zero bytes): the CRC, when its
+  // flag is set, over the new frames, and in 2.3 the size of the padding. Does nothing
+  // when the tag carries no extended header. In a 2.3 tag unsynchronised as a whole the
+  // new fields may unsynchronise to more or fewer bytes; the padding makes up for that
+  // where it can, so the tag keeps its size.
+  void CompleteWritten(TBytes& tag, uint32_t padding);
 
  private:
   TID3v2Tag* Owner_;

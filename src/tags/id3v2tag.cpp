@@ -54,6 +54,7 @@ void TID3v2Tag::Reset() {
   Frames_.Clear();
   Padding_ = 0;
   DroppedFrames_.clear();
+  ReadWarnings_.clear();
 }
 
 void TID3v2Tag::SetFileName(const std::string& fileName) {
@@ -338,6 +339,7 @@ TID3v2Tag::TRegionBuild TID3v2Tag::BuildRegion(TMemoryStream& tag, uint32_t oldR
     return rbRefused;
   }
   tag.Bytes().resize(size + padding, 0);
+  ExtendedHeader_.CompleteWritten(tag.Bytes(), uint32_t(padding));
   if (VersionToSave_ == ive2_4 && !Header_.Flags().Has(hfUnsynchronisation)) tag.Bytes()[5] &= 0x7F;
   const TBytes sizeField = EncodeSyncSafe(tag.Size() - 10, 4);
   std::copy(sizeField.begin(), sizeField.end(), tag.Bytes().begin() + 6);

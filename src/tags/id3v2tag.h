@@ -94,6 +94,10 @@ class TID3v2Tag : public TComponent {
   uint32_t TagSize() const;
   std::string Version() const;
 
+  // What the last Open had to read tolerantly, in plain words, for example frame sizes
+  // that were not sync-safe; such a tag is written correctly by the next Commit.
+  const std::vector<std::string>& ReadWarnings() const { return ReadWarnings_; }
+
   // Typed access to the frames; each reads and writes the frame list of this tag.
   TID3v2TextFrames& TextFrames() { return TextFrames_; }
   const TID3v2TextFrames& TextFrames() const { return TextFrames_; }
@@ -149,7 +153,9 @@ class TID3v2Tag : public TComponent {
   virtual void DoWriteTag();
 
  private:
+  friend class TID3v2Frames;
   void Reset();
+  void AddReadWarning(std::string text) { ReadWarnings_.push_back(std::move(text)); }
   // Reads the tag region (the header read) through `file` and parses its frames.
   void ReadRegion(TFile& file);
   // Makes the file writable by its owner, as writing needs; returns its status then.
@@ -178,6 +184,7 @@ class TID3v2Tag : public TComponent {
   TID3v2Encoding Encoding_ = ienISO_8859_1;
   int Padding_ = 0;
   std::vector<std::string> DroppedFrames_;
+  std::vector<std::string> ReadWarnings_;
   // The tag region of the last Open, kept for the next one (see DoOpen).
   TBytes ReadBuffer_;
   TID3v2TextFrames TextFrames_{this};

@@ -65,7 +65,7 @@ int TID3v2Pictures::Add(std::string mimeType, TID3v2PictureType pictureType, std
   payload.Write(mimeType.data(), mimeType.size());
   if (!to22) payload.WriteByte(0);
   payload.WriteByte(pictureType);
-  if (!description.empty()) WriteEncodedText(payload, encoding, description);
+  WriteEncodedText(payload, encoding, description);
   WriteTerminator(payload, encoding);
   payload.Write(pictureData.Span());
   return FinishAdd(*frame, std::move(payload.Bytes()));

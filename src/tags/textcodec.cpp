@@ -74,6 +74,9 @@ std::u16string ReadUnits(const uint8_t* p, size_t& pos, size_t size, bool little
   return out;
 }
 
+// Whether the bytes start with the big-endian mark FE FF.
+bool HasBigEndianMark(const uint8_t* p, size_t size) { return size >= 2 && p[0] == 0xFE && p[1] == 0xFF; }
+
 std::u16string ReadUnits(TMemoryStream& stream, bool littleEndian, bool terminated, bool skipMarks) {
   size_t pos = stream.Position();
   std::u16string out = ReadUnits(stream.Data(), pos, stream.Size(), littleEndian, terminated, skipMarks);
@@ -248,8 +251,15 @@ std::u16string DecodeText(std::span<const uint8_t> bytes, uint8_t encoding) {
       text = AnsiToWide(chars);
       break;
     case ienUTF_16:
-      text = ReadUnits(bytes.data(), pos, bytes.size(), true, false, false);
-      if (!text.empty() && text.front() == 0xFEFF) text.erase(0, 1);
+      // Encoding 1 may be in either byte order, told by its mark; a text without one is
+      // taken as little-endian, the order this engine writes.
+      if (HasBigEndianMark(bytes.data(), bytes.size())) {
+        pos = 2;
+        text = ReadUnits(bytes.data(), pos, bytes.size(), false, false, false);
+      } else {
+        text = ReadUnits(bytes.data(), pos, bytes.size(), true, false, false);
+        if (!text.empty() && text.front() == 0xFEFF) text.erase(0, 1);
+      }
       break;
     case ienUTF_16BE:
       if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) pos = 2;
@@ -279,7 +289,10 @@ std::u16string ReadTerminatedText(TMemoryStream& stream, uint8_t encoding) {
       return encoding == ienISO_8859_1 ? AnsiToWide(bytes) : Utf8ToUtf16(bytes);
     }
     case ienUTF_16:
-      return ReadUnits(stream, true, true, true);
+      // Every string carries its own mark: a description may be big-endian and the text
+      // after it little-endian.
+      return ReadUnits(stream, !(stream.Remaining() >= 2 && HasBigEndianMark(stream.Data() + stream.Position(), 2)),
+                       true, true);
     case ienUTF_16BE:
       return ReadUnits(stream, false, true, true);
     default:

@@ -11,10 +11,14 @@
 namespace tags {
 
 // Writes the text in the encoding, without terminator or length. Encoding 1 writes the
-// mark FF FE first; other encodings write no mark; unknown encodings write nothing.
+// mark FF FE first, for an empty text too: every string in encoding 1 must carry one,
+// and strict readers drop a frame with a string that lacks it. Other encodings write no
+// mark; unknown encodings write nothing.
 void WriteEncodedText(TMemoryStream& stream, uint8_t encoding, std::u16string_view text);
 // One zero byte for encodings 0 and 3, two for 1 and 2, nothing otherwise.
 void WriteTerminator(TMemoryStream& stream, uint8_t encoding);
+// Encoding 1 is read in the byte order its mark tells (FE FF big-endian, FF FE or no mark
+// little-endian); in the readers below each string is told by its own mark.
 // Everything from the position to the end; trailing characters up to U+0020 are removed.
 std::u16string ReadEncodedText(TMemoryStream& stream, uint8_t encoding);
 // The same for bytes in place: what ReadEncodedText gives for a stream of them.

@@ -7,11 +7,12 @@
 namespace tags {
 namespace {
 
-// Encoding byte, the description (only when there is one) and its terminator.
+// Encoding byte, the description and its terminator. An empty description is written
+// too: in encoding 1 it is the mark alone, which every string of that encoding needs.
 TMemoryStream DescribedPayload(TID3v2Encoding encoding, std::u16string_view description) {
   TMemoryStream payload;
   payload.WriteByte(encoding);
-  if (!description.empty()) WriteEncodedText(payload, encoding, description);
+  WriteEncodedText(payload, encoding, description);
   WriteTerminator(payload, encoding);
   return payload;
 }

@@ -109,6 +109,19 @@ class InfoTest(unittest.TestCase):
                                          "flags": ["fhfUnsynchronisation", "fhfDataLengthIndicator"],
                                          "size": 4, "data_length": 4}])
 
+    def test_24_plain_frame_sizes_are_read_and_reported(self):
+        # A well-known writer stored 2.4 frame sizes as plain integers: the frames are all
+        # read, and the warning lets a script find the files the next save repairs.
+        title = b"\x00" + b"t" * 199
+        body = frame23(b"TIT2", title) + frame23(b"TPE1", b"\x00Artist")
+        rc, [plain, correct] = self.info(self.write("plain.mp3", tag(4, body, padding=50) + AUDIO),
+                                         self.write("correct.mp3", tag(4, frame24(b"TIT2", title), padding=50) + AUDIO))
+        self.assertEqual(rc, 0)
+        self.assertEqual([(f["id"], f["size"]) for f in plain["id3v2"]["frames"]], [("TIT2", 200), ("TPE1", 7)])
+        self.assertEqual(plain["id3v2"]["fields"]["Artist"], "Artist")
+        self.assertEqual(plain["warnings"], ["frame sizes are not sync-safe (read as plain integers)"])
+        self.assertNotIn("warnings", correct)
+
     def test_22_tag(self):
         body = b"TT2" + struct.pack(">I", 4)[1:] + b"\x00abc"
         rc, [line] = self.info(self.write("t22.mp3", tag(2, body, padding=10) + AUDIO))

@@ -74,6 +74,24 @@ TBytes Audio() {
   return Cat({audio, v1});
 }
 
+// Shapes other writers produce: UTF-16 strings in big-endian order, each with its own
+// mark, and 2.4 frame sizes stored as plain integers.
+void AddOtherWritersSeeds(std::vector<TSeed>& seeds, const TBytes& comment) {
+  const TBytes beDescription = {0xFE, 0xFF, 0x00, 'd', 0x00, 'e', 0x00, 0x00};
+  seeds.push_back({"v23-utf16-big-endian-strings",
+                   Cat({Tag(3, 0, Cat({Frame23("TIT2", {1, 0xFE, 0xFF, 0x00, 'T', 0x04, 0x10}),
+                                       Frame23("COMM", Cat({{1}, Str("eng"), beDescription, {0xFF, 0xFE, 'c', 0}})),
+                                       Frame23("TXXX", Cat({{1}, beDescription, {0xFE, 0xFF, 0x00, 'v'}})),
+                                       Frame23("APIC", Cat({{1}, Str("image/png"), {0, 3}, beDescription, Str("png")}))})),
+                        Audio()})});
+  // A 2.3 frame header carries its size as a plain integer, as those 2.4 tags do.
+  const TBytes longText = Cat({{0}, TBytes(200, 'x')});
+  seeds.push_back({"v24-plain-frame-sizes",
+                   Cat({Tag(4, 0, Cat({Frame23("TIT2", longText), Frame23("TPE1", Text("Artist")),
+                                       Frame23("COMM", Cat({comment, TBytes(150, 'y')}))})),
+                        Audio()})});
+}
+
 }  // namespace
 
 std::vector<TSeed> Seeds() {
@@ -92,6 +110,8 @@ std::vector<TSeed> Seeds() {
                                                           Frame24("TDRC", Text("2004-05-06")),
                                                           Frame24("APIC", picture)})),
                                            Audio()})});
+
+  AddOtherWritersSeeds(seeds, comment);
 
   // Flags and the optional fields they bring.
   const TBytes plain = Str("a payload long enough to be worth compressing, compressing, compressing");
@@ -118,6 +138,11 @@ std::vector<TSeed> Seeds() {
                    Cat({Tag(3, 0x80, Frame23("TIT2", Cat({{0}, {0xFF, 0x00, 0xE0, 0xFF, 0x00, 0x00}}))), Audio()})});
   seeds.push_back({"v23-extended-header-crc",
                    Cat({Tag(3, 0x40, Cat({BE(10, 4), {0x80, 0}, BE(32, 4), BE(0xDEADBEEF, 4), Frame23("TIT2", title)})),
+                        Audio()})});
+  seeds.push_back({"v23-unsynchronised-extended-header-crc",
+                   Cat({Tag(3, 0xC0, Cat({BE(10, 4), {0x80, 0}, {0, 0, 0, 0x20}, {0xFF, 0x00, 0xE0, 0xBE, 0xEF},
+                                         // The frame as stored: its plain payload is 00 FF E0 'a'.
+                                         Str("TIT2"), BE(4, 4), {0, 0}, {0, 0xFF, 0x00, 0xE0, 'a'}})),
                         Audio()})});
   seeds.push_back({"v24-extended-header-all-flags",
                    Cat({Tag(4, 0x40, Cat({SyncSafe(15), {1, 0x70}, {0}, {5, 0x01, 0x02, 0x03, 0x04, 0x05}, {1, 0x9C},

@@ -13,6 +13,7 @@
 
 namespace {
 
+using builders::Cat;
 using builders::Bytes;
 using builders::Str;
 using tags::TMemoryStream;
@@ -295,8 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"Utf16WithMark", 1, {0xFF, 0xFE, 0x41, 0, 0x42, 0}, u"AB"},
         TReadCase{"Utf16WithoutMark", 1, {0x41, 0, 0x42, 0}, u"AB"},
         TReadCase{"Utf16OddByteIgnored", 1, {0xFF, 0xFE, 0x41, 0, 0x42}, u"A"},
-        // A big-endian mark is not looked for in encoding 1: the text comes out swapped.
-        TReadCase{"Utf16BigEndianMarkNotRecognised", 1, {0xFE, 0xFF, 0x00, 0x41}, u"\uFFFE\u4100"},
+        // Encoding 1 takes its byte order from its mark.
+        TReadCase{"Utf16BigEndianMark", 1, {0xFE, 0xFF, 0x00, 0x41, 0x04, 0x10}, u"A\u0410"},
+        TReadCase{"Utf16BigEndianMarkTrailingZeroUnit", 1, {0xFE, 0xFF, 0x00, 0x41, 0x00, 0x00}, u"A"},
+        TReadCase{"Utf16BigEndianOnlyMark", 1, {0xFE, 0xFF}, u""},
+        TReadCase{"Utf16BigEndianOddByteIgnored", 1, {0xFE, 0xFF, 0x00, 0x41, 0x00}, u"A"},
         TReadCase{"Utf16BEWithMark", 2, {0xFE, 0xFF, 0x00, 0x41}, u"A"},
         TReadCase{"Utf16BEWithoutMark", 2, {0x00, 0x41}, u"A"},
         TReadCase{"Utf16BETrailingZeroUnit", 2, {0x00, 0x41, 0x00, 0x42, 0x00, 0x00}, u"AB"},
@@ -349,6 +353,10 @@ INSTANTIATE_TEST_SUITE_P(
         TTerminatedCase{"Utf16StopsAtZeroUnit", 1, {0xFF, 0xFE, 0x41, 0, 0, 0, 0x42, 0}, u"A", 6},
         TTerminatedCase{"Utf16StrayMarkInsideSkipped", 1, {0xFF, 0xFE, 0x41, 0, 0xFF, 0xFE, 0x42, 0, 0, 0}, u"AB", 10},
         TTerminatedCase{"Utf16WithoutTerminator", 1, {0xFF, 0xFE, 0x41, 0}, u"A", 4},
+        TTerminatedCase{"Utf16BigEndianMark", 1, {0xFE, 0xFF, 0x00, 0x41, 0x04, 0x10, 0, 0, 0x42, 0}, u"A\u0410", 8},
+        TTerminatedCase{"Utf16BigEndianStrayMarkSkipped", 1, {0xFE, 0xFF, 0x00, 0x41, 0xFE, 0xFF, 0x00, 0x42, 0, 0}, u"AB", 10},
+        TTerminatedCase{"Utf16BigEndianEmpty", 1, {0xFE, 0xFF, 0, 0, 0xFF, 0xFE}, u"", 4},
+        TTerminatedCase{"Utf16MarkAloneAtTheEnd", 1, {0xFE}, u"", 0},
         TTerminatedCase{"Utf16BEMarkSkipped", 2, {0xFE, 0xFF, 0x00, 0x41, 0, 0, 0x00, 0x42}, u"A", 6},
         TTerminatedCase{"Utf16BEStrayMarkSkipped", 2, {0x00, 0x41, 0xFE, 0xFF, 0x00, 0x42, 0, 0}, u"AB", 8},
         TTerminatedCase{"Latin1", 0, Str(std::string("ab\0cd", 5)), u"ab", 3},
@@ -369,6 +377,19 @@ TEST(ReadTerminatedText, ReadsConsecutiveStrings) {
   stream.Seek(0);
   EXPECT_EQ(tags::ReadTerminatedText(stream, 1), u"desc");
   EXPECT_EQ(tags::ReadEncodedText(stream, 1), u"text");
+}
+
+TEST(ReadTerminatedText, EachUtf16StringHasItsOwnByteOrder) {
+  // A big-endian description before a little-endian text, and the other way round.
+  const std::vector<std::pair<Bytes, Bytes>> layouts = {
+      {{0xFE, 0xFF, 0x00, 'd', 0x04, 0x10}, {0xFF, 0xFE, 't', 0x00, 0x10, 0x04}},
+      {{0xFF, 0xFE, 'd', 0x00, 0x10, 0x04}, {0xFE, 0xFF, 0x00, 't', 0x04, 0x10}},
+  };
+  for (const auto& [description, text] : layouts) {
+    TMemoryStream stream(Cat({description, {0, 0}, text}));
+    EXPECT_EQ(tags::ReadTerminatedText(stream, 1), u"d\u0410");
+    EXPECT_EQ(tags::ReadEncodedText(stream, 1), u"t\u0410");
+  }
 }
 
 // --- Windows-1252 ----------------------------------------------------------------------

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "builders.h"
 #include "id3v2tag.h"
@@ -24,10 +26,39 @@ TEST_F(StructuredFrames, CommentLayoutInEachEncoding) {
   tag_.SetEncoding(ienUTF_16);
   tag_.Comments().Add("eng", u"", u"Nice", 0);
   EXPECT_EQ(PayloadOf(fiComments),
-            (Bytes{0x01, 'e', 'n', 'g', 0x00, 0x00, 0xFF, 0xFE, 'N', 0, 'i', 0, 'c', 0, 'e', 0}));
+            (Bytes{0x01, 'e', 'n', 'g', 0xFF, 0xFE, 0x00, 0x00, 0xFF, 0xFE, 'N', 0, 'i', 0, 'c', 0, 'e', 0}));
   tag_.Comments().Add("", u"d", u"c", 0);
   EXPECT_EQ(PayloadOf(fiComments),
             (Bytes{0x01, 'X', 'X', 'X', 0xFF, 0xFE, 'd', 0, 0, 0, 0xFF, 0xFE, 'c', 0}));
+}
+
+TEST_F(StructuredFrames, EveryUtf16StringStartsWithItsMarkEvenWhenEmpty) {
+  // Readers that follow the format strictly drop a frame whose UTF-16 string has no mark.
+  struct TCase {
+    const char* Name;
+    TID3v2FrameID Kind;
+    std::function<void()> Add;
+    Bytes Payload;
+  };
+  const Bytes mark = {0xFF, 0xFE};
+  const std::vector<TCase> cases = {
+      {"COMM", fiComments, [&] { tag_.Comments().Add("eng", u"", u"c", -1); },
+       Cat({{1}, Str("eng"), mark, {0, 0}, mark, {'c', 0}})},
+      {"USLT", fiUnsychronizedLyric, [&] { tag_.UnsychronizedLyrics().Add("eng", u"", u"l", -1); },
+       Cat({{1}, Str("eng"), mark, {0, 0}, mark, {'l', 0}})},
+      {"APIC", fiAttachedPicture,
+       [&] { tag_.Pictures().Add("image/png", ptOther, u"", TMemoryStream(Str("png")), -1); },
+       Cat({{1}, Str("image/png"), {0, 0}, mark, {0, 0}, Str("png")})},
+      {"TXXX", fiUserText, [&] { tag_.UserText().Add(u"", u"v", -1); }, Cat({{1}, mark, {0, 0}, mark, {'v', 0}})},
+      {"WXXX", fiWWWUser, [&] { tag_.UserURL().Add(u"", "http://h", -1); }, Cat({{1}, mark, {0, 0}, Str("http://h")})},
+      {"USER", fiTermsOfUse, [&] { tag_.TermsOfUse().Add("eng", u"t"); }, Cat({{1}, Str("eng"), mark, {'t', 0}})},
+      {"TIT2", fiTitle, [&] { tag_.TextFrames().SetTitle(u"t"); }, Cat({{1}, mark, {'t', 0}})},
+  };
+  tag_.SetEncoding(ienUTF_16);
+  for (const TCase& c : cases) {
+    c.Add();
+    EXPECT_EQ(PayloadOf(c.Kind), c.Payload) << c.Name;
+  }
 }
 
 TEST_F(StructuredFrames, CommentCursor) {

@@ -369,7 +369,7 @@ TEST(TagRestrictions, EveryByteRoundTripsThroughTheFiveFields) {
   EXPECT_EQ(r.ToByte(), 0);
 }
 
-TEST(ExtendedHeaderFlags, RefusesFor22AndRefusesToComputeACrc) {
+TEST(ExtendedHeaderFlags, RefusesFor22AndAcceptsACrc) {
   testutil::TErrorCapture errors;
   TID3v2Tag tag;
   tag.SetName("ID3v2Tag");
@@ -380,24 +380,25 @@ TEST(ExtendedHeaderFlags, RefusesFor22AndRefusesToComputeACrc) {
 
   errors.Clear();
   tag.SetVersionToSave(ive2_4);
+  // The CRC is computed when the tag is written.
   tag.ExtendedHeader().SetFlags({ehfCRCDataPresent, ehfTagIsAnUpdate});
-  EXPECT_TRUE(tag.ExtendedHeader().Flags().Empty());
-  EXPECT_EQ(errors.Texts(), std::vector<std::string>{std::string("ID3v2Tag: ") + sNotImplemented});
+  EXPECT_EQ(tag.ExtendedHeader().Flags(), (TID3v2ExtendedHeaderFlags{ehfCRCDataPresent, ehfTagIsAnUpdate}));
+  EXPECT_TRUE(errors.Messages().empty());
 
   errors.Clear();
   tag.ExtendedHeader().SetFlags({ehfTagIsAnUpdate, ehfTagRestrictions});
   EXPECT_EQ(tag.ExtendedHeader().Flags(), (TID3v2ExtendedHeaderFlags{ehfTagIsAnUpdate, ehfTagRestrictions}));
   EXPECT_TRUE(errors.Messages().empty());
 
-  // A CRC read from a file may be kept or dropped; it cannot come back once dropped.
+  // A CRC read from a file may be kept or dropped, and asked for again.
   TMemoryStream crc(Cat({BE(10, 4), {0x80, 0x00}, BE(0, 4), BE(1, 4)}));
   tag.ExtendedHeader().LoadFromStream(crc, 3);
   tag.ExtendedHeader().SetFlags({ehfCRCDataPresent, ehfTagIsAnUpdate});
   EXPECT_EQ(tag.ExtendedHeader().Flags(), (TID3v2ExtendedHeaderFlags{ehfCRCDataPresent, ehfTagIsAnUpdate}));
   tag.ExtendedHeader().SetFlags({});
   tag.ExtendedHeader().SetFlags({ehfCRCDataPresent});
-  EXPECT_TRUE(tag.ExtendedHeader().Flags().Empty());
-  EXPECT_EQ(errors.Texts().size(), 1u);
+  EXPECT_EQ(tag.ExtendedHeader().Flags(), TID3v2ExtendedHeaderFlags{ehfCRCDataPresent});
+  EXPECT_TRUE(errors.Messages().empty());
 }
 
 // --- Settings ----------------------------------------------------------------------------------
@@ -625,16 +626,21 @@ TEST_F(TagFileTest, ExtendedHeader23IsReadAndWrittenBack) {
   Tag.Commit();
   const Bytes file = ReadFile(Path);
   EXPECT_EQ(file[5], 0x40);
-  EXPECT_EQ(Bytes(file.begin() + 10, file.begin() + 32), Cat({ext, Frame23("TIT2", Text("t"))}));
+  // The size of the padding is the padding written: 2048 bytes less header, extended
+  // header and frame.
+  EXPECT_EQ(Bytes(file.begin() + 10, file.begin() + 32),
+            Cat({BE(6, 4), {0, 0}, BE(2048 - 32, 4), Frame23("TIT2", Text("t"))}));
+  EXPECT_EQ(Tag.ExtendedHeader().SizeOfPadding(), 2048u - 32);
 }
 
 TEST_F(TagFileTest, UnsynchronisedExtendedHeader23RoundTrips) {
   // Before 2.4 the extended header is inside the unsynchronised data: a padding size
-  // of FF E0 is stored as FF 00 E0.
+  // of FF E0 is stored as FF 00 E0. The padding is that long, so the size written back
+  // is the same.
   const Bytes plain = Cat({BE(6, 4), {0, 0}, BE(0xFFE0, 4), Frame23("TIT2", Text("t"))});
   TMemoryStream packed(plain);
   ASSERT_TRUE(Unsynchronise(packed));
-  WriteFile(Path, Cat({builders::Tag(3, 0xC0, packed.Bytes(), 1024), TailBytes}));
+  WriteFile(Path, Cat({builders::Tag(3, 0xC0, packed.Bytes(), 10 + packed.Size() + 0xFFE0), TailBytes}));
   for (int pass = 0; pass < 2; ++pass) {
     Tag.Close();
     OpenFile();

@@ -234,10 +234,10 @@ TEST_F(TypedFrames, UserTextCursorModel) {
   EXPECT_EQ(user.ItemCount(), 0);
 }
 
-TEST_F(TypedFrames, UserTextInUTF16HasNoMarkOnAnEmptyDescription) {
+TEST_F(TypedFrames, UserTextInUTF16HasAMarkOnAnEmptyDescription) {
   tag_.SetEncoding(ienUTF_16);
   tag_.UserText().Add(u"", u"v", -1);
-  EXPECT_EQ(PayloadOf(fiUserText), (Bytes{1, 0, 0, 0xFF, 0xFE, 'v', 0}));
+  EXPECT_EQ(PayloadOf(fiUserText), (Bytes{1, 0xFF, 0xFE, 0, 0, 0xFF, 0xFE, 'v', 0}));
   std::u16string d = u"?", t;
   EXPECT_TRUE(tag_.UserText().Find(d, t, 0));
   EXPECT_EQ(d, u"");
