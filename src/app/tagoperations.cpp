@@ -26,19 +26,6 @@ std::string Native(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
-// Reads exactly `count` bytes at `position`. A file that ends earlier than its own
-// structure says has changed under us: copying or cutting by the old figures would
-// take audio for tag or the other way round, so that is an error, never an early end.
-void ReadExactly(TFile& file, uint64_t position, uint8_t* buffer, size_t count, const std::string& path) {
-  file.Seek(position);
-  size_t done = 0;
-  while (done < count) {
-    const size_t n = file.Read(buffer + done, count - done);
-    if (n == 0) throw EReadError("\"" + path + "\" ended while it was being read");
-    done += n;
-  }
-}
-
 bool Matches(const uint8_t* bytes, std::string_view marker) {
   return std::equal(marker.begin(), marker.end(), bytes);
 }

@@ -210,4 +210,14 @@ std::string TempNamePrefix(const std::string& fileName) {
   return "." + fileName.substr(0, length) + std::string(kMarker);
 }
 
+void ReadExactly(TFile& file, uint64_t position, uint8_t* buffer, size_t count, const std::string& path) {
+  file.Seek(position);
+  size_t done = 0;
+  while (done < count) {
+    const size_t n = file.Read(buffer + done, count - done);
+    if (n == 0) throw EReadError("\"" + path + "\" ended while it was being read");
+    done += n;
+  }
+}
+
 }  // namespace tags

@@ -88,6 +88,12 @@ std::string FolderOf(const std::string& path);
 // The last component of a path (the whole path when it has no slash).
 std::string NameOf(const std::string& path);
 
+// Reads exactly `count` bytes at `position` through `file`. A file that ends earlier than
+// it was measured, or than its own structure says, has changed under us: copying or
+// cutting by the old figures would take audio for tag or the other way round, so that is
+// an EReadError naming `path`, never an early end.
+void ReadExactly(TFile& file, uint64_t position, uint8_t* buffer, size_t count, const std::string& path);
+
 // The letters CreateUnique adds to its prefix.
 constexpr size_t kTempNameSuffixLength = 6;
 

@@ -12,18 +12,6 @@ namespace {
 
 constexpr uint64_t kCopyBlock = 1 << 20;
 
-// Reads exactly `count` bytes at `position`: a file shorter than it was measured has
-// been changed by another program, and putting back a short copy would cut it.
-void ReadExactly(TFile& file, uint64_t position, uint8_t* buffer, size_t count, const std::string& path) {
-  file.Seek(position);
-  size_t done = 0;
-  while (done < count) {
-    const size_t n = file.Read(buffer + done, count - done);
-    if (n == 0) throw EReadError("\"" + path + "\" changed while it was being read");
-    done += n;
-  }
-}
-
 }  // namespace
 
 TFileStatus MakeOwnerWritable(TFileSystem& fs, const std::string& path) {

@@ -13,7 +13,6 @@
 namespace tags {
 namespace {
 
-constexpr size_t kCopyBlock = 1 << 20;
 // The largest read buffer kept from one Open to the next: a rare huge cover picture
 // should not stay in memory for as long as the tag object lives.
 constexpr size_t kKeptReadBuffer = 1 << 20;
