@@ -64,8 +64,10 @@ std::u16string ReadString(std::span<const uint8_t> p, size_t& pos, uint8_t encod
   return out;
 }
 
+// An empty string too: in UTF-16 it still carries its byte-order mark, without which
+// FFmpeg-based readers drop the whole frame.
 void WriteString(TMemoryStream& out, uint8_t encoding, std::u16string_view text, bool terminate) {
-  if (!text.empty()) WriteEncodedText(out, encoding, text);
+  WriteEncodedText(out, encoding, text);
   if (terminate) WriteTerminator(out, encoding);
 }
 
