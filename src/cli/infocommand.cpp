@@ -302,6 +302,17 @@ std::string DescribeFile(const std::string& path, bool& ok) {
   SetTagErrorHandler(previous);
   // What the tag reader had to tolerate tells which files the next save will repair.
   warnings.insert(warnings.end(), tag.ReadWarnings().begin(), tag.ReadWarnings().end());
+  // So does a year kept in the frame of the other versions (a habit of several writers).
+  if (error.empty() && tag.Header().Exists()) {
+    const int major = tag.Header().MajorVersion();
+    const TID3v2FrameID frame = app::ShownYear(tag).Frame;
+    if (major < 4 && frame == fiRecordingTime)
+      warnings.push_back("the year is kept in TDRC, which ID3v2 2." + std::to_string(major) +
+                         " does not define (read from there; the next save writes it as TYER)");
+    else if (major == 4 && frame == fiYear)
+      warnings.push_back("the year is kept in TYER, which ID3v2 2.4 does not define (read from there; the next save "
+                         "writes it as TDRC)");
+  }
 
   ok = error.empty();
   json.BeginObject();

@@ -122,6 +122,19 @@ class InfoTest(unittest.TestCase):
         self.assertEqual(plain["warnings"], ["frame sizes are not sync-safe (read as plain integers)"])
         self.assertNotIn("warnings", correct)
 
+    def test_a_year_in_the_frame_of_the_other_versions_is_read_and_reported(self):
+        rc, [v23, v24, plain] = self.info(
+            self.write("tdrc23.mp3", tag(3, frame23(b"TDRC", b"\x002001-05-03"), padding=20) + AUDIO),
+            self.write("tyer24.mp3", tag(4, frame24(b"TYER", b"\x001999"), padding=20) + AUDIO),
+            self.write("tyer23.mp3", tag(3, frame23(b"TYER", b"\x001999"), padding=20) + AUDIO))
+        self.assertEqual(rc, 0)
+        self.assertEqual(v23["id3v2"]["fields"]["Year"], "2001")
+        self.assertEqual(v23["warnings"], ["the year is kept in TDRC, which ID3v2 2.3 does not define "
+                                           "(read from there; the next save writes it as TYER)"])
+        self.assertEqual(v24["warnings"], ["the year is kept in TYER, which ID3v2 2.4 does not define "
+                                           "(read from there; the next save writes it as TDRC)"])
+        self.assertNotIn("warnings", plain)
+
     def test_22_tag(self):
         body = b"TT2" + struct.pack(">I", 4)[1:] + b"\x00abc"
         rc, [line] = self.info(self.write("t22.mp3", tag(2, body, padding=10) + AUDIO))
