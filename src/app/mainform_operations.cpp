@@ -157,8 +157,23 @@ void TMainForm::RemoveTag() {
       !ConfirmBox(this, FormatMessage(LangResource.Message(90010), {QString::number(count)})))
     return;
   TTagOperations operations(TagWriter);
-  TRemoveTagForm form(this, LangResource.Message(90021), LangResource.LoadLanguageFile());
-  RunBatch(form, [&](const QString& path) { operations.RemoveFileTags(path, Settings.RemoveTag); });
+  // A Lyrics3 block goes with the ID3v1 tag in front of which it stands, as nothing finds
+  // it without the tag; when the settings do not ask for Lyrics3 the user learns of it.
+  QStringList lyrics3Too;
+  {
+    TRemoveTagForm form(this, LangResource.Message(90021), LangResource.LoadLanguageFile());
+    const auto tell = qScopeGuard([&] {
+      if (!lyrics3Too.isEmpty())
+        InformationBox(this, QStringLiteral("The Lyrics3 block in front of the ID3v1 tag was removed with it in %1 "
+                                             "file(s): without the tag no reader finds it.\n")
+                                 .arg(lyrics3Too.size()) +
+                                 ListOfFiles(lyrics3Too));
+    });
+    RunBatch(form, [&](const QString& path) {
+      if (operations.RemoveFileTags(path, Settings.RemoveTag).Lyrics3 && !TagWriter.ID3v1Tag.EditLyrics())
+        lyrics3Too << path;
+    });
+  }
 }
 
 void TMainForm::SynchronizeTags() {

@@ -512,6 +512,29 @@ TEST_F(BatchOperations, RenamingToAFreeNameRenamesTheFileAndTheRow) {
 
 // ---------------------------------------------------------------- files and rows
 
+TEST_F(BatchOperations, RemoveTagsTellsOfTheLyrics3BlockThatWentWithTheID3v1Tag) {
+  const Bytes audio = mp3::Frames(3);
+  const Bytes v1 = mp3::V1Tag({"Title", "", "", "", "", 1, 0});
+  Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Title"}}), audio, Lyrics3("words"), v1}));
+  Put("b.mp3", Cat({audio, v1}));
+  app::TMainForm& form = Open();
+  ASSERT_FALSE(form.Settings.WriteLyrics3v2.value_or(false));
+  Select({0, 1});
+  Dialogs->BoxAnswers = {true};
+  Trigger("aRemoveTag");
+
+  EXPECT_EQ(Read("a.mp3"), audio);
+  EXPECT_EQ(Read("b.mp3"), audio);
+  ASSERT_EQ(Dialogs->Boxes.size(), 2u);
+  EXPECT_EQ(Dialogs->Boxes[1].Kind, app::bkInformation);
+  EXPECT_TRUE(Dialogs->Boxes[1].Text.startsWith(
+      "The Lyrics3 block in front of the ID3v1 tag was removed with it in 1 file(s): without the tag no reader "
+      "finds it.\n"))
+      << Dialogs->Boxes[1].Text.toStdString();
+  EXPECT_TRUE(Dialogs->Boxes[1].Text.contains(QStringLiteral("a.mp3")));
+  EXPECT_FALSE(Dialogs->Boxes[1].Text.contains(QStringLiteral("b.mp3")));
+}
+
 TEST_F(BatchOperations, DeleteFilesAsksThenRemovesTheFilesAndTheirRows) {
   const Bytes small = mp3::Frames(3);
   Put("a.mp3", small);
