@@ -106,6 +106,13 @@ bool IsMissing(const EFileError& e) { return e.Error() == ENOENT || e.Error() ==
 
 }  // namespace
 
+bool TID3v1Tag::OlderTagAtEnd(const TFileTail& tail) {
+  // A Lyrics3 block in front of that older block would be taken for the file's own once
+  // the new tag replaced it; the block is then left as the junk it was, and the new tag
+  // goes behind it.
+  return tail.HasAt(kID3v1Size, kTagMarker) && !tail.HasAt(kID3v1Size + kLyricsEnd.size(), kLyricsEnd);
+}
+
 bool TID3v1Tag::TFileTail::HasAt(uint64_t fromEnd, std::string_view marker) const {
   // The tail reaches far enough in front of the blocks for every look the steps make;
   // a file too short for the look has no such block.
@@ -252,7 +259,7 @@ void TID3v1Tag::DoEraseLyrics(TFileTail& tail) {
     // Some taggers leave the old ID3v1 block in front of the Lyrics3 block they add; with
     // that block gone it is the file's tag again. Only there: in front of an ID3v1 block
     // without a Lyrics3 block, "TAG" is the audio's or another program's business.
-    tail.TagAtEnd = tail.HasAt(kID3v1Size, kTagMarker);
+    tail.TagAtEnd = OlderTagAtEnd(tail);
   }
 }
 
@@ -269,7 +276,7 @@ void TID3v1Tag::DoEraseTag(TFileTail& tail) {
     tail.LyricsFound = false;
     // An older ID3v1 block some taggers leave in front of their Lyrics3 block is the
     // file's tag again once both are gone.
-    tail.TagAtEnd = tail.HasAt(kID3v1Size, kTagMarker);
+    tail.TagAtEnd = OlderTagAtEnd(tail);
   }
 }
 
@@ -339,9 +346,9 @@ bool TID3v1Tag::ReadTail(TFileTail& tail) {
   tail.TagAtEnd = blocks.TagFound;
   tail.LyricsFound = blocks.LyricsFound;
   tail.LyricsLength = blocks.LyricsFound ? blocks.LyricsSize + kLyricsTrailer : 0;
-  // One block's length in front of the blocks too: once they are planned away, the
-  // 128-byte block is looked for at the new end.
-  tail.Base = blocks.Start - std::min<uint64_t>(blocks.Start, kID3v1Size);
+  // One block's length in front of the blocks too, and a Lyrics3 end marker in front of
+  // that: once they are planned away, the 128-byte block is looked for at the new end.
+  tail.Base = blocks.Start - std::min<uint64_t>(blocks.Start, kID3v1Size + kLyricsEnd.size());
   tail.Old.resize(size_t(size - tail.Base));
   ReadAt(*file, size, tail.Base, tail.Old.data(), tail.Old.size(), FileName_);
   file->Close();

@@ -159,6 +159,9 @@ class TID3v1Tag : public TComponent {
 
  private:
   void ClearFields();
+  // Whether the planned end, once the blocks behind it are planned away, is an older
+  // ID3v1 block that some taggers leave in front of their Lyrics3 block.
+  static bool OlderTagAtEnd(const TFileTail& tail);
   TBytes BuildBlock() const;
   // Reads what the file ends with now; false when the file is gone.
   bool ReadTail(TFileTail& tail);

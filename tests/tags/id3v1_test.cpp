@@ -563,6 +563,22 @@ TEST_F(ID3v1File, EditLyricsReplacesAnOlderTagInFrontOfTheBlock) {
   EXPECT_EQ(ReadFile(Path_), Cat({audio, V11("Song")}));
 }
 
+// Unless a Lyrics3 block stands in front of that older block: replaced, the older block
+// would make it the file's Lyrics3 block, with lyrics the user never wrote. The older
+// block stays as the junk it was, and the new tag goes behind it.
+TEST_F(ID3v1File, EditLyricsLeavesAnOlderTagThatHasALyricsBlockOfItsOwn) {
+  const Bytes audio = Audio(900);
+  const Bytes front = Cat({audio, Lyrics3Block(Lyrics3Field("LYR", "stale")), V11("Older")});
+  OpenWith(Cat({front, Lyrics3Block(kLyricsFields), V11("Song")}), true);
+  Tag_.Lyrics().Fields().Clear();
+  Tag_.Commit();
+  EXPECT_EQ(ReadFile(Path_), Cat({front, V11("Song")}));
+  Tag_.Close();
+  Tag_.Open();
+  EXPECT_FALSE(Tag_.Lyrics().Exists());
+  EXPECT_EQ(Tag_.Lyrics().Fields().Count(), 0);
+}
+
 // "TAG" in the bytes the new block would cover is no ID3v1 block of the file: not in
 // front of the file's own block when no Lyrics3 block is there, and not where a block
 // just written back ends. Only the title changes.
