@@ -52,13 +52,13 @@ void TID3v2Tag::Reset() {
   ExtendedHeader_.Clear();
   Frames_.Clear();
   Padding_ = 0;
-  DroppedFrames_.clear();
   ReadWarnings_.clear();
 }
 
 void TID3v2Tag::SetFileName(const std::string& fileName) {
   if (fileName == FileName_) return;
   Reset();
+  DroppedFrames_.clear();
   FileName_ = fileName;
 }
 
@@ -197,6 +197,7 @@ void TID3v2Tag::DoOpen() {
   // A second Open of the same file reads it afresh: frames of a tag that is no longer
   // there would be written back by the next Commit.
   Reset();
+  DroppedFrames_.clear();
 
   TMemoryStream header;
   header.Bytes().resize(10);
@@ -295,13 +296,7 @@ void TID3v2Tag::DoWriteTag() {
   const TRegionBuild built = BuildRegion(tag, oldRegion);
   if (built != rbRegion) {
     file->Close();
-    if (built == rbErase) {
-      // Told after the erase, which forgets the tag: a tag whose every frame was left
-      // out is the one where the list matters most.
-      std::vector<std::string> dropped = std::move(DroppedFrames_);
-      DoEraseTag();
-      DroppedFrames_ = std::move(dropped);
-    }
+    if (built == rbErase) DoEraseTag();
     return;
   }
 
@@ -346,6 +341,7 @@ TID3v2Tag::TRegionBuild TID3v2Tag::BuildRegion(TMemoryStream& tag, uint32_t oldR
 }
 
 bool TID3v2Tag::PlanCommit(TRegionPlan& plan) {
+  DroppedFrames_.clear();
   if (!Active_) return false;
   const TFileStatus status = FileSystem_->Status(FileName_);
   if (!status.Exists) return false;
@@ -367,9 +363,7 @@ void TID3v2Tag::FinishCommit(const TRegionPlan& plan) {
   }
   // As Erase: a tag with no region on the file was not there to erase.
   if (plan.OldRegion == 0) return;
-  std::vector<std::string> dropped = std::move(DroppedFrames_);
   Reset();
-  DroppedFrames_ = std::move(dropped);
   if (OnEraseTag_) OnEraseTag_(this);
 }
 

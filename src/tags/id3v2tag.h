@@ -88,7 +88,9 @@ class TID3v2Tag : public TComponent {
 
   // The identifiers, as read ("TMOO"), of the frames the last Commit left out because
   // the version it saved in has no place for them, in frame order and each once; empty
-  // when nothing was left out. Frames emptied to delete them are not listed.
+  // when nothing was left out. Frames emptied to delete them are not listed. Kept until
+  // the next Commit, Open or file name, so a tag erased because nothing was left to write
+  // still tells what went.
   const std::vector<std::string>& DroppedFrames() const { return DroppedFrames_; }
 
   uint32_t TagSize() const;

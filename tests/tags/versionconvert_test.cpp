@@ -461,14 +461,14 @@ TEST(ConvertDamagedFrames, EveryCutOfAPayloadIsHandled) {
       {3, {"TYER", Text("2004")}},
       {2, {"PIC", Cat({{1}, Str("PNG"), {3}, U16(u"d"), kEnd16, kImage})}},
   };
-  for (const auto& [major, spec] : whole) {
-    for (size_t cut = 1; cut <= spec.Payload.size(); ++cut) {
+  for (const auto& [major, frame] : whole) {
+    for (size_t cut = 1; cut <= frame.Payload.size(); ++cut) {
       for (const TID3v2VersionToSave to : {ive2_2, ive2_3, ive2_4}) {
-        SCOPED_TRACE(spec.Name + " cut to " + std::to_string(cut) + " saved as 2." + std::to_string(to + 2));
+        SCOPED_TRACE(frame.Name + " cut to " + std::to_string(cut) + " saved as 2." + std::to_string(to + 2));
         testutil::TErrorCapture errors;
         TID3v2Tag tag;
-        const Bytes payload(spec.Payload.begin(), spec.Payload.begin() + std::ptrdiff_t(cut));
-        LoadFrames(tag, major, builders::Frame(major, spec.Name, payload));
+        const Bytes payload(frame.Payload.begin(), frame.Payload.begin() + std::ptrdiff_t(cut));
+        LoadFrames(tag, major, builders::Frame(major, frame.Name, payload));
         tag.SetVersionToSave(to);
         TMemoryStream out;
         EXPECT_NO_THROW(tag.Frames().SaveToStream(out));
