@@ -20,12 +20,12 @@ build: configure
 
 # The desktop program; without a display it says so and fails.
 run: build
-	@if [ -x $(BUILD)/src/app/sonivex ]; then \
+	@if [ -x $(BUILD)/src/gui/sonivex ]; then \
 	  if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	    echo "make run: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); Sonivex needs a desktop session." >&2; \
 	    exit 1; \
 	  fi; \
-	  exec $(BUILD)/src/app/sonivex; \
+	  exec $(BUILD)/src/gui/sonivex; \
 	else \
 	  $(BUILD)/src/cli/sonivex-cli --help; \
 	fi

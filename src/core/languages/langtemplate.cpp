@@ -60,7 +60,7 @@ QByteArray MakeEnglishLanguageFile() {
       meta, [](const TLangKey& k) { return k.English; },
       QStringLiteral(
           "Sonivex language file: the built-in English texts, a template for translations.\n"
-          "Generated from src/settings/langcatalogue.cpp by scripts/make-languages; do not edit."));
+          "Generated from src/core/languages/langcatalogue.cpp by scripts/make-languages; do not edit."));
 }
 
 QByteArray MakePseudoLanguageFile(const QString& marker, const QString& name) {
