@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "editorpanelframe.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "listviewext.h"
@@ -345,7 +346,7 @@ TEST_F(EditorPanelTest, TheUpDownBrowsesTheComments) {
   form->ClearAll();
   EXPECT_EQ(upDown->maximum(), 0);
   EXPECT_EQ(upDown->toolTip(), "");
-  EXPECT_TRUE(form->ListComments.empty());
+  EXPECT_TRUE(form->Editor()->ListComments.empty());
 }
 
 TEST_F(EditorPanelTest, APictureWithoutDataIsLeftOutOfTheCovers) {
@@ -355,7 +356,7 @@ TEST_F(EditorPanelTest, APictureWithoutDataIsLeftOutOfTheCovers) {
                          mp3::Frames(2)}));
   auto form = Open();
   form->lvFileList->SetSelected(0, true);
-  ASSERT_EQ(form->ListPictures.size(), 1u);
+  ASSERT_EQ(form->Editor()->ListPictures.size(), 1u);
   EXPECT_EQ(Control<QSpinBox>(*form, "udCovers")->maximum(), 0);
   EXPECT_EQ(Edit(*form, "edCoverDescription")->text(), "Front");
   EXPECT_EQ(Control<QComboBox>(*form, "edCoverType")->currentIndex(), 3);
