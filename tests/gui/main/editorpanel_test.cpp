@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,9 @@
 #include "fileio.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
+#include "langcatalogue.h"
+#include "langfile.h"
+#include "languagewidget.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "mp3builder.h"
@@ -622,6 +626,38 @@ TEST_F(EditorPanelTest, TheGenreChoicesAreTheStandardAndTheUsersOwnSorted) {
   EXPECT_NE(genre->findText(QStringLiteral("Blues")), -1);
   for (int i = 1; i < genre->count(); ++i)
     EXPECT_LE(genre->itemText(i - 1).compare(genre->itemText(i), Qt::CaseInsensitive), 0) << i;
+}
+
+// The window's language reaches the panel's controls inside their frame: every element
+// of the tag editor's section is found there (the actions are the window's), and a
+// language applied to the window puts its texts into labels, tabs, grid and columns.
+TEST_F(EditorPanelTest, TheLanguageOfTheWindowReachesEveryPanelControl) {
+  auto form = std::make_unique<app::TMainForm>(Ini());
+  const app::TEditorPanelFrame* panel = form->Editor();
+  const app::TLanguageFile german =
+      app::TLanguageFile::Load(QStringLiteral(SONIVEX_LANGUAGES_DIR "/German.lng"));
+  ASSERT_FALSE(german.IsEmpty());
+  app::ApplyLanguage(form.get(), QStringLiteral("TMainForm"), german);
+  int checked = 0;
+  for (const app::TLangEntry* e : app::LangWindowEntries(QStringLiteral("TMainForm"))) {
+    if (e->Section != app::lsTagEditor) continue;
+    SCOPED_TRACE(e->Control);
+    if (form->Action(e->Control)) continue;
+    QObject* control = panel->findChild<QObject*>(e->ControlName());
+    ASSERT_NE(control, nullptr);
+    const QString want = german.Value(app::LangSectionName(e->Section), e->Key);
+    if (want.isEmpty()) continue;
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
+    else if (auto* group = qobject_cast<QGroupBox*>(control)) shown = group->title();
+    else if (e->Target == app::ltCell) shown = panel->sgFileInformation->item(e->Row, e->Index)->text();
+    else if (e->Target == app::ltColumn)
+      shown = panel->lvAllFrames->Model()->headerData(e->Index, Qt::Horizontal, Qt::DisplayRole).toString();
+    else shown = panel->pcTagEditor->tabText(panel->pcTagEditor->indexOf(qobject_cast<QWidget*>(control)));
+    EXPECT_EQ(shown, want) << e->Key;
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
 }
 
 // A screen reader names each field by the label beside it.
