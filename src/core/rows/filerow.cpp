@@ -326,9 +326,8 @@ TShownYear ShownYear(const tags::TID3v2Tag& tag) {
   return {};
 }
 
-void FillRowFromID3v2(tags::TID3v2Tag& tag, TFileRow& row) {
+void FillCellsFromID3v2(tags::TID3v2Tag& tag, std::span<QString, kFileColumnCount> c) {
   const tags::TID3v2TextFrames& text = tag.TextFrames();
-  auto& c = row.Cells;
   c[fcArtist] = Wide(text.Artist());
   c[fcTitle] = Wide(text.Title());
   c[fcAlbum] = Wide(text.Album());
@@ -348,13 +347,17 @@ void FillRowFromID3v2(tags::TID3v2Tag& tag, TFileRow& row) {
   c[fcPublisher] = Wide(text.Publisher());
 }
 
-void FillRowFromID3v1(const tags::TID3v1Tag& tag, TFileRow& row) {
+void FillCellsFromID3v1(const tags::TID3v1Tag& tag, std::span<QString, kFileColumnCount> cells) {
   // Only the cells still empty are converted: mostly ID3v2 has filled them all.
   for (int i = 0; i < 7; ++i) {
-    QString& cell = row.Cells[fcArtist + i];
+    QString& cell = cells[size_t(fcArtist + i)];
     if (cell.isEmpty()) cell = ID3v1Value(tag, i);
   }
 }
+
+void FillRowFromID3v2(tags::TID3v2Tag& tag, TFileRow& row) { FillCellsFromID3v2(tag, row.Cells); }
+
+void FillRowFromID3v1(const tags::TID3v1Tag& tag, TFileRow& row) { FillCellsFromID3v1(tag, row.Cells); }
 
 QDateTime LocalModificationTime(int64_t seconds, int64_t nanoseconds) {
   const qint64 msecs = qint64(seconds) * 1000 + nanoseconds / 1000000;
@@ -364,7 +367,7 @@ QDateTime LocalModificationTime(int64_t seconds, int64_t nanoseconds) {
   return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, int(local.tm_gmtoff));
 }
 
-TFileReader::TFileReader() {
+TFileReader::TFileReader(tags::TFileSystem& fileSystem) : Cache(fileSystem) {
   tzset();
   ID3v2Tag.SetFileSystem(&Cache);
   ID3v1Tag.SetFileSystem(&Cache);
@@ -431,7 +434,14 @@ TFileRow ReadFileRow(TFileReader& reader, const TFileRecord& record, int readTag
 }
 
 bool ID3RefreshInformation(TFileReader& reader, const QString& fileName, TFileRow& row, int readTag,
-                           std::vector<TScanMessage>& messages, TDateSeparators separators) {
+                           std::vector<TScanMessage>& messages, TDateSeparators separators,
+                           const std::function<void()>& whileOpen) {
+  return ID3RefreshInformation(reader, fileName, row.Cells, row.Data, readTag, messages, separators, whileOpen);
+}
+
+bool ID3RefreshInformation(TFileReader& reader, const QString& fileName, std::span<QString, kFileColumnCount> cells,
+                           TFileData& data, int readTag, std::vector<TScanMessage>& messages,
+                           TDateSeparators separators, const std::function<void()>& whileOpen) {
   const std::string path = NativePath(fileName);
   const TMessageSink sink(messages, fileName);
   bool failed = false;
@@ -457,25 +467,26 @@ bool ID3RefreshInformation(TFileReader& reader, const QString& fileName, TFileRo
     closeAll();
     return false;
   }
-  row.Data.Size = mpeg.FileSize();
-  row.Cells[fcFileSize] = QString::number(row.Data.Size);
+  data.Size = mpeg.FileSize();
+  cells[fcFileSize] = QString::number(data.Size);
   switch (readTag) {
     case rtID3v1: {
-      for (int i = 0; i < 7; ++i) row.Cells[fcArtist + i] = ID3v1Value(v1, i);
+      for (int i = 0; i < 7; ++i) cells[size_t(fcArtist + i)] = ID3v1Value(v1, i);
       break;
     }
-    case rtID3v2: FillRowFromID3v2(v2, row); break;
+    case rtID3v2: FillCellsFromID3v2(v2, cells); break;
     case rtBoth:
-      FillRowFromID3v2(v2, row);
-      FillRowFromID3v1(v1, row);
+      FillCellsFromID3v2(v2, cells);
+      FillCellsFromID3v1(v1, cells);
       break;
     default: break;  // no tag is read
   }
   struct stat st;
   if (::stat(path.c_str(), &st) == 0)
-    row.Cells[fcDate] = FormatFileDate(LocalModificationTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec), separators);
+    cells[fcDate] = FormatFileDate(LocalModificationTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec), separators);
+  const bool alsoRead = !whileOpen || ReadStep(whileOpen, fileName, messages, failed);
   closeAll();
-  return true;
+  return alsoRead;
 }
 
 TSelectionUpdate UpdateSelectionTotals(const TFileTotals& totals, const TFileData& item, bool selected,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -177,14 +178,17 @@ TShownYear ShownYear(const tags::TID3v2Tag& tag);
 // unconditionally; ID3v1 fills only the empty ones of its seven.
 void FillRowFromID3v2(tags::TID3v2Tag& tag, TFileRow& row);
 void FillRowFromID3v1(const tags::TID3v1Tag& tag, TFileRow& row);
+void FillCellsFromID3v2(tags::TID3v2Tag& tag, std::span<QString, kFileColumnCount> cells);
+void FillCellsFromID3v1(const tags::TID3v1Tag& tag, std::span<QString, kFileColumnCount> cells);
 
 // The three tag components the rows are read through, used one file at a time. One
 // reader serves a whole folder: the ID3v2 tag keeps its read buffer between files.
 class TFileReader {
  public:
-  TFileReader();
+  // Reads through `fileSystem` (tests pass a counting or failing one).
+  explicit TFileReader(tags::TFileSystem& fileSystem = tags::SystemFileSystem());
   // The three components read each file through one handle (see TReadCache).
-  tags::TReadCache Cache{tags::SystemFileSystem()};
+  tags::TReadCache Cache;
   tags::TID3v2Tag ID3v2Tag;
   tags::TID3v1Tag ID3v1Tag;
   tags::TMPEGAudio MPEGAudio;
@@ -201,8 +205,17 @@ TFileRow ReadFileRow(TFileReader& reader, const TFileRecord& record, int readTag
 // the tags is not tested, so a tag removed from the file empties its columns; the
 // stream columns and the duration are kept. False (with an error in `messages`) when
 // the file could not be read; the row is then as far as it got.
+// `whileOpen`, when given, runs once the row is filled and while the components still
+// hold the file: whoever shows the same file elsewhere (the editor panel) reads it from
+// this one open. Its failure is reported like the read's own.
 bool ID3RefreshInformation(TFileReader& reader, const QString& fileName, TFileRow& row, int readTag,
-                           std::vector<TScanMessage>& messages, TDateSeparators separators = {});
+                           std::vector<TScanMessage>& messages, TDateSeparators separators = {},
+                           const std::function<void()>& whileOpen = {});
+// The same on a row's cells and data where they are kept (the list's own item), so that
+// a refresh copies nothing out and back.
+bool ID3RefreshInformation(TFileReader& reader, const QString& fileName, std::span<QString, kFileColumnCount> cells,
+                           TFileData& data, int readTag, std::vector<TScanMessage>& messages,
+                           TDateSeparators separators = {}, const std::function<void()>& whileOpen = {});
 
 // The running sums of the status bar.
 struct TFileTotals {

@@ -24,8 +24,11 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <span>
 
 #include "apppaths.h"
+#include "editormodel.h"
+#include "editorpanelframe.h"
 #include "helppages.h"
 #include "languagewidget.h"
 #include "messageformat.h"
@@ -252,7 +255,7 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
   CreateFileList();
   CreateEditorPanel();
   right->addWidget(lvFileList);
-  right->addWidget(pcTagEditor);
+  right->addWidget(Editor_);
   right->setStretchFactor(0, 1);
   right->setStretchFactor(1, 0);
   Splitter_->addWidget(FolderPanel_);
@@ -811,20 +814,22 @@ void TMainForm::ShowScanMessages(const std::vector<TScanMessage>& messages) {
 void TMainForm::ID3RefreshInformation(const QString& fileName, int index) {
   if (index < 0 || index >= lvFileList->Model()->Count()) return;
   TListItemExt& item = lvFileList->Model()->MutableItem(index);
-  // The cells are moved out and back: a batch refreshes every row it writes.
-  TFileRow row;
-  for (int c = 0; c < kFileColumnCount && c < item.Texts.size(); ++c) row.Cells[size_t(c)] = std::move(item.Texts[c]);
-  row.Data = *std::any_cast<TFileData>(&item.Data);
-  row.ImageIndex = item.ImageIndex;
+  TFileData& data = *std::any_cast<TFileData>(&item.Data);
+  // The panel shows the one selected file as it is now on disk. When that is this file,
+  // the read that refreshes the row fills the panel too: one open of the file, not two.
+  const int single = OnlySelectedRow();
+  const bool panelFromRead = single == index && data.Path == fileName;
+  TEditorPanelData panel;
   std::vector<TScanMessage> messages;
-  app::ID3RefreshInformation(Reader_, fileName, row, Settings.ReadTag, messages, Separators_);
+  // The cells are refreshed where the list keeps them: a batch refreshes every row it writes.
   item.Texts.resize(kFileColumnCount);
-  for (int c = 0; c < kFileColumnCount; ++c) item.Texts[c] = std::move(row.Cells[size_t(c)]);
-  *std::any_cast<TFileData>(&item.Data) = row.Data;
+  const bool read =
+      RefreshRowAndPanel(Reader_, fileName, std::span<QString, kFileColumnCount>(item.Texts.data(), kFileColumnCount),
+                         data, Settings.ReadTag, messages, Separators_, panelFromRead ? &panel : nullptr);
   lvFileList->Model()->ItemChanged(index);
   ShowScanMessages(messages);
-  // The panel shows the one selected file as it is now on disk.
-  if (const int single = OnlySelectedRow(); single >= 0) ShowFileInEditor(FileData(single)->Path);
+  if (panelFromRead && read) Editor()->ShowData(std::move(panel));
+  else if (single >= 0) ShowFileInEditor(FileData(single)->Path);
 }
 
 const TFileData* TMainForm::FileData(int row) const {

@@ -35,16 +35,10 @@ class QTabWidget;
 class QToolButton;
 class QTreeView;
 class TRegistryExt;
-// The editor panel's controls.
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QSpinBox;
-class QTableWidget;
 
 namespace app {
 
+class TEditorPanelFrame;
 class TListViewExt;
 class TProgressForm;  // batch operations
 class TReadTagForm;
@@ -101,7 +95,6 @@ class TMainForm : public QMainWindow {
   TListViewExt* lvFileList;
   QTreeView* tvFolders;
   QTabWidget* pcRibbon;
-  QTabWidget* pcTagEditor;
   QSlider* tbrVolume;
   QToolButton* sbHistoryList;
   QMenu* pmMainMenu;
@@ -124,6 +117,8 @@ class TMainForm : public QMainWindow {
   QAction* Action(const char* name) const;
 
   // ---- The editor panel and Save Tags (mainform_editor.cpp) ----
+  // The panel under the file list: its controls, check boxes and item lists.
+  TEditorPanelFrame* Editor() const { return Editor_; }
   // Empties every field, the item lists, the frames list and the property values; the
   // check boxes keep their state.
   void ClearAll();
@@ -134,54 +129,10 @@ class TMainForm : public QMainWindow {
   void FillGenreList();
   // `text` in the case the settings ask for (CaseLetters, InitialCapsMask).
   QString ChangeCaseLetters(const QString& text) const;
-  // What the panel holds, as a save takes it: the fields, the memos and the item lists;
-  // and which fields the check boxes mark for a save into several files.
+  // What the panel holds, as a save takes it, and which fields the check boxes mark for
+  // a save into several files.
   TEditorValues EditorValues() const;
   TEditorChecks EditorChecks() const;
-  // Shows item `index` of its list in the memo or the cover view; the up-downs step
-  // through them and the edit dialogs show item 0 after replacing a list.
-  void ShowComment(int index);
-  void ShowLyrics(int index);
-  void ShowPicture(int index);
-  // The up-down's range and hint ("Frame %d of %d") for a list of `count` items.
-  void UpdateUpDown(QSpinBox* upDown, int count);
-
-  // The items of the file in the panel, in tag order; the edit dialogs replace them.
-  std::vector<TID3Comments> ListComments;
-  std::vector<TID3Lyrics> ListLyrics;
-  std::vector<TID3Pictures> ListPictures;
-
-  QComboBox* edTrack;
-  QComboBox* edTrackTotal;
-  QLineEdit* edDisk;
-  QLineEdit* edDiskTotal;
-  QLineEdit* edTitle;
-  QLineEdit* edArtist;
-  QLineEdit* edAlbum;
-  QLineEdit* edYear;
-  QLineEdit* edBPM;
-  QComboBox* edGenre;
-  QPlainTextEdit* edComment;
-  QSpinBox* udComments;
-  QLineEdit* edComposer;
-  QLineEdit* edLyricist;
-  QLineEdit* edPublisher;
-  QLineEdit* edCopyright;
-  QLineEdit* edEncodedBy;
-  QLineEdit* edRemixedBy;
-  QLineEdit* edSubtitle;
-  QLineEdit* edTrackLength;
-  QLineEdit* edISRC;
-  QPlainTextEdit* edLyrics;
-  QSpinBox* udLyrics;
-  QLabel* edCover;
-  QLineEdit* edCoverDescription;
-  QComboBox* edCoverType;
-  QSpinBox* udCovers;
-  TListViewExt* lvAllFrames;
-  QTableWidget* sgFileInformation;
-  // The write-this-field boxes in the order of kEditorBoxControls.
-  std::array<QCheckBox*, kEditorBoxCount> EditorBoxes{};
   // ---- end of the editor panel ----
 
   // ---- Batch operations (mainform_operations.cpp)
@@ -211,19 +162,11 @@ class TMainForm : public QMainWindow {
   void CreateEditorPanel();
   // The editor panel's own steps (mainform_editor.cpp).
   void ConnectEditorActions();
-  void FillEditorFromID3v2(tags::TID3v2Tag& tag, TEditorValues& values);
-  void FillEditorFromID3v1(const tags::TID3v1Tag& tag, TEditorValues& values);
-  void FillFileInformation(const tags::TMPEGAudio& mpeg);
-  void SetFileInformation(int row, int column, const QString& text);
-  void SetEditorValues(TEditorValues values);
   void SaveTags();
   void DeleteFrames();
   void GetTrackLength();
   // The row when exactly one is selected, else -1; cheap for any selection.
   int OnlySelectedRow() const;
-  QLabel* lbTypeValue_ = nullptr;
-  QLabel* lbDimensionsValue_ = nullptr;
-  QLabel* lbSizeValue_ = nullptr;
   void CreateStatusBar();
   void ConnectActions();
   void ApplySkin();
@@ -285,6 +228,7 @@ class TMainForm : public QMainWindow {
   // that 10,000 files are not slowed by it.
   int EventIntervalMs_ = 25;
 
+  TEditorPanelFrame* Editor_ = nullptr;
   QSplitter* Splitter_ = nullptr;
   QWidget* FolderPanel_ = nullptr;
   QFileSystemModel* Folders_ = nullptr;

@@ -1,37 +1,22 @@
-// The main window's editor panel: six tabs of fields that show the selected file's tags,
-// its ID3v2 frames and its stream properties, and Save Tags, which writes the panel into
-// every selected file. Reading into and writing from a TEditorValues is QtCore logic
-// (tagsave); this file puts those values into the controls and takes them back.
+// The main window's editor panel: the frame of six tabs (TEditorPanelFrame) under the
+// file list, the reading of one file into it (the core's editor model), and Save Tags,
+// which writes the panel into every selected file.
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QImage>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPixmap>
-#include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QScopeGuard>
-#include <QSpinBox>
-#include <QTabWidget>
-#include <QTableWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 
+#include "editormodel.h"
+#include "editorpanelframe.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "messageformat.h"
@@ -45,593 +30,55 @@ namespace {
 // The columns of the frames list.
 enum TFrameColumn : int { fcNumber, fcName, fcDescription, fcSize };
 
-// The picture area of tab Cover Art, in pixels.
-constexpr int kCoverSize = 195;
-// The properties grid: 4 columns of 140, 9 rows of 20.
-constexpr int kInfoColumns = 4;
-constexpr int kInfoRows = 9;
-
-// An up-down control: the arrows alone step through a list. The position is 0-based and
-// means nothing to the user, so no number is shown; the hint tells "Frame %d of %d".
-class TUpDown : public QSpinBox {
- public:
-  explicit TUpDown(QWidget* parent) : QSpinBox(parent) {
-    setRange(0, 0);
-    setFixedSize(22, 34);
-    setFocusPolicy(Qt::NoFocus);
-    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    lineEdit()->setReadOnly(true);
-  }
-
- protected:
-  QString textFromValue(int) const override { return {}; }
-};
-
-QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-
-// The description part of a frame's display name ("TIT2 - Title/songname/..."): what
-// follows the first hyphen and its blank.
-QString FrameDescription(const tags::TID3v2Frame& frame) {
-  const std::string name = frame.GetDisplayName();
-  const size_t hyphen = name.find('-');
-  if (hyphen == std::string::npos) return Latin1(name);
-  return Latin1(name.substr(std::min(name.size(), hyphen + 2)));
-}
-
-// The decoder to use for a picture's data; nullptr for what is not shown (TIFF, unknown).
-const char* ImageFormat(tags::TImageMIMEType type) {
-  switch (type) {
-    case tags::mtBitmap: return "BMP";
-    case tags::mtJpeg: return "JPG";
-    case tags::mtGif: return "GIF";
-    case tags::mtPng: return "PNG";
-    default: return nullptr;
-  }
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* text) {
-  auto* label = new QLabel(QString::fromLatin1(text), parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
-
-QLineEdit* Edit(QWidget* parent, const char* name, bool digitsOnly = false) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  if (digitsOnly)
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-  return edit;
-}
-
-QComboBox* DropDown(QWidget* parent, const char* name, bool editable) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setEditable(editable);
-  // A typed value is a value of this file, not a new choice for every file.
-  box->setInsertPolicy(QComboBox::NoInsert);
-  return box;
-}
-
-QPlainTextEdit* Memo(QWidget* parent, const char* name) {
-  auto* memo = new QPlainTextEdit(parent);
-  memo->setObjectName(QString::fromLatin1(name));
-  memo->setReadOnly(true);
-  return memo;
-}
-
-QToolButton* ActionButton(QWidget* parent, QAction* action) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(action->objectName() + QStringLiteral("Button"));
-  button->setDefaultAction(action);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return button;
-}
-
-QGridLayout* PageGrid(QWidget* page) {
-  auto* grid = new QGridLayout(page);
-  grid->setContentsMargins(4, 4, 4, 4);
-  grid->setHorizontalSpacing(4);
-  grid->setVerticalSpacing(2);
-  return grid;
-}
-
 }  // namespace
 
 void TMainForm::CreateEditorPanel() {
-  pcTagEditor = new QTabWidget(this);
-  pcTagEditor->setObjectName(QStringLiteral("pcTagEditor"));
-  pcTagEditor->setMinimumHeight(120);
-  const auto page = [this](const char* name, const char* caption) {
-    auto* p = new QWidget(pcTagEditor);
-    p->setObjectName(QString::fromLatin1(name));
-    pcTagEditor->addTab(p, QString::fromLatin1(caption));
-    return p;
+  Editor_ = new TEditorPanelFrame(LangResource, [this](const char* name) { return Action(name); }, this);
+  Editor_->SetChecks(Settings.EditorBoxes);
+  Editor_->DecimalSeparator = DecimalSeparator_;
+  // The cover's type is named as the version to save names it (a 2.2 format or a MIME type).
+  Editor_->ImageTypeName = [this](tags::TImageMIMEType type) {
+    const std::string mime = Reader_.ID3v2Tag.Pictures().ImageTypeToMIMEType(type);
+    return QString::fromLatin1(mime.data(), qsizetype(mime.size()));
   };
-  const auto box = [this](QWidget* parent, TEditorField field) {
-    auto* b = new QCheckBox(parent);
-    b->setObjectName(QString::fromLatin1(kEditorBoxControls[size_t(field)]));
-    b->setChecked(Settings.EditorBoxes[size_t(field)]);
-    EditorBoxes[size_t(field)] = b;
-    return b;
-  };
-  const auto upDown = [](QWidget* parent, const char* name) {
-    auto* u = new TUpDown(parent);
-    u->setObjectName(QString::fromLatin1(name));
-    return u;
-  };
-
-  // General: the common fields on the left, disk, year, BPM and genre on the right, the
-  // comment across the bottom.
-  QWidget* general = page("tsGeneral", "General");
-  QGridLayout* g = PageGrid(general);
-  edTrack = DropDown(general, "edTrack", true);
-  edTrackTotal = DropDown(general, "edTrackTotal", true);
-  for (QComboBox* track : {edTrack, edTrackTotal}) {
-    for (int n = 1; n <= 99; ++n) track->addItem(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
-    track->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), track));
-    track->setMaximumWidth(60);
-  }
-  auto* trackPair = new QHBoxLayout;
-  trackPair->setSpacing(2);
-  trackPair->addWidget(edTrack);
-  trackPair->addWidget(edTrackTotal);
-  trackPair->addStretch(1);
-  edDisk = Edit(general, "edDisk", true);
-  edDiskTotal = Edit(general, "edDiskTotal", true);
-  auto* diskPair = new QHBoxLayout;
-  diskPair->setSpacing(2);
-  for (QLineEdit* disk : {edDisk, edDiskTotal}) {
-    disk->setMaximumWidth(60);
-    diskPair->addWidget(disk);
-  }
-  diskPair->addStretch(1);
-  edTitle = Edit(general, "edTitle");
-  edArtist = Edit(general, "edArtist");
-  edAlbum = Edit(general, "edAlbum");
-  edYear = Edit(general, "edYear");
-  edBPM = Edit(general, "edBPM", true);
-  edGenre = DropDown(general, "edGenre", true);
-  edComment = Memo(general, "edComment");
-  udComments = upDown(general, "udComments");
-
-  const auto row = [&](QGridLayout* grid, int r, int c, QCheckBox* check, QLabel* label, QWidget* field) {
-    grid->addWidget(check, r, c);
-    grid->addWidget(label, r, c + 1);
-    grid->addWidget(field, r, c + 2);
-  };
-  const auto rowLayout = [&](QGridLayout* grid, int r, int c, QCheckBox* check, QLabel* label, QLayout* field) {
-    grid->addWidget(check, r, c);
-    grid->addWidget(label, r, c + 1);
-    grid->addLayout(field, r, c + 2);
-  };
-  rowLayout(g, 0, 0, box(general, efTrack), Label(general, "lbTrack", "Track Number"), trackPair);
-  row(g, 1, 0, box(general, efTitle), Label(general, "lbTitle", "Title"), edTitle);
-  row(g, 2, 0, box(general, efArtist), Label(general, "lbArtist", "Artist"), edArtist);
-  row(g, 3, 0, box(general, efAlbum), Label(general, "lbAlbum", "Album"), edAlbum);
-  rowLayout(g, 0, 3, box(general, efDisk), Label(general, "lbDisk", "Disk Number"), diskPair);
-  row(g, 1, 3, box(general, efYear), Label(general, "lbYear", "Year"), edYear);
-  row(g, 2, 3, box(general, efBPM), Label(general, "lbBPM", "BPM"), edBPM);
-  row(g, 3, 3, box(general, efGenre), Label(general, "lbGenre", "Genre"), edGenre);
-  g->addWidget(box(general, efComment), 4, 0, Qt::AlignTop);
-  g->addWidget(Label(general, "lbComment", "Comment"), 4, 1, Qt::AlignTop);
-  auto* comment = new QHBoxLayout;
-  comment->setSpacing(2);
-  comment->addWidget(edComment, 1);
-  auto* commentSide = new QVBoxLayout;
-  commentSide->addWidget(udComments);
-  commentSide->addWidget(ActionButton(general, Action("aEditComment")));
-  commentSide->addStretch(1);
-  comment->addLayout(commentSide);
-  g->addLayout(comment, 4, 2, 1, 4);
-  g->setColumnStretch(2, 3);
-  g->setColumnStretch(5, 2);
-  g->setRowStretch(4, 1);
-
-  // Extended: the ID3v2-only texts in two columns.
-  QWidget* extended = page("tsExtended", "Extended");
-  QGridLayout* x = PageGrid(extended);
-  edComposer = Edit(extended, "edComposer");
-  edLyricist = Edit(extended, "edLyricist");
-  edPublisher = Edit(extended, "edPublisher");
-  edCopyright = Edit(extended, "edCopyright");
-  edEncodedBy = Edit(extended, "edEncodedBy");
-  edRemixedBy = Edit(extended, "edRemixedBy");
-  edSubtitle = Edit(extended, "edSubtitle");
-  edTrackLength = Edit(extended, "edTrackLength", true);
-  edISRC = Edit(extended, "edISRC");
-  row(x, 0, 0, box(extended, efComposer), Label(extended, "lbComposer", "Composer"), edComposer);
-  row(x, 1, 0, box(extended, efLyricist), Label(extended, "lbLyricist", "Lyricist"), edLyricist);
-  row(x, 2, 0, box(extended, efPublisher), Label(extended, "lbPublisher", "Publisher"), edPublisher);
-  row(x, 3, 0, box(extended, efCopyright), Label(extended, "lbCopyright", "Copyright"), edCopyright);
-  row(x, 4, 0, box(extended, efEncodedBy), Label(extended, "lbEncodedBy", "Encoded By"), edEncodedBy);
-  row(x, 0, 3, box(extended, efRemixedBy), Label(extended, "lbRemixedBy", "Remixed By"), edRemixedBy);
-  row(x, 1, 3, box(extended, efSubtitle), Label(extended, "lbSubtitle", "Subtitle"), edSubtitle);
-  auto* length = new QHBoxLayout;
-  length->setSpacing(2);
-  length->addWidget(edTrackLength, 1);
-  length->addWidget(ActionButton(extended, Action("aGetTrackLength")));
-  rowLayout(x, 2, 3, box(extended, efTrackLength), Label(extended, "lbTrackLength", "Track Length"), length);
-  row(x, 3, 3, box(extended, efISRC), Label(extended, "lbISRC", "ISRC"), edISRC);
-  x->setColumnStretch(2, 1);
-  x->setColumnStretch(5, 1);
-  x->setRowStretch(5, 1);
-
-  // Lyrics: the memo with its up-down and Edit.
-  QWidget* lyrics = page("tsLyrics", "Lyrics");
-  QGridLayout* l = PageGrid(lyrics);
-  edLyrics = Memo(lyrics, "edLyrics");
-  udLyrics = upDown(lyrics, "udLyrics");
-  l->addWidget(box(lyrics, efLyrics), 0, 0, Qt::AlignTop);
-  l->addWidget(Label(lyrics, "lbLyrics", "Lyrics"), 0, 1, Qt::AlignTop);
-  l->addWidget(edLyrics, 0, 2, 3, 1);
-  l->addWidget(udLyrics, 0, 3);
-  l->addWidget(ActionButton(lyrics, Action("aEditLyrics")), 1, 3);
-  l->setColumnStretch(2, 1);
-  l->setRowStretch(2, 1);
-
-  // Cover Art: the picture on the left, its fields and properties beside it.
-  QWidget* cover = page("tsCoverArt", "Cover Art");
-  QGridLayout* c = PageGrid(cover);
-  edCover = new QLabel(cover);
-  edCover->setObjectName(QStringLiteral("edCover"));
-  edCover->setFixedSize(kCoverSize, kCoverSize);
-  edCover->setAlignment(Qt::AlignCenter);
-  edCover->setFrameShape(QFrame::StyledPanel);
-  edCoverDescription = Edit(cover, "edCoverDescription");
-  edCoverDescription->setReadOnly(true);
-  // The type shows what the picture is; the cover dialog changes it, so the panel's
-  // drop-down only displays it.
-  edCoverType = DropDown(cover, "edCoverType", false);
-  for (const char* name : tags::PictureTypeNames) edCoverType->addItem(QString::fromLatin1(name));
-  edCoverType->setCurrentIndex(-1);
-  edCoverType->setEnabled(false);
-  udCovers = upDown(cover, "udCovers");
-  c->addWidget(edCover, 0, 0, 5, 1, Qt::AlignTop);
-  auto* coverTop = new QHBoxLayout;
-  coverTop->addWidget(box(cover, efPicture));
-  coverTop->addWidget(udCovers);
-  coverTop->addWidget(ActionButton(cover, Action("aEditCoverArt")));
-  coverTop->addStretch(1);
-  c->addLayout(coverTop, 0, 1, 1, 2);
-  c->addWidget(Label(cover, "lbCoverDescription", "Cover Description"), 1, 1);
-  c->addWidget(edCoverDescription, 1, 2);
-  c->addWidget(Label(cover, "lbCoverType", "Cover Type"), 2, 1);
-  c->addWidget(edCoverType, 2, 2);
-  auto* properties = new QGroupBox(QStringLiteral("Cover Information"), cover);
-  properties->setObjectName(QStringLiteral("gbCoverProperties"));
-  auto* p = new QGridLayout(properties);
-  p->setContentsMargins(6, 2, 6, 2);
-  p->setVerticalSpacing(1);
-  lbTypeValue_ = Label(properties, "lbTypeValue", "");
-  lbDimensionsValue_ = Label(properties, "lbDimensionsValue", "");
-  lbSizeValue_ = Label(properties, "lbSizeValue", "");
-  p->addWidget(Label(properties, "lbType", "Image type"), 0, 0);
-  p->addWidget(lbTypeValue_, 0, 1);
-  p->addWidget(Label(properties, "lbDimensions", "Dimensions"), 1, 0);
-  p->addWidget(lbDimensionsValue_, 1, 1);
-  p->addWidget(Label(properties, "lbSize", "Image size"), 2, 0);
-  p->addWidget(lbSizeValue_, 2, 1);
-  p->setColumnStretch(1, 1);
-  c->addWidget(properties, 3, 1, 1, 2);
-  c->setColumnStretch(2, 1);
-  c->setRowStretch(4, 1);
-
-  // Frames: every frame of the ID3v2 tag, with Delete Frames on its menu and on Del.
-  QWidget* frames = page("tsFrames", "Frames");
-  auto* f = new QVBoxLayout(frames);
-  f->setContentsMargins(2, 2, 2, 2);
-  lvAllFrames = new TListViewExt(frames);
-  lvAllFrames->setObjectName(QStringLiteral("lvAllFrames"));
-  lvAllFrames->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lvAllFrames->AddColumn({QStringLiteral("\u2116"), 40, Qt::AlignLeft, smNumeric});
-  lvAllFrames->AddColumn({QStringLiteral("Name"), 70, Qt::AlignLeft, smAlphaNoCase});
-  lvAllFrames->AddColumn({QStringLiteral("Frame description"), 340, Qt::AlignLeft, smAlphaNoCase});
-  lvAllFrames->AddColumn({QStringLiteral("Size"), 85, Qt::AlignRight, smNumeric});
-  lvAllFrames->SetSortOrder(soAscending);
-  lvAllFrames->setContextMenuPolicy(Qt::CustomContextMenu);
-  QAction* deleteFrames = Action("aDeleteFrames");
-  deleteFrames->setShortcut(QKeySequence(Qt::Key_Delete));
-  // Del deletes frames only while the frames list has the focus: elsewhere it is the
-  // key of the edits and of the file list.
-  deleteFrames->setShortcutContext(Qt::WidgetShortcut);
-  lvAllFrames->addAction(deleteFrames);
-  f->addWidget(lvAllFrames);
-
-  // Properties: the stream's values in a fixed grid of label and value pairs.
-  QWidget* info = page("tsProperties", "Properties");
-  auto* i = new QVBoxLayout(info);
-  i->setContentsMargins(2, 2, 2, 2);
-  sgFileInformation = new QTableWidget(kInfoRows, kInfoColumns, info);
-  sgFileInformation->setObjectName(QStringLiteral("sgFileInformation"));
-  sgFileInformation->horizontalHeader()->hide();
-  sgFileInformation->verticalHeader()->hide();
-  sgFileInformation->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  sgFileInformation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  sgFileInformation->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sgFileInformation->setSelectionMode(QAbstractItemView::NoSelection);
-  sgFileInformation->setWordWrap(false);
-  sgFileInformation->setFocusPolicy(Qt::NoFocus);
-  for (int column = 0; column < kInfoColumns; ++column) sgFileInformation->setColumnWidth(column, 140);
-  for (int r = 0; r < kInfoRows; ++r) {
-    sgFileInformation->setRowHeight(r, 20);
-    for (int column = 0; column < kInfoColumns; ++column) {
-      auto* item = new QTableWidgetItem;
-      item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-      sgFileInformation->setItem(r, column, item);
-    }
-  }
-  // The labels; the language step puts the active language's texts in.
-  static const char* const kLabels[2][kInfoRows] = {
-      {"File size", "Tag size", "Header found at", "MPEG type", "Total frames", "Bitrate", "Sampling rate",
-       "Playtime", "Duration (ms)"},
-      {"Frame size", "Channel mode", "Emphasis", "CRC", "Private", "Copyrighted", "Original", "ID3v1", "ID3v2"}};
-  for (int r = 0; r < kInfoRows; ++r) {
-    sgFileInformation->item(r, 0)->setText(QString::fromLatin1(kLabels[0][r]));
-    sgFileInformation->item(r, 2)->setText(QString::fromLatin1(kLabels[1][r]));
-  }
-  i->addWidget(sgFileInformation);
-
   FillGenreList();
-  ClearAll();
 }
 
 void TMainForm::ConnectEditorActions() {
   connect(Action("aSaveTag"), &QAction::triggered, this, [this] { SaveTags(); });
   connect(Action("aDeleteFrames"), &QAction::triggered, this, [this] { DeleteFrames(); });
   connect(Action("aGetTrackLength"), &QAction::triggered, this, [this] { GetTrackLength(); });
-  connect(udComments, &QSpinBox::valueChanged, this, [this](int index) { ShowComment(index); });
-  connect(udLyrics, &QSpinBox::valueChanged, this, [this](int index) { ShowLyrics(index); });
-  connect(udCovers, &QSpinBox::valueChanged, this, [this](int index) { ShowPicture(index); });
-  connect(lvAllFrames, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    pmFrames->popup(lvAllFrames->viewport()->mapToGlobal(pos));
+  TListViewExt* frames = Editor_->lvAllFrames;
+  connect(frames, &QWidget::customContextMenuRequested, this, [this, frames](const QPoint& pos) {
+    pmFrames->popup(frames->viewport()->mapToGlobal(pos));
   });
-  for (size_t i = 0; i < EditorBoxes.size(); ++i)
-    connect(EditorBoxes[i], &QCheckBox::toggled, this, [this, i](bool checked) { Settings.EditorBoxes[i] = checked; });
+  for (size_t i = 0; i < Editor_->EditorBoxes.size(); ++i)
+    connect(Editor_->EditorBoxes[i], &QCheckBox::toggled, this,
+            [this, i](bool checked) { Settings.EditorBoxes[i] = checked; });
 }
 
 void TMainForm::FillGenreList() {
-  const QString current = edGenre->currentText();
   QStringList genres;
-  for (const std::u16string& name : Reader_.ID3v2Tag.GenreList())
-    genres << QString::fromStdU16String(name);
+  for (const std::u16string& name : Reader_.ID3v2Tag.GenreList()) genres << QString::fromStdU16String(name);
   genres << Settings.UserDefinedGenres;
-  genres.sort(Qt::CaseInsensitive);
-  const QSignalBlocker block(edGenre);
-  edGenre->clear();
-  edGenre->addItems(genres);
-  edGenre->setCurrentIndex(-1);
-  edGenre->setEditText(current);
+  Editor_->FillGenreList(std::move(genres));
 }
 
 QString TMainForm::ChangeCaseLetters(const QString& text) const {
   return app::ChangeCaseLetters(text, Settings.CaseLetters, Settings.InitialCapsMask);
 }
 
-void TMainForm::UpdateUpDown(QSpinBox* upDown, int count) {
-  const QSignalBlocker block(upDown);
-  upDown->setRange(0, std::max(0, count - 1));
-  upDown->setToolTip(count > 0 ? FormatMessage(LangResource.Message(30080),
-                                               {QString::number(upDown->value() + 1), QString::number(count)})
-                               : QString());
-}
-
-void TMainForm::ClearAll() {
-  for (QComboBox* box : {edTrack, edTrackTotal, edGenre}) {
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-  }
-  for (QLineEdit* edit : {edDisk, edDiskTotal, edTitle, edArtist, edAlbum, edYear, edBPM, edComposer, edCopyright,
-                          edEncodedBy, edPublisher, edRemixedBy, edSubtitle, edTrackLength, edISRC, edLyricist,
-                          edCoverDescription})
-    edit->clear();
-  edComment->clear();
-  edLyrics->clear();
-  edCoverType->setCurrentIndex(-1);
-  edCover->clear();
-  for (QLabel* value : {lbTypeValue_, lbDimensionsValue_, lbSizeValue_}) value->clear();
-  ListComments.clear();
-  ListLyrics.clear();
-  ListPictures.clear();
-  for (QSpinBox* upDown : {udComments, udLyrics, udCovers}) {
-    const QSignalBlocker block(upDown);
-    upDown->setValue(0);
-    UpdateUpDown(upDown, 0);
-  }
-  for (int r = 0; r < kInfoRows; ++r) {
-    SetFileInformation(r, 1, QString());
-    SetFileInformation(r, 3, QString());
-  }
-  lvAllFrames->Model()->Clear();
-}
-
-void TMainForm::SetFileInformation(int row, int column, const QString& text) {
-  sgFileInformation->item(row, column)->setText(text);
-}
+void TMainForm::ClearAll() { Editor_->ClearAll(); }
 
 void TMainForm::ShowFileInEditor(const QString& fileName) {
-  ClearAll();
-  const std::string path = NativePath(fileName);
-  // The three components share one handle to the file; it goes when the file is read,
-  // also when reading it fails, so that nothing stale is served for a later write.
-  const auto release = qScopeGuard([this] {
-    Reader_.ID3v2Tag.Close();
-    Reader_.ID3v1Tag.Close();
-    Reader_.MPEGAudio.Close();
-    Reader_.Cache.Release();
-  });
-  TEditorValues values;
-  if (Settings.ReadTag == rtID3v2 || Settings.ReadTag == rtBoth) {
-    tags::TID3v2Tag& tag = Reader_.ID3v2Tag;
-    tag.SetFileName(path);
-    tag.Open();
-    if (tag.Header().Exists()) FillEditorFromID3v2(tag, values);
-    tag.Close();
-  }
-  if (Settings.ReadTag == rtID3v1 || Settings.ReadTag == rtBoth) {
-    tags::TID3v1Tag& tag = Reader_.ID3v1Tag;
-    tag.SetFileName(path);
-    tag.Open();
-    if (tag.Exists()) FillEditorFromID3v1(tag, values);
-    tag.Close();
-  }
-  SetEditorValues(std::move(values));
-  tags::TMPEGAudio& mpeg = Reader_.MPEGAudio;
-  mpeg.SetFileName(path);
-  mpeg.Open();
-  if (mpeg.Valid()) FillFileInformation(mpeg);
-  mpeg.Close();
+  // Emptied first: a file that cannot be read leaves nothing of the one shown before.
+  Editor_->ClearAll();
+  Editor_->ShowData(LoadEditorPanel(Reader_, fileName, Settings.ReadTag));
 }
 
-void TMainForm::FillEditorFromID3v2(tags::TID3v2Tag& tag, TEditorValues& values) {
-  SetFileInformation(8, 3, Latin1(tag.Version()));
-  SetFileInformation(1, 1, QString::number(tag.TagSize()) + u' ' + LangResource.Message(30073));
-  std::vector<TListItemExt> rows;
-  rows.reserve(size_t(tag.Frames().Count()));
-  for (int i = 0; i < tag.Frames().Count(); ++i) {
-    const tags::TID3v2Frame& frame = tag.Frames()[i];
-    TListItemExt item;
-    item.Texts = {QString::number(i + 1), Latin1(frame.Name()), FrameDescription(frame),
-                  QString::number(frame.DataSize())};
-    rows.push_back(std::move(item));
-  }
-  lvAllFrames->Model()->SetItems(std::move(rows));
-  lvAllFrames->MakeSort();
-  FillValuesFromID3v2(tag, values);
-}
+TEditorValues TMainForm::EditorValues() const { return Editor_->Values(); }
 
-void TMainForm::FillEditorFromID3v1(const tags::TID3v1Tag& tag, TEditorValues& values) {
-  SetFileInformation(7, 3, Latin1(tag.Version()));
-  FillValuesFromID3v1(tag, values);
-}
-
-void TMainForm::SetEditorValues(TEditorValues values) {
-  const auto comboText = [](QComboBox* box, const QString& text) {
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-  };
-  comboText(edTrack, values.Track);
-  comboText(edTrackTotal, values.TrackTotal);
-  comboText(edGenre, values.Genre);
-  const std::pair<QLineEdit*, const QString*> edits[] = {
-      {edDisk, &values.Disk},           {edDiskTotal, &values.DiskTotal},     {edTitle, &values.Title},
-      {edArtist, &values.Artist},       {edAlbum, &values.Album},             {edYear, &values.Year},
-      {edBPM, &values.BPM},             {edComposer, &values.Composer},       {edLyricist, &values.Lyricist},
-      {edPublisher, &values.Publisher}, {edCopyright, &values.Copyright},     {edEncodedBy, &values.EncodedBy},
-      {edRemixedBy, &values.RemixedBy}, {edSubtitle, &values.Subtitle},       {edTrackLength, &values.TrackLength},
-      {edISRC, &values.ISRC}};
-  for (const auto& [edit, text] : edits) edit->setText(*text);
-  ListComments = std::move(values.Comments);
-  ListLyrics = std::move(values.Lyrics);
-  ListPictures = std::move(values.Pictures);
-  // Without items the memo holds what the tags gave it (the ID3v1 comment); with items
-  // it shows the one at the up-down's position.
-  edComment->setPlainText(values.CommentMemo);
-  edLyrics->setPlainText(values.LyricsMemo);
-  UpdateUpDown(udComments, int(ListComments.size()));
-  UpdateUpDown(udLyrics, int(ListLyrics.size()));
-  UpdateUpDown(udCovers, int(ListPictures.size()));
-  if (!ListComments.empty()) ShowComment(udComments->value());
-  if (!ListLyrics.empty()) ShowLyrics(udLyrics->value());
-  if (!ListPictures.empty()) ShowPicture(udCovers->value());
-}
-
-void TMainForm::ShowComment(int index) {
-  if (index < 0 || index >= int(ListComments.size())) return;
-  edComment->setPlainText(ListComments[size_t(index)].Content);
-  UpdateUpDown(udComments, int(ListComments.size()));
-}
-
-void TMainForm::ShowLyrics(int index) {
-  if (index < 0 || index >= int(ListLyrics.size())) return;
-  edLyrics->setPlainText(ListLyrics[size_t(index)].Content);
-  UpdateUpDown(udLyrics, int(ListLyrics.size()));
-}
-
-void TMainForm::ShowPicture(int index) {
-  if (index < 0 || index >= int(ListPictures.size())) return;
-  const TID3Pictures& picture = ListPictures[size_t(index)];
-  edCoverDescription->setText(picture.Description);
-  edCoverType->setCurrentIndex(int(picture.PictureType) < edCoverType->count() ? int(picture.PictureType) : -1);
-  QImage image;
-  if (const char* format = ImageFormat(picture.ImageType)) image.loadFromData(picture.PictureData, format);
-  if (image.isNull()) {
-    edCover->clear();
-  } else {
-    QPixmap pixmap = QPixmap::fromImage(image);
-    // Proportionally down to the picture area; a small picture stays as it is.
-    if (pixmap.width() > kCoverSize || pixmap.height() > kCoverSize)
-      pixmap = pixmap.scaled(kCoverSize, kCoverSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    edCover->setPixmap(pixmap);
-  }
-  lbTypeValue_->setText(Latin1(Reader_.ID3v2Tag.Pictures().ImageTypeToMIMEType(picture.ImageType)));
-  lbDimensionsValue_->setText(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height()));
-  QString kilobytes = QString::number(double(picture.PictureData.size()) / 1024.0, 'f', 2);
-  kilobytes.replace(u'.', DecimalSeparator_);
-  lbSizeValue_->setText(FormatMessage(LangResource.Message(30079), {kilobytes}));
-  UpdateUpDown(udCovers, int(ListPictures.size()));
-}
-
-void TMainForm::FillFileInformation(const tags::TMPEGAudio& mpeg) {
-  const QString bytes = u' ' + LangResource.Message(30073);
-  const auto yesNo = [&](tags::TMPEGBit bit) {
-    return LangResource.Message(mpeg.Bits().Has(bit) ? 30077 : 30078);
-  };
-  SetFileInformation(0, 1, QString::number(mpeg.FileSize()) + bytes);
-  SetFileInformation(2, 1, QString::number(mpeg.HeaderFoundAt()) + u' ' + LangResource.Message(30074));
-  SetFileInformation(3, 1, QString::fromLatin1(tags::MPEGVersionText(mpeg.Version())) + u' ' +
-                               QString::fromLatin1(tags::MPEGLayerText(mpeg.Layer())));
-  SetFileInformation(4, 1, QString::number(mpeg.FrameCount()));
-  SetFileInformation(5, 1, Latin1(mpeg.EncodedType()) + u' ' + QString::number(mpeg.Bitrate()) + u' ' +
-                               LangResource.Message(30075));
-  SetFileInformation(6, 1, QString::number(mpeg.SamplingRate()) + u' ' + LangResource.Message(30076));
-  SetFileInformation(7, 1, Latin1(mpeg.DurationToTime()));
-  // Seconds with five decimals, whatever the row's label says.
-  QString duration = QString::number(mpeg.Duration(), 'f', 5);
-  duration.replace(u'.', DecimalSeparator_);
-  SetFileInformation(8, 1, duration);
-  SetFileInformation(0, 3, QString::number(mpeg.FrameLength()) + bytes);
-  SetFileInformation(1, 3, QString::fromLatin1(tags::MPEGChannelModeText(mpeg.ChannelMode())));
-  SetFileInformation(2, 3, QString::fromLatin1(tags::MPEGEmphasisText(mpeg.Emphasis())));
-  SetFileInformation(3, 3, yesNo(tags::mbProtection));
-  SetFileInformation(4, 3, yesNo(tags::mbPrivate));
-  SetFileInformation(5, 3, yesNo(tags::mbCopyrighted));
-  SetFileInformation(6, 3, yesNo(tags::mbOriginal));
-}
-
-TEditorValues TMainForm::EditorValues() const {
-  TEditorValues v;
-  v.Track = edTrack->currentText();
-  v.TrackTotal = edTrackTotal->currentText();
-  v.Disk = edDisk->text();
-  v.DiskTotal = edDiskTotal->text();
-  v.Title = edTitle->text();
-  v.Artist = edArtist->text();
-  v.Album = edAlbum->text();
-  v.Year = edYear->text();
-  v.BPM = edBPM->text();
-  v.Genre = edGenre->currentText();
-  v.Composer = edComposer->text();
-  v.Lyricist = edLyricist->text();
-  v.Publisher = edPublisher->text();
-  v.Copyright = edCopyright->text();
-  v.EncodedBy = edEncodedBy->text();
-  v.RemixedBy = edRemixedBy->text();
-  v.Subtitle = edSubtitle->text();
-  v.TrackLength = edTrackLength->text();
-  v.ISRC = edISRC->text();
-  v.CommentMemo = edComment->toPlainText();
-  v.LyricsMemo = edLyrics->toPlainText();
-  v.Comments = ListComments;
-  v.Lyrics = ListLyrics;
-  v.Pictures = ListPictures;
-  return v;
-}
-
-TEditorChecks TMainForm::EditorChecks() const {
-  TEditorChecks checks{};
-  for (size_t i = 0; i < checks.size(); ++i) checks[i] = EditorBoxes[i]->isChecked();
-  return checks;
-}
+TEditorChecks TMainForm::EditorChecks() const { return Editor_->Checks(); }
 
 void TMainForm::SaveTags() {
   const int selected = lvFileList->SelectedCount();
@@ -668,6 +115,7 @@ void TMainForm::TellDroppedFrames(const QMap<QString, int>& dropped) {
 }
 
 void TMainForm::DeleteFrames() {
+  TListViewExt* lvAllFrames = Editor_->lvAllFrames;
   const std::vector<int> rows = lvAllFrames->SelectedRows();
   if (rows.empty()) return;
   const int fileRow = lvFileList->FirstSelected();
@@ -709,15 +157,9 @@ int TMainForm::OnlySelectedRow() const {
 void TMainForm::GetTrackLength() {
   const int row = lvFileList->FirstSelected();
   if (row < 0) return;
-  tags::TMPEGAudio& mpeg = Reader_.MPEGAudio;
-  const auto release = qScopeGuard([this, &mpeg] {
-    mpeg.Close();
-    Reader_.Cache.Release();
-  });
-  mpeg.SetFileName(NativePath(FileData(row)->Path));
-  mpeg.Open();
   // Milliseconds; the tag is written only when the user saves.
-  if (mpeg.Valid()) edTrackLength->setText(QString::number(std::llround(mpeg.Duration() * 1000)));
+  if (const std::optional<int64_t> ms = TrackLengthMs(Reader_, FileData(row)->Path))
+    Editor_->edTrackLength->setText(QString::number(*ms));
 }
 
 }  // namespace app

@@ -192,6 +192,29 @@ TEST(ID3RefreshInformation, RereadsSizeTagsAndDateButKeepsTheStreamColumns) {
   EXPECT_TRUE(messages.empty());
 }
 
+// The step run while the file is still open sees it as the row was refreshed from, and
+// a failure of that step is reported like the read's own.
+TEST(ID3RefreshInformation, TheStepWhileOpenReadsTheSameOpenAndItsFailureIsReported) {
+  testutil::TTempFolder folder;
+  testutil::WriteFile(folder.File("a.mp3"), mp3::Cat({kFullV2, mp3::Frames(10), kFullV1}));
+  app::TFileReader reader;
+  std::vector<TScanMessage> messages;
+  TFileRow row;
+  row.Data.Path = QString::fromStdString(folder.File("a.mp3"));
+  bool sawOpen = false;
+  ASSERT_TRUE(app::ID3RefreshInformation(reader, row.Data.Path, row, 2, messages, {}, [&] {
+    sawOpen = reader.ID3v2Tag.Header().Exists() && reader.MPEGAudio.Valid();
+  }));
+  EXPECT_TRUE(sawOpen);
+
+  EXPECT_FALSE(app::ID3RefreshInformation(reader, row.Data.Path, row, 2, messages, {},
+                                          [] { throw tags::ETagError("damaged"); }));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, TScanMessage::mkError);
+  EXPECT_EQ(messages[0].Text, "damaged");
+  EXPECT_FALSE(row.Cells[app::fcTitle].isEmpty()) << "the row is refreshed all the same";
+}
+
 TEST(ID3RefreshInformation, AMissingFileIsReported) {
   testutil::TTempFolder folder;
   app::TFileReader reader;

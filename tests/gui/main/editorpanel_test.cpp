@@ -6,13 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <utility>
 
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +28,14 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "editorpanelframe.h"
+#include "faultyfilesystem.h"
+#include "fileio.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
+#include "langcatalogue.h"
+#include "langfile.h"
+#include "languagewidget.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "mp3builder.h"
@@ -106,6 +119,38 @@ struct TFileTags {
   tags::TID3v1Tag V1;
 };
 
+// Counts how often the files of a folder are opened, as the system sees it (inotify):
+// every open by any component of the window, through whatever layer it goes.
+class TOpenCounter {
+ public:
+  explicit TOpenCounter(const std::string& folder) : Fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(Fd_, 0);
+    // Closes are watched too: the system merges an event with an identical one still
+    // unread, and a close between two opens keeps them apart.
+    EXPECT_GE(inotify_add_watch(Fd_, folder.c_str(), IN_OPEN | IN_CLOSE), 0);
+  }
+  ~TOpenCounter() { ::close(Fd_); }
+  TOpenCounter(const TOpenCounter&) = delete;
+  TOpenCounter& operator=(const TOpenCounter&) = delete;
+
+  // The opens of the file `name` in the folder since the last call for it.
+  int Opens(const std::string& name) {
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(Fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if ((event->mask & IN_OPEN) && event->len > 0) ++Counts_[event->name];
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return std::exchange(Counts_[name], 0);
+  }
+
+ private:
+  int Fd_;
+  std::map<std::string, int> Counts_;
+};
+
 class EditorPanelTest : public testing::Test {
  protected:
   std::string Put(const std::string& name, const Bytes& content) {
@@ -184,6 +229,43 @@ TEST_F(EditorPanelTest, OneFileEditedAndSavedWritesEveryFieldIntoBothTags) {
   EXPECT_EQ(Edit(*form, "edTitle")->text(), title);
   EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
   EXPECT_TRUE(Dialogs->Boxes.empty());  // ConfirmSavingTags is off by default
+}
+
+// A save of the one file shown reads it back once: the row and the panel both come from
+// that read, not from a read each. The save's own opens go through the writer's file
+// system, where they are counted apart from the opens the system sees in all.
+TEST_F(EditorPanelTest, AfterASaveTheFileShownIsReadBackWithOneOpen) {
+  Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "Old"}, {"TPE1", "Band"}}), mp3::Frames(3), V1("Old", "Band")}));
+  Put("b.mp3", mp3::Frames(3));
+  auto form = Open();
+  tags::test::TFaultyFileSystem writes(tags::SystemFileSystem());
+  form->TagWriter.ID3v2Tag.SetFileSystem(&writes);
+  form->TagWriter.ID3v1Tag.SetFileSystem(&writes);
+  form->lvFileList->SetSelected(0, true);
+  TOpenCounter counter(Folder());
+  Edit(*form, "edTitle")->setText(QStringLiteral("New"));
+  form->Action("aSaveTag")->trigger();
+  const int saveOpens = int(writes.Count(tags::test::TFaultOperation::Open));
+  EXPECT_GE(saveOpens, 1);
+  EXPECT_EQ(counter.Opens("a.mp3") - saveOpens, 1) << "the save opened the file " << saveOpens << " times";
+  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcTitle], "New");
+  EXPECT_EQ(Edit(*form, "edTitle")->text(), "New");
+  EXPECT_EQ(Edit(*form, "edArtist")->text(), "Band");
+  EXPECT_EQ(Cell(*form, 8, 3), "2.3.0");
+  EXPECT_EQ(Cell(*form, 7, 3), "1.1");
+  EXPECT_EQ(Cell(*form, 4, 1), "3");
+  EXPECT_EQ(Control<app::TListViewExt>(*form, "lvAllFrames")->Model()->Count(), 2);
+
+  // A save into several files leaves the panel empty and reads each file back once too.
+  SelectAll(*form);
+  UncheckAll(*form);
+  Check(*form, "cbxAlbum", true);
+  Edit(*form, "edAlbum")->setText(QStringLiteral("Record"));
+  counter.Opens("a.mp3");
+  writes.Reset();
+  form->Action("aSaveTag")->trigger();
+  EXPECT_EQ(counter.Opens("a.mp3") + counter.Opens("b.mp3") - int(writes.Count(tags::test::TFaultOperation::Open)), 2);
+  EXPECT_EQ(Edit(*form, "edTitle")->text(), "");
 }
 
 TEST_F(EditorPanelTest, SavingIntoSeveralFilesWritesOnlyTheCheckedFields) {
@@ -345,7 +427,7 @@ TEST_F(EditorPanelTest, TheUpDownBrowsesTheComments) {
   form->ClearAll();
   EXPECT_EQ(upDown->maximum(), 0);
   EXPECT_EQ(upDown->toolTip(), "");
-  EXPECT_TRUE(form->ListComments.empty());
+  EXPECT_TRUE(form->Editor()->ListComments.empty());
 }
 
 TEST_F(EditorPanelTest, APictureWithoutDataIsLeftOutOfTheCovers) {
@@ -355,7 +437,7 @@ TEST_F(EditorPanelTest, APictureWithoutDataIsLeftOutOfTheCovers) {
                          mp3::Frames(2)}));
   auto form = Open();
   form->lvFileList->SetSelected(0, true);
-  ASSERT_EQ(form->ListPictures.size(), 1u);
+  ASSERT_EQ(form->Editor()->ListPictures.size(), 1u);
   EXPECT_EQ(Control<QSpinBox>(*form, "udCovers")->maximum(), 0);
   EXPECT_EQ(Edit(*form, "edCoverDescription")->text(), "Front");
   EXPECT_EQ(Control<QComboBox>(*form, "edCoverType")->currentIndex(), 3);
@@ -544,6 +626,64 @@ TEST_F(EditorPanelTest, TheGenreChoicesAreTheStandardAndTheUsersOwnSorted) {
   EXPECT_NE(genre->findText(QStringLiteral("Blues")), -1);
   for (int i = 1; i < genre->count(); ++i)
     EXPECT_LE(genre->itemText(i - 1).compare(genre->itemText(i), Qt::CaseInsensitive), 0) << i;
+}
+
+// The window's language reaches the panel's controls inside their frame: every element
+// of the tag editor's section is found there (the actions are the window's), and a
+// language applied to the window puts its texts into labels, tabs, grid and columns.
+TEST_F(EditorPanelTest, TheLanguageOfTheWindowReachesEveryPanelControl) {
+  auto form = std::make_unique<app::TMainForm>(Ini());
+  const app::TEditorPanelFrame* panel = form->Editor();
+  const app::TLanguageFile german =
+      app::TLanguageFile::Load(QStringLiteral(SONIVEX_LANGUAGES_DIR "/German.lng"));
+  ASSERT_FALSE(german.IsEmpty());
+  app::ApplyLanguage(form.get(), QStringLiteral("TMainForm"), german);
+  int checked = 0;
+  for (const app::TLangEntry* e : app::LangWindowEntries(QStringLiteral("TMainForm"))) {
+    if (e->Section != app::lsTagEditor) continue;
+    SCOPED_TRACE(e->Control);
+    if (form->Action(e->Control)) continue;
+    QObject* control = panel->findChild<QObject*>(e->ControlName());
+    ASSERT_NE(control, nullptr);
+    const QString want = german.Value(app::LangSectionName(e->Section), e->Key);
+    if (want.isEmpty()) continue;
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
+    else if (auto* group = qobject_cast<QGroupBox*>(control)) shown = group->title();
+    else if (e->Target == app::ltCell) shown = panel->sgFileInformation->item(e->Row, e->Index)->text();
+    else if (e->Target == app::ltColumn)
+      shown = panel->lvAllFrames->Model()->headerData(e->Index, Qt::Horizontal, Qt::DisplayRole).toString();
+    else shown = panel->pcTagEditor->tabText(panel->pcTagEditor->indexOf(qobject_cast<QWidget*>(control)));
+    EXPECT_EQ(shown, want) << e->Key;
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
+}
+
+// A screen reader names each field by the label beside it.
+TEST_F(EditorPanelTest, EveryFieldIsNamedByItsLabel) {
+  auto form = std::make_unique<app::TMainForm>(Ini());
+  const std::pair<const char*, const char*> fields[] = {
+      {"edTrack", "lbTrack"},         {"edDisk", "lbDisk"},
+      {"edTitle", "lbTitle"},         {"edArtist", "lbArtist"},
+      {"edAlbum", "lbAlbum"},         {"edYear", "lbYear"},
+      {"edBPM", "lbBPM"},             {"edGenre", "lbGenre"},
+      {"edComment", "lbComment"},     {"edComposer", "lbComposer"},
+      {"edLyricist", "lbLyricist"},   {"edPublisher", "lbPublisher"},
+      {"edCopyright", "lbCopyright"}, {"edEncodedBy", "lbEncodedBy"},
+      {"edRemixedBy", "lbRemixedBy"}, {"edSubtitle", "lbSubtitle"},
+      {"edTrackLength", "lbTrackLength"}, {"edISRC", "lbISRC"},
+      {"edLyrics", "lbLyrics"},       {"edCoverDescription", "lbCoverDescription"},
+      {"edCoverType", "lbCoverType"},
+  };
+  for (const auto& [field, label] : fields) {
+    SCOPED_TRACE(field);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Control<QWidget>(*form, field));
+    ASSERT_NE(accessible, nullptr);
+    const QString text = Control<QLabel>(*form, label)->text();
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_EQ(accessible->text(QAccessible::Name), text);
+  }
 }
 
 TEST_F(EditorPanelTest, GetTrackLengthPutsTheDurationInMilliseconds) {

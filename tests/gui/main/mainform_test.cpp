@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "application.h"
+#include "editorpanelframe.h"
 #include "langtemplate.h"
 #include "listviewext.h"
 #include "mainform.h"
@@ -465,7 +466,7 @@ TEST_F(FirstStart, EveryActionHasItsShortcutAndTheRibbonItsTabs) {
   EXPECT_EQ(main, (QStringList{"aSaveTag", "aRemoveTag", "aCutTag", "aCopyTag", "aPasteTag", "-", "aOpenFolder",
                                "aExtendedTagsEdit", "aSettings", "-", "aExit"}));
   QStringList editor;
-  for (int i = 0; i < form.pcTagEditor->count(); ++i) editor << form.pcTagEditor->tabText(i);
+  for (int i = 0; i < form.Editor()->pcTagEditor->count(); ++i) editor << form.Editor()->pcTagEditor->tabText(i);
   EXPECT_EQ(editor, (QStringList{"General", "Extended", "Lyrics", "Cover Art", "Frames", "Properties"}));
 }
 
@@ -517,7 +518,7 @@ std::vector<std::pair<QString, QString>> VisibleTexts(app::TMainForm& form) {
   for (QMenu* m : form.findChildren<QMenu*>()) add(m->objectName() + " title", m->title());
   for (int c = 0; c < form.lvFileList->ColumnCount(); ++c)
     add(QStringLiteral("lvFileList column %1").arg(c), form.lvFileList->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-  for (QTabWidget* tabs : {form.pcRibbon, form.pcTagEditor})
+  for (QTabWidget* tabs : {form.pcRibbon, form.Editor()->pcTagEditor})
     for (int i = 0; i < tabs->count(); ++i) add(tabs->widget(i)->objectName() + " tab", tabs->tabText(i));
   return texts;
 }
