@@ -30,7 +30,9 @@ QString N(const char* name) { return QString::fromLatin1(name); }
 // One value of the store of each kind a group holds. A read leaves the target as it is
 // when the value is missing; an optional value is written only when it is set.
 void ReadValue(const TRegistryExt& store, const QString& name, bool& target) { target = store.ReadBool(name, target); }
-void ReadValue(const TRegistryExt& store, const QString& name, int& target) { target = store.ReadInteger(name, target); }
+void ReadValue(const TRegistryExt& store, const QString& name, int& target) {
+  target = store.ReadInteger(name, target);
+}
 void ReadValue(const TRegistryExt& store, const QString& name, TColorValue& target) {
   target = store.ReadColor(name, target);
 }
@@ -71,14 +73,18 @@ struct TValue {
       Member;
 };
 
+// Opens `section` and reads or writes the values of the table there.
 template <class TGroup, size_t Count>
-void ReadValues(const TRegistryExt& store, TGroup& group, const TValue<TGroup> (&values)[Count]) {
+void ReadValues(TRegistryExt& store, const QString& section, TGroup& group, const TValue<TGroup> (&values)[Count]) {
+  store.OpenKey(section);
   for (const TValue<TGroup>& value : values)
     std::visit([&](auto member) { ReadValue(store, N(value.Name), group.*member); }, value.Member);
 }
 
 template <class TGroup, size_t Count>
-void WriteValues(TRegistryExt& store, const TGroup& group, const TValue<TGroup> (&values)[Count]) {
+void WriteValues(TRegistryExt& store, const QString& section, const TGroup& group,
+                 const TValue<TGroup> (&values)[Count]) {
+  store.OpenKey(section);
   for (const TValue<TGroup>& value : values)
     std::visit([&](auto member) { WriteValue(store, N(value.Name), group.*member); }, value.Member);
 }
@@ -118,6 +124,11 @@ const TValue<TTagSettings> kTagValues[] = {
     {"TagsOverwrite", &TTagSettings::TagsOverwrite},
     {"TagsTypeSynch", &TTagSettings::TagsTypeSynch},
 };
+// The last choice of Synchronize Tags is kept at close.
+const TValue<TTagSettings> kTagAtCloseValues[] = {
+    {"TagsOverwrite", &TTagSettings::TagsOverwrite},
+    {"TagsTypeSynch", &TTagSettings::TagsTypeSynch},
+};
 
 const TValue<TConfirmationSettings> kConfirmationValues[] = {
     {"ConfirmSavingTags", &TConfirmationSettings::ConfirmSavingTags},
@@ -152,9 +163,11 @@ QString DefaultInitialCapsMask() { return QStringLiteral(" !\"#$%&()*+,-./\\0123
 
 void TGeneralSettings::Read(TRegistryExt& store, const QString& musicFolder, const QString& skinsFolder) {
   store.OpenKey(kGeneral);
-  if (!store.ValueExists(QStringLiteral("SpecificFolder"))) store.WriteString(QStringLiteral("SpecificFolder"), musicFolder);
-  if (!store.ValueExists(QStringLiteral("UseSpecificFolder"))) store.WriteBool(QStringLiteral("UseSpecificFolder"), false);
-  ReadValues(store, *this, kGeneralValues);
+  if (!store.ValueExists(QStringLiteral("SpecificFolder")))
+    store.WriteString(QStringLiteral("SpecificFolder"), musicFolder);
+  if (!store.ValueExists(QStringLiteral("UseSpecificFolder")))
+    store.WriteBool(QStringLiteral("UseSpecificFolder"), false);
+  ReadValues(store, kGeneral, *this, kGeneralValues);
   SpecificFolder = store.ReadString(QStringLiteral("SpecificFolder"), musicFolder);
   LastFolder = store.ReadString(QStringLiteral("LastFolder"), musicFolder);
   if (UseSpecificFolder) LastFolder = SpecificFolder;
@@ -167,8 +180,7 @@ void TGeneralSettings::Read(TRegistryExt& store, const QString& musicFolder, con
 }
 
 void TGeneralSettings::Write(TRegistryExt& store) const {
-  store.OpenKey(kGeneral);
-  WriteValues(store, *this, kGeneralValues);
+  WriteValues(store, kGeneral, *this, kGeneralValues);
   store.WriteString(QStringLiteral("SpecificFolder"), SpecificFolder);
   store.WriteString(QStringLiteral("LastFolder"), LastFolder);
   store.WriteString(QStringLiteral("SkinsFolder"), SkinsFolder);
@@ -192,21 +204,10 @@ void TGeneralSettings::WriteAtClose(TRegistryExt& store, TColorValue oddInUse, T
 
 // ---- Tags
 
-void TTagSettings::Read(TRegistryExt& store) {
-  store.OpenKey(kGeneral);
-  ReadValues(store, *this, kTagValues);
-}
+void TTagSettings::Read(TRegistryExt& store) { ReadValues(store, kGeneral, *this, kTagValues); }
+void TTagSettings::Write(TRegistryExt& store) const { WriteValues(store, kGeneral, *this, kTagValues); }
 
-void TTagSettings::Write(TRegistryExt& store) const {
-  store.OpenKey(kGeneral);
-  WriteValues(store, *this, kTagValues);
-}
-
-void TTagSettings::WriteAtClose(TRegistryExt& store) const {
-  store.OpenKey(kGeneral);
-  store.WriteBool(QStringLiteral("TagsOverwrite"), TagsOverwrite);
-  store.WriteInteger(QStringLiteral("TagsTypeSynch"), TagsTypeSynch);
-}
+void TTagSettings::WriteAtClose(TRegistryExt& store) const { WriteValues(store, kGeneral, *this, kTagAtCloseValues); }
 
 void TTagSettings::ApplyTagSettings(tags::TID3v2Tag& id3v2, tags::TID3v1Tag& id3v1, tags::TISO_639_2& languages) const {
   if (VersionToSave && *VersionToSave >= tags::ive2_2 && *VersionToSave <= tags::ive2_4)
@@ -221,27 +222,15 @@ void TTagSettings::ApplyTagSettings(tags::TID3v2Tag& id3v2, tags::TID3v1Tag& id3
 
 // ---- Confirmations
 
-void TConfirmationSettings::Read(TRegistryExt& store) {
-  store.OpenKey(kGeneral);
-  ReadValues(store, *this, kConfirmationValues);
-}
-
+void TConfirmationSettings::Read(TRegistryExt& store) { ReadValues(store, kGeneral, *this, kConfirmationValues); }
 void TConfirmationSettings::Write(TRegistryExt& store) const {
-  store.OpenKey(kGeneral);
-  WriteValues(store, *this, kConfirmationValues);
+  WriteValues(store, kGeneral, *this, kConfirmationValues);
 }
 
 // ---- Player
 
-void TPlayerSettings::Read(TRegistryExt& store) {
-  store.OpenKey(kPlayer);
-  ReadValues(store, *this, kPlayerValues);
-}
-
-void TPlayerSettings::Write(TRegistryExt& store) const {
-  store.OpenKey(kPlayer);
-  WriteValues(store, *this, kPlayerValues);
-}
+void TPlayerSettings::Read(TRegistryExt& store) { ReadValues(store, kPlayer, *this, kPlayerValues); }
+void TPlayerSettings::Write(TRegistryExt& store) const { WriteValues(store, kPlayer, *this, kPlayerValues); }
 
 // ---- MainForm
 
