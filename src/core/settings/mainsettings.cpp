@@ -1,6 +1,5 @@
 #include "mainsettings.h"
 
-#include <type_traits>
 #include <variant>
 
 #include <QDir>
@@ -28,121 +27,168 @@ const QString kPlayer = QStringLiteral("Player");
 
 QString N(const char* name) { return QString::fromLatin1(name); }
 
-// Reading helpers that leave the target as it is when the value is missing.
-struct TReader {
-  TRegistryExt& Store;
-  void Bool(const char* name, bool& target) const { target = Store.ReadBool(N(name), target); }
-  void Int(const char* name, int& target) const { target = Store.ReadInteger(N(name), target); }
-  void String(const char* name, QString& target) const { target = Store.ReadString(N(name), target); }
-  void Color(const char* name, TColorValue& target) const { target = Store.ReadColor(N(name), target); }
-  template <class T>
-  void Optional(const char* name, std::optional<T>& target) const {
-    if (!Store.ValueExists(N(name))) return;
-    if constexpr (std::is_same_v<T, bool>) target = Store.ReadBool(N(name), false);
-    else if constexpr (std::is_same_v<T, TColorValue>) target = Store.ReadColor(N(name), 0);
-    else target = Store.ReadInteger(N(name), 0);
-  }
+// One value of the store of each kind a group holds. A read leaves the target as it is
+// when the value is missing; an optional value is written only when it is set.
+void ReadValue(const TRegistryExt& store, const QString& name, bool& target) { target = store.ReadBool(name, target); }
+void ReadValue(const TRegistryExt& store, const QString& name, int& target) {
+  target = store.ReadInteger(name, target);
+}
+void ReadValue(const TRegistryExt& store, const QString& name, TColorValue& target) {
+  target = store.ReadColor(name, target);
+}
+void ReadValue(const TRegistryExt& store, const QString& name, QString& target) {
+  target = store.ReadString(name, target);
+}
+// A missing list reads as an empty one.
+void ReadValue(const TRegistryExt& store, const QString& name, QStringList& target) {
+  target = store.ReadStringList(name);
+}
+template <class T>
+void ReadValue(const TRegistryExt& store, const QString& name, std::optional<T>& target) {
+  if (!store.ValueExists(name)) return;
+  T value{};
+  ReadValue(store, name, value);
+  target = value;
+}
+
+void WriteValue(TRegistryExt& store, const QString& name, bool value) { store.WriteBool(name, value); }
+void WriteValue(TRegistryExt& store, const QString& name, int value) { store.WriteInteger(name, value); }
+void WriteValue(TRegistryExt& store, const QString& name, TColorValue value) { store.WriteColor(name, value); }
+void WriteValue(TRegistryExt& store, const QString& name, const QString& value) { store.WriteString(name, value); }
+void WriteValue(TRegistryExt& store, const QString& name, const QStringList& value) {
+  store.WriteStringList(name, value);
+}
+template <class T>
+void WriteValue(TRegistryExt& store, const QString& name, const std::optional<T>& value) {
+  if (value) WriteValue(store, name, *value);
+}
+
+// A group's plain values by their names in the store: Read and Write walk the same
+// table, so a value cannot be read under one name and written under another.
+template <class TGroup>
+struct TValue {
+  const char* Name;
+  std::variant<bool TGroup::*, int TGroup::*, TColorValue TGroup::*, QString TGroup::*, QStringList TGroup::*,
+               std::optional<int> TGroup::*, std::optional<bool> TGroup::*, std::optional<TColorValue> TGroup::*>
+      Member;
+};
+
+// Opens `section` and reads or writes the values of the table there.
+template <class TGroup, size_t Count>
+void ReadValues(TRegistryExt& store, const QString& section, TGroup& group, const TValue<TGroup> (&values)[Count]) {
+  store.OpenKey(section);
+  for (const TValue<TGroup>& value : values)
+    std::visit([&](auto member) { ReadValue(store, N(value.Name), group.*member); }, value.Member);
+}
+
+template <class TGroup, size_t Count>
+void WriteValues(TRegistryExt& store, const QString& section, const TGroup& group,
+                 const TValue<TGroup> (&values)[Count]) {
+  store.OpenKey(section);
+  for (const TValue<TGroup>& value : values)
+    std::visit([&](auto member) { WriteValue(store, N(value.Name), group.*member); }, value.Member);
+}
+
+// General's values without a rule of their own (the folders, the sort order and the
+// language have one).
+const TValue<TGeneralSettings> kGeneralValues[] = {
+    {"HistoryList", &TGeneralSettings::HistoryList},
+    {"NumberRecentFolders", &TGeneralSettings::NumberRecentFolders},
+    {"UseSpecificFolder", &TGeneralSettings::UseSpecificFolder},
+    {"SearchSubDir", &TGeneralSettings::SearchSubDir},
+    {"SkinName", &TGeneralSettings::SkinName},
+    {"UseSkins", &TGeneralSettings::UseSkins},
+    {"SortColumn", &TGeneralSettings::SortColumn},
+    {"DeleteToRecBin", &TGeneralSettings::DeleteToRecBin},
+    {"ModifyFileDate", &TGeneralSettings::ModifyFileDate},
+    {"ShowHiddenFiles", &TGeneralSettings::ShowHiddenFiles},
+    {"GridLines", &TGeneralSettings::GridLines},
+    {"UseRowColor", &TGeneralSettings::UseRowColor},
+    {"RowColorOdd", &TGeneralSettings::RowColorOdd},
+    {"RowColorEven", &TGeneralSettings::RowColorEven},
+    {"UserDefinedGenres", &TGeneralSettings::UserDefinedGenres},
+};
+
+const TValue<TTagSettings> kTagValues[] = {
+    {"ReadTag", &TTagSettings::ReadTag},
+    {"WriteTag", &TTagSettings::WriteTag},
+    {"RemoveTag", &TTagSettings::RemoveTag},
+    {"VersionToSave", &TTagSettings::VersionToSave},
+    {"TextEncodingV3", &TTagSettings::TextEncodingV3},
+    {"TextEncodingV4", &TTagSettings::TextEncodingV4},
+    {"UnsynchroniseID3", &TTagSettings::UnsynchroniseID3},
+    {"WriteLyrics3v2", &TTagSettings::WriteLyrics3v2},
+    {"DefaultFrameLanguage", &TTagSettings::DefaultFrameLanguage},
+    {"CaseLetters", &TTagSettings::CaseLetters},
+    {"InitialCapsMask", &TTagSettings::InitialCapsMask},
+    {"TagsOverwrite", &TTagSettings::TagsOverwrite},
+    {"TagsTypeSynch", &TTagSettings::TagsTypeSynch},
+};
+// The last choice of Synchronize Tags is kept at close.
+const TValue<TTagSettings> kTagAtCloseValues[] = {
+    {"TagsOverwrite", &TTagSettings::TagsOverwrite},
+    {"TagsTypeSynch", &TTagSettings::TagsTypeSynch},
+};
+
+const TValue<TConfirmationSettings> kConfirmationValues[] = {
+    {"ConfirmSavingTags", &TConfirmationSettings::ConfirmSavingTags},
+    {"ConfirmRemovingTags", &TConfirmationSettings::ConfirmRemovingTags},
+    {"ConfirmPastingTags", &TConfirmationSettings::ConfirmPastingTags},
+    {"ConfirmCuttingTags", &TConfirmationSettings::ConfirmCuttingTags},
+    {"ConfirmRemovingFrames", &TConfirmationSettings::ConfirmRemovingFrames},
+    {"ConfirmCopyingFiles", &TConfirmationSettings::ConfirmCopyingFiles},
+    {"ConfirmMovingFiles", &TConfirmationSettings::ConfirmMovingFiles},
+    {"ConfirmDeletingFiles", &TConfirmationSettings::ConfirmDeletingFiles},
 };
 
 // The Player section: the window reads every value at start and writes it at close.
-struct TPlayerValue {
-  const char* Name;
-  std::variant<int TMainSettings::*, bool TMainSettings::*, TColorValue TMainSettings::*> Member;
-};
-const TPlayerValue kPlayerValues[] = {
-    {"Volume", &TMainSettings::Volume},
-    {"ShowVisualization", &TMainSettings::ShowVisualization},
-    {"ShowPeaks", &TMainSettings::ShowPeaks},
-    {"BackgroundColor", &TMainSettings::BackgroundColor},
-    {"BandsColor", &TMainSettings::BandsColor},
-    {"PeaksColor", &TMainSettings::PeaksColor},
-    {"DrawMode", &TMainSettings::DrawMode},
-    {"BandWidth", &TMainSettings::BandWidth},
-    {"PeakFall", &TMainSettings::PeakFall},
-    {"BandFall", &TMainSettings::BandFall},
+const TValue<TPlayerSettings> kPlayerValues[] = {
+    {"Volume", &TPlayerSettings::Volume},
+    {"ShowVisualization", &TPlayerSettings::ShowVisualization},
+    {"ShowPeaks", &TPlayerSettings::ShowPeaks},
+    {"BackgroundColor", &TPlayerSettings::BackgroundColor},
+    {"BandsColor", &TPlayerSettings::BandsColor},
+    {"PeaksColor", &TPlayerSettings::PeaksColor},
+    {"DrawMode", &TPlayerSettings::DrawMode},
+    {"BandWidth", &TPlayerSettings::BandWidth},
+    {"PeakFall", &TPlayerSettings::PeakFall},
+    {"BandFall", &TPlayerSettings::BandFall},
 };
 
 }  // namespace
 
 QString DefaultInitialCapsMask() { return QStringLiteral(" !\"#$%&()*+,-./\\0123456789<>?[]_{}"); }
 
-void TMainSettings::Read(TRegistryExt& store, const QString& musicFolder, const QString& skinsFolder) {
-  const TReader r{store};
+// ---- General
+
+void TGeneralSettings::Read(TRegistryExt& store, const QString& musicFolder, const QString& skinsFolder) {
   store.OpenKey(kGeneral);
-  HistoryList = store.ReadStringList(QStringLiteral("HistoryList"));
-  r.Int("NumberRecentFolders", NumberRecentFolders);
-  if (!store.ValueExists(QStringLiteral("SpecificFolder"))) store.WriteString(QStringLiteral("SpecificFolder"), musicFolder);
+  if (!store.ValueExists(QStringLiteral("SpecificFolder")))
+    store.WriteString(QStringLiteral("SpecificFolder"), musicFolder);
+  if (!store.ValueExists(QStringLiteral("UseSpecificFolder")))
+    store.WriteBool(QStringLiteral("UseSpecificFolder"), false);
+  ReadValues(store, kGeneral, *this, kGeneralValues);
   SpecificFolder = store.ReadString(QStringLiteral("SpecificFolder"), musicFolder);
-  if (!store.ValueExists(QStringLiteral("UseSpecificFolder"))) store.WriteBool(QStringLiteral("UseSpecificFolder"), false);
-  r.Bool("UseSpecificFolder", UseSpecificFolder);
   LastFolder = store.ReadString(QStringLiteral("LastFolder"), musicFolder);
   if (UseSpecificFolder) LastFolder = SpecificFolder;
-  r.Bool("SearchSubDir", SearchSubDir);
   SkinsFolder = store.ReadString(QStringLiteral("SkinsFolder"), skinsFolder);
-  r.String("SkinName", SkinName);
-  r.Bool("UseSkins", UseSkins);
-  r.Int("SortColumn", SortColumn);
   if (SortColumn < 0 || SortColumn >= kFileColumnCount) SortColumn = fcFileName;
   // 2 is descending; anything else sorts ascending.
   SortOrder = store.ReadInteger(QStringLiteral("SortOrder"), 1) == 2 ? soDescending : soAscending;
-  r.Bool("DeleteToRecBin", DeleteToRecBin);
-  r.Bool("ModifyFileDate", ModifyFileDate);
-  r.Bool("ShowHiddenFiles", ShowHiddenFiles);
-  r.Bool("GridLines", GridLines);
-  r.Bool("UseRowColor", UseRowColor);
-  r.Optional("RowColorOdd", RowColorOdd);
-  r.Optional("RowColorEven", RowColorEven);
-
-  r.Int("ReadTag", ReadTag);
-  r.Int("WriteTag", WriteTag);
-  r.Int("RemoveTag", RemoveTag);
-  r.Optional("VersionToSave", VersionToSave);
-  r.Optional("TextEncodingV3", TextEncodingV3);
-  r.Optional("TextEncodingV4", TextEncodingV4);
-  r.Bool("UnsynchroniseID3", UnsynchroniseID3);
-  r.Optional("WriteLyrics3v2", WriteLyrics3v2);
-  r.Bool("ConfirmSavingTags", ConfirmSavingTags);
-  r.Bool("ConfirmRemovingTags", ConfirmRemovingTags);
-  r.Bool("ConfirmPastingTags", ConfirmPastingTags);
-  r.Bool("ConfirmCuttingTags", ConfirmCuttingTags);
-  r.Bool("ConfirmRemovingFrames", ConfirmRemovingFrames);
-  r.Bool("ConfirmCopyingFiles", ConfirmCopyingFiles);
-  r.Bool("ConfirmMovingFiles", ConfirmMovingFiles);
-  r.Bool("ConfirmDeletingFiles", ConfirmDeletingFiles);
-  r.Optional("DefaultFrameLanguage", DefaultFrameLanguage);
-  r.Int("CaseLetters", CaseLetters);
-  r.String("InitialCapsMask", InitialCapsMask);
-  r.Bool("TagsOverwrite", TagsOverwrite);
-  r.Int("TagsTypeSynch", TagsTypeSynch);
   LanguageStored = store.ValueExists(QStringLiteral("Language"));
   Language = store.ReadString(QStringLiteral("Language"));
-  UserDefinedGenres = store.ReadStringList(QStringLiteral("UserDefinedGenres"));
-
-  store.OpenKey(kPlayer);
-  for (const TPlayerValue& value : kPlayerValues) {
-    std::visit(
-        [&](auto member) {
-          using T = std::remove_reference_t<decltype(this->*member)>;
-          if constexpr (std::is_same_v<T, bool>) r.Bool(value.Name, this->*member);
-          else if constexpr (std::is_same_v<T, TColorValue>) r.Color(value.Name, this->*member);
-          else r.Int(value.Name, this->*member);
-        },
-        value.Member);
-  }
-
-  store.OpenKey(kMainForm);
-  r.Bool("ViewFolders", ViewFolders);
-  r.Int("FoldersWidth", FoldersWidth);
-  if (FoldersWidth < 0) FoldersWidth = 240;
-  r.Bool("WindowMaximized", Window.Maximized);
-  r.Optional("WindowPosX", Window.Left);
-  r.Optional("WindowPosY", Window.Top);
-  r.Optional("WindowWidth", Window.Width);
-  r.Optional("WindowHeight", Window.Height);
-  for (int i = 0; i < kEditorBoxCount; ++i) r.Bool(kEditorBoxSettings[size_t(i)], EditorBoxes[size_t(i)]);
 }
 
-void TMainSettings::Write(TRegistryExt& store, TColorValue oddInUse, TColorValue evenInUse) const {
+void TGeneralSettings::Write(TRegistryExt& store) const {
+  WriteValues(store, kGeneral, *this, kGeneralValues);
+  store.WriteString(QStringLiteral("SpecificFolder"), SpecificFolder);
+  store.WriteString(QStringLiteral("LastFolder"), LastFolder);
+  store.WriteString(QStringLiteral("SkinsFolder"), SkinsFolder);
+  store.WriteInteger(QStringLiteral("SortOrder"), SortOrder == soDescending ? 2 : 1);
+  store.WriteString(QStringLiteral("Language"), Language);
+}
+
+void TGeneralSettings::WriteAtClose(TRegistryExt& store, TColorValue oddInUse, TColorValue evenInUse) const {
   store.OpenKey(kGeneral);
   store.WriteStringList(QStringLiteral("HistoryList"), HistoryList);
   store.WriteString(QStringLiteral("LastFolder"), LastFolder);
@@ -154,33 +200,16 @@ void TMainSettings::Write(TRegistryExt& store, TColorValue oddInUse, TColorValue
   if (!store.ValueExists(QStringLiteral("RowColorOdd"))) store.WriteColor(QStringLiteral("RowColorOdd"), oddInUse);
   if (!store.ValueExists(QStringLiteral("RowColorEven"))) store.WriteColor(QStringLiteral("RowColorEven"), evenInUse);
   store.WriteString(QStringLiteral("Language"), Language);
-  store.WriteBool(QStringLiteral("TagsOverwrite"), TagsOverwrite);
-  store.WriteInteger(QStringLiteral("TagsTypeSynch"), TagsTypeSynch);
-
-  store.OpenKey(kMainForm);
-  store.WriteBool(QStringLiteral("WindowMaximized"), Window.Maximized);
-  if (Window.Left) store.WriteInteger(QStringLiteral("WindowPosX"), *Window.Left);
-  if (Window.Top) store.WriteInteger(QStringLiteral("WindowPosY"), *Window.Top);
-  if (Window.Width) store.WriteInteger(QStringLiteral("WindowWidth"), *Window.Width);
-  if (Window.Height) store.WriteInteger(QStringLiteral("WindowHeight"), *Window.Height);
-  store.WriteBool(QStringLiteral("ViewFolders"), ViewFolders);
-  store.WriteInteger(QStringLiteral("FoldersWidth"), FoldersWidth);
-  for (int i = 0; i < kEditorBoxCount; ++i) store.WriteBool(N(kEditorBoxSettings[size_t(i)]), EditorBoxes[size_t(i)]);
-
-  store.OpenKey(kPlayer);
-  for (const TPlayerValue& value : kPlayerValues) {
-    std::visit(
-        [&](auto member) {
-          using T = std::remove_cvref_t<decltype(this->*member)>;
-          if constexpr (std::is_same_v<T, bool>) store.WriteBool(N(value.Name), this->*member);
-          else if constexpr (std::is_same_v<T, TColorValue>) store.WriteColor(N(value.Name), this->*member);
-          else store.WriteInteger(N(value.Name), this->*member);
-        },
-        value.Member);
-  }
 }
 
-void TMainSettings::ApplyTagSettings(tags::TID3v2Tag& id3v2, tags::TID3v1Tag& id3v1, tags::TISO_639_2& languages) const {
+// ---- Tags
+
+void TTagSettings::Read(TRegistryExt& store) { ReadValues(store, kGeneral, *this, kTagValues); }
+void TTagSettings::Write(TRegistryExt& store) const { WriteValues(store, kGeneral, *this, kTagValues); }
+
+void TTagSettings::WriteAtClose(TRegistryExt& store) const { WriteValues(store, kGeneral, *this, kTagAtCloseValues); }
+
+void TTagSettings::ApplyTagSettings(tags::TID3v2Tag& id3v2, tags::TID3v1Tag& id3v1, tags::TISO_639_2& languages) const {
   if (VersionToSave && *VersionToSave >= tags::ive2_2 && *VersionToSave <= tags::ive2_4)
     id3v2.SetVersionToSave(tags::TID3v2VersionToSave(*VersionToSave));
   const std::optional<int>& encoding = id3v2.VersionToSave() == tags::ive2_4 ? TextEncodingV4 : TextEncodingV3;
@@ -189,6 +218,71 @@ void TMainSettings::ApplyTagSettings(tags::TID3v2Tag& id3v2, tags::TID3v1Tag& id
     id3v2.SetEncoding(tags::TID3v2Encoding(*encoding));
   if (WriteLyrics3v2) id3v1.SetEditLyrics(*WriteLyrics3v2);
   if (DefaultFrameLanguage) languages.SetDefaultIndex(*DefaultFrameLanguage);
+}
+
+// ---- Confirmations
+
+void TConfirmationSettings::Read(TRegistryExt& store) { ReadValues(store, kGeneral, *this, kConfirmationValues); }
+void TConfirmationSettings::Write(TRegistryExt& store) const {
+  WriteValues(store, kGeneral, *this, kConfirmationValues);
+}
+
+// ---- Player
+
+void TPlayerSettings::Read(TRegistryExt& store) { ReadValues(store, kPlayer, *this, kPlayerValues); }
+void TPlayerSettings::Write(TRegistryExt& store) const { WriteValues(store, kPlayer, *this, kPlayerValues); }
+
+// ---- MainForm
+
+void TMainFormSettings::Read(TRegistryExt& store) {
+  store.OpenKey(kMainForm);
+  ReadValue(store, QStringLiteral("ViewFolders"), ViewFolders);
+  ReadValue(store, QStringLiteral("FoldersWidth"), FoldersWidth);
+  if (FoldersWidth < 0) FoldersWidth = 240;
+  ReadValue(store, QStringLiteral("WindowMaximized"), Window.Maximized);
+  ReadValue(store, QStringLiteral("WindowPosX"), Window.Left);
+  ReadValue(store, QStringLiteral("WindowPosY"), Window.Top);
+  ReadValue(store, QStringLiteral("WindowWidth"), Window.Width);
+  ReadValue(store, QStringLiteral("WindowHeight"), Window.Height);
+  for (int i = 0; i < kEditorBoxCount; ++i) ReadValue(store, N(kEditorBoxSettings[size_t(i)]), EditorBoxes[size_t(i)]);
+}
+
+void TMainFormSettings::Write(TRegistryExt& store) const {
+  store.OpenKey(kMainForm);
+  store.WriteBool(QStringLiteral("WindowMaximized"), Window.Maximized);
+  WriteValue(store, QStringLiteral("WindowPosX"), Window.Left);
+  WriteValue(store, QStringLiteral("WindowPosY"), Window.Top);
+  WriteValue(store, QStringLiteral("WindowWidth"), Window.Width);
+  WriteValue(store, QStringLiteral("WindowHeight"), Window.Height);
+  store.WriteBool(QStringLiteral("ViewFolders"), ViewFolders);
+  store.WriteInteger(QStringLiteral("FoldersWidth"), FoldersWidth);
+  for (int i = 0; i < kEditorBoxCount; ++i) store.WriteBool(N(kEditorBoxSettings[size_t(i)]), EditorBoxes[size_t(i)]);
+}
+
+// ---- Every group
+
+void TMainSettings::Read(TRegistryExt& store, const QString& musicFolder, const QString& skinsFolder) {
+  TGeneralSettings::Read(store, musicFolder, skinsFolder);
+  TTagSettings::Read(store);
+  TConfirmationSettings::Read(store);
+  TPlayerSettings::Read(store);
+  TMainFormSettings::Read(store);
+}
+
+void TMainSettings::Write(TRegistryExt& store) const {
+  TGeneralSettings::Write(store);
+  TTagSettings::Write(store);
+  TConfirmationSettings::Write(store);
+  TPlayerSettings::Write(store);
+  TMainFormSettings::Write(store);
+}
+
+void TMainSettings::WriteAtClose(TRegistryExt& store, TColorValue oddInUse, TColorValue evenInUse) const {
+  TGeneralSettings::WriteAtClose(store, oddInUse, evenInUse);
+  TTagSettings::WriteAtClose(store);
+  TConfirmationSettings::WriteAtClose(store);
+  TMainFormSettings::WriteAtClose(store);
+  TPlayerSettings::WriteAtClose(store);
 }
 
 QString UserMusicFolder() {

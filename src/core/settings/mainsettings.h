@@ -14,6 +14,7 @@
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "iso639.h"
+#include "tagoperations.h"
 
 class TRegistryExt;
 
@@ -33,13 +34,23 @@ extern const std::array<const char*, kEditorBoxCount> kEditorBoxControls;
 struct TWindowPlacement {
   bool Maximized = false;
   std::optional<int> Left, Top, Width, Height;
+  bool operator==(const TWindowPlacement&) const = default;
 };
 
 // The 34 characters after which a word starts with a capital.
 QString DefaultInitialCapsMask();
 
-struct TMainSettings {
-  // General: folders and list
+// The settings come in groups, one per subsystem. Each group reads and writes its own
+// values in its own section(s) of the store, so a settings dialog can edit a copy of
+// the groups it shows and hand them back. Every group has:
+//   Read(store, ...)        every value that exists; a missing one keeps its default;
+//   Write(store, ...)       every value Read reads, in the same keys (a dialog's OK);
+//   WriteAtClose(store, ...) the values the main window writes when it closes.
+// A new group is a struct of that shape, one more base of TMainSettings and one line in
+// each of TMainSettings' Read, Write and WriteAtClose.
+
+// Section General: the folders, the list, the language, the skins.
+struct TGeneralSettings {
   QStringList HistoryList;
   int NumberRecentFolders = 10;
   QString SpecificFolder;
@@ -61,7 +72,22 @@ struct TMainSettings {
   QString Language;
   bool LanguageStored = false;  // whether the store had a Language value at all
   QStringList UserDefinedGenres;
-  // General: tags
+
+  // The folders default to `musicFolder`, the skins folder to `skinsFolder`.
+  // SpecificFolder and UseSpecificFolder are created when missing; with
+  // UseSpecificFolder the start folder is SpecificFolder.
+  void Read(TRegistryExt& store, const QString& musicFolder, const QString& skinsFolder);
+  // A row colour not set is left as the store has it; the language is always written.
+  void Write(TRegistryExt& store) const;
+  // The list, the folders, the skin, the sort and the language; each row colour only
+  // when it is not stored yet, with the colour in use.
+  void WriteAtClose(TRegistryExt& store, TColorValue oddInUse, TColorValue evenInUse) const;
+  bool operator==(const TGeneralSettings&) const = default;
+};
+
+// Section General: how tags are read, written and removed, and the tag components'
+// choices.
+struct TTagSettings {
   int ReadTag = rtBoth;
   int WriteTag = rtBoth;
   int RemoveTag = rtBoth;
@@ -73,9 +99,27 @@ struct TMainSettings {
   std::optional<int> DefaultFrameLanguage;
   int CaseLetters = 0;
   QString InitialCapsMask = DefaultInitialCapsMask();
+  // The Synchronize Tags dialog's last choice.
   bool TagsOverwrite = true;
-  int TagsTypeSynch = 1;
-  // General: confirmations
+  int TagsTypeSynch = 1;  // 0: ID3v1 to ID3v2; anything else: ID3v2 to ID3v1
+  TSyncDirection SyncDirection() const { return TagsTypeSynch == 0 ? sdV1ToV2 : sdV2ToV1; }
+  void SetSyncDirection(TSyncDirection direction) { TagsTypeSynch = direction == sdV1ToV2 ? 0 : 1; }
+
+  void Read(TRegistryExt& store);
+  // A value not set (the optional ones) is left as the store has it.
+  void Write(TRegistryExt& store) const;
+  // The synchronisation choice only.
+  void WriteAtClose(TRegistryExt& store) const;
+  bool operator==(const TTagSettings&) const = default;
+
+  // Puts the stored tag values into the components: the version first, then the
+  // encoding that matches it (V3 below 2.4, V4 for 2.4); the Lyrics3 switch; the default
+  // frame language. Values not stored leave the component's default.
+  void ApplyTagSettings(tags::TID3v2Tag& id3v2, tags::TID3v1Tag& id3v1, tags::TISO_639_2& languages) const;
+};
+
+// Section General: which operations ask before they run.
+struct TConfirmationSettings {
   bool ConfirmSavingTags = false;
   bool ConfirmRemovingTags = true;
   bool ConfirmPastingTags = true;
@@ -84,7 +128,16 @@ struct TMainSettings {
   bool ConfirmCopyingFiles = true;
   bool ConfirmMovingFiles = true;
   bool ConfirmDeletingFiles = true;
-  // Player
+
+  void Read(TRegistryExt& store);
+  void Write(TRegistryExt& store) const;
+  // Only the settings dialog changes them: nothing is written at close.
+  void WriteAtClose(TRegistryExt&) const {}
+  bool operator==(const TConfirmationSettings&) const = default;
+};
+
+// Section Player.
+struct TPlayerSettings {
   int Volume = 50;
   bool ShowVisualization = true;
   bool ShowPeaks = true;
@@ -95,25 +148,45 @@ struct TMainSettings {
   int BandWidth = 5;
   int PeakFall = 1;
   int BandFall = 3;
-  // MainForm
+
+  void Read(TRegistryExt& store);
+  void Write(TRegistryExt& store) const;
+  // Every value: the window changes them as it runs.
+  void WriteAtClose(TRegistryExt& store) const { Write(store); }
+  bool operator==(const TPlayerSettings&) const = default;
+};
+
+// Section MainForm: the window's placement, the folder panel, the editor's boxes.
+struct TMainFormSettings {
   bool ViewFolders = true;
   int FoldersWidth = 240;
   TWindowPlacement Window;
   std::array<bool, kEditorBoxCount> EditorBoxes{};
 
-  // Reads every value that exists; a missing one keeps its default. The folders default
-  // to `musicFolder`, the skins folder to `skinsFolder`. SpecificFolder and
-  // UseSpecificFolder are created when missing; with UseSpecificFolder the start folder
-  // is SpecificFolder.
-  void Read(TRegistryExt& store, const QString& musicFolder, const QString& skinsFolder);
-  // Writes what the window writes at close: General's at-close values (each row colour
-  // only when it is not stored yet, with the colour in use), then MainForm, then Player.
-  void Write(TRegistryExt& store, TColorValue oddInUse, TColorValue evenInUse) const;
+  void Read(TRegistryExt& store);
+  // A part of the placement not set is left as the store has it.
+  void Write(TRegistryExt& store) const;
+  // Every value: the window changes them as it runs.
+  void WriteAtClose(TRegistryExt& store) const { Write(store); }
+  bool operator==(const TMainFormSettings&) const = default;
+};
 
-  // Puts the stored tag values into the components: the version first, then the
-  // encoding that matches it (V3 below 2.4, V4 for 2.4); the Lyrics3 switch; the default
-  // frame language. Values not stored leave the component's default.
-  void ApplyTagSettings(tags::TID3v2Tag& id3v2, tags::TID3v1Tag& id3v1, tags::TISO_639_2& languages) const;
+// Every group, so that `Settings.ReadTag` names a value directly and
+// `TTagSettings copy = Settings;` takes one group out (Group<T>() = copy puts it back).
+struct TMainSettings : TGeneralSettings, TTagSettings, TConfirmationSettings, TPlayerSettings, TMainFormSettings {
+  template <class TGroup>
+  TGroup& Group() { return *this; }
+  template <class TGroup>
+  const TGroup& Group() const { return *this; }
+
+  // Each group's Read: General, tags, confirmations, Player, MainForm.
+  void Read(TRegistryExt& store, const QString& musicFolder, const QString& skinsFolder);
+  // Each group's Write.
+  void Write(TRegistryExt& store) const;
+  // What the window writes at close: General's at-close values, then MainForm, then
+  // Player.
+  void WriteAtClose(TRegistryExt& store, TColorValue oddInUse, TColorValue evenInUse) const;
+  bool operator==(const TMainSettings&) const = default;
 };
 
 // The user's music folder: the XDG music folder when it exists, else the home folder.

@@ -36,6 +36,7 @@
 #include "modaldialog.h"
 #include "readtagform.h"
 #include "registryext.h"
+#include "skinstyle.h"
 
 namespace app {
 
@@ -615,11 +616,7 @@ void TMainForm::FillHistoryMenu() {
 
 void TMainForm::ApplySkin() {
   // A skin applies only when its file is there; otherwise the platform's look stays.
-  if (!QFileInfo(Settings.SkinsFolder).isDir()) return;
-  const QString file = QDir(Settings.SkinsFolder).filePath(Settings.SkinName + QStringLiteral(".qss"));
-  if (!Settings.UseSkins || !QFileInfo::exists(file)) return;
-  QFile sheet(file);
-  if (sheet.open(QIODevice::ReadOnly)) qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+  if (const std::optional<QString> sheet = ReadSkinStyleSheet(Settings)) qApp->setStyleSheet(*sheet);
 }
 
 void TMainForm::ApplyPlacement() {
@@ -903,7 +900,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   Settings.Window.Width = bounds.width();
   Settings.Window.Height = bounds.height();
   try {
-    Settings.Write(*Store_, OddColorInUse(), EvenColorInUse());
+    Settings.WriteAtClose(*Store_, OddColorInUse(), EvenColorInUse());
     Store_->Flush();
   } catch (const std::exception& e) {
     ErrorBox(this, QString::fromStdString(e.what()));

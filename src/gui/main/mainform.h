@@ -136,8 +136,6 @@ class TMainForm : public QMainWindow {
   // ---- end of the editor panel ----
 
   // ---- Batch operations (mainform_operations.cpp)
-  // Set by the Synchronize Tags dialog when it was confirmed; not kept between runs.
-  bool TagsSynchronize = false;
   // Shows a tool dialog modally and gives back its result (exec() when empty). Tests
   // put a function here that answers the dialog at once, so none waits on a nested loop.
   std::function<int(QDialog&)> ExecDialog;

@@ -181,18 +181,23 @@ void TMainForm::SynchronizeTags() {
     WarningBox(this, LangResource.Message(90014));
     return;
   }
+  std::optional<TSynchronizeChoice> choice;
   {
-    TSynchronizeTagsForm dialog(this, {TagsSynchronize, Settings.TagsOverwrite, Settings.TagsTypeSynch},
+    TSynchronizeTagsForm dialog(this, {Settings.TagsOverwrite, Settings.SyncDirection()},
                                 LangResource.LoadLanguageFile());
     if (ExecDialog)
       ExecDialog(dialog);
     else
       dialog.exec();
+    choice = dialog.Choice();
   }
-  if (!TagsSynchronize) return;
+  // Cancel keeps the settings as they were.
+  if (!choice) return;
+  Settings.TagsOverwrite = choice->Overwrite;
+  Settings.SetSyncDirection(choice->Direction);
 
   TTagOperations operations(TagWriter);
-  const TSyncDirection direction = Settings.TagsTypeSynch == 0 ? sdV1ToV2 : sdV2ToV1;
+  const TSyncDirection direction = Settings.SyncDirection();
   QStringList skipped;
   {
     TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());

@@ -11,7 +11,7 @@
 namespace app {
 
 TSynchronizeTagsForm::TSynchronizeTagsForm(QWidget* owner, TSynchronizeChoice choice, TLanguageFile language)
-    : QDialog(owner), Choice_(choice), Language_(std::move(language)) {
+    : QDialog(owner), Language_(std::move(language)) {
   setObjectName(QStringLiteral("SynchronizeTagsForm"));
   setWindowTitle(QStringLiteral("Synchronization ID3 tags"));
   const auto named = [](auto* widget, const char* name) {
@@ -40,11 +40,10 @@ TSynchronizeTagsForm::TSynchronizeTagsForm(QWidget* owner, TSynchronizeChoice ch
   layout->addLayout(buttons);
   setSizeGripEnabled(false);
 
-  // The dialog is made each time it is opened and starts from the window's values; only
-  // Synchronize hands them back.
-  Choice_.TagsSynchronize = false;
-  cbxOverwriteTags->setChecked(Choice_.TagsOverwrite);
-  (Choice_.TagsTypeSynch == 0 ? rbCopyV1ToV2 : rbCopyV2ToV1)->setChecked(true);
+  // The dialog is made each time it is opened and starts from the values it is given;
+  // only Synchronize hands a choice back.
+  cbxOverwriteTags->setChecked(choice.Overwrite);
+  (choice.Direction == sdV1ToV2 ? rbCopyV1ToV2 : rbCopyV2ToV1)->setChecked(true);
 }
 
 void TSynchronizeTagsForm::showEvent(QShowEvent* event) {
@@ -53,9 +52,7 @@ void TSynchronizeTagsForm::showEvent(QShowEvent* event) {
 }
 
 void TSynchronizeTagsForm::Synchronize() {
-  Choice_.TagsSynchronize = true;
-  Choice_.TagsTypeSynch = rbCopyV2ToV1->isChecked() ? 1 : 0;
-  Choice_.TagsOverwrite = cbxOverwriteTags->isChecked();
+  Choice_ = TSynchronizeChoice{cbxOverwriteTags->isChecked(), rbCopyV2ToV1->isChecked() ? sdV2ToV1 : sdV1ToV2};
   accept();
 }
 

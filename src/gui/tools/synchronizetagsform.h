@@ -2,9 +2,12 @@
 // The dialog of Synchronize Tags: the direction of the copy (ID3v1 to ID3v2 or back) and
 // whether existing tags are overwritten. It only chooses; the main window copies.
 
+#include <optional>
+
 #include <QDialog>
 
 #include "langfile.h"
+#include "tagoperations.h"
 
 class QCheckBox;
 class QPushButton;
@@ -12,17 +15,20 @@ class QRadioButton;
 
 namespace app {
 
-// The main window's values the dialog reads when it opens and sets when it is confirmed.
+// What the dialog shows when it opens and hands back when it is confirmed.
 struct TSynchronizeChoice {
-  bool& TagsSynchronize;  // false on opening; true once Synchronize was pressed
-  bool& TagsOverwrite;
-  int& TagsTypeSynch;  // 0: ID3v1 to ID3v2, 1: ID3v2 to ID3v1
+  bool Overwrite = true;
+  TSyncDirection Direction = sdV2ToV1;
+  bool operator==(const TSynchronizeChoice&) const = default;
 };
 
 class TSynchronizeTagsForm : public QDialog {
   Q_OBJECT
  public:
   TSynchronizeTagsForm(QWidget* owner, TSynchronizeChoice choice, TLanguageFile language = {});
+
+  // The choice once Synchronize was pressed; empty before that and after Cancel.
+  std::optional<TSynchronizeChoice> Choice() const { return Choice_; }
 
   QRadioButton* rbCopyV1ToV2;
   QRadioButton* rbCopyV2ToV1;
@@ -36,7 +42,7 @@ class TSynchronizeTagsForm : public QDialog {
  private:
   void Synchronize();
 
-  TSynchronizeChoice Choice_;
+  std::optional<TSynchronizeChoice> Choice_;
   TLanguageFile Language_;
 };
 

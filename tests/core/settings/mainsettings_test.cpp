@@ -1,11 +1,18 @@
 // The main window's settings: defaults of an empty store, what replaces what, what is
-// written at close.
+// written at close; each group on its own, as a settings dialog reads, edits and writes it.
 
 #include <gtest/gtest.h>
 
 #include <QSettings>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "mainsettings.h"
+#include "qtprinters.h"
 #include "registryext.h"
 #include "testutil.h"
 
@@ -74,7 +81,7 @@ TEST(MainSettings, WrittenValuesReadBack) {
   written.FoldersWidth = 310;
   {
     TRegistryExt store(Ini(root));
-    written.Write(store, 0x00FFFFFF, 0x00EEEEEE);
+    written.WriteAtClose(store, 0x00FFFFFF, 0x00EEEEEE);
     store.Flush();
   }
   TRegistryExt store(Ini(root));
@@ -96,6 +103,311 @@ TEST(MainSettings, AStoredSortColumnOutsideTheListFallsBackToTheName) {
   app::TMainSettings s;
   s.Read(store, "/music", "/skins");
   EXPECT_EQ(s.SortColumn, 0);
+}
+
+// ---------------------------------------------------------------- the groups
+
+// Every value of every group away from its default.
+app::TGeneralSettings SomeGeneral() {
+  app::TGeneralSettings g;
+  g.HistoryList = {"/a", "", "/b, c"};
+  g.NumberRecentFolders = 7;
+  g.SpecificFolder = "/specific";
+  g.UseSpecificFolder = false;  // true would make the start folder SpecificFolder
+  g.LastFolder = "/last";
+  g.SearchSubDir = true;
+  g.SkinsFolder = "/my/skins";
+  g.SkinName = "Light";
+  g.UseSkins = false;
+  g.SortColumn = 3;
+  g.SortOrder = app::soDescending;
+  g.DeleteToRecBin = false;
+  g.ModifyFileDate = true;
+  g.ShowHiddenFiles = true;
+  g.GridLines = true;
+  g.UseRowColor = true;
+  g.RowColorOdd = 0x00112233;
+  g.RowColorEven = 0xFF00000F;
+  g.Language = "Deutsch";
+  g.LanguageStored = true;  // a Language written is one stored
+  g.UserDefinedGenres = {"Polka Punk", "Dub, Step"};
+  return g;
+}
+
+app::TTagSettings SomeTags() {
+  app::TTagSettings t;
+  t.ReadTag = app::rtID3v1;
+  t.WriteTag = app::rtID3v2;
+  t.RemoveTag = app::rtID3v1;
+  t.VersionToSave = 3;
+  t.TextEncodingV3 = 1;
+  t.TextEncodingV4 = 3;
+  t.UnsynchroniseID3 = true;
+  t.WriteLyrics3v2 = false;
+  t.DefaultFrameLanguage = 42;
+  t.CaseLetters = 2;
+  t.InitialCapsMask = " -";
+  t.TagsOverwrite = false;
+  t.TagsTypeSynch = 0;
+  return t;
+}
+
+app::TConfirmationSettings SomeConfirmations() {
+  app::TConfirmationSettings c;
+  for (bool* value : {&c.ConfirmSavingTags, &c.ConfirmRemovingTags, &c.ConfirmPastingTags, &c.ConfirmCuttingTags,
+                      &c.ConfirmRemovingFrames, &c.ConfirmCopyingFiles, &c.ConfirmMovingFiles, &c.ConfirmDeletingFiles})
+    *value = !*value;
+  return c;
+}
+
+app::TPlayerSettings SomePlayer() {
+  app::TPlayerSettings p;
+  p.Volume = 80;
+  p.ShowVisualization = false;
+  p.ShowPeaks = false;
+  p.BackgroundColor = 0x00102030;
+  p.BandsColor = 0xFF000005;
+  p.PeaksColor = 0x00FFFFFF;
+  p.DrawMode = 2;
+  p.BandWidth = 9;
+  p.PeakFall = 4;
+  p.BandFall = 6;
+  return p;
+}
+
+app::TMainFormSettings SomeMainForm() {
+  app::TMainFormSettings m;
+  m.ViewFolders = false;
+  m.FoldersWidth = 310;
+  m.Window = {true, -20, 40, 1024, 700};
+  for (size_t i = 0; i < m.EditorBoxes.size(); i += 3) m.EditorBoxes[i] = true;
+  return m;
+}
+
+void ReadGroup(app::TGeneralSettings& g, TRegistryExt& store) { g.Read(store, "/music", "/skins"); }
+void ReadGroup(app::TTagSettings& g, TRegistryExt& store) { g.Read(store); }
+void ReadGroup(app::TConfirmationSettings& g, TRegistryExt& store) { g.Read(store); }
+void ReadGroup(app::TPlayerSettings& g, TRegistryExt& store) { g.Read(store); }
+void ReadGroup(app::TMainFormSettings& g, TRegistryExt& store) { g.Read(store); }
+
+// A group written alone reads back the same from a new store on the file.
+template <class TGroup>
+void ExpectRoundTrip(const TGroup& written, const char* name) {
+  SCOPED_TRACE(name);
+  EXPECT_FALSE(written == TGroup{});
+  testutil::TTempFolder root;
+  {
+    TRegistryExt store(Ini(root));
+    written.Write(store);
+    store.Flush();
+  }
+  TRegistryExt store(Ini(root));
+  TGroup read;
+  ReadGroup(read, store);
+  EXPECT_TRUE(read == written);
+}
+
+TEST(SettingsGroups, EachGroupRoundTripsOnItsOwn) {
+  ExpectRoundTrip(SomeGeneral(), "General");
+  ExpectRoundTrip(SomeTags(), "Tags");
+  ExpectRoundTrip(SomeConfirmations(), "Confirmations");
+  ExpectRoundTrip(SomePlayer(), "Player");
+  ExpectRoundTrip(SomeMainForm(), "MainForm");
+}
+
+TEST(SettingsGroups, AllGroupsRoundTripTogether) {
+  app::TMainSettings written;
+  written.Group<app::TGeneralSettings>() = SomeGeneral();
+  written.Group<app::TTagSettings>() = SomeTags();
+  written.Group<app::TConfirmationSettings>() = SomeConfirmations();
+  written.Group<app::TPlayerSettings>() = SomePlayer();
+  written.Group<app::TMainFormSettings>() = SomeMainForm();
+  testutil::TTempFolder root;
+  {
+    TRegistryExt store(Ini(root));
+    written.Write(store);
+    store.Flush();
+  }
+  TRegistryExt store(Ini(root));
+  app::TMainSettings read;
+  read.Read(store, "/music", "/skins");
+  EXPECT_TRUE(read == written);
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> keys) {
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+std::vector<std::string> IniKeys(const QString& file) {
+  std::vector<std::string> keys;
+  for (const QString& key : QSettings(file, QSettings::IniFormat).allKeys()) keys.push_back(key.toStdString());
+  return Sorted(keys);
+}
+
+std::vector<std::string> EditorBoxKeys() {
+  std::vector<std::string> keys;
+  for (const char* box : app::kEditorBoxSettings) keys.push_back(std::string("MainForm/") + box);
+  return keys;
+}
+
+struct TWriteCase {
+  const char* Name;
+  std::function<void(TRegistryExt&)> Write;
+  std::vector<std::string> Keys;  // besides the editor boxes, when WithBoxes
+  bool WithBoxes = false;
+};
+
+// Each write of a group puts exactly its own keys, in its own sections, and leaves the
+// values of every other group where they were.
+TEST(SettingsGroups, AGroupsWriteTouchesOnlyItsOwnKeys) {
+  const std::vector<std::string> generalKeys = {
+      "HistoryList", "NumberRecentFolders", "SpecificFolder", "UseSpecificFolder", "LastFolder", "SearchSubDir",
+      "SkinsFolder", "SkinName", "UseSkins", "SortColumn", "SortOrder", "DeleteToRecBin", "ModifyFileDate",
+      "ShowHiddenFiles", "GridLines", "UseRowColor", "RowColorOdd", "RowColorEven", "Language", "UserDefinedGenres"};
+  const std::vector<std::string> tagKeys = {
+      "ReadTag", "WriteTag", "RemoveTag", "VersionToSave", "TextEncodingV3", "TextEncodingV4", "UnsynchroniseID3",
+      "WriteLyrics3v2", "DefaultFrameLanguage", "CaseLetters", "InitialCapsMask", "TagsOverwrite", "TagsTypeSynch"};
+  const std::vector<std::string> confirmationKeys = {
+      "ConfirmSavingTags", "ConfirmRemovingTags", "ConfirmPastingTags", "ConfirmCuttingTags",
+      "ConfirmRemovingFrames", "ConfirmCopyingFiles", "ConfirmMovingFiles", "ConfirmDeletingFiles"};
+  const std::vector<std::string> playerKeys = {
+      "Player/Volume", "Player/ShowVisualization", "Player/ShowPeaks", "Player/BackgroundColor", "Player/BandsColor",
+      "Player/PeaksColor", "Player/DrawMode", "Player/BandWidth", "Player/PeakFall", "Player/BandFall"};
+  const std::vector<std::string> mainFormKeys = {"MainForm/ViewFolders",  "MainForm/FoldersWidth",
+                                                 "MainForm/WindowMaximized", "MainForm/WindowPosX",
+                                                 "MainForm/WindowPosY",  "MainForm/WindowWidth",
+                                                 "MainForm/WindowHeight"};
+  const app::TGeneralSettings general = SomeGeneral();
+  const app::TTagSettings tags = SomeTags();
+  const app::TConfirmationSettings confirmations = SomeConfirmations();
+  const app::TPlayerSettings player = SomePlayer();
+  const app::TMainFormSettings mainForm = SomeMainForm();
+  const std::vector<TWriteCase> cases = {
+      {"General", [&](TRegistryExt& s) { general.Write(s); }, generalKeys},
+      {"Tags", [&](TRegistryExt& s) { tags.Write(s); }, tagKeys},
+      {"Confirmations", [&](TRegistryExt& s) { confirmations.Write(s); }, confirmationKeys},
+      {"Player", [&](TRegistryExt& s) { player.Write(s); }, playerKeys},
+      {"MainForm", [&](TRegistryExt& s) { mainForm.Write(s); }, mainFormKeys, true},
+      // At close: General's own values and the colours in use, the last synchronisation,
+      // no confirmation, the whole Player and MainForm.
+      {"General at close",
+       [&](TRegistryExt& s) { app::TGeneralSettings{}.WriteAtClose(s, 1, 2); },
+       {"HistoryList", "LastFolder", "SearchSubDir", "SkinsFolder", "SkinName", "SortColumn", "SortOrder",
+        "RowColorOdd", "RowColorEven", "Language"}},
+      {"Tags at close", [&](TRegistryExt& s) { tags.WriteAtClose(s); }, {"TagsOverwrite", "TagsTypeSynch"}},
+      {"Confirmations at close", [&](TRegistryExt& s) { confirmations.WriteAtClose(s); }, {}},
+      {"Player at close", [&](TRegistryExt& s) { player.WriteAtClose(s); }, playerKeys},
+      {"MainForm at close", [&](TRegistryExt& s) { mainForm.WriteAtClose(s); }, mainFormKeys, true},
+  };
+  const std::vector<std::string> others = {"Marker", "MainForm/Marker", "Player/Marker", "Tools/Marker"};
+  for (const TWriteCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testutil::TTempFolder root;
+    {
+      TRegistryExt store(Ini(root));
+      for (const std::string& other : others) {
+        const auto slash = other.find('/');
+        store.OpenKey(slash == std::string::npos ? "General" : QString::fromStdString(other.substr(0, slash)));
+        store.WriteString("Marker", "untouched");
+      }
+      c.Write(store);
+      store.Flush();
+    }
+    std::vector<std::string> expected = c.Keys;
+    if (c.WithBoxes)
+      for (const std::string& box : EditorBoxKeys()) expected.push_back(box);
+    expected.insert(expected.end(), others.begin(), others.end());
+    EXPECT_EQ(IniKeys(Ini(root)), Sorted(expected));
+    QSettings ini(Ini(root), QSettings::IniFormat);
+    for (const std::string& other : others) EXPECT_EQ(ini.value(QString::fromStdString(other)).toString(), "untouched");
+  }
+}
+
+// A settings dialog takes a copy of the groups it shows and hands them back: the other
+// groups keep every value.
+template <class TGroup>
+void ExpectCopyEditedAlone(const std::function<void(TGroup&)>& edit, const char* name) {
+  SCOPED_TRACE(name);
+  app::TMainSettings settings;
+  settings.Group<app::TGeneralSettings>() = SomeGeneral();
+  settings.Group<app::TPlayerSettings>() = SomePlayer();
+  settings.Group<app::TMainFormSettings>() = SomeMainForm();
+  const app::TMainSettings before = settings;
+  TGroup copy = settings;
+  edit(copy);
+  ASSERT_FALSE(copy == before.Group<TGroup>());
+  EXPECT_TRUE(settings == before);  // the copy is no view of the settings
+  settings.Group<TGroup>() = copy;
+  EXPECT_TRUE(settings.Group<TGroup>() == copy);
+  app::TMainSettings expected = before;
+  expected.Group<TGroup>() = copy;
+  EXPECT_TRUE(settings == expected);
+  // Each other group, one by one, so that a failure names it.
+  const auto expectKept = [&]<class TOther>(const TOther&) {
+    if constexpr (!std::is_same_v<TOther, TGroup>) {
+      EXPECT_TRUE(settings.Group<TOther>() == before.Group<TOther>());
+    }
+  };
+  expectKept(app::TGeneralSettings{});
+  expectKept(app::TTagSettings{});
+  expectKept(app::TConfirmationSettings{});
+  expectKept(app::TPlayerSettings{});
+  expectKept(app::TMainFormSettings{});
+}
+
+TEST(SettingsGroups, EditingACopyOfOneGroupLeavesTheOthersAlone) {
+  ExpectCopyEditedAlone<app::TGeneralSettings>([](auto& g) { g.SkinName = "Other"; g.UseSkins = true; }, "General");
+  ExpectCopyEditedAlone<app::TTagSettings>([](auto& g) { g = SomeTags(); }, "Tags");
+  ExpectCopyEditedAlone<app::TConfirmationSettings>([](auto& g) { g = SomeConfirmations(); }, "Confirmations");
+  ExpectCopyEditedAlone<app::TPlayerSettings>([](auto& g) { g.Volume = 3; }, "Player");
+  ExpectCopyEditedAlone<app::TMainFormSettings>([](auto& g) { g.FoldersWidth = 99; }, "MainForm");
+}
+
+// The group handed back is written alone: the store then holds it beside the others as
+// they were.
+TEST(SettingsGroups, AGroupHandedBackIsWrittenBesideTheOthers) {
+  testutil::TTempFolder root;
+  app::TMainSettings settings;
+  settings.Group<app::TGeneralSettings>() = SomeGeneral();
+  settings.Group<app::TPlayerSettings>() = SomePlayer();
+  {
+    TRegistryExt store(Ini(root));
+    settings.Write(store);
+    store.Flush();
+  }
+  app::TTagSettings copy = settings;
+  copy.ReadTag = app::rtID3v2;
+  copy.InitialCapsMask = "_";
+  settings.Group<app::TTagSettings>() = copy;
+  {
+    TRegistryExt store(Ini(root));
+    settings.Group<app::TTagSettings>().Write(store);
+    store.Flush();
+  }
+  TRegistryExt store(Ini(root));
+  app::TMainSettings read;
+  read.Read(store, "/music", "/skins");
+  EXPECT_TRUE(read == settings);
+}
+
+struct TDirectionCase {
+  int Stored;
+  app::TSyncDirection Direction;
+  int StoredBack;
+};
+
+// The stored choice of Synchronize Tags: 0 copies ID3v1 to ID3v2, anything else the
+// other way.
+TEST(SettingsGroups, TheStoredSynchronisationDirection) {
+  for (const TDirectionCase& c : {TDirectionCase{0, app::sdV1ToV2, 0}, {1, app::sdV2ToV1, 1},
+                                  {2, app::sdV2ToV1, 1}, {-1, app::sdV2ToV1, 1}}) {
+    app::TTagSettings t;
+    t.TagsTypeSynch = c.Stored;
+    EXPECT_EQ(t.SyncDirection(), c.Direction) << c.Stored;
+    t.SetSyncDirection(t.SyncDirection());
+    EXPECT_EQ(t.TagsTypeSynch, c.StoredBack) << c.Stored;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,8 @@ struct TSyncAnswer {
   bool Overwrite = true;
   bool Confirm = true;
   int Opened = 0;
+  // What the dialog handed back: empty when it was cancelled.
+  std::optional<app::TSynchronizeChoice> Result;
 };
 
 void AnswerSynchronize(app::TMainForm& form, TSyncAnswer& answer) {
@@ -303,12 +306,13 @@ void AnswerSynchronize(app::TMainForm& form, TSyncAnswer& answer) {
     ++answer.Opened;
     auto& sync = dynamic_cast<app::TSynchronizeTagsForm&>(dialog);
     EXPECT_EQ(sync.windowTitle(), "Synchronization ID3 tags");
-    EXPECT_FALSE(form.TagsSynchronize);
+    EXPECT_FALSE(sync.Choice());
     EXPECT_EQ(sync.cbxOverwriteTags->isChecked(), form.Settings.TagsOverwrite);
     EXPECT_EQ(sync.rbCopyV2ToV1->isChecked(), form.Settings.TagsTypeSynch == 1);
     (answer.TypeSynch == 1 ? sync.rbCopyV2ToV1 : sync.rbCopyV1ToV2)->setChecked(true);
     sync.cbxOverwriteTags->setChecked(answer.Overwrite);
     (answer.Confirm ? sync.btSynchronize : sync.btCancel)->click();
+    answer.Result = sync.Choice();
     return dialog.result();
   };
 }
@@ -327,7 +331,7 @@ TEST_F(BatchOperations, SynchronizeV2ToV1CopiesTrackNumberAndGenreNumber) {
   Trigger("aSynchronizeTags");
 
   EXPECT_EQ(answer.Opened, 1);
-  EXPECT_TRUE(form.TagsSynchronize);
+  EXPECT_TRUE(answer.Result);
   EXPECT_EQ(form.Settings.TagsTypeSynch, 1);
   EXPECT_TRUE(Dialogs->Boxes.empty());
   const Bytes expected = mp3::V1Tag({"Song", "Band", "Album", "2001", "Keep me", 7, 17});
@@ -379,23 +383,47 @@ TEST_F(BatchOperations, SynchronizeWithoutSelectionWarnsAndCancelWritesNothing) 
   EXPECT_EQ(Dialogs->Boxes[0].Text, "No files selected!");
 
   Select({0});
-  form.TagsSynchronize = true;  // left from an earlier run: the dialog resets it
+  answer.Result = app::TSynchronizeChoice{};  // left from an earlier run: the dialog resets it
   form.Settings.TagsTypeSynch = 1;
   answer.TypeSynch = 0;
   Trigger("aSynchronizeTags");
   EXPECT_EQ(answer.Opened, 1);
-  EXPECT_FALSE(form.TagsSynchronize);
+  EXPECT_FALSE(answer.Result);
   EXPECT_EQ(form.Settings.TagsTypeSynch, 1);  // Cancel keeps the settings
   EXPECT_EQ(Read("a.mp3"), file);
 }
 
+// The window takes the dialog's choice into its settings when it is confirmed, and only
+// then: the dialog holds no reference into them.
+TEST_F(BatchOperations, SynchronizeKeepsTheConfirmedChoiceOnly) {
+  Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Song"}}), mp3::Frames(3), mp3::V1Tag({"Old", "", "", "", "", 1, 0})}));
+  app::TMainForm& form = Open();
+  Select({0});
+  TSyncAnswer answer;
+  answer.TypeSynch = 0;
+  answer.Overwrite = false;
+  AnswerSynchronize(form, answer);
+  Trigger("aSynchronizeTags");
+  ASSERT_TRUE(answer.Result);
+  EXPECT_TRUE(*answer.Result == (app::TSynchronizeChoice{false, app::sdV1ToV2}));
+  EXPECT_FALSE(form.Settings.TagsOverwrite);
+  EXPECT_EQ(form.Settings.TagsTypeSynch, 0);
+
+  answer.TypeSynch = 1;
+  answer.Overwrite = true;
+  answer.Confirm = false;
+  Trigger("aSynchronizeTags");
+  EXPECT_EQ(answer.Opened, 2);
+  EXPECT_FALSE(answer.Result);
+  EXPECT_FALSE(form.Settings.TagsOverwrite);
+  EXPECT_EQ(form.Settings.TagsTypeSynch, 0);
+}
+
 TEST(SynchronizeTagsForm, ShowsAndHandsBackTheChoiceAndSpeaksTheLanguage) {
-  bool synchronize = true;
-  bool overwrite = false;
-  int typeSynch = 0;
+  const app::TSynchronizeChoice given{false, app::sdV1ToV2};
   {
-    app::TSynchronizeTagsForm form(nullptr, {synchronize, overwrite, typeSynch});
-    EXPECT_FALSE(synchronize);
+    app::TSynchronizeTagsForm form(nullptr, given);
+    EXPECT_FALSE(form.Choice());
     EXPECT_EQ(form.findChild<QRadioButton*>("rbCopyV1ToV2"), form.rbCopyV1ToV2);
     EXPECT_EQ(form.findChild<QPushButton*>("btSynchronize"), form.btSynchronize);
     EXPECT_TRUE(form.btSynchronize->isDefault());
@@ -406,14 +434,12 @@ TEST(SynchronizeTagsForm, ShowsAndHandsBackTheChoiceAndSpeaksTheLanguage) {
     form.cbxOverwriteTags->setChecked(true);
     form.btCancel->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_FALSE(form.Choice());
   }
-  EXPECT_FALSE(synchronize);
-  EXPECT_FALSE(overwrite);
-  EXPECT_EQ(typeSynch, 0);
 
   const QString marker = QStringLiteral("\u00A4");
   app::TSynchronizeTagsForm form(
-      nullptr, {synchronize, overwrite, typeSynch},
+      nullptr, given,
       app::TLanguageFile::FromBytes(app::MakePseudoLanguageFile(marker, QStringLiteral("Pseudo"))));
   form.show();  // the language applies when the dialog is shown
   for (const QString& text : {form.windowTitle(), form.rbCopyV1ToV2->text(), form.rbCopyV2ToV1->text(),
@@ -423,9 +449,9 @@ TEST(SynchronizeTagsForm, ShowsAndHandsBackTheChoiceAndSpeaksTheLanguage) {
   form.cbxOverwriteTags->setChecked(true);
   form.btSynchronize->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
-  EXPECT_TRUE(synchronize);
-  EXPECT_TRUE(overwrite);
-  EXPECT_EQ(typeSynch, 1);
+  ASSERT_TRUE(form.Choice());
+  EXPECT_TRUE(form.Choice()->Overwrite);
+  EXPECT_EQ(form.Choice()->Direction, app::sdV2ToV1);
 }
 
 // ---------------------------------------------------------------- renaming in place
