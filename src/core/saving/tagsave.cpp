@@ -15,6 +15,7 @@
 
 #include "filerewrite.h"
 #include "frametable.h"
+#include "tagerror.h"
 #include "textcodec.h"
 
 namespace app {
@@ -42,21 +43,6 @@ tags::TMemoryStream ToStream(const QByteArray& bytes) {
 }
 
 bool Checked(const TEditorChecks* checks, TEditorField field) { return checks == nullptr || (*checks)[field]; }
-
-// While it lives, the engine's messages are dropped. An unchanged field is written back
-// only to store it in an encoding the version saved can read: a stored value the engine
-// would refuse now (a BPM of "120.5") stays as it is, and the user, who did not touch the
-// field, is not asked about it in every file of the batch.
-class TQuietEngine {
- public:
-  TQuietEngine() : Previous_(tags::SetTagErrorHandler([](const std::string&, const std::string&) {})) {}
-  ~TQuietEngine() { tags::SetTagErrorHandler(std::move(Previous_)); }
-  TQuietEngine(const TQuietEngine&) = delete;
-  TQuietEngine& operator=(const TQuietEngine&) = delete;
-
- private:
-  tags::TTagErrorHandler Previous_;
-};
 
 // Whether the property stores the text without losing a character: encoded properties
 // in the tag's encoding, the others as single-byte text.
@@ -127,7 +113,10 @@ bool MustReencode(const tags::TID3v2Tag& tag, tags::TID3v2FrameID kind, int inde
 // its encoding; then it is written again in the tag's encoding.
 void KeepText(tags::TID3v2Tag& tag, const TTextFrameProperty& property, const std::u16string& value) {
   if (value.empty() || !MustReencode(tag, property.Kind) || !Storable(tag, property, value)) return;
-  const TQuietEngine quiet;
+  // The engine's messages are dropped meanwhile: a stored value the engine would refuse
+  // now (a BPM of "120.5") stays as it is, and the user, who did not touch the field, is
+  // not asked about it in every file of the batch. The same holds for every kept item.
+  const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
   tag.TextFrames().Set(property, value);
 }
 
@@ -145,7 +134,7 @@ void KeepYear(tags::TID3v2Tag& tag, const TShownYear& year) {
 
 template <class TItems>
 void KeepLanguageTexts(tags::TID3v2Tag& tag, TItems& items) {
-  const TQuietEngine quiet;
+  const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
   const uint8_t encoding = uint8_t(tag.Encoding());
   for (int i = 0; i < items.ItemCount(); ++i) {
     if (!MustReencode(tag, items.Kind(), i)) continue;
@@ -240,7 +229,7 @@ void WriteLanguageTexts(tags::TID3v2Tag& tag, TItems& items, const std::vector<T
         std::string language;
         std::u16string description, content;
         items.Find(language, description, content, index);
-        const TQuietEngine quiet;
+        const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
         if (tags::CanEncode(description, encoding) && tags::CanEncode(content, encoding))
           items.Add(language, description, content, index);
       },
@@ -665,7 +654,7 @@ void TTagWriter::WriteID3v2(const TEditorValues& values, const TEditorChecks* ch
   // for a kept picture only when the version to save cannot read its encoding.
   const auto keepPicture = [&](int index) {
     if (!MustReencode(tag, tags::fiAttachedPicture, index)) return;
-    const TQuietEngine quiet;
+    const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
     pictures.SetItemIndex(index);
     const std::u16string description = pictures.Description();
     if (tags::CanEncode(description, uint8_t(tag.Encoding()))) pictures.SetDescription(description);
