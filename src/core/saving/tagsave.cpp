@@ -700,7 +700,7 @@ void TTagWriter::SaveCheckedTags(const QString& fileName, const TEditorValues& v
 }
 
 void TTagWriter::Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
-                      const TEditorChecks* id3v1Checks) {
+                      const TEditorChecks* id3v1Checks, const TRemoval* removal) {
   const int writeTag = Settings.WriteTag;
   const bool writeV1 = writeTag == rtID3v1 || writeTag == rtBoth;
   const bool writeV2 = writeTag == rtID3v2 || writeTag == rtBoth;
@@ -730,10 +730,14 @@ void TTagWriter::Save(const QString& fileName, const TEditorValues& values, cons
     if (writeV1) WriteID3v1(values, id3v1Checks ? id3v1Checks : checks);
     if (writeV2) WriteID3v2(values, checks);
     if (BeforeCommit) BeforeCommit();
+    const bool eraseV1 = writeV1 && removal != nullptr && removal->ID3v1;
+    // A tag without frames is erased by its commit.
+    if (writeV2 && removal != nullptr && removal->ID3v2) ID3v2Tag.Frames().Clear();
     // Last before writing, so that a refused value is told first.
-    RefuseOtherContent(ID3v2Tag.FileSystem(), path);
+    if (removal == nullptr || !removal->TakesAwayOnly) RefuseOtherContent(ID3v2Tag.FileSystem(), path);
 
-    if (writeV1 && writeV2) WriteBothTags(path);
+    if (writeV1 && writeV2) WriteBothTags(path, eraseV1);
+    else if (eraseV1) ID3v1Tag.Erase();
     else if (writeV1) ID3v1Tag.Commit();
     else ID3v2Tag.Commit();
   } catch (...) {
@@ -752,16 +756,17 @@ void TTagWriter::Save(const QString& fileName, const TEditorValues& values, cons
   if (time) RestoreFileTime(fileName, *time);
 }
 
-void TTagWriter::WriteBothTags(const std::string& path) {
+void TTagWriter::WriteBothTags(const std::string& path, bool eraseID3v1) {
   // Both ends are planned in memory and written in one step: a failure leaves the file
   // exactly as it was, never with a new ID3v1 end beside the old ID3v2 tag.
   tags::TID3v1Tag::TFileTail tail;
   tags::TID3v2Tag::TRegionPlan region;
-  const bool v1 = ID3v1Tag.PlanCommit(tail);
+  const bool v1 = eraseID3v1 ? ID3v1Tag.PlanErase(tail) : ID3v1Tag.PlanCommit(tail);
   const bool v2 = ID3v2Tag.PlanCommit(region);
   if (!v1 || !v2) {
-    // One tag refused (its message shown) or the file gone: the other is written alone.
-    if (v1) ID3v1Tag.Commit();
+    // One tag refused (its message shown), nothing to erase, or the file gone: the other
+    // is written alone.
+    if (v1) eraseID3v1 ? ID3v1Tag.Erase() : ID3v1Tag.Commit();
     if (v2) ID3v2Tag.Commit();
     return;
   }
@@ -769,7 +774,8 @@ void TTagWriter::WriteBothTags(const std::string& path) {
   const tags::TFileStatus status = tags::MakeOwnerWritable(fs, path);
   if (!status.Exists) return;
   tags::WriteFileEnds(fs, path, {region.Region.Span(), region.OldRegion, tail.Base, tail.Old, tail.Bytes}, status);
-  ID3v1Tag.FinishCommit();
+  if (eraseID3v1) ID3v1Tag.FinishErase();
+  else ID3v1Tag.FinishCommit();
   ID3v2Tag.FinishCommit(region);
 }
 
