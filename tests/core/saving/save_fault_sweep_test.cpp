@@ -154,7 +154,9 @@ TEST_P(SaveFaultSweep, CleanRunWritesBothTagsAroundTheAudio) {
   const Bytes& file = Clean_.File;
   tags::TID3v2Tag v2;
   tags::TID3v1Tag v1;
-  if (Scenario().RemoveID3v1 || Scenario().RemoveID3v2) EXPECT_TRUE(Messages_.Texts().empty());
+  if (Scenario().RemoveID3v1 || Scenario().RemoveID3v2) {
+    EXPECT_TRUE(Messages_.Texts().empty());
+  }
   if (Scenario().RemoveID3v1) {
     const size_t region = TagRegion(file);
     ASSERT_GT(region, TagRegion(Original_)) << "the ID3v2 tag grew, through a new file";
