@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include "commandline.h"
 #include "id3v2tag.h"
 #include "jsonwriter.h"
 #include "tagoperations.h"
@@ -14,40 +15,28 @@ namespace cli {
 
 using namespace tags;
 
-std::string ParseCopyTagArguments(const std::vector<std::string>& args, TCopyTagRequest& request) {
-  bool optionsEnded = false;
+std::string ParseCopyTagArguments(const TArguments& arguments, TCopyTagRequest& request) {
   bool sourceSet = false;
   bool inTargets = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto next = [&](std::string& value) {
-      if (i + 1 >= args.size()) return false;
-      value = args[++i];
-      return true;
-    };
-    std::string value;
-    if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
+  for (const TArgument& a : arguments) {
+    if (a.Option == nullptr) {
       if (inTargets)
-        request.Targets.push_back(a);
+        request.Targets.push_back(a.Value);
       else if (!sourceSet)
-        request.Source = a, sourceSet = true;
+        request.Source = a.Value, sourceSet = true;
       else
         return "copy-tag takes one SRC; the files to paste into follow --to";
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--to") {
+    } else if (a.Is("--to")) {
       inTargets = true;
-    } else if (a == "--write-tag") {
-      if (!next(value) || (value != "0" && value != "1" && value != "2")) return "--write-tag needs 0, 1 or 2";
-      request.WriteTag = value[0] - '0';
-    } else if (a == "--lyrics3") {
+    } else if (a.Is("--write-tag")) {
+      if (a.Value != "0" && a.Value != "1" && a.Value != "2") return "--write-tag needs 0, 1 or 2";
+      request.WriteTag = a.Value[0] - '0';
+    } else if (a.Is("--lyrics3")) {
       request.Lyrics3 = true;
-    } else if (a == "--keep-date") {
+    } else if (a.Is("--keep-date")) {
       request.KeepDate = true;
-    } else if (std::string error; ParseWriteOption(a, next, request.Options, error)) {
-      if (!error.empty()) return error;
-    } else {
-      return "unknown option " + a;
+    } else if (std::string error = ParseWriteOption(a, request.Options); !error.empty()) {
+      return error;
     }
   }
   if (!sourceSet) return "copy-tag needs a SRC file";
@@ -87,9 +76,6 @@ std::string Convert(const std::string& path, const TWriteOptions& options) {
 }  // namespace
 
 int RunCopyTag(const TCopyTagRequest& request) {
-  std::vector<std::string> warnings;
-  const TTagErrorHandler previous =
-      SetTagErrorHandler([&](const std::string&, const std::string& text) { warnings.push_back(text); });
   app::TTagWriter writer;
   writer.Settings.WriteTag = request.WriteTag;
   writer.Settings.ModifyFileDate = request.KeepDate;
@@ -98,65 +84,40 @@ int RunCopyTag(const TCopyTagRequest& request) {
 
   // The source first: without a tag to copy, no target is touched.
   app::TTagClipboard clipboard;
-  std::string sourceError;
-  try {
-    if (!SystemFileSystem().Status(request.Source).IsRegular)
-      sourceError = "File not found";
-    else if (!operations.CopyTag(ToQ(request.Source), clipboard))
-      sourceError = "The file has no tag to copy";
-  } catch (const std::exception& e) {
-    sourceError = e.what();
-  }
-  if (!sourceError.empty()) {
-    TJsonWriter json;
-    json.BeginObject().Key("file").Value(request.Source).Key("error").Value(sourceError);
-    WriteWarnings(json, warnings);
-    json.EndObject();
-    PrintLine(json.Text());
-    SetTagErrorHandler(previous);
-    return 1;
+  bool sourceOk = false;
+  const std::string sourceLine = FileLine(
+      request.Source,
+      [&](const std::string& source, TJsonWriter&, std::vector<std::string>&) -> std::string {
+        if (!SystemFileSystem().Status(source).IsRegular) return "File not found";
+        if (!operations.CopyTag(ToQ(source), clipboard)) return "The file has no tag to copy";
+        return {};
+      },
+      sourceOk);
+  if (!sourceOk) {
+    PrintLine(sourceLine);
+    return esFileFailed;
   }
 
   const bool pasteV2 = request.WriteTag != 0 && !clipboard.ID3v2TagStream.isEmpty();
   const bool pasteV1 = request.WriteTag != 1 && !clipboard.ID3v1TagStream.isEmpty();
   const bool pasteLyrics = pasteV1 && request.Lyrics3 && clipboard.ID3v1TagStream.size() > 128;
-  bool allOk = true;
-  for (const std::string& target : request.Targets) {
-    warnings.clear();
-    std::string error;
-    try {
-      error = CheckFile(target);
-      if (error.empty()) {
-        operations.PasteFileTags(ToQ(target), clipboard);
-        if (pasteV2 && (request.Options.Version || request.Options.Encoding)) {
-          const std::optional<app::TFileTime> time = app::ReadFileTime(ToQ(target));
-          error = Convert(target, request.Options);
-          if (!error.empty()) error = "Pasted, but the ID3v2 tag was not converted: " + error;
-          if (error.empty() && request.KeepDate && time) app::RestoreFileTime(ToQ(target), *time);
-        }
-      }
-    } catch (const std::exception& e) {
-      error = e.what();
+  return RunPerFile(request.Targets, [&](const std::string& target, TJsonWriter& json, std::vector<std::string>&) {
+    if (std::string error = CheckFile(target); !error.empty()) return error;
+    operations.PasteFileTags(ToQ(target), clipboard);
+    if (pasteV2 && (request.Options.Version || request.Options.Encoding)) {
+      const std::optional<app::TFileTime> time = app::ReadFileTime(ToQ(target));
+      if (std::string error = Convert(target, request.Options); !error.empty())
+        return "Pasted, but the ID3v2 tag was not converted: " + error;
+      if (request.KeepDate && time) app::RestoreFileTime(ToQ(target), *time);
     }
-    TJsonWriter json;
-    json.BeginObject().Key("file").Value(target);
-    if (error.empty()) {
-      json.Key("ok").Value(true).Key("source").Value(request.Source);
-      json.Key("pasted").BeginArray();
-      if (pasteV2) json.Value("v2");
-      if (pasteV1) json.Value("v1");
-      if (pasteLyrics) json.Value("lyrics3");
-      json.EndArray();
-    } else {
-      json.Key("error").Value(error);
-      allOk = false;
-    }
-    WriteWarnings(json, warnings);
-    json.EndObject();
-    PrintLine(json.Text());
-  }
-  SetTagErrorHandler(previous);
-  return allOk ? 0 : 1;
+    json.Key("ok").Value(true).Key("source").Value(request.Source);
+    json.Key("pasted").BeginArray();
+    if (pasteV2) json.Value("v2");
+    if (pasteV1) json.Value("v1");
+    if (pasteLyrics) json.Value("lyrics3");
+    json.EndArray();
+    return std::string();
+  });
 }
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commandline.h"
 #include "writeoptions.h"
 
 namespace cli {
@@ -23,7 +24,7 @@ struct TCopyTagRequest {
 };
 
 // Parses the arguments after "copy-tag"; returns an empty string or the usage error.
-std::string ParseCopyTagArguments(const std::vector<std::string>& args, TCopyTagRequest& request);
+std::string ParseCopyTagArguments(const TArguments& arguments, TCopyTagRequest& request);
 
 int RunCopyTag(const TCopyTagRequest& request);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "commandline.h"
 #include "filerow.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
@@ -272,38 +273,32 @@ void WriteMpeg(TJsonWriter& json, const TMPEGAudio& mpeg) {
 
 }  // namespace
 
-std::string DescribeFile(const std::string& path, bool& ok) {
-  std::vector<std::string> warnings;
-  const TTagErrorHandler previous = SetTagErrorHandler(
-      [&](const std::string&, const std::string& text) { warnings.push_back(text); });
-  TJsonWriter json;
-  std::string error;
+std::string DescribeFile(const std::string& path, TJsonWriter& json, std::vector<std::string>& warnings) {
   TID3v2Tag tag;
   tag.SetName("ID3v2Tag");
   TID3v1Tag v1;
   v1.SetName("ID3v1Tag");
   TMPEGAudio mpeg;
   mpeg.SetName("MPEGAudio");
+  const TFileStatus status = SystemFileSystem().Status(path);
+  if (!status.Exists) return "File not found";
+  if (!status.IsRegular) return "Not a regular file";
   try {
-    const TFileStatus status = SystemFileSystem().Status(path);
-    if (!status.Exists) error = "File not found";
-    else if (!status.IsRegular) error = "Not a regular file";
-    else {
-      tag.SetFileName(path);
-      tag.Open();
-      v1.SetFileName(path);
-      v1.Open();
-      mpeg.SetFileName(path);
-      mpeg.Open();
-    }
+    tag.SetFileName(path);
+    tag.Open();
+    v1.SetFileName(path);
+    v1.Open();
+    mpeg.SetFileName(path);
+    mpeg.Open();
   } catch (const std::exception& e) {
-    error = e.what();
+    // What the reader had to tolerate before it failed is still worth telling.
+    warnings.insert(warnings.end(), tag.ReadWarnings().begin(), tag.ReadWarnings().end());
+    return e.what();
   }
-  SetTagErrorHandler(previous);
   // What the tag reader had to tolerate tells which files the next save will repair.
   warnings.insert(warnings.end(), tag.ReadWarnings().begin(), tag.ReadWarnings().end());
   // So does a year kept in the frame of the other versions (a habit of several writers).
-  if (error.empty() && tag.Header().Exists()) {
+  if (tag.Header().Exists()) {
     const int major = tag.Header().MajorVersion();
     const TID3v2FrameID frame = app::ShownYear(tag).Frame;
     if (major < 4 && frame == fiRecordingTime)
@@ -313,38 +308,24 @@ std::string DescribeFile(const std::string& path, bool& ok) {
       warnings.push_back("the year is kept in TYER, which ID3v2 2.4 does not define (read from there; the next save "
                          "writes it as TDRC)");
   }
-
-  ok = error.empty();
-  json.BeginObject();
-  json.Key("file").Value(path);
-  if (ok) {
-    json.Key("id3v2");
-    WriteId3v2(json, tag);
-    json.Key("id3v1");
-    WriteId3v1(json, v1);
-    json.Key("lyrics3");
-    WriteLyrics3(json, v1.Lyrics());
-    json.Key("mpeg");
-    WriteMpeg(json, mpeg);
-  } else {
-    json.Key("error").Value(error);
-  }
-  WriteWarnings(json, warnings);
-  json.EndObject();
-  return json.Text();
+  json.Key("id3v2");
+  WriteId3v2(json, tag);
+  json.Key("id3v1");
+  WriteId3v1(json, v1);
+  json.Key("lyrics3");
+  WriteLyrics3(json, v1.Lyrics());
+  json.Key("mpeg");
+  WriteMpeg(json, mpeg);
+  return {};
 }
 
-int RunInfo(const std::vector<std::string>& files) {
-  bool allOk = true;
-  for (const std::string& file : files) {
-    bool ok = false;
-    const std::string line = DescribeFile(file, ok);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    allOk = allOk && ok;
-  }
-  std::fflush(stdout);
-  return allOk ? 0 : 1;
+std::string ParseInfoArguments(const TArguments& arguments, TInfoRequest& request) {
+  for (const TArgument& a : arguments)
+    if (a.Option == nullptr) request.Files.push_back(a.Value);
+  if (request.Files.empty()) return "info needs at least one FILE";
+  return {};
 }
+
+int RunInfo(const TInfoRequest& request) { return RunPerFile(request.Files, DescribeFile); }
 
 }  // namespace cli

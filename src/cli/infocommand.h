@@ -4,13 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "commandline.h"
+
 namespace cli {
 
-// The JSON line for one file (without the newline); `ok` is false when the file could
-// not be read.
-std::string DescribeFile(const std::string& path, bool& ok);
+struct TInfoRequest {
+  std::vector<std::string> Files;
+};
 
+// The step of one file: writes "id3v2", "id3v1", "lyrics3" and "mpeg" into `json`, or
+// returns why the file could not be read.
+std::string DescribeFile(const std::string& path, TJsonWriter& json, std::vector<std::string>& warnings);
+
+std::string ParseInfoArguments(const TArguments& arguments, TInfoRequest& request);
 // Returns the exit status: 0 when every file was read, 1 when some was not.
-int RunInfo(const std::vector<std::string>& files);
+int RunInfo(const TInfoRequest& request);
 
 }  // namespace cli

@@ -1,12 +1,16 @@
 // sonivex-cli: the scriptable side of Sonivex. It never reads or writes the desktop
 // program's settings, so a script gets the same result on every machine; every default
 // is a documented flag.
+//
+// Every command is one entry of the table below: its name, summary, help and options,
+// and its handler. The options are scanned by one scanner for every command, so an
+// unknown option or a missing value is the same usage error everywhere.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "commandline.h"
 #include "copytagcommand.h"
 #include "infocommand.h"
 #include "scancommand.h"
@@ -15,228 +19,238 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: sonivex-cli COMMAND [OPTIONS] FILE...\n"
-    "\n"
-    "Reads and writes the tags of MP3 files (.mp1, .mp2, .mp3). Output is JSON Lines:\n"
-    "one object per file per line, text in UTF-8, numbers as JSON numbers.\n"
-    "\n"
-    "Commands:\n"
-    "  info FILE...   Describe the ID3v2 tag of each file: whether it exists, its version,\n"
-    "                 size, padding, header flags, extended header and frames. Each line\n"
-    "                 is {\"file\": PATH, \"id3v2\": {...}}, or {\"file\": PATH, \"error\": MESSAGE}\n"
-    "                 when the file cannot be read. Messages the tag engine reports while\n"
-    "                 reading go into a \"warnings\" list on that file's line.\n"
-    "\n"
-    "                 Inside \"id3v2\" the typed view follows: \"fields\" (every text-frame\n"
-    "                 property by name), \"web\", \"web_artist\", \"web_commercial\",\n"
-    "                 \"user_text\", \"user_url\", \"comments\", \"lyrics\", \"pictures\",\n"
-    "                 \"popularimeter\", \"terms_of_use\", \"play_counter\"; keys are absent\n"
-    "                 when empty. Beside \"id3v2\" stand \"id3v1\" (its fields, genre number\n"
-    "                 and name), \"lyrics3\" (the Lyrics3 v2 block and its fields) and \"mpeg\"\n"
-    "                 (version, layer, bitrate, sampling rate, channel mode, frame count\n"
-    "                 and length, audio size, duration in seconds and as text).\n"
-    "\n"
-    "  set FILE... [--field NAME=VALUE...] [--v1 NAME=VALUE...] [--remove TAG...]\n"
-    "                 [--version V] [--encoding E] [--write-tag 0|1|2] [--case 0-4]\n"
-    "                 [--unsync] [--keep-date]\n"
-    "                 Save the named fields the way the desktop program saves the fields\n"
-    "                 checked in its editor panel; every field not named keeps each file's\n"
-    "                 value (comments, lyrics and pictures too). --field takes the panel's\n"
-    "                 fields: Title, Artist, Album, Genre, BPM, Composer, Copyright,\n"
-    "                 EncodedBy, Publisher, RemixArtist (or RemixedBy), Subtitle,\n"
-    "                 LengthTrack (or TrackLength), ISRC, Lyricist, and\n"
-    "                   Track=3/12, Disk=1/2   number, optionally / and the total\n"
-    "                   Year=2004              the first four characters (a whole date:\n"
-    "                                          RecordingTime=2004-05-31)\n"
-    "                   Comment=LANG:DESC:TEXT one comment (repeat for more; the text may\n"
-    "                                          hold colons; an empty value removes them all)\n"
-    "                   Lyrics=LANG:DESC:TEXT  unsynchronised lyrics, the same way\n"
-    "                   Picture=FILE:TYPE:DESC a JPEG, PNG, GIF, BMP or TIFF file, picture\n"
-    "                                          type 0-20 (3: front cover); repeatable; an\n"
-    "                                          empty value removes every picture\n"
-    "                 and every other ID3v2 text-frame property by its name (Conductor,\n"
-    "                 Mood, ...). An empty VALUE removes the frame. ID3v1 fields (--v1\n"
-    "                 Title, Artist, Album, Year, Comment, Track, Genre by name or number)\n"
-    "                 are written into the ID3v1 tag whatever --write-tag says. --remove\n"
-    "                 v1, v2 or lyrics3 removes whole tags (with text-frame properties and\n"
-    "                 --v1 fields only; v1 and/or v2 alone, with --keep-date if wished, run\n"
-    "                 through the window's Remove Tags). Each line is {\"file\", \"ok\", \"version\", \"encoding\",\n"
-    "                 \"fields\", \"v1\", \"removed\"} or {\"file\", \"error\"}. Every value is\n"
-    "                 checked before the file is touched: a value the engine refuses (an\n"
-    "                 invalid number or time stamp, an unknown genre, a track ID3v1 cannot\n"
-    "                 hold) or a character the encoding or ID3v1 cannot hold is an error for\n"
-    "                 that file, which is then left as it was. ID3v1 text longer than its\n"
-    "                 field is cut (with a warning for --v1 fields).\n"
-    "                 --version 2.2|2.3|2.4   default: the version the tag was read in,\n"
-    "                                         2.3 when the file had none\n"
-    "                 --encoding latin1|utf16|utf16be|utf8\n"
-    "                                         default: utf16 for 2.2 and 2.3, utf8 for 2.4;\n"
-    "                                         2.2 and 2.3 cannot hold utf16be or utf8\n"
-    "                 --write-tag 0|1|2       which tags the --field values go to: 0 ID3v1,\n"
-    "                                         1 ID3v2, 2 both (default: 1, so no ID3v1 tag\n"
-    "                                         is added unasked)\n"
-    "                 --case 0-4              case of the saved texts: 0 unchanged, 1 lower,\n"
-    "                                         2 upper, 3 first letter upper, 4 first letter\n"
-    "                                         of each word upper (default: 0)\n"
-    "                 --unsync                save the ID3v2 tag unsynchronised (default:\n"
-    "                                         not)\n"
-    "                 --keep-date             give each file back its modification time,\n"
-    "                                         to the nanosecond\n"
-    "\n"
-    "  scan FOLDER [--recursive] [--hidden] [--read-tag 0|1|2] [--json]\n"
-    "                 List the .mp1, .mp2 and .mp3 files of FOLDER as the desktop program's\n"
-    "                 file list shows them: 21 columns (File name, File size, Artist, Title,\n"
-    "                 Album, Year, Track, Genre, Comment, Duration, Bitrate, Sample rate,\n"
-    "                 BPM, Disk, Composer, Original artist, URL, Encoded by, Copyright,\n"
-    "                 Publisher, Date), sorted by file name, ASCII letters regardless of\n"
-    "                 case (equal names by full path). Output is TSV with the captions as\n"
-    "                 the header line (a tab, line break or backslash in a cell is written\n"
-    "                 \\t, \\n, \\r or \\\\), or with --json one object per line whose keys\n"
-    "                 are \"path\" and the captions, every value a string. Date is the\n"
-    "                 file's last write in local time, dd/mm/yyyy hh:mm. A summary (files,\n"
-    "                 total time, total size) and one line per folder or file that could\n"
-    "                 not be read go to stderr; such a file keeps its row.\n"
-    "                 --recursive      also every folder below FOLDER, hidden ones too;\n"
-    "                                  links to folders are followed, each folder once\n"
-    "                                  (default: FOLDER only)\n"
-    "                 --hidden         also hidden files, names starting with '.'\n"
-    "                                  (default: left out)\n"
-    "                 --read-tag 0|1|2 which tags fill the tag columns: 0 ID3v1 only,\n"
-    "                                  1 ID3v2 only, 2 both, where the ID3v1 tag fills\n"
-    "                                  only the cells the ID3v2 tag left empty\n"
-    "                                  (default: 2)\n"
-    "\n"
-    "  copy-tag SRC --to FILE... [--write-tag 0|1|2] [--lyrics3] [--keep-date]\n"
-    "                 [--version V] [--encoding E]\n"
-    "                 Copy the whole tags of SRC (its ID3v2 tag region byte for byte, its\n"
-    "                 ID3v1 tag with the Lyrics3 block in front of it) and paste them into\n"
-    "                 every FILE, replacing the tags of the same kind there. Each FILE is\n"
-    "                 rewritten in one step: on any failure it stays as it was. Each line\n"
-    "                 is {\"file\", \"ok\", \"source\", \"pasted\": [\"v2\", \"v1\", \"lyrics3\"]}\n"
-    "                 or {\"file\", \"error\"}; a SRC without any tag is an error on SRC's\n"
-    "                 line and no FILE is touched.\n"
-    "                 --write-tag 0|1|2  which tags are pasted: 0 ID3v1, 1 ID3v2, 2 both\n"
-    "                                    (default: 2, whatever SRC has; a kind SRC lacks\n"
-    "                                    leaves that tag of FILE alone)\n"
-    "                 --lyrics3        paste SRC's Lyrics3 block too, replacing FILE's\n"
-    "                                  (default: only the 128-byte ID3v1 tag is pasted and\n"
-    "                                  FILE's Lyrics3 block stays)\n"
-    "                 --keep-date      give each FILE its last-write time back (default:\n"
-    "                                  the time of the paste)\n"
-    "                 --version 2.2|2.3|2.4, --encoding latin1|utf16|utf16be|utf8\n"
-    "                                  save the pasted ID3v2 tag again in this version,\n"
-    "                                  its text frames in this encoding (default: pasted\n"
-    "                                  as it is; with only --encoding the version stays)\n"
-    "\n"
-    "  sync FILE... --direction v1-to-v2|v2-to-v1 [--overwrite] [--keep-date] [--lyrics3]\n"
-    "                 [--version V] [--encoding E]\n"
-    "                 Copy Album, Artist, Genre, Title, Track and Year from one tag to the\n"
-    "                 other. ID3v1 text is Windows-1252 and cut to its field's width; the\n"
-    "                 ID3v1 track is the number before \"/\" (0 when it is none or above\n"
-    "                 255); a genre name not in the ID3v1 table leaves the ID3v1 genre as\n"
-    "                 it was; ID3v1 track 0 gives no ID3v2 track. Each line is {\"file\",\n"
-    "                 \"ok\", \"direction\", \"written\": \"v1\"|\"v2\"}, or with \"skipped\" instead of\n"
-    "                 \"written\" when nothing was written (\"no ID3v1 tag\", \"no ID3v2 tag\":\n"
-    "                 the source tag is missing; \"every field is filled already\"), or\n"
-    "                 {\"file\", \"error\"}.\n"
-    "                 --overwrite      replace every field, also with an empty one\n"
-    "                                  (default: fill only the fields that are empty)\n"
-    "                 --keep-date      give each file its last-write time back\n"
-    "                 --lyrics3        write the ID3v1 tag with Lyrics3 editing on: the\n"
-    "                                  Lyrics3 block is written anew from its fields\n"
-    "                                  (default: it is left as it is)\n"
-    "                 --version, --encoding  for v1-to-v2, as for set (default: the version\n"
-    "                                  the tag was read in, 2.3 when there was none)\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     Show this help and exit.\n"
-    "  --version      Show the version and exit.\n"
-    "\n"
-    "The command line never reads or writes the desktop program's settings.\n"
-    "Exit status: 0 when every file succeeded, 1 when some file failed, 2 for a usage error.\n";
+using cli::TCommand;
+using cli::TOptionSpec;
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "sonivex-cli: %s\nTry 'sonivex-cli --help'.\n", message.c_str());
-  return 2;
+constexpr TOptionSpec kSetOptions[] = {
+    {"--field", "NAME=VALUE", "--field needs NAME=VALUE",
+     "a field of the editor panel or any ID3v2\n"
+     "text-frame property (see above); repeatable;\n"
+     "an empty VALUE removes the frame"},
+    {"--v1", "NAME=VALUE", "--v1 needs NAME=VALUE",
+     "an ID3v1 field: Title, Artist, Album, Year,\n"
+     "Comment, Track, Genre (by name or number);\n"
+     "repeatable"},
+    {"--remove", "v1|v2|lyrics3", "--remove needs v1, v2 or lyrics3", "remove a whole tag; repeatable"},
+    cli::VersionOption("default: the version the tag was read in,\n"
+                       "2.3 when the file had none"),
+    cli::EncodingOption("default: utf16 for 2.2 and 2.3, utf8 for 2.4;\n"
+                        "2.2 and 2.3 cannot hold utf16be or utf8"),
+    {"--write-tag", "0|1|2", "--write-tag needs 0, 1 or 2",
+     "which tags the --field values go to: 0 ID3v1,\n"
+     "1 ID3v2, 2 both (default: 1, so no ID3v1 tag\n"
+     "is added unasked)"},
+    {"--case", "0-4", "--case needs 0, 1, 2, 3 or 4",
+     "case of the saved texts: 0 unchanged, 1 lower,\n"
+     "2 upper, 3 first letter upper, 4 first letter\n"
+     "of each word upper (default: 0)"},
+    {"--unsync", "", "",
+     "save the ID3v2 tag unsynchronised (default:\n"
+     "not)"},
+    {"--keep-date", "", "",
+     "give each file back its modification time,\n"
+     "to the nanosecond"},
+};
+
+constexpr TOptionSpec kScanOptions[] = {
+    {"--recursive", "", "",
+     "also every folder below FOLDER, hidden ones too;\n"
+     "links to folders are followed, each folder once\n"
+     "(default: FOLDER only)"},
+    {"--hidden", "", "",
+     "also hidden files, names starting with '.'\n"
+     "(default: left out)"},
+    {"--read-tag", "0|1|2", "--read-tag needs a value: 0, 1 or 2",
+     "which tags fill the tag columns: 0 ID3v1 only,\n"
+     "1 ID3v2 only, 2 both, where the ID3v1 tag fills\n"
+     "only the cells the ID3v2 tag left empty\n"
+     "(default: 2)"},
+    {"--json", "", "", "one JSON object per row instead of TSV"},
+};
+
+constexpr TOptionSpec kCopyTagOptions[] = {
+    {"--to", "", "", "the files to paste into follow"},
+    {"--write-tag", "0|1|2", "--write-tag needs 0, 1 or 2",
+     "which tags are pasted: 0 ID3v1, 1 ID3v2, 2 both\n"
+     "(default: 2, whatever SRC has; a kind SRC lacks\n"
+     "leaves that tag of FILE alone)"},
+    {"--lyrics3", "", "",
+     "paste SRC's Lyrics3 block too, replacing FILE's\n"
+     "(default: only the 128-byte ID3v1 tag is pasted and\n"
+     "FILE's Lyrics3 block stays)"},
+    {"--keep-date", "", "",
+     "give each FILE its last-write time back (default:\n"
+     "the time of the paste)"},
+    cli::VersionOption("save the pasted ID3v2 tag again in this version\n"
+                       "(default: pasted as it is)"),
+    cli::EncodingOption("save its text frames again in this encoding\n"
+                        "(default: pasted as it is; with only --encoding\n"
+                        "the version stays)"),
+};
+
+constexpr TOptionSpec kSyncOptions[] = {
+    {"--direction", "v1-to-v2|v2-to-v1", "--direction needs v1-to-v2 or v2-to-v1",
+     "which tag is copied into the other (required)"},
+    {"--overwrite", "", "",
+     "replace every field, also with an empty one\n"
+     "(default: fill only the fields that are empty)"},
+    {"--keep-date", "", "", "give each file its last-write time back"},
+    {"--lyrics3", "", "",
+     "write the ID3v1 tag with Lyrics3 editing on: the\n"
+     "Lyrics3 block is written anew from its fields\n"
+     "(default: it is left as it is)"},
+    cli::VersionOption("for v1-to-v2, as for set (default: the version\n"
+                       "the tag was read in, 2.3 when there was none)"),
+    cli::EncodingOption("for v1-to-v2, as for set (default: utf16 for 2.2\n"
+                        "and 2.3, utf8 for 2.4)"),
+};
+
+constexpr const char* kInfoDescription =
+    "Describe the ID3v2 tag of each file: whether it exists, its version,\n"
+    "size, padding, header flags, extended header and frames. Each line\n"
+    "is {\"file\": PATH, \"id3v2\": {...}}, or {\"file\": PATH, \"error\": MESSAGE}\n"
+    "when the file cannot be read. Messages the tag engine reports while\n"
+    "reading go into a \"warnings\" list on that file's line.\n"
+    "\n"
+    "Inside \"id3v2\" the typed view follows: \"fields\" (every text-frame\n"
+    "property by name), \"web\", \"web_artist\", \"web_commercial\",\n"
+    "\"user_text\", \"user_url\", \"comments\", \"lyrics\", \"pictures\",\n"
+    "\"popularimeter\", \"terms_of_use\", \"play_counter\"; keys are absent\n"
+    "when empty. Beside \"id3v2\" stand \"id3v1\" (its fields, genre number\n"
+    "and name), \"lyrics3\" (the Lyrics3 v2 block and its fields) and \"mpeg\"\n"
+    "(version, layer, bitrate, sampling rate, channel mode, frame count\n"
+    "and length, audio size, duration in seconds and as text).\n";
+
+constexpr const char* kSetDescription =
+    "Save the named fields the way the desktop program saves the fields\n"
+    "checked in its editor panel; every field not named keeps each file's\n"
+    "value (comments, lyrics and pictures too). --field takes the panel's\n"
+    "fields: Title, Artist, Album, Genre, BPM, Composer, Copyright,\n"
+    "EncodedBy, Publisher, RemixArtist (or RemixedBy), Subtitle,\n"
+    "LengthTrack (or TrackLength), ISRC, Lyricist, and\n"
+    "  Track=3/12, Disk=1/2   number, optionally / and the total\n"
+    "  Year=2004              the first four characters (a whole date:\n"
+    "                         RecordingTime=2004-05-31)\n"
+    "  Comment=LANG:DESC:TEXT one comment (repeat for more; the text may\n"
+    "                         hold colons; an empty value removes them all)\n"
+    "  Lyrics=LANG:DESC:TEXT  unsynchronised lyrics, the same way\n"
+    "  Picture=FILE:TYPE:DESC a JPEG, PNG, GIF, BMP or TIFF file, picture\n"
+    "                         type 0-20 (3: front cover); repeatable; an\n"
+    "                         empty value removes every picture\n"
+    "and every other ID3v2 text-frame property by its name (Conductor,\n"
+    "Mood, ...). An empty VALUE removes the frame. ID3v1 fields (--v1\n"
+    "Title, Artist, Album, Year, Comment, Track, Genre by name or number)\n"
+    "are written into the ID3v1 tag whatever --write-tag says. --remove\n"
+    "v1, v2 or lyrics3 removes whole tags (with text-frame properties and\n"
+    "--v1 fields only; v1 and/or v2 alone, with --keep-date if wished, run\n"
+    "through the window's Remove Tags). Each line is {\"file\", \"ok\",\n"
+    "\"version\", \"encoding\", \"fields\", \"v1\", \"removed\"} or {\"file\",\n"
+    "\"error\"}. Every value is\n"
+    "checked before the file is touched: a value the engine refuses (an\n"
+    "invalid number or time stamp, an unknown genre, a track ID3v1 cannot\n"
+    "hold) or a character the encoding or ID3v1 cannot hold is an error for\n"
+    "that file, which is then left as it was. ID3v1 text longer than its\n"
+    "field is cut (with a warning for --v1 fields).\n";
+
+constexpr const char* kScanDescription =
+    "List the .mp1, .mp2 and .mp3 files of FOLDER as the desktop program's\n"
+    "file list shows them: 21 columns (File name, File size, Artist, Title,\n"
+    "Album, Year, Track, Genre, Comment, Duration, Bitrate, Sample rate,\n"
+    "BPM, Disk, Composer, Original artist, URL, Encoded by, Copyright,\n"
+    "Publisher, Date), sorted by file name, ASCII letters regardless of\n"
+    "case (equal names by full path). Output is TSV with the captions as\n"
+    "the header line (a tab, line break or backslash in a cell is written\n"
+    "\\t, \\n, \\r or \\\\), or with --json one object per line whose keys\n"
+    "are \"path\" and the captions, every value a string. Date is the\n"
+    "file's last write in local time, dd/mm/yyyy hh:mm. A summary (files,\n"
+    "total time, total size) and one line per folder or file that could\n"
+    "not be read go to stderr; such a file keeps its row.\n";
+
+constexpr const char* kCopyTagDescription =
+    "Copy the whole tags of SRC (its ID3v2 tag region byte for byte, its\n"
+    "ID3v1 tag with the Lyrics3 block in front of it) and paste them into\n"
+    "every FILE, replacing the tags of the same kind there. Each FILE is\n"
+    "rewritten in one step: on any failure it stays as it was. Each line\n"
+    "is {\"file\", \"ok\", \"source\", \"pasted\": [\"v2\", \"v1\", \"lyrics3\"]}\n"
+    "or {\"file\", \"error\"}; a SRC without any tag is an error on SRC's\n"
+    "line and no FILE is touched.\n";
+
+constexpr const char* kSyncDescription =
+    "Copy Album, Artist, Genre, Title, Track and Year from one tag to the\n"
+    "other. ID3v1 text is Windows-1252 and cut to its field's width; the\n"
+    "ID3v1 track is the number before \"/\" (0 when it is none or above\n"
+    "255); a genre name not in the ID3v1 table leaves the ID3v1 genre as\n"
+    "it was; ID3v1 track 0 gives no ID3v2 track. Each line is {\"file\",\n"
+    "\"ok\", \"direction\", \"written\": \"v1\"|\"v2\"}, or with \"skipped\" instead of\n"
+    "\"written\" when nothing was written (\"no ID3v1 tag\", \"no ID3v2 tag\":\n"
+    "the source tag is missing; \"every field is filled already\"), or\n"
+    "{\"file\", \"error\"}.\n";
+
+const TCommand kCommands[] = {
+    {"info", "FILE...", "Describe the tags and the MPEG audio of each file.", kInfoDescription,
+     {},
+     cli::ParseAndRun<cli::TInfoRequest, cli::ParseInfoArguments, cli::RunInfo>},
+    {"set", "FILE...", "Write fields of the editor panel, ID3v1 fields, or remove whole tags.", kSetDescription,
+     kSetOptions, cli::ParseAndRun<cli::TSetRequest, cli::ParseSetArguments, cli::RunSet>},
+    {"scan", "FOLDER", "List the MP3 files of a folder as the file list shows them (TSV or JSON).",
+     kScanDescription, kScanOptions, cli::ParseAndRun<cli::TScanRequest, cli::ParseScanArguments, cli::RunScan>},
+    {"copy-tag", "SRC --to FILE...", "Paste the tags of one file into others.", kCopyTagDescription,
+     kCopyTagOptions, cli::ParseAndRun<cli::TCopyTagRequest, cli::ParseCopyTagArguments, cli::RunCopyTag>},
+    {"sync", "FILE... --direction v1-to-v2|v2-to-v1",
+     "Copy Album, Artist, Genre, Title, Track and Year from one tag to the other.", kSyncDescription,
+     kSyncOptions, cli::ParseAndRun<cli::TSyncRequest, cli::ParseSyncArguments, cli::RunSync>},
+};
+
+std::string Overview() {
+  std::string out =
+      "Usage: sonivex-cli COMMAND [OPTIONS] FILE...\n"
+      "\n"
+      "Reads and writes the tags of MP3 files (.mp1, .mp2, .mp3). Output is JSON Lines:\n"
+      "one object per file per line, text in UTF-8, numbers as JSON numbers.\n"
+      "\n"
+      "Commands:\n";
+  for (const TCommand& command : kCommands) {
+    out.append("  ").append(command.Name).append(" ").append(command.Operands).append("\n");
+    out.append("      ").append(command.Summary).append("\n");
+  }
+  out +=
+      "\n"
+      "'sonivex-cli COMMAND --help' shows the options of a command and their defaults.\n"
+      "\n"
+      "Options:\n"
+      "  -h, --help     Show this help and exit.\n"
+      "  --version      Show the version and exit.\n"
+      "\n"
+      "The command line never reads or writes the desktop program's settings.\n"
+      "Exit status: 0 when every file succeeded, 1 when some file failed, 2 for a usage error.\n";
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return UsageError("no command given");
-  const std::string command = args.front();
-  if (command == "-h" || command == "--help" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return cli::UsageError("no command given");
+  const std::string& name = args.front();
+  if (name == "-h" || name == "--help" || name == "help") {
+    std::fputs(Overview().c_str(), stdout);
+    return cli::esSuccess;
   }
-  if (command == "--version") {
+  if (name == "--version") {
     std::puts("sonivex-cli " SONIVEX_VERSION);
-    return 0;
+    return cli::esSuccess;
   }
-  if (command == "info") {
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      if (!optionsEnded && a == "--") optionsEnded = true;
-      else if (!optionsEnded && (a == "-h" || a == "--help")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-      } else if (!optionsEnded && a.size() > 1 && a[0] == '-') return UsageError("unknown option " + a);
-      else files.push_back(a);
+  for (const TCommand& command : kCommands) {
+    if (command.Name != name) continue;
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (cli::AsksForHelp(rest)) {
+      std::fputs(cli::CommandHelp(command).c_str(), stdout);
+      return cli::esSuccess;
     }
-    if (files.empty()) return UsageError("info needs at least one FILE");
-    return cli::RunInfo(files);
+    cli::TArguments arguments;
+    if (std::string error = cli::ScanArguments(command, rest, arguments); !error.empty())
+      return cli::UsageError(error);
+    return command.Run(arguments);
   }
-  if (command == "set") {
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    for (const std::string& a : rest)
-      if (a == "-h" || a == "--help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-      } else if (a == "--") {
-        break;
-      }
-    cli::TSetRequest request;
-    const std::string error = cli::ParseSetArguments(rest, request);
-    if (!error.empty()) return UsageError(error);
-    return cli::RunSet(request);
-  }
-  if (command == "copy-tag" || command == "sync") {
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    for (const std::string& a : rest)
-      if (a == "-h" || a == "--help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-      } else if (a == "--") {
-        break;
-      }
-    if (command == "copy-tag") {
-      cli::TCopyTagRequest request;
-      const std::string error = cli::ParseCopyTagArguments(rest, request);
-      if (!error.empty()) return UsageError(error);
-      return cli::RunCopyTag(request);
-    }
-    cli::TSyncRequest request;
-    const std::string error = cli::ParseSyncArguments(rest, request);
-    if (!error.empty()) return UsageError(error);
-    return cli::RunSync(request);
-  }
-  if (command == "scan") {
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    for (const std::string& a : rest)
-      if (a == "-h" || a == "--help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-      } else if (a == "--") {
-        break;
-      }
-    cli::TScanRequest request;
-    const std::string error = cli::ParseScanArguments(rest, request);
-    if (!error.empty()) return UsageError(error);
-    return cli::RunScan(request);
-  }
-  return UsageError("unknown command " + command);
+  return cli::UsageError("unknown command " + name);
 }

@@ -52,24 +52,22 @@ void Flush(std::string& out, bool force) {
 
 }  // namespace
 
-std::string ParseScanArguments(const std::vector<std::string>& args, TScanRequest& request) {
-  bool optionsEnded = false;
+std::string ParseScanArguments(const TArguments& arguments, TScanRequest& request) {
   bool haveFolder = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!optionsEnded && a == "--") optionsEnded = true;
-    else if (!optionsEnded && a == "--recursive") request.Recursive = true;
-    else if (!optionsEnded && a == "--hidden") request.Hidden = true;
-    else if (!optionsEnded && a == "--json") request.Json = true;
-    else if (!optionsEnded && a == "--read-tag") {
-      if (i + 1 == args.size()) return "--read-tag needs a value: 0, 1 or 2";
-      const std::string& v = args[++i];
-      if (v != "0" && v != "1" && v != "2") return "--read-tag must be 0, 1 or 2, not '" + v + "'";
-      request.ReadTag = v[0] - '0';
-    } else if (!optionsEnded && a.size() > 1 && a[0] == '-') return "unknown option " + a;
-    else if (haveFolder) return "scan takes one FOLDER";
-    else {
-      request.Folder = a;
+  for (const TArgument& a : arguments) {
+    if (a.Is("--recursive")) {
+      request.Recursive = true;
+    } else if (a.Is("--hidden")) {
+      request.Hidden = true;
+    } else if (a.Is("--json")) {
+      request.Json = true;
+    } else if (a.Is("--read-tag")) {
+      if (a.Value != "0" && a.Value != "1" && a.Value != "2") return "--read-tag must be 0, 1 or 2, not '" + a.Value + "'";
+      request.ReadTag = a.Value[0] - '0';
+    } else if (haveFolder) {
+      return "scan takes one FOLDER";
+    } else {
+      request.Folder = a.Value;
       haveFolder = true;
     }
   }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "commandline.h"
+
 namespace cli {
 
 struct TScanRequest {
@@ -15,7 +17,7 @@ struct TScanRequest {
 };
 
 // Returns an error text for a usage error, else empty.
-std::string ParseScanArguments(const std::vector<std::string>& args, TScanRequest& request);
+std::string ParseScanArguments(const TArguments& arguments, TScanRequest& request);
 
 // Returns the exit status: 0 when every folder and file was read, 1 otherwise.
 int RunScan(const TScanRequest& request);

@@ -5,16 +5,15 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <span>
 #include <stdexcept>
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include "frametable.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "jsonwriter.h"
-#include "filerewrite.h"
 #include "mainsettings.h"
 #include "tagoperations.h"
 #include "textcodec.h"
@@ -166,58 +165,44 @@ std::string AddField(const TFieldAssignment& field, TSetRequest& request) {
 
 }  // namespace
 
-std::string ParseSetArguments(const std::vector<std::string>& args, TSetRequest& request) {
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto next = [&](std::string& value) {
-      if (i + 1 >= args.size()) return false;
-      value = args[++i];
-      return true;
-    };
-    std::string value;
-    if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
-      request.Files.push_back(a);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--field") {
-      if (!next(value)) return "--field needs NAME=VALUE";
+std::string ParseSetArguments(const TArguments& arguments, TSetRequest& request) {
+  for (const TArgument& a : arguments) {
+    const std::string& value = a.Value;
+    if (a.Option == nullptr) {
+      request.Files.push_back(value);
+    } else if (a.Is("--field")) {
       const size_t eq = value.find('=');
       if (eq == std::string::npos) return "--field needs NAME=VALUE, got " + value;
       TFieldAssignment field{value.substr(0, eq), value.substr(eq + 1)};
       if (std::string error = AddField(field, request); !error.empty()) return error;
       request.Fields.push_back(std::move(field));
-    } else if (a == "--v1") {
-      if (!next(value)) return "--v1 needs NAME=VALUE";
+    } else if (a.Is("--v1")) {
       const size_t eq = value.find('=');
       if (eq == std::string::npos) return "--v1 needs NAME=VALUE, got " + value;
       TFieldAssignment field{value.substr(0, eq), value.substr(eq + 1)};
       if (!IsV1FieldName(field.Name)) return "unknown ID3v1 field " + field.Name;
       request.V1Fields.push_back(std::move(field));
-    } else if (a == "--remove") {
-      if (!next(value)) return "--remove needs v1, v2 or lyrics3";
+    } else if (a.Is("--remove")) {
       if (value == "v1") request.RemoveV1 = true;
       else if (value == "v2") request.RemoveV2 = true;
       else if (value == "lyrics3") request.RemoveLyrics3 = true;
       else return "--remove needs v1, v2 or lyrics3, got " + value;
-    } else if (std::string error; ParseWriteOption(a, next, request.Options, error)) {
-      if (!error.empty()) return error;
-    } else if (a == "--write-tag") {
-      if (!next(value) || value.size() != 1 || value[0] < '0' || value[0] > '2') return "--write-tag needs 0, 1 or 2";
+    } else if (a.Is("--write-tag")) {
+      if (value.size() != 1 || value[0] < '0' || value[0] > '2') return "--write-tag needs 0, 1 or 2";
       request.WriteTag = value[0] - '0';
       request.SaveOptionsGiven = true;
-    } else if (a == "--case") {
-      if (!next(value) || value.size() != 1 || value[0] < '0' || value[0] > '4') return "--case needs 0, 1, 2, 3 or 4";
+    } else if (a.Is("--case")) {
+      if (value.size() != 1 || value[0] < '0' || value[0] > '4') return "--case needs 0, 1, 2, 3 or 4";
       request.CaseLetters = value[0] - '0';
       request.SaveOptionsGiven = true;
-    } else if (a == "--unsync") {
+    } else if (a.Is("--unsync")) {
       request.Unsynchronise = true;
       request.SaveOptionsGiven = true;
-    } else if (a == "--keep-date") {
+    } else if (a.Is("--keep-date")) {
       // Also for a removal, so not one of the save options a removal refuses.
       request.KeepDate = true;
-    } else {
-      return "unknown option " + a;
+    } else if (std::string error = ParseWriteOption(a, request.Options); !error.empty()) {
+      return error;
     }
   }
   if (request.Files.empty()) return "set needs at least one FILE";
@@ -381,19 +366,23 @@ namespace {
 constexpr const char* kLyrics3RemovedToo =
     "the Lyrics3 block in front of the ID3v1 tag was removed with it: without the tag no reader finds it";
 
-// The line of one file.
-// `lyrics3Too`: a Lyrics3 block that was not asked for went with the ID3v1 tag.
-// `dropped`: the frames the version saved has no place for, left out of the tag.
-std::string ResultLine(const std::string& path, const TSetRequest& request, const std::string& error,
-                       TID3v2VersionToSave version, TID3v2Encoding encoding, std::vector<std::string> warnings,
-                       bool lyrics3Too = false, const std::vector<std::string>& dropped = {}) {
-  TJsonWriter json;
-  json.BeginObject();
-  json.Key("file").Value(path);
+// What a write of one file tells its line besides the request.
+struct TSetOutcome {
+  TID3v2VersionToSave Version = ive2_3;
+  TID3v2Encoding Encoding = ienUTF_16;
+  // A Lyrics3 block that was not asked for went with the ID3v1 tag.
+  bool Lyrics3Too = false;
+  // The frames the version saved has no place for, left out of the tag.
+  std::vector<std::string> Dropped;
+};
+
+// The keys of one file's line after "file".
+void WriteResult(TJsonWriter& json, const TSetRequest& request, const std::string& error, const TSetOutcome& outcome,
+                 std::vector<std::string>& warnings) {
   if (error.empty()) {
     json.Key("ok").Value(true);
-    json.Key("version").Value(VersionName(version));
-    json.Key("encoding").Value(EncodingName(encoding));
+    json.Key("version").Value(VersionName(outcome.Version));
+    json.Key("encoding").Value(EncodingName(outcome.Encoding));
     json.Key("fields").BeginArray();
     for (const TFieldAssignment& field : request.Fields) json.Value(field.Name);
     json.EndArray();
@@ -403,23 +392,19 @@ std::string ResultLine(const std::string& path, const TSetRequest& request, cons
     json.Key("removed").BeginArray();
     if (request.RemoveV1) json.Value("v1");
     if (request.RemoveV2) json.Value("v2");
-    if (request.RemoveLyrics3 || lyrics3Too) json.Value("lyrics3");
+    if (request.RemoveLyrics3 || outcome.Lyrics3Too) json.Value("lyrics3");
     json.EndArray();
-    if (lyrics3Too && !request.RemoveLyrics3) warnings.push_back(kLyrics3RemovedToo);
+    if (outcome.Lyrics3Too && !request.RemoveLyrics3) warnings.push_back(kLyrics3RemovedToo);
     // Only when there are any: a save in the version read never drops a frame, and the
     // line stays as it was for every script that compares it whole.
-    if (!dropped.empty()) {
+    if (!outcome.Dropped.empty()) {
       json.Key("dropped").BeginArray();
-      for (const std::string& name : dropped) json.Value(name);
+      for (const std::string& name : outcome.Dropped) json.Value(name);
       json.EndArray();
     }
   } else {
     json.Key("ok").Value(false);
-    json.Key("error").Value(error);
   }
-  WriteWarnings(json, warnings);
-  json.EndObject();
-  return json.Text();
 }
 
 // One writer for every file of a run: its tags keep their read buffers, which otherwise
@@ -431,183 +416,127 @@ app::TTagWriter& Writer() {
 
 // The fields through the editor's save: only the named fields are checked, so every
 // other field keeps the file's value.
-std::string SaveFile(const std::string& path, const TSetRequest& request, bool& ok) {
-  std::vector<std::string> warnings;
-  const TTagErrorHandler previous = SetTagErrorHandler(
-      [&](const std::string&, const std::string& text) { warnings.push_back(text); });
+void SaveFile(const std::string& path, const TSetRequest& request, std::vector<std::string>& warnings,
+              TSetOutcome& outcome) {
   const bool fields = !request.Fields.empty();
   const bool panelToV1 = fields && (request.WriteTag == app::rtID3v1 || request.WriteTag == app::rtBoth);
   const bool writeV1 = panelToV1 || !request.V1Fields.empty();
   const bool writeV2 = fields && (request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth);
-  TID3v2VersionToSave version = request.Options.Version.value_or(ive2_3);
-  TID3v2Encoding encoding = request.Options.Encoding.value_or(DefaultEncoding(version));
-  std::string error;
-  try {
-    error = CheckFile(path);
-    if (error.empty()) {
-      app::TTagWriter& writer = Writer();
-      writer.ID3v1Tag.SetEditLyrics(false);
-      app::TSaveSettings& settings = writer.Settings;
-      settings.WriteTag = writeV1 && writeV2 ? app::rtBoth : writeV2 ? app::rtID3v2 : app::rtID3v1;
-      settings.UnsynchroniseID3 = request.Unsynchronise;
-      settings.ModifyFileDate = request.KeepDate;
-      settings.CaseLetters = request.CaseLetters;
-      settings.InitialCapsMask = app::DefaultInitialCapsMask();
-      settings.RefuseLossyID3v1 = true;
-      TID3v2Tag& tag = writer.ID3v2Tag;
-      size_t opened = 0;
-      writer.AfterOpen = [&] {
-        if (writeV2) {
-          const std::string refused =
-              ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
-          if (!refused.empty()) throw std::runtime_error(refused);
-          version = tag.VersionToSave();
-          encoding = tag.Encoding();
-        }
-        // What the engine reports from here on is a value it refused.
-        opened = warnings.size();
-        TSetRequest properties;
-        properties.Fields = request.Properties;
-        if (std::string refused = Apply(tag, properties, warnings); !refused.empty())
-          throw std::runtime_error(refused);
-      };
-      writer.BeforeCommit = [&] {
-        if (warnings.size() > opened) throw std::runtime_error(warnings[opened]);
-        if (std::string refused = ApplyV1(writer.ID3v1Tag, request, warnings); !refused.empty())
-          throw std::runtime_error(refused);
-      };
-      const app::TEditorChecks none{};
-      writer.Save(QFile::decodeName(QByteArray::fromStdString(path)), request.Values, &request.Checks,
-                  panelToV1 ? nullptr : &none);
+  outcome.Version = request.Options.Version.value_or(ive2_3);
+  outcome.Encoding = request.Options.Encoding.value_or(DefaultEncoding(outcome.Version));
+  app::TTagWriter& writer = Writer();
+  writer.ID3v1Tag.SetEditLyrics(false);
+  app::TSaveSettings& settings = writer.Settings;
+  settings.WriteTag = writeV1 && writeV2 ? app::rtBoth : writeV2 ? app::rtID3v2 : app::rtID3v1;
+  settings.UnsynchroniseID3 = request.Unsynchronise;
+  settings.ModifyFileDate = request.KeepDate;
+  settings.CaseLetters = request.CaseLetters;
+  settings.InitialCapsMask = app::DefaultInitialCapsMask();
+  settings.RefuseLossyID3v1 = true;
+  TID3v2Tag& tag = writer.ID3v2Tag;
+  size_t opened = 0;
+  writer.AfterOpen = [&] {
+    if (writeV2) {
+      const std::string refused =
+          ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
+      if (!refused.empty()) throw std::runtime_error(refused);
+      outcome.Version = tag.VersionToSave();
+      outcome.Encoding = tag.Encoding();
     }
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  SetTagErrorHandler(previous);
-  ok = error.empty();
-  static const std::vector<std::string> none;
-  return ResultLine(path, request, error, version, encoding, warnings, false,
-                    ok && writeV2 ? Writer().ID3v2Tag.DroppedFrames() : none);
+    // What the engine reports from here on is a value it refused.
+    opened = warnings.size();
+    TSetRequest properties;
+    properties.Fields = request.Properties;
+    if (std::string refused = Apply(tag, properties, warnings); !refused.empty()) throw std::runtime_error(refused);
+  };
+  writer.BeforeCommit = [&] {
+    if (warnings.size() > opened) throw std::runtime_error(warnings[opened]);
+    if (std::string refused = ApplyV1(writer.ID3v1Tag, request, warnings); !refused.empty())
+      throw std::runtime_error(refused);
+  };
+  const app::TEditorChecks none{};
+  writer.Save(QFile::decodeName(QByteArray::fromStdString(path)), request.Values, &request.Checks,
+              panelToV1 ? nullptr : &none);
+  if (writeV2) outcome.Dropped = tag.DroppedFrames();
 }
 
-// Removing whole tags, with the text-frame properties and ID3v1 fields written beside.
-std::string RemoveAndSetFile(const std::string& path, const TSetRequest& request, bool& ok) {
-  std::vector<std::string> warnings;
-  const TTagErrorHandler previous = SetTagErrorHandler(
-      [&](const std::string&, const std::string& text) { warnings.push_back(text); });
-  std::string error;
-  TID3v2Tag tag;
-  TID3v2VersionToSave version = ive2_3;
-  TID3v2Encoding encoding = ienUTF_16;
-  bool lyrics3Too = false;
-  try {
-    error = CheckFile(path);
-    if (error.empty()) {
-      tag.SetFileName(path);
-      tag.Open();
-      error = ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
-      version = tag.VersionToSave();
-      encoding = tag.Encoding();
-      if (error.empty()) {
-        TID3v1Tag v1;
-        v1.SetName("ID3v1Tag");
-        v1.SetFileName(path);
-        v1.Open();
-        // Everything is checked in memory before the file is touched, so a refused
-        // value leaves it as it was.
-        error = Apply(tag, request, warnings);
-        if (error.empty()) error = ApplyV1(v1, request, warnings);
-        if (error.empty()) {
-          // Fields written into a file that is no MPEG audio would damage it.
-          if (!request.Fields.empty() || !request.V1Fields.empty())
-            app::RefuseOtherContent(SystemFileSystem(), path);
-          lyrics3Too = request.RemoveV1 && v1.Exists() && v1.Lyrics().Exists();
-          // Both ends are planned first and written in one step, as the editor saves: a
-          // failure leaves the file as it was.
-          TID3v1Tag::TFileTail tail;
-          bool endPlanned = false;
-          if (request.RemoveV1) {
-            v1.SetEditLyrics(request.RemoveLyrics3);
-            endPlanned = v1.PlanErase(tail);
-          } else if (request.RemoveLyrics3) {
-            v1.SetEditLyrics(true);
-            if (v1.Exists() || !request.V1Fields.empty()) {
-              v1.Lyrics().Fields().Clear();
-              endPlanned = v1.PlanCommit(tail);
-            } else {
-              endPlanned = v1.PlanErase(tail);
-            }
-          } else if (!request.V1Fields.empty()) {
-            endPlanned = v1.PlanCommit(tail);
-          }
-          // A tag without frames is erased by Commit.
-          if (request.RemoveV2) tag.Frames().Clear();
-          TID3v2Tag::TRegionPlan region;
-          const bool startPlanned = (request.RemoveV2 || !request.Fields.empty()) && tag.PlanCommit(region);
-          if (endPlanned || startPlanned) {
-            TFileSystem& fs = SystemFileSystem();
-            const TFileStatus status = MakeOwnerWritable(fs, path);
-            // An end that is not planned stays as it is: an empty end at the file's end.
-            const std::span<const uint8_t> oldTail =
-                endPlanned ? std::span<const uint8_t>(tail.Old) : std::span<const uint8_t>();
-            const std::span<const uint8_t> newTail = endPlanned ? std::span<const uint8_t>(tail.Bytes) : oldTail;
-            if (status.Exists) {
-              WriteFileEnds(fs, path,
-                            {startPlanned ? region.Region.Span() : std::span<const uint8_t>(),
-                             startPlanned ? region.OldRegion : 0, endPlanned ? tail.Base : status.Size, oldTail,
-                             newTail},
-                            status);
-              if (endPlanned) {
-                if (request.RemoveV1 || (request.RemoveLyrics3 && !(v1.Exists() || !request.V1Fields.empty())))
-                  v1.FinishErase();
-                else
-                  v1.FinishCommit();
-              }
-              if (startPlanned) tag.FinishCommit(region);
-            }
-          }
-        }
-      }
-    }
-  } catch (const std::exception& e) {
-    error = e.what();
+// Removing whole tags, with the text-frame properties and ID3v1 fields written beside,
+// through the editor's save: the fields go in as properties of the open tags (no field
+// of the panel is checked), and the tags named are taken out in the same single write,
+// so a failure leaves the file as it was.
+void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std::vector<std::string>& warnings,
+                       TSetOutcome& outcome) {
+  const bool writeV2 = request.RemoveV2 || !request.Fields.empty();
+  // The line names the version and encoding of the ID3v2 tag as read and as the options
+  // make it, whether it is written or not; an ID3v2 tag that is not written is read for
+  // that alone.
+  TID3v2Tag readOnly;
+  if (!writeV2) {
+    readOnly.SetFileName(path);
+    readOnly.Open();
+    const std::string refused =
+        ApplyWriteOptions(request.Options, readOnly.Header().Exists() ? readOnly.Header().MajorVersion() : 0, readOnly);
+    outcome.Version = readOnly.VersionToSave();
+    outcome.Encoding = readOnly.Encoding();
+    if (!refused.empty()) throw std::runtime_error(refused);
   }
-  SetTagErrorHandler(previous);
-
-  ok = error.empty();
-  return ResultLine(path, request, error, version, encoding, warnings, ok && lyrics3Too, tag.DroppedFrames());
+  app::TTagWriter& writer = Writer();
+  // A Lyrics3 block without a tag in front goes only when it is asked for.
+  writer.ID3v1Tag.SetEditLyrics(request.RemoveLyrics3);
+  app::TSaveSettings& settings = writer.Settings;
+  settings = app::TSaveSettings();
+  settings.WriteTag = writeV2 ? app::rtBoth : app::rtID3v1;
+  TID3v2Tag& tag = writer.ID3v2Tag;
+  TID3v1Tag& v1 = writer.ID3v1Tag;
+  // The engine's messages about the properties of a removal never named the ID3v2 tag;
+  // the lines of scripts stay as they were.
+  tag.SetName({});
+  const auto named = qScopeGuard([&tag] { tag.SetName("ID3v2Tag"); });
+  writer.AfterOpen = [&] {
+    if (!writeV2) return;
+    const std::string refused =
+        ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
+    outcome.Version = tag.VersionToSave();
+    outcome.Encoding = tag.Encoding();
+    if (!refused.empty()) throw std::runtime_error(refused);
+    // The tag keeps being unsynchronised or not, as it was read.
+    settings.UnsynchroniseID3 = tag.Header().Flags().Has(hfUnsynchronisation);
+    if (std::string error = Apply(tag, request, warnings); !error.empty()) throw std::runtime_error(error);
+  };
+  app::TTagWriter::TRemoval removal;
+  removal.ID3v2 = request.RemoveV2;
+  removal.TakesAwayOnly = request.Fields.empty() && request.V1Fields.empty();
+  writer.BeforeCommit = [&] {
+    if (std::string error = ApplyV1(v1, request, warnings); !error.empty()) throw std::runtime_error(error);
+    if (request.RemoveV1) {
+      removal.ID3v1 = true;
+      outcome.Lyrics3Too = v1.Exists() && v1.Lyrics().Exists();
+    } else if (request.RemoveLyrics3) {
+      // The ID3v1 tag stays (or is written for the --v1 fields) without the block;
+      // without either, the block at the end is erased.
+      if (v1.Exists() || !request.V1Fields.empty()) v1.Lyrics().Fields().Clear();
+      else removal.ID3v1 = true;
+    }
+  };
+  const app::TEditorChecks none{};
+  writer.Save(QFile::decodeName(QByteArray::fromStdString(path)), app::TEditorValues(), &none, &none, &removal);
+  if (writeV2) outcome.Dropped = tag.DroppedFrames();
 }
 
 // Removing the ID3v1 and/or the ID3v2 tag and nothing else: the Remove Tags action of
 // the window, through the same logic; the Lyrics3 block goes with the ID3v1 tag when
-// asked.
-std::string RemoveFile(const std::string& path, const TSetRequest& request, bool& ok) {
-  std::vector<std::string> warnings;
-  const TTagErrorHandler previous = SetTagErrorHandler(
-      [&](const std::string&, const std::string& text) { warnings.push_back(text); });
-  std::string error;
-  bool lyrics3Too = false;
-  try {
-    error = CheckFile(path);
-    if (error.empty()) {
-      app::TTagWriter writer;
-      writer.ID3v1Tag.SetName("ID3v1Tag");
-      writer.ID3v2Tag.SetName("ID3v2Tag");
-      writer.ID3v1Tag.SetEditLyrics(request.RemoveLyrics3);
-      writer.Settings.ModifyFileDate = request.KeepDate;
-      app::TTagOperations operations(writer);
-      const int removeTag = request.RemoveV1 && request.RemoveV2 ? app::rtBoth
-                            : request.RemoveV1                   ? app::rtID3v1
-                                                                 : app::rtID3v2;
-      lyrics3Too = operations.RemoveFileTags(QFile::decodeName(QByteArray::fromStdString(path)), removeTag).Lyrics3;
-    }
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  SetTagErrorHandler(previous);
-  ok = error.empty();
-  // Nothing is saved, so the line names the defaults.
-  return ResultLine(path, request, error, ive2_3, ienUTF_16, warnings, ok && lyrics3Too);
+// asked. Nothing is saved, so the line names the defaults.
+void RemoveFile(const std::string& path, const TSetRequest& request, TSetOutcome& outcome) {
+  app::TTagWriter writer;
+  writer.ID3v1Tag.SetName("ID3v1Tag");
+  writer.ID3v2Tag.SetName("ID3v2Tag");
+  writer.ID3v1Tag.SetEditLyrics(request.RemoveLyrics3);
+  writer.Settings.ModifyFileDate = request.KeepDate;
+  app::TTagOperations operations(writer);
+  const int removeTag = request.RemoveV1 && request.RemoveV2 ? app::rtBoth
+                        : request.RemoveV1                   ? app::rtID3v1
+                                                             : app::rtID3v2;
+  outcome.Lyrics3Too = operations.RemoveFileTags(QFile::decodeName(QByteArray::fromStdString(path)), removeTag).Lyrics3;
 }
 
 }  // namespace
@@ -617,20 +546,32 @@ bool IsPlainRemoval(const TSetRequest& request) {
          request.Fields.empty() && request.V1Fields.empty();
 }
 
-std::string SetFile(const std::string& path, const TSetRequest& request, bool& ok) {
-  if (IsPlainRemoval(request)) return RemoveFile(path, request, ok);
-  if (request.RemoveV1 || request.RemoveV2 || request.RemoveLyrics3) return RemoveAndSetFile(path, request, ok);
-  return SaveFile(path, request, ok);
+std::string SetFile(const std::string& path, const TSetRequest& request, TJsonWriter& json,
+                    std::vector<std::string>& warnings) {
+  TSetOutcome outcome;
+  std::string error;
+  try {
+    error = CheckFile(path);
+    if (!error.empty()) {
+    } else if (IsPlainRemoval(request)) {
+      RemoveFile(path, request, outcome);
+    } else if (request.RemoveV1 || request.RemoveV2 || request.RemoveLyrics3) {
+      RemoveAndSaveFile(path, request, warnings, outcome);
+    } else {
+      SaveFile(path, request, warnings, outcome);
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  WriteResult(json, request, error, outcome, warnings);
+  return error;
 }
 
 int RunSet(const TSetRequest& request) {
-  bool allOk = true;
-  for (const std::string& file : request.Files) {
-    bool ok = false;
-    PrintLine(SetFile(file, request, ok));
-    allOk = allOk && ok;
-  }
-  return allOk ? 0 : 1;
+  return RunPerFile(request.Files, [&request](const std::string& path, TJsonWriter& json,
+                                              std::vector<std::string>& warnings) {
+    return SetFile(path, request, json, warnings);
+  });
 }
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commandline.h"
 #include "tagsave.h"
 #include "writeoptions.h"
 
@@ -42,11 +43,13 @@ struct TSetRequest {
 bool IsPlainRemoval(const TSetRequest& request);
 
 // Parses the arguments after "set"; returns an empty string or the usage error.
-std::string ParseSetArguments(const std::vector<std::string>& args, TSetRequest& request);
+std::string ParseSetArguments(const TArguments& arguments, TSetRequest& request);
 
-// Writes one file; returns its JSON line and sets `ok`. A file the engine or the
-// chosen encoding refuses is left untouched.
-std::string SetFile(const std::string& path, const TSetRequest& request, bool& ok);
+// The step of one file: writes it and the keys of its line ("ok", "version", ...), or
+// returns the error ("ok": false written). A file the engine or the chosen encoding
+// refuses is left untouched.
+std::string SetFile(const std::string& path, const TSetRequest& request, TJsonWriter& json,
+                    std::vector<std::string>& warnings);
 
 int RunSet(const TSetRequest& request);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commandline.h"
 #include "tagoperations.h"
 #include "writeoptions.h"
 
@@ -21,7 +22,7 @@ struct TSyncRequest {
 };
 
 // Parses the arguments after "sync"; returns an empty string or the usage error.
-std::string ParseSyncArguments(const std::vector<std::string>& args, TSyncRequest& request);
+std::string ParseSyncArguments(const TArguments& arguments, TSyncRequest& request);
 
 int RunSync(const TSyncRequest& request);
 

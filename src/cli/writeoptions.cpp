@@ -55,19 +55,11 @@ bool VersionAllows(TID3v2VersionToSave version, TID3v2Encoding encoding) {
   return version == ive2_4 || encoding == ienISO_8859_1 || encoding == ienUTF_16;
 }
 
-bool ParseWriteOption(const std::string& option, const std::function<bool(std::string&)>& next,
-                      TWriteOptions& options, std::string& error) {
-  std::string value;
-  if (option == "--version") {
-    if (!next(value) || !(options.Version = ParseVersion(value))) error = "--version needs 2.2, 2.3 or 2.4";
-    return true;
-  }
-  if (option == "--encoding") {
-    if (!next(value) || !(options.Encoding = ParseEncoding(value)))
-      error = "--encoding needs latin1, utf16, utf16be or utf8";
-    return true;
-  }
-  return false;
+std::string ParseWriteOption(const TArgument& argument, TWriteOptions& options) {
+  if (argument.Is("--version") && !(options.Version = ParseVersion(argument.Value))) return std::string(kVersionNeeds);
+  if (argument.Is("--encoding") && !(options.Encoding = ParseEncoding(argument.Value)))
+    return std::string(kEncodingNeeds);
+  return {};
 }
 
 std::string CheckVersionEncoding(TID3v2VersionToSave version, TID3v2Encoding encoding) {

@@ -1,11 +1,11 @@
 #pragma once
 // The options every writing command shares: the version and encoding a tag is saved in.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "commandline.h"
 #include "id3types.h"
 
 namespace tags {
@@ -19,11 +19,19 @@ struct TWriteOptions {
   std::optional<tags::TID3v2Encoding> Encoding;      // --encoding; unset: by version
 };
 
-// Handles --version and --encoding, the options every writing command shares; `next`
-// takes the option's value. False when `option` is neither; true otherwise, with
-// `error` empty or the usage error.
-bool ParseWriteOption(const std::string& option, const std::function<bool(std::string&)>& next,
-                      TWriteOptions& options, std::string& error);
+// The entries of --version and --encoding in a command's options, with their help.
+inline constexpr std::string_view kVersionNeeds = "--version needs 2.2, 2.3 or 2.4";
+inline constexpr std::string_view kEncodingNeeds = "--encoding needs latin1, utf16, utf16be or utf8";
+constexpr TOptionSpec VersionOption(std::string_view help) {
+  return {"--version", "2.2|2.3|2.4", kVersionNeeds, help};
+}
+constexpr TOptionSpec EncodingOption(std::string_view help) {
+  return {"--encoding", "latin1|utf16|utf16be|utf8", kEncodingNeeds, help};
+}
+
+// Takes --version and --encoding, the options every writing command shares, into
+// `options`; returns the usage error, or empty (also for any other argument).
+std::string ParseWriteOption(const TArgument& argument, TWriteOptions& options);
 
 // "2.2", "2.3", "2.4".
 std::optional<tags::TID3v2VersionToSave> ParseVersion(std::string_view text);

@@ -22,6 +22,22 @@ TTagErrorHandler SetTagErrorHandler(TTagErrorHandler handler) {
   return previous;
 }
 
+TTagErrorHandler QuietTagErrorHandler() {
+  return [](const std::string&, const std::string&) {};
+}
+
+TTagErrorHandler CollectingTagErrorHandler(std::vector<std::string>& texts) {
+  return [&texts](const std::string&, const std::string& text) { texts.push_back(text); };
+}
+
+TScopedTagErrorHandler::TScopedTagErrorHandler(TTagErrorHandler handler)
+    : Previous_(SetTagErrorHandler(std::move(handler))) {}
+
+TScopedTagErrorHandler::TScopedTagErrorHandler(std::vector<std::string>& texts)
+    : TScopedTagErrorHandler(CollectingTagErrorHandler(texts)) {}
+
+TScopedTagErrorHandler::~TScopedTagErrorHandler() { SetTagErrorHandler(std::move(Previous_)); }
+
 void ShowTagError(const std::string& message, const TComponent* tag) {
   const std::string text =
       (tag != nullptr && !tag->Name().empty()) ? tag->Name() + ": " + message : message;

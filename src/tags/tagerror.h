@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tags {
 
@@ -26,6 +27,28 @@ using TTagErrorHandler = std::function<void(const std::string& caption, const st
 
 // Installs `handler` (an empty one restores the default) and returns the previous one.
 TTagErrorHandler SetTagErrorHandler(TTagErrorHandler handler);
+
+// A handler that drops every message.
+TTagErrorHandler QuietTagErrorHandler();
+// A handler that appends the text of every message to `texts`, which must outlive it.
+TTagErrorHandler CollectingTagErrorHandler(std::vector<std::string>& texts);
+
+// Installs a handler for as long as it lives and gives the previous one back when it
+// goes, also when an exception leaves its scope, so a caller that routes the messages of
+// one file somewhere never leaves its handler behind for the next caller. Scopes nest:
+// each restores what the one outside it had installed.
+class TScopedTagErrorHandler {
+ public:
+  explicit TScopedTagErrorHandler(TTagErrorHandler handler);
+  // Collects the text of every message into `texts`.
+  explicit TScopedTagErrorHandler(std::vector<std::string>& texts);
+  ~TScopedTagErrorHandler();
+  TScopedTagErrorHandler(const TScopedTagErrorHandler&) = delete;
+  TScopedTagErrorHandler& operator=(const TScopedTagErrorHandler&) = delete;
+
+ private:
+  TTagErrorHandler Previous_;
+};
 
 // Text is "<component name>: <message>" when a named component is given.
 void ShowTagError(const std::string& message, const TComponent* tag = nullptr);

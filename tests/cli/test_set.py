@@ -251,6 +251,40 @@ class SetTest(unittest.TestCase):
         with open(path, "rb") as f:
             self.assertEqual(f.read(), AUDIO, "removing what is not there adds nothing")
 
+    def test_removing_beside_fields_changes_only_what_it_names(self):
+        lyrics = b"LYRICSBEGIN" + b"LYR00005la la" + b"000024" + b"LYRICS200"
+        v1 = b"TAG" + b"Title".ljust(30, b"\0") + bytes(94) + b"\x11"
+        unsynchronised = base.tag(3, base.frame23(b"TIT2", b"\x00two"), flags=0x80, padding=20)
+        v24 = base.tag(4, base.frame24(b"TIT2", b"\x03vier"), padding=10)
+        text = "Notes about the concert, nothing to hear.\n".encode() * 40
+        # An ID3v2 tag that is not written is still the one the line names.
+        path = self.write("v24.mp3", v24 + AUDIO + lyrics + v1)
+        rc, [line], _ = run("set", path, "--remove", "lyrics3")
+        self.assertEqual((rc, line["version"], line["encoding"]), (0, "2.4", "utf8"), line)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), v24 + AUDIO + v1)
+        # The tag written beside a removal keeps being unsynchronised.
+        path = self.write("unsync.mp3", unsynchronised + AUDIO + lyrics + v1)
+        rc, [line], _ = run("set", path, "--remove", "v1", "--field", "Title=t")
+        self.assertEqual(rc, 0, line)
+        self.assertEqual(line["removed"], ["v1", "lyrics3"])
+        info = self.info_all(path)
+        self.assertEqual(info["id3v2"]["flags"], ["hfUnsynchronisation"])
+        self.assertEqual(info["id3v2"]["fields"]["Title"], "t")
+        self.assertFalse(info["id3v1"]["exists"])
+        # A value the engine refuses is named by its field, and the file stays as it was.
+        path = self.write("bpm.mp3", unsynchronised + AUDIO + v1)
+        rc, [line], _ = run("set", path, "--remove", "v1", "--field", "BPM=12a")
+        self.assertEqual((rc, line["error"]), (1, 'BPM: "12a" is not a valid integer value'))
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), unsynchronised + AUDIO + v1)
+        # Taking a block away is no write into a file of another format: it is not refused.
+        path = self.write("text.mp3", text + lyrics + v1)
+        rc, [line], _ = run("set", path, "--remove", "lyrics3")
+        self.assertEqual(rc, 0, line)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), text + v1)
+
     def test_a_file_of_another_format_is_refused_and_left_as_it_was(self):
         v2 = base.tag(3, base.frame23(b"TIT2", b"\x00old"), padding=20)
         v1 = b"TAG" + b"Old".ljust(30, b"\0") + bytes(94) + b"\x11"

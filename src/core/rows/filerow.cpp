@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include "tagerror.h"
 #include "textcodec.h"
 
 namespace app {
@@ -44,22 +45,13 @@ const QString kGoneText = QStringLiteral("The file no longer exists");
 QString Wide(const std::u16string& text) { return QString::fromStdU16String(text); }
 QString Ansi(const std::string& bytes) { return QString::fromStdU16String(tags::AnsiToWide(bytes)); }
 
-// While it lives, the engine's reports go into the message list of the file being read
-// instead of a box or stderr: a scan of thousands of files must not stop at each one.
-class TMessageSink {
- public:
-  TMessageSink(std::vector<TScanMessage>& messages, const QString& path) {
-    Previous_ = tags::SetTagErrorHandler([&messages, &path](const std::string&, const std::string& text) {
-      messages.push_back({TScanMessage::mkWarning, path, QString::fromStdString(text)});
-    });
-  }
-  ~TMessageSink() { tags::SetTagErrorHandler(std::move(Previous_)); }
-  TMessageSink(const TMessageSink&) = delete;
-  TMessageSink& operator=(const TMessageSink&) = delete;
-
- private:
-  tags::TTagErrorHandler Previous_;
-};
+// The engine's reports go into the message list of the file being read instead of a box
+// or stderr: a scan of thousands of files must not stop at each one.
+tags::TTagErrorHandler IntoMessages(std::vector<TScanMessage>& messages, const QString& path) {
+  return [&messages, &path](const std::string&, const std::string& text) {
+    messages.push_back({TScanMessage::mkWarning, path, QString::fromStdString(text)});
+  };
+}
 
 // The first character of a locale pattern that is neither a letter, a blank nor quoted, else `fallback`.
 QChar SeparatorIn(const QString& pattern, QChar fallback) {
@@ -390,7 +382,7 @@ TFileRow ReadFileRow(TFileReader& reader, const TFileRecord& record, int readTag
   row.Cells[fcDate] = FormatFileDate(record.Time, separators);
 
   const std::string path = NativePath(row.Data.Path);
-  const TMessageSink sink(messages, row.Data.Path);
+  const tags::TScopedTagErrorHandler sink(IntoMessages(messages, row.Data.Path));
   bool failed = false;
   // Close runs whatever happened: no file stays open between files, and a component
   // left active would carry this file's values into the next row.
@@ -443,7 +435,7 @@ bool ID3RefreshInformation(TFileReader& reader, const QString& fileName, std::sp
                            TFileData& data, int readTag, std::vector<TScanMessage>& messages,
                            TDateSeparators separators, const std::function<void()>& whileOpen) {
   const std::string path = NativePath(fileName);
-  const TMessageSink sink(messages, fileName);
+  const tags::TScopedTagErrorHandler sink(IntoMessages(messages, fileName));
   bool failed = false;
   tags::TID3v2Tag& v2 = reader.ID3v2Tag;
   tags::TID3v1Tag& v1 = reader.ID3v1Tag;

@@ -15,6 +15,7 @@
 
 #include "filerewrite.h"
 #include "frametable.h"
+#include "tagerror.h"
 #include "textcodec.h"
 
 namespace app {
@@ -42,21 +43,6 @@ tags::TMemoryStream ToStream(const QByteArray& bytes) {
 }
 
 bool Checked(const TEditorChecks* checks, TEditorField field) { return checks == nullptr || (*checks)[field]; }
-
-// While it lives, the engine's messages are dropped. An unchanged field is written back
-// only to store it in an encoding the version saved can read: a stored value the engine
-// would refuse now (a BPM of "120.5") stays as it is, and the user, who did not touch the
-// field, is not asked about it in every file of the batch.
-class TQuietEngine {
- public:
-  TQuietEngine() : Previous_(tags::SetTagErrorHandler([](const std::string&, const std::string&) {})) {}
-  ~TQuietEngine() { tags::SetTagErrorHandler(std::move(Previous_)); }
-  TQuietEngine(const TQuietEngine&) = delete;
-  TQuietEngine& operator=(const TQuietEngine&) = delete;
-
- private:
-  tags::TTagErrorHandler Previous_;
-};
 
 // Whether the property stores the text without losing a character: encoded properties
 // in the tag's encoding, the others as single-byte text.
@@ -127,7 +113,10 @@ bool MustReencode(const tags::TID3v2Tag& tag, tags::TID3v2FrameID kind, int inde
 // its encoding; then it is written again in the tag's encoding.
 void KeepText(tags::TID3v2Tag& tag, const TTextFrameProperty& property, const std::u16string& value) {
   if (value.empty() || !MustReencode(tag, property.Kind) || !Storable(tag, property, value)) return;
-  const TQuietEngine quiet;
+  // The engine's messages are dropped meanwhile: a stored value the engine would refuse
+  // now (a BPM of "120.5") stays as it is, and the user, who did not touch the field, is
+  // not asked about it in every file of the batch. The same holds for every kept item.
+  const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
   tag.TextFrames().Set(property, value);
 }
 
@@ -145,7 +134,7 @@ void KeepYear(tags::TID3v2Tag& tag, const TShownYear& year) {
 
 template <class TItems>
 void KeepLanguageTexts(tags::TID3v2Tag& tag, TItems& items) {
-  const TQuietEngine quiet;
+  const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
   const uint8_t encoding = uint8_t(tag.Encoding());
   for (int i = 0; i < items.ItemCount(); ++i) {
     if (!MustReencode(tag, items.Kind(), i)) continue;
@@ -240,7 +229,7 @@ void WriteLanguageTexts(tags::TID3v2Tag& tag, TItems& items, const std::vector<T
         std::string language;
         std::u16string description, content;
         items.Find(language, description, content, index);
-        const TQuietEngine quiet;
+        const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
         if (tags::CanEncode(description, encoding) && tags::CanEncode(content, encoding))
           items.Add(language, description, content, index);
       },
@@ -665,7 +654,7 @@ void TTagWriter::WriteID3v2(const TEditorValues& values, const TEditorChecks* ch
   // for a kept picture only when the version to save cannot read its encoding.
   const auto keepPicture = [&](int index) {
     if (!MustReencode(tag, tags::fiAttachedPicture, index)) return;
-    const TQuietEngine quiet;
+    const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
     pictures.SetItemIndex(index);
     const std::u16string description = pictures.Description();
     if (tags::CanEncode(description, uint8_t(tag.Encoding()))) pictures.SetDescription(description);
@@ -711,7 +700,7 @@ void TTagWriter::SaveCheckedTags(const QString& fileName, const TEditorValues& v
 }
 
 void TTagWriter::Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
-                      const TEditorChecks* id3v1Checks) {
+                      const TEditorChecks* id3v1Checks, const TRemoval* removal) {
   const int writeTag = Settings.WriteTag;
   const bool writeV1 = writeTag == rtID3v1 || writeTag == rtBoth;
   const bool writeV2 = writeTag == rtID3v2 || writeTag == rtBoth;
@@ -741,10 +730,14 @@ void TTagWriter::Save(const QString& fileName, const TEditorValues& values, cons
     if (writeV1) WriteID3v1(values, id3v1Checks ? id3v1Checks : checks);
     if (writeV2) WriteID3v2(values, checks);
     if (BeforeCommit) BeforeCommit();
+    const bool eraseV1 = writeV1 && removal != nullptr && removal->ID3v1;
+    // A tag without frames is erased by its commit.
+    if (writeV2 && removal != nullptr && removal->ID3v2) ID3v2Tag.Frames().Clear();
     // Last before writing, so that a refused value is told first.
-    RefuseOtherContent(ID3v2Tag.FileSystem(), path);
+    if (removal == nullptr || !removal->TakesAwayOnly) RefuseOtherContent(ID3v2Tag.FileSystem(), path);
 
-    if (writeV1 && writeV2) WriteBothTags(path);
+    if (writeV1 && writeV2) WriteBothTags(path, eraseV1);
+    else if (eraseV1) ID3v1Tag.Erase();
     else if (writeV1) ID3v1Tag.Commit();
     else ID3v2Tag.Commit();
   } catch (...) {
@@ -763,16 +756,17 @@ void TTagWriter::Save(const QString& fileName, const TEditorValues& values, cons
   if (time) RestoreFileTime(fileName, *time);
 }
 
-void TTagWriter::WriteBothTags(const std::string& path) {
+void TTagWriter::WriteBothTags(const std::string& path, bool eraseID3v1) {
   // Both ends are planned in memory and written in one step: a failure leaves the file
   // exactly as it was, never with a new ID3v1 end beside the old ID3v2 tag.
   tags::TID3v1Tag::TFileTail tail;
   tags::TID3v2Tag::TRegionPlan region;
-  const bool v1 = ID3v1Tag.PlanCommit(tail);
+  const bool v1 = eraseID3v1 ? ID3v1Tag.PlanErase(tail) : ID3v1Tag.PlanCommit(tail);
   const bool v2 = ID3v2Tag.PlanCommit(region);
   if (!v1 || !v2) {
-    // One tag refused (its message shown) or the file gone: the other is written alone.
-    if (v1) ID3v1Tag.Commit();
+    // One tag refused (its message shown), nothing to erase, or the file gone: the other
+    // is written alone.
+    if (v1) eraseID3v1 ? ID3v1Tag.Erase() : ID3v1Tag.Commit();
     if (v2) ID3v2Tag.Commit();
     return;
   }
@@ -780,7 +774,8 @@ void TTagWriter::WriteBothTags(const std::string& path) {
   const tags::TFileStatus status = tags::MakeOwnerWritable(fs, path);
   if (!status.Exists) return;
   tags::WriteFileEnds(fs, path, {region.Region.Span(), region.OldRegion, tail.Base, tail.Old, tail.Bytes}, status);
-  ID3v1Tag.FinishCommit();
+  if (eraseID3v1) ID3v1Tag.FinishErase();
+  else ID3v1Tag.FinishCommit();
   ID3v2Tag.FinishCommit(region);
 }
 

@@ -113,15 +113,30 @@ class TTagWriter {
   void WriteCheckedID3v1(const TEditorValues& values, const TEditorChecks& checks);
   void WriteCheckedID3v2(const TEditorValues& values, const TEditorChecks& checks);
 
+  // Whole tags a save takes out of the file in the same single write as the values it
+  // writes (`sonivex-cli set --remove` with fields). Read after BeforeCommit, so that
+  // hook may decide with the tags open.
+  struct TRemoval {
+    // The ID3v1 end is erased instead of written: the tag with the Lyrics3 block in
+    // front of it (a block without a tag only with EditLyrics), as Remove Tags erases it.
+    bool ID3v1 = false;
+    // The ID3v2 tag loses every frame, which erases it.
+    bool ID3v2 = false;
+    // Nothing is written but what is taken out: a file that is no MPEG audio is not
+    // refused, as Remove Tags does not refuse one.
+    bool TakesAwayOnly = false;
+  };
+
   // The save both forms share. `checks` null writes every field; `id3v1Checks`, when
   // given, chooses the ID3v1 fields instead of `checks`. Every value is checked before
   // the file is touched (std::invalid_argument: a track ID3v1 cannot hold, a text the
   // tag's encoding cannot hold), and a file that holds something other than MPEG audio
   // is refused (RefuseOtherContent). Both tags are planned in memory and written in one
-  // step (tags::WriteFileEnds), so the file ends as it was or completely written.
+  // step (tags::WriteFileEnds), so the file ends as it was or completely written; with
+  // `removal`, the tags it names are taken out in that same step.
   // Platform failures are tags::ETagError.
   void Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
-            const TEditorChecks* id3v1Checks = nullptr);
+            const TEditorChecks* id3v1Checks = nullptr, const TRemoval* removal = nullptr);
 
   // Called during Save with the tags open: AfterOpen before the values go in (the
   // command line picks the version to save from the version read and sets properties
@@ -131,8 +146,9 @@ class TTagWriter {
   std::function<void()> BeforeCommit;
 
  private:
-  // Writes the planned ends of the open tags in one step.
-  void WriteBothTags(const std::string& path);
+  // Writes the planned ends of the open tags in one step; with `eraseID3v1` the ID3v1
+  // end is erased.
+  void WriteBothTags(const std::string& path, bool eraseID3v1);
   void WriteID3v1(const TEditorValues& values, const TEditorChecks* checks);
   void WriteID3v2(const TEditorValues& values, const TEditorChecks* checks);
 };

@@ -68,6 +68,11 @@ struct TScenario {
   // Both tags fit where the old ones were: the ID3v2 tag in its region, the ID3v1 tag
   // over the old one (the Lyrics3 block is not edited).
   bool InPlace = false;
+  // The save takes one tag out in the same step as it writes the other: the ID3v1 end
+  // (tag and Lyrics3 block) while the ID3v2 tag grows, or the ID3v2 tag while the ID3v1
+  // end is written.
+  bool RemoveID3v1 = false;
+  bool RemoveID3v2 = false;
 };
 
 const TScenario kScenarios[] = {
@@ -76,6 +81,8 @@ const TScenario kScenarios[] = {
     {"SaveCheckedTagsReadOnlyThroughLink", true, 0444, true},
     {"SaveInPlace", false, 0644, false, true},
     {"SaveCheckedTagsInPlaceReadOnly", true, 0444, false, true},
+    {"SaveCheckedTagsRemovingID3v1", true, 0644, false, false, true},
+    {"SaveCheckedTagsRemovingID3v2", true, 0644, false, false, false, true},
 };
 
 void PrintTo(const TScenario& c, std::ostream* os) { *os << c.Name; }
@@ -99,8 +106,11 @@ class SaveFaultSweep : public TFaultSweep<TScenario, TNoState> {
     values.CommentMemo = QString(300, u'c');
     values.Comments = {{values.CommentMemo, "", "eng"}};
     const QString path = QString::fromStdString(file);
+    const app::TTagWriter::TRemoval removal{Scenario().RemoveID3v1, Scenario().RemoveID3v2};
+    const app::TEditorChecks checks = Checks();
     Attempt(out, [&] {
-      if (Scenario().Checked) writer.SaveCheckedTags(path, values, Checks());
+      if (Scenario().RemoveID3v1 || Scenario().RemoveID3v2) writer.Save(path, values, &checks, nullptr, &removal);
+      else if (Scenario().Checked) writer.SaveCheckedTags(path, values, checks);
       else writer.SaveFileTags(path, values);
     });
   }
@@ -142,6 +152,36 @@ class SaveFaultSweep : public TFaultSweep<TScenario, TNoState> {
 
 TEST_P(SaveFaultSweep, CleanRunWritesBothTagsAroundTheAudio) {
   const Bytes& file = Clean_.File;
+  tags::TID3v2Tag v2;
+  tags::TID3v1Tag v1;
+  if (Scenario().RemoveID3v1 || Scenario().RemoveID3v2) {
+    EXPECT_TRUE(Messages_.Texts().empty());
+  }
+  if (Scenario().RemoveID3v1) {
+    const size_t region = TagRegion(file);
+    ASSERT_GT(region, TagRegion(Original_)) << "the ID3v2 tag grew, through a new file";
+    EXPECT_EQ(CleanCount(tags::test::TFaultOperation::CreateUnique), 1u) << "both ends in one new file";
+    ASSERT_EQ(file.size(), region + kAudio.size()) << "the audio ends the file";
+    EXPECT_TRUE(std::equal(kAudio.begin(), kAudio.end(), file.begin() + std::ptrdiff_t(region)));
+    v2.SetFileName(Path_);
+    v2.Open();
+    EXPECT_EQ(tags::Utf16ToUtf8(v2.TextFrames().Title()), "New Title");
+    return;
+  }
+  if (Scenario().RemoveID3v2) {
+    ASSERT_GE(file.size(), kAudio.size());
+    EXPECT_TRUE(std::equal(kAudio.begin(), kAudio.end(), file.begin())) << "the audio starts the file";
+    EXPECT_EQ(CleanCount(tags::test::TFaultOperation::CreateUnique), 1u) << "both ends in one new file";
+    v2.SetFileName(Path_);
+    v2.Open();
+    EXPECT_FALSE(v2.Header().Exists());
+    v1.SetFileName(Path_);
+    v1.Open();
+    EXPECT_EQ(v1.Title(), "New Title");
+    EXPECT_EQ(v1.Lyrics().TrackTitle(), "New Title");
+    EXPECT_EQ(v1.Lyrics().LyricsText(), "la la la");
+    return;
+  }
   const size_t region = TagRegion(file);
   if (Scenario().InPlace) {
     EXPECT_EQ(region, TagRegion(Original_)) << "the ID3v2 tag fits its region";
@@ -155,12 +195,10 @@ TEST_P(SaveFaultSweep, CleanRunWritesBothTagsAroundTheAudio) {
   EXPECT_TRUE(std::equal(kAudio.begin(), kAudio.end(), file.begin() + std::ptrdiff_t(region))) << "the audio changed";
   EXPECT_TRUE(Messages_.Texts().empty());
 
-  tags::TID3v2Tag v2;
   v2.SetFileName(Path_);
   v2.Open();
   EXPECT_EQ(tags::Utf16ToUtf8(v2.TextFrames().Title()), "New Title");
   EXPECT_EQ(tags::Utf16ToUtf8(v2.TextFrames().Artist()), "Artist");
-  tags::TID3v1Tag v1;
   v1.SetFileName(Path_);
   v1.Open();
   EXPECT_EQ(v1.Title(), "New Title");

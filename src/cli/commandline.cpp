@@ -1,0 +1,136 @@
+#include "commandline.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "jsonwriter.h"
+#include "tagerror.h"
+
+namespace cli {
+
+namespace {
+
+bool IsOperand(const std::string& arg) { return arg.empty() || arg[0] != '-' || arg == "-"; }
+
+std::string OptionLabel(const TOptionSpec& option) {
+  std::string label(option.Name);
+  if (!option.Value.empty()) label.append(" ").append(option.Value);
+  return label;
+}
+
+// `text`, each line indented by `indent` blanks (empty lines stay empty).
+void AppendIndented(std::string& out, std::string_view text, size_t indent) {
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    if (end > 0) out.append(indent, ' ').append(text.substr(0, end));
+    out += '\n';
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+}
+
+}  // namespace
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--") return false;
+    if (a == "-h" || a == "--help") return true;
+  }
+  return false;
+}
+
+std::string ScanArguments(const TCommand& command, const std::vector<std::string>& args, TArguments& out) {
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || IsOperand(a)) {
+      out.push_back({nullptr, a});
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const auto option = std::find_if(command.Options.begin(), command.Options.end(),
+                                     [&](const TOptionSpec& o) { return o.Name == a; });
+    if (option == command.Options.end()) return "unknown option " + a;
+    if (option->Value.empty()) {
+      out.push_back({&*option, {}});
+    } else {
+      if (i + 1 >= args.size()) return std::string(option->Missing);
+      out.push_back({&*option, args[++i]});
+    }
+  }
+  return {};
+}
+
+std::string CommandHelp(const TCommand& command) {
+  std::string out = "Usage: sonivex-cli ";
+  out.append(command.Name).append(" ").append(command.Operands);
+  if (!command.Options.empty()) out += " [OPTIONS]";
+  out += "\n\n";
+  AppendIndented(out, command.Description, 2);
+  out += "\nOptions:\n";
+  // The help texts start in one column, after the longest label that fits before it.
+  constexpr size_t kLongestInLine = 26;
+  size_t width = std::string_view("-h, --help").size();
+  for (const TOptionSpec& option : command.Options)
+    if (const size_t length = OptionLabel(option).size(); length <= kLongestInLine) width = std::max(width, length);
+  const size_t column = 2 + width + 2;
+  const auto add = [&](const std::string& label, std::string_view help) {
+    out.append(2, ' ').append(label);
+    if (label.size() <= width) {
+      out.append(column - 2 - label.size(), ' ');
+    } else {
+      out += '\n';
+      out.append(column, ' ');
+    }
+    const size_t firstEnd = std::min(help.find('\n'), help.size());
+    out.append(help.substr(0, firstEnd)).append("\n");
+    if (firstEnd < help.size()) AppendIndented(out, help.substr(firstEnd + 1), column);
+  };
+  for (const TOptionSpec& option : command.Options) add(OptionLabel(option), option.Help);
+  add("-h, --help", "Show this help and exit.");
+  out +=
+      "\nThe command line never reads or writes the desktop program's settings.\n"
+      "Exit status: 0 when every file succeeded, 1 when some file failed, 2 for a usage error.\n";
+  return out;
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "sonivex-cli: %s\nTry 'sonivex-cli --help'.\n", message.c_str());
+  return esUsage;
+}
+
+std::string FileLine(const std::string& path, const TFileStep& step, bool& ok) {
+  std::vector<std::string> warnings;
+  TJsonWriter json;
+  json.BeginObject();
+  json.Key("file").Value(path);
+  std::string error;
+  {
+    const tags::TScopedTagErrorHandler collect(warnings);
+    try {
+      error = step(path, json, warnings);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+  ok = error.empty();
+  if (!ok) json.Key("error").Value(error);
+  WriteWarnings(json, warnings);
+  json.EndObject();
+  return json.Text();
+}
+
+int RunPerFile(const std::vector<std::string>& files, const TFileStep& step) {
+  bool allOk = true;
+  for (const std::string& file : files) {
+    bool ok = false;
+    PrintLine(FileLine(file, step, ok));
+    allOk = allOk && ok;
+  }
+  return allOk ? esSuccess : esFileFailed;
+}
+
+}  // namespace cli
