@@ -37,6 +37,7 @@
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "progressforms.h"
+#include "tagoperations.h"
 
 namespace app {
 
@@ -675,22 +676,13 @@ void TMainForm::DeleteFrames() {
   if (Settings.ConfirmRemovingFrames &&
       !ConfirmBox(this, FormatMessage(LangResource.Message(90009), {QString::number(rows.size())})))
     return;
-  const TFileData before = *FileData(fileRow);
-  SyncWriterSettings();
-  tags::TID3v2Tag& tag = TagWriter.ID3v2Tag;
-  tag.SetFileName(NativePath(before.Path));
-  tag.Open();
-  const auto close = qScopeGuard([&tag] { tag.Close(); });
   // The list may be sorted by any column: the № column gives each frame's position in
-  // the tag, and deleting from the highest position down keeps the others in place.
+  // the tag.
   std::vector<int> positions;
   for (int row : rows) positions.push_back(lvAllFrames->Model()->Item(row).Texts[fcNumber].toInt() - 1);
-  std::sort(positions.begin(), positions.end(), std::greater<>());
-  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-  for (int position : positions)
-    if (position >= 0 && position < tag.Frames().Count()) tag.Frames().Delete(position);
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) lvAllFrames->Model()->RemoveItem(*row);
-  WriteRowFile(fileRow, [&tag](const QString&) { tag.Commit(); });
+  SyncWriterSettings();
+  WriteSingleRowFile(fileRow, [&](const QString& path) { TTagOperations(TagWriter).DeleteFrames(path, positions); });
   UpdatePanels();
 }
 

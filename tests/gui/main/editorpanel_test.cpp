@@ -445,7 +445,13 @@ TEST_F(EditorPanelTest, AnErrorStopsTheSaveClosesTheProgressAndKeepsTheTotals) {
   UncheckAll(*form);
   Check(*form, "cbxTrack", true);
   Control<QComboBox>(*form, "edTrack")->setEditText(QStringLiteral("300"));  // no ID3v1 track
-  EXPECT_THROW(form->Action("aSaveTag")->trigger(), std::invalid_argument);
+  // The failure stays inside the save and comes back in its error box, not out of the
+  // action: each file is refused for the same value, and the box names both.
+  EXPECT_NO_THROW(form->Action("aSaveTag")->trigger());
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_EQ(Dialogs->Boxes[0].Text.toStdString(), paths[0] + ": '300' is not a valid integer value\n" + paths[1] +
+                                                       ": '300' is not a valid integer value");
   EXPECT_EQ(testutil::ReadFile(paths[0]), original);
   EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
   EXPECT_TRUE(form->centralWidget()->isEnabled());
@@ -464,12 +470,12 @@ TEST_F(EditorPanelTest, SavingIntoAFileThatIsNoMPEGAudioIsRefusedAndLeavesItAsIt
   auto form = Open();
   SelectAll(*form);
   Edit(*form, "edTitle")->setText(QStringLiteral("New"));
-  try {
-    form->Action("aSaveTag")->trigger();
-    ADD_FAILURE() << "saved";
-  } catch (const tags::ETagError& e) {
-    EXPECT_EQ(std::string(e.what()), "\"" + path + "\" is not an MPEG audio file; its tags were left as they were");
-  }
+  // The refusal comes back in the error box, not out of the action.
+  EXPECT_NO_THROW(form->Action("aSaveTag")->trigger());
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_EQ(Dialogs->Boxes[0].Text.toStdString(),
+            "\"" + path + "\" is not an MPEG audio file; its tags were left as they were");
   EXPECT_EQ(testutil::ReadFile(path), wav);
   EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
   EXPECT_TRUE(form->centralWidget()->isEnabled());
