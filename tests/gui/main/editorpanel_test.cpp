@@ -326,6 +326,23 @@ TEST_F(EditorPanelTest, DeleteFramesRemovesExactlyTheSelectedFramesOfASortedList
   EXPECT_EQ(form->Action("aDeleteFrames")->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 
+// The file went behind the program's back: Delete Frames says so from within the action
+// and creates nothing in its place.
+TEST_F(EditorPanelTest, DeleteFramesOfAFileGoneMeanwhileSaysWhyAndCreatesNothing) {
+  const std::string path = Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "t"}, {"TPE1", "a"}}), mp3::Frames(2)}));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  auto* frames = Control<app::TListViewExt>(*form, "lvAllFrames");
+  ASSERT_EQ(frames->Model()->Count(), 2);
+  frames->SetSelected(0, true);
+  fs::remove(path);
+  EXPECT_NO_THROW(form->Action("aDeleteFrames")->trigger());
+  ASSERT_EQ(Dialogs->Boxes.size(), 2u);  // the question, then the reason
+  EXPECT_EQ(Dialogs->Boxes[1].Kind, app::bkError);
+  EXPECT_TRUE(Dialogs->Boxes[1].Text.contains(Q(path))) << Dialogs->Boxes[1].Text.toStdString();
+  EXPECT_FALSE(fs::exists(path));
+}
+
 TEST_F(EditorPanelTest, TheUpDownBrowsesTheComments) {
   Put("a.mp3", mp3::Cat({RawTag({{"COMM", Comment("", "First")}, {"COMM", Comment("other", "Second")}}),
                          mp3::Frames(2)}));
