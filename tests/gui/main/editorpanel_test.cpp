@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
@@ -28,6 +29,7 @@
 #include "mp3builder.h"
 #include "progressforms.h"
 #include "scripteddialogs.h"
+#include "tagerror.h"
 #include "testutil.h"
 
 namespace {
@@ -337,9 +339,10 @@ TEST_F(EditorPanelTest, DeleteFramesOfAFileGoneMeanwhileSaysWhyAndCreatesNothing
   frames->SetSelected(0, true);
   fs::remove(path);
   EXPECT_NO_THROW(form->Action("aDeleteFrames")->trigger());
-  ASSERT_EQ(Dialogs->Boxes.size(), 2u);  // the question, then the reason
+  // The question, then the deletion's own failure (not a later read of the row).
+  ASSERT_EQ(Dialogs->Boxes.size(), 2u);
   EXPECT_EQ(Dialogs->Boxes[1].Kind, app::bkError);
-  EXPECT_TRUE(Dialogs->Boxes[1].Text.contains(Q(path))) << Dialogs->Boxes[1].Text.toStdString();
+  EXPECT_EQ(Dialogs->Boxes[1].Text.toStdString(), tags::EFileError("open", path, ENOENT).what());
   EXPECT_FALSE(fs::exists(path));
 }
 
