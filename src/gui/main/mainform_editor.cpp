@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "application.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "messageformat.h"
@@ -379,7 +380,9 @@ void TMainForm::CreateEditorPanel() {
 void TMainForm::ConnectEditorActions() {
   connect(Action("aSaveTag"), &QAction::triggered, this, [this] { SaveTags(); });
   connect(Action("aDeleteFrames"), &QAction::triggered, this, [this] { DeleteFrames(); });
-  connect(Action("aGetTrackLength"), &QAction::triggered, this, [this] { GetTrackLength(); });
+  // Reading the stream may fail: the action's own boundary says why.
+  connect(Action("aGetTrackLength"), &QAction::triggered, this,
+          [this] { CatchToErrorBox(this, [this] { GetTrackLength(); }); });
   connect(udComments, &QSpinBox::valueChanged, this, [this](int index) { ShowComment(index); });
   connect(udLyrics, &QSpinBox::valueChanged, this, [this](int index) { ShowLyrics(index); });
   connect(udCovers, &QSpinBox::valueChanged, this, [this](int index) { ShowPicture(index); });

@@ -338,6 +338,23 @@ TEST_F(BatchOperations, FailingFilesInAPasteAreReportedInOneBoxAndTheRestAreWrit
   }
 }
 
+// Copy Tag of a file that cannot be read (here a folder of its name): the action says why
+// instead of throwing, and the clipboard and Paste Tag stay as they were.
+TEST_F(BatchOperations, ACopyOfAFileThatCannotBeReadSaysWhyAndKeepsTheClipboard) {
+  Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Tagged"}}), mp3::Frames(3)}));
+  app::TMainForm& form = Open();
+  Select({0});
+  fs::remove(MusicFile("a.mp3"));
+  fs::create_directory(MusicFile("a.mp3"));
+  Dialogs->Boxes.clear();
+  EXPECT_NO_THROW(Trigger("aCopyTag"));
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(MusicFile("a.mp3")))) << Dialogs->Boxes[0].Text.toStdString();
+  EXPECT_TRUE(form.TagClipboard.Empty());
+  EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
+}
+
 // Cut takes the tags away only once they are on the clipboard: a tag that cannot be
 // copied leaves the file whole and says why, from within the action.
 TEST_F(BatchOperations, ACutWhoseCopyFailsRemovesNothingAndSaysWhy) {

@@ -580,4 +580,20 @@ TEST_F(EditorPanelTest, GetTrackLengthPutsTheDurationInMilliseconds) {
   EXPECT_EQ(Edit(*form, "edTrackLength")->text(), "2606");
 }
 
+// The file became something that cannot be read (here a folder of its name): the action
+// says why instead of throwing, and the field keeps what it held.
+TEST_F(EditorPanelTest, GetTrackLengthOfAFileThatCannotBeReadSaysWhy) {
+  const std::string path = Put("a.mp3", mp3::Frames(100));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  Edit(*form, "edTrackLength")->setText(QStringLiteral("1234"));
+  fs::remove(path);
+  fs::create_directory(path);
+  EXPECT_NO_THROW(form->Action("aGetTrackLength")->trigger());
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(path))) << Dialogs->Boxes[0].Text.toStdString();
+  EXPECT_EQ(Edit(*form, "edTrackLength")->text(), "1234");
+}
+
 }  // namespace
