@@ -44,6 +44,7 @@ class QTableWidget;
 
 namespace app {
 
+class TBatchRunner;
 class TListViewExt;
 class TProgressForm;  // batch operations
 class TReadTagForm;
@@ -263,6 +264,10 @@ class TMainForm : public QMainWindow {
   // Writes the file of `row` through `write` and reads it back into the row, the totals
   // following its size; a write that throws leaves file, row and totals as they were.
   void WriteRowFile(int row, const std::function<void(const QString&)>& write);
+  // Runs `walk` with `form` up and the rest of the window waiting; the runner it gets
+  // reports to `form` and lets events run every EventIntervalMs_. However the walk
+  // ends, the form goes and the window is usable again.
+  void RunWithProgress(TProgressForm& form, const std::function<void(TBatchRunner&)>& walk);
   // WriteRowFile for one row without a progress window (Cut Tag, Delete Frames); a
   // failure is shown in the error box. True when the file was written.
   bool WriteSingleRowFile(int row, const std::function<void(const QString&)>& write);

@@ -76,32 +76,35 @@ void TMainForm::ConnectOperationActions() {
   connect(lvFileList, &TListViewExt::OnEdited, this, &TMainForm::lvFileListEdited);
 }
 
+void TMainForm::RunWithProgress(TProgressForm& form, const std::function<void(TBatchRunner&)>& walk) {
+  // The rest of the window waits meanwhile, so the selection the walk follows stays put;
+  // the progress window, a window of its own, keeps its Cancel.
+  SetBusy(true);
+  form.ShowCentred();
+  // However the walk ends, the progress window goes and the window is usable again.
+  const auto finish = qScopeGuard([&] {
+    form.close();
+    SetBusy(false);
+    activateWindow();
+  });
+  TBatchRunner runner;
+  runner.SetProgress(&form);
+  runner.SetEventInterval(EventIntervalMs_);
+  walk(runner);
+}
+
 void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step,
                          bool stopAtFirstFailure) {
   SyncWriterSettings();
-  // The rest of the window waits meanwhile, so the selection the walk follows stays put;
-  // the progress window, a window of its own, keeps its Cancel.
   std::vector<TBatchItem> items;
   for (const int row : lvFileList->SelectedRows())
     if (const TFileData* data = FileData(row)) items.push_back({data->Path, row});
   TBatchResult result;
-  {
-    SetBusy(true);
-    form.ShowCentred();
-    // However the walk ends, the progress window goes and the window is usable again
-    // before the failures are told.
-    const auto finish = qScopeGuard([&] {
-      form.close();
-      SetBusy(false);
-      activateWindow();
-      UpdatePanels();
-    });
-    TBatchRunner runner;
-    runner.SetProgress(&form);
-    runner.SetEventInterval(EventIntervalMs_);
+  RunWithProgress(form, [&](TBatchRunner& runner) {
     runner.SetStopAtFirstFailure(stopAtFirstFailure);
     result = runner.Run(items, [&](const TBatchItem& item) { WriteRowFile(item.Id, step); });
-  }
+  });
+  UpdatePanels();
   ShowFailures(this, result);
 }
 
@@ -237,17 +240,9 @@ TFileOperationResult TMainForm::RunFileOperation(const QString& caption, const Q
                      language);
   form.setWindowTitle(QString(caption).remove(u'&'));
   form.btCancel->setText(language.Value(LangSectionName(lsButtons), 80005, QStringLiteral("Cancel")));
-  SetBusy(true);
-  form.ShowCentred();
-  const auto finish = qScopeGuard([&] {
-    form.close();
-    SetBusy(false);
-    activateWindow();
-  });
-  TBatchRunner runner;
-  runner.SetProgress(&form);
-  runner.SetEventInterval(EventIntervalMs_);
-  return ShellFileOperation(sources, folder, kind, runner);
+  TFileOperationResult result;
+  RunWithProgress(form, [&](TBatchRunner& runner) { result = ShellFileOperation(sources, folder, kind, runner); });
+  return result;
 }
 
 void TMainForm::CopyOrMoveFilesToFolder(bool move) {
