@@ -250,7 +250,9 @@ TFileOperationResult ShellFileOperation(const QStringList& sources, const QStrin
     result.Done << source;
     if (kind == foCopy || kind == foMove) result.Targets << target;
   });
-  result.Errors = run.FailureLines();
+  // Each message names the file it is about (a copy's may name its target), so it
+  // stands as it is.
+  for (const TBatchFileResult* failure : run.Failures()) result.Errors << failure->Message;
   result.Cancelled = run.Cancelled;
   return result;
 }
