@@ -217,11 +217,13 @@ QString FreeNameInFolder(const QString& folder, const QString& fileName) {
 }
 
 TFileOperationResult ShellFileOperation(const QStringList& sources, const QString& folder, TFileOperationKind kind,
-                                        const std::function<bool(int, int)>& progress) {
+                                        TBatchRunner& runner) {
+  std::vector<TBatchItem> items;
+  items.reserve(size_t(sources.size()));
+  for (int i = 0; i < sources.size(); ++i) items.push_back({sources[i], i});
   TFileOperationResult result;
-  const int total = int(sources.size());
-  for (int i = 0; i < total; ++i) {
-    const QString& source = sources[i];
+  const TBatchResult run = runner.Run(items, [&](const TBatchItem& item) {
+    const QString& source = item.Path;
     QString error;
     QString target;
     switch (kind) {
@@ -244,18 +246,42 @@ TFileOperationResult ShellFileOperation(const QStringList& sources, const QStrin
         break;
       }
     }
-    if (error.isEmpty()) {
-      result.Done << source;
-      if (kind == foCopy || kind == foMove) result.Targets << target;
-    } else {
-      result.Errors << error;
-    }
-    if (progress && !progress(i + 1, total)) {
-      result.Cancelled = i + 1 < total;
-      break;
-    }
-  }
+    if (!error.isEmpty()) throw EBatchStepFailed(error);
+    result.Done << source;
+    if (kind == foCopy || kind == foMove) result.Targets << target;
+  });
+  // Each message names the file it is about (a copy's may name its target), so it
+  // stands as it is.
+  for (const TBatchFileResult* failure : run.Failures()) result.Errors << failure->Message;
+  result.Cancelled = run.Cancelled;
   return result;
+}
+
+namespace {
+
+// A callback told after each file how far the walk is, which answers whether to go on.
+class TCallbackProgress : public TBatchProgress {
+ public:
+  TCallbackProgress(const std::function<bool(int, int)>& progress, int total) : Progress_(progress), Total_(total) {}
+  void SetProgress(int, int) override {}
+  void RunEvents() override {}
+  // Asked once after every file, so the count of calls is the count done.
+  bool Cancelled() const override { return !Progress_(++Done_, Total_); }
+
+ private:
+  const std::function<bool(int, int)>& Progress_;
+  int Total_;
+  mutable int Done_ = 0;
+};
+
+}  // namespace
+
+TFileOperationResult ShellFileOperation(const QStringList& sources, const QString& folder, TFileOperationKind kind,
+                                        const std::function<bool(int, int)>& progress) {
+  TBatchRunner runner;
+  TCallbackProgress callback(progress, int(sources.size()));
+  if (progress) runner.SetProgress(&callback);
+  return ShellFileOperation(sources, folder, kind, runner);
 }
 
 }  // namespace app

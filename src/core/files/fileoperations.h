@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "batchrunner.h"
+
 namespace app {
 
 // Renames `from` to `to` in one step unless `to` exists (renameat2 with
@@ -33,8 +35,12 @@ struct TFileOperationResult {
 // Copies or moves every source into `folder` under a free name (a move across file
 // systems copies, fsyncs and then removes the source), or deletes every source,
 // permanently or to the trash (QFile::moveToTrash). A failure with one file is noted
-// and the others go on; a copy never leaves a partial file behind. `progress` is asked
-// after each file with the count done and the total; false from it cancels.
+// and the others go on; a copy never leaves a partial file behind. The walk is
+// `runner`'s: its progress, its events and its Cancel after the file at hand.
+TFileOperationResult ShellFileOperation(const QStringList& sources, const QString& folder, TFileOperationKind kind,
+                                        TBatchRunner& runner);
+// The same, with `progress` asked after each file with the count done and the total;
+// false from it cancels.
 TFileOperationResult ShellFileOperation(const QStringList& sources, const QString& folder, TFileOperationKind kind,
                                         const std::function<bool(int, int)>& progress = {});
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,22 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
   if (!changed) return srNotOverwritten;
   if (Writer_.Settings.ModifyFileDate && time) RestoreFileTime(fileName, *time);
   return srDone;
+}
+
+void TTagOperations::DeleteFrames(const QString& fileName, std::vector<int> positions) {
+  const std::string path = Native(fileName);
+  ExistingFile(Writer_.ID3v2Tag.FileSystem(), path);
+  tags::TID3v2Tag& tag = Writer_.ID3v2Tag;
+  if (tag.Active()) tag.Close();
+  tag.SetFileName(path);
+  tag.Open();
+  // From the highest place down, so each deletion leaves the places still to delete
+  // where they were.
+  std::sort(positions.begin(), positions.end(), std::greater<>());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  for (const int position : positions)
+    if (position >= 0 && position < tag.Frames().Count()) tag.Frames().Delete(position);
+  tag.Commit();
 }
 
 }  // namespace app

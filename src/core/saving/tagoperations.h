@@ -4,6 +4,8 @@
 // window's actions and `sonivex-cli copy-tag`, `sync` and `set --remove`. Every write
 // goes through the tag engine's file system, so a failure leaves the file as it was.
 
+#include <vector>
+
 #include <QByteArray>
 #include <QString>
 
@@ -74,6 +76,11 @@ class TTagOperations {
   // filled. A file without the source tag is left alone. A track text that is not a
   // number gives ID3v1 track 0.
   TSyncResult SynchronizeFileTags(const QString& fileName, TSyncDirection direction, bool overwrite);
+
+  // Deletes the ID3v2 frames at `positions` (0-based places in the tag as the file holds
+  // it now; any order, a place twice or past the last frame counts once or not at all)
+  // and commits the tag. A missing file throws.
+  void DeleteFrames(const QString& fileName, std::vector<int> positions);
 
  private:
   // One rewrite of the file with the chosen clipboard streams; false when there was

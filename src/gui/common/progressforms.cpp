@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -63,6 +64,8 @@ void TProgressForm::SetProgress(int done, int total) {
   if (Bar->value() != percent) Bar->setValue(percent);
   Label->setText(FormatMessage(Pattern_, {QString::number(done), QString::number(total)}));
 }
+
+void TProgressForm::RunEvents() { QCoreApplication::processEvents(); }
 
 void TProgressForm::closeEvent(QCloseEvent* event) {
   // Closing the window by its frame means the same as Cancel.

@@ -1,10 +1,12 @@
 #pragma once
 // The progress windows of the batch operations (saving, pasting, removing tags): modeless,
 // on top, centred on the main window, shown without taking the focus. Cancel ends the
-// batch after the file at hand. They differ only in their names and texts.
+// batch after the file at hand. They differ only in their names and texts. Each is what
+// the batch runner reports to: progress, the events, Cancel.
 
 #include <QDialog>
 
+#include "batchrunner.h"
 #include "langfile.h"
 
 class QLabel;
@@ -13,7 +15,7 @@ class QPushButton;
 
 namespace app {
 
-class TProgressForm : public QDialog {
+class TProgressForm : public QDialog, public TBatchProgress {
   Q_OBJECT
  public:
   // `formClass` is the window's name in the language files; `labelName` and `barName`
@@ -24,9 +26,11 @@ class TProgressForm : public QDialog {
   // Shows the window centred on its owner without activating it.
   void ShowCentred();
   // Bar = done / total x 100 rounded; the label is the pattern with done and total.
-  void SetProgress(int done, int total);
+  void SetProgress(int done, int total) override;
+  // Pending events of the whole program, so the bar paints and Cancel is pressed.
+  void RunEvents() override;
   // True once Cancel was pressed (the window's result is then Cancel).
-  bool Cancelled() const { return Cancelled_; }
+  bool Cancelled() const override { return Cancelled_; }
 
   QLabel* Label;
   QProgressBar* Bar;

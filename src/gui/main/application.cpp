@@ -1,9 +1,8 @@
 #include "application.h"
 
-#include <exception>
-
 #include <QIcon>
 
+#include "batchrunner.h"
 #include "modaldialog.h"
 #include "tagerror.h"
 
@@ -23,10 +22,18 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
-  } catch (const std::exception& e) {
-    ErrorBox(activeWindow(), QString::fromLocal8Bit(e.what()));
   } catch (...) {
-    ErrorBox(activeWindow(), QStringLiteral("Unknown error."));
+    ErrorBox(activeWindow(), CurrentFailureMessage());
+  }
+  return false;
+}
+
+bool CatchToErrorBox(QWidget* parent, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (...) {
+    ErrorBox(parent, CurrentFailureMessage());
   }
   return false;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The desktop program's application object. An exception that escapes an operation
-// (an event handler, a slot) is shown in the application's error box; the program
-// then lives on, as it would after any failed operation.
+// The desktop program's application object. Every operation catches its own failures
+// at its boundary (a batch per file, a single action around its work) and tells the
+// user there; an exception that still escapes an event handler or a slot is shown in
+// the application's error box as a last resort, and the program then lives on.
+
+#include <functional>
 
 #include <QApplication>
 
@@ -17,5 +20,9 @@ class TApplication : public QApplication {
 // The tag engine's reports become a modal box titled "Error" holding the component's
 // name, ": " and the message.
 void InstallTagErrorBox();
+
+// An action's own boundary: runs `work`; whatever it throws is shown in the error box
+// over `parent`, as the application would show it, and false is returned.
+bool CatchToErrorBox(QWidget* parent, const std::function<void()>& work);
 
 }  // namespace app

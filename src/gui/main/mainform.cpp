@@ -26,6 +26,7 @@
 #include <cstring>
 #include <span>
 
+#include "application.h"
 #include "apppaths.h"
 #include "editormodel.h"
 #include "editorpanelframe.h"
@@ -850,8 +851,10 @@ void TMainForm::SelectionChanged(const QItemSelection& selected, const QItemSele
     Totals_.SelectedSize = 0;
     Totals_.SelectedTime = 0;
   }
-  // One selected file fills the editor; none or several empty it.
-  if (selectedCount == 1) ShowFileInEditor(FileData(lvFileList->FirstSelected())->Path);
+  // One selected file fills the editor; none or several empty it. A file that cannot be
+  // read says why here, at the selection's own boundary.
+  if (selectedCount == 1)
+    CatchToErrorBox(this, [this] { ShowFileInEditor(FileData(lvFileList->FirstSelected())->Path); });
   else ClearAll();
   UpdatePanels();
 }

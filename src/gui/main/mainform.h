@@ -22,7 +22,6 @@
 #include "tagsave.h"
 
 class QAction;
-class QElapsedTimer;
 class QActionGroup;
 class QDialog;
 class QFileSystemModel;
@@ -38,6 +37,7 @@ class TRegistryExt;
 
 namespace app {
 
+class TBatchRunner;
 class TEditorPanelFrame;
 class TListViewExt;
 class TProgressForm;  // batch operations
@@ -194,18 +194,24 @@ class TMainForm : public QMainWindow {
   void MoveFilesUp();
   void MoveFilesDown();
   void RenameFile();
-  // Walks the selected rows in list order with `form` up: per file `step`, the row read
-  // again, the totals kept, the progress shown; stops after the file at hand on Cancel.
-  void RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step);
+  // Walks the selected rows in list order through the batch runner with `form` up: per
+  // file `step`, the row read again, the totals kept, the progress shown; stops after
+  // the file at hand on Cancel. A file that fails is noted and the walk goes on (or ends
+  // there, with `stopAtFirstFailure`); the failures are shown in one error box at the end.
+  void RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step,
+                bool stopAtFirstFailure = false);
   // After a save: which frames the version saved could not carry, and in how many files.
   void TellDroppedFrames(const QMap<QString, int>& dropped);
   // Writes the file of `row` through `write` and reads it back into the row, the totals
   // following its size; a write that throws leaves file, row and totals as they were.
   void WriteRowFile(int row, const std::function<void(const QString&)>& write);
-  // Whether a batch lets pending events run now: each time EventIntervalMs_ has passed
-  // since the batch began or they last ran (before every file when it is 0). Cancel is then seen at once, and a batch of thousands
-  // of files is not slowed by repainting its progress after each one.
-  bool EventsDue(QElapsedTimer& sinceEvents) const;
+  // Runs `walk` with `form` up and the rest of the window waiting; the runner it gets
+  // reports to `form` and lets events run every EventIntervalMs_. However the walk
+  // ends, the form goes and the window is usable again.
+  void RunWithProgress(TProgressForm& form, const std::function<void(TBatchRunner&)>& walk);
+  // WriteRowFile for one row without a progress window (Cut Tag, Delete Frames); a
+  // failure is shown in the error box. True when the file was written.
+  bool WriteSingleRowFile(int row, const std::function<void(const QString&)>& write);
   // Copies, moves or deletes files with a progress window and Cancel.
   TFileOperationResult RunFileOperation(const QString& caption, const QStringList& sources, const QString& folder,
                                         TFileOperationKind kind);

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 
+#include "application.h"
 #include "editormodel.h"
 #include "editorpanelframe.h"
 #include "listviewext.h"
@@ -22,6 +23,7 @@
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "progressforms.h"
+#include "tagoperations.h"
 
 namespace app {
 
@@ -47,7 +49,9 @@ void TMainForm::CreateEditorPanel() {
 void TMainForm::ConnectEditorActions() {
   connect(Action("aSaveTag"), &QAction::triggered, this, [this] { SaveTags(); });
   connect(Action("aDeleteFrames"), &QAction::triggered, this, [this] { DeleteFrames(); });
-  connect(Action("aGetTrackLength"), &QAction::triggered, this, [this] { GetTrackLength(); });
+  // Reading the stream may fail: the action's own boundary says why.
+  connect(Action("aGetTrackLength"), &QAction::triggered, this,
+          [this] { CatchToErrorBox(this, [this] { GetTrackLength(); }); });
   TListViewExt* frames = Editor_->lvAllFrames;
   connect(frames, &QWidget::customContextMenuRequested, this, [this, frames](const QPoint& pos) {
     pmFrames->popup(frames->viewport()->mapToGlobal(pos));
@@ -123,22 +127,13 @@ void TMainForm::DeleteFrames() {
   if (Settings.ConfirmRemovingFrames &&
       !ConfirmBox(this, FormatMessage(LangResource.Message(90009), {QString::number(rows.size())})))
     return;
-  const TFileData before = *FileData(fileRow);
-  SyncWriterSettings();
-  tags::TID3v2Tag& tag = TagWriter.ID3v2Tag;
-  tag.SetFileName(NativePath(before.Path));
-  tag.Open();
-  const auto close = qScopeGuard([&tag] { tag.Close(); });
   // The list may be sorted by any column: the № column gives each frame's position in
-  // the tag, and deleting from the highest position down keeps the others in place.
+  // the tag.
   std::vector<int> positions;
   for (int row : rows) positions.push_back(lvAllFrames->Model()->Item(row).Texts[fcNumber].toInt() - 1);
-  std::sort(positions.begin(), positions.end(), std::greater<>());
-  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-  for (int position : positions)
-    if (position >= 0 && position < tag.Frames().Count()) tag.Frames().Delete(position);
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) lvAllFrames->Model()->RemoveItem(*row);
-  WriteRowFile(fileRow, [&tag](const QString&) { tag.Commit(); });
+  SyncWriterSettings();
+  WriteSingleRowFile(fileRow, [&](const QString& path) { TTagOperations(TagWriter).DeleteFrames(path, positions); });
   UpdatePanels();
 }
 

@@ -1,17 +1,20 @@
 // The main window's operations on the selected files as a whole: the tag clipboard,
 // removing and synchronising tags, copying, moving, deleting and renaming files, and
-// moving rows. The file work is the QtCore logic's (tagoperations, fileoperations); this
-// file asks, walks the rows, keeps the rows and totals current and reports.
+// moving rows. The file work is the QtCore logic's (tagoperations, fileoperations) and
+// the walk over the files the batch runner's; this file asks, keeps the rows and totals
+// current and reports. No failure leaves a slot: each file's is caught by the runner and
+// shown once the batch is over, a single action's around its work.
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
 
+#include "application.h"
+#include "batchrunner.h"
 #include "fileoperations.h"
 #include "langcatalogue.h"
 #include "listviewext.h"
@@ -34,6 +37,19 @@ QString ListOfFiles(const QStringList& lines) {
   for (int i = 0; i < lines.size() && i < kFilesListed; ++i) shown << QDir::toNativeSeparators(lines[i]);
   if (lines.size() > kFilesListed) shown << QStringLiteral("... and %1 more.").arg(lines.size() - kFilesListed);
   return shown.join(u'\n');
+}
+
+// The failures of a batch in one error box: a single one as its message alone, as the
+// box of a failed operation has always read; several as a list that names each file.
+void ShowFailures(QWidget* parent, const TBatchResult& result) {
+  if (result.Failed == 0) return;
+  ErrorBox(parent, result.Failed == 1 ? result.Failures().front()->Message : ListOfFiles(result.FailureLines()));
+}
+
+// Copies the tags of `path` to the clipboard, and Paste Tag is enabled once it holds
+// some. A file without tags leaves both as they were; one that cannot be read throws.
+void CopyTagsOf(TTagWriter& writer, TTagClipboard& clipboard, QAction* paste, const QString& path) {
+  if (TTagOperations(writer).CopyTag(path, clipboard)) paste->setEnabled(!clipboard.Empty());
 }
 
 }  // namespace
@@ -60,46 +76,45 @@ void TMainForm::ConnectOperationActions() {
   connect(lvFileList, &TListViewExt::OnEdited, this, &TMainForm::lvFileListEdited);
 }
 
-bool TMainForm::EventsDue(QElapsedTimer& sinceEvents) const {
-  if (!sinceEvents.isValid()) {
-    // A batch that ends within the interval never stops to repaint the window.
-    sinceEvents.start();
-    return EventIntervalMs_ <= 0;
-  }
-  if (sinceEvents.elapsed() < EventIntervalMs_) return false;
-  sinceEvents.restart();
-  return true;
-}
-
-void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step) {
-  SyncWriterSettings();
+void TMainForm::RunWithProgress(TProgressForm& form, const std::function<void(TBatchRunner&)>& walk) {
   // The rest of the window waits meanwhile, so the selection the walk follows stays put;
   // the progress window, a window of its own, keeps its Cancel.
-  const std::vector<int> rows = lvFileList->SelectedRows();
-  const int total = int(rows.size());
   SetBusy(true);
   form.ShowCentred();
-  // Whatever ends the walk (Cancel, the last file, an error of the system on the way to
-  // the error box), the progress window goes and the window is usable again.
+  // However the walk ends, the progress window goes and the window is usable again.
   const auto finish = qScopeGuard([&] {
     form.close();
     SetBusy(false);
     activateWindow();
-    UpdatePanels();
   });
-  int done = 0;
-  QElapsedTimer sinceEvents;
-  for (const int row : rows) {
-    // So a press on Cancel is seen.
-    if (EventsDue(sinceEvents)) {
-      form.SetProgress(done, total);
-      QCoreApplication::processEvents();
-    }
-    // An error ends the batch on its way to the error box.
-    WriteRowFile(row, step);
-    ++done;
-    if (form.Cancelled()) break;
-  }
+  TBatchRunner runner;
+  runner.SetProgress(&form);
+  runner.SetEventInterval(EventIntervalMs_);
+  walk(runner);
+}
+
+void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step,
+                         bool stopAtFirstFailure) {
+  SyncWriterSettings();
+  std::vector<TBatchItem> items;
+  for (const int row : lvFileList->SelectedRows())
+    if (const TFileData* data = FileData(row)) items.push_back({data->Path, row});
+  TBatchResult result;
+  RunWithProgress(form, [&](TBatchRunner& runner) {
+    runner.SetStopAtFirstFailure(stopAtFirstFailure);
+    result = runner.Run(items, [&](const TBatchItem& item) { WriteRowFile(item.Id, step); });
+  });
+  UpdatePanels();
+  ShowFailures(this, result);
+}
+
+bool TMainForm::WriteSingleRowFile(int row, const std::function<void(const QString&)>& write) {
+  const TFileData* data = FileData(row);
+  if (!data) return false;
+  const TBatchResult result =
+      TBatchRunner().Run({{data->Path, row}}, [&](const TBatchItem& item) { WriteRowFile(item.Id, write); });
+  ShowFailures(this, result);
+  return result.Ok();
 }
 
 void TMainForm::WriteRowFile(int row, const std::function<void(const QString&)>& write) {
@@ -120,9 +135,8 @@ void TMainForm::CopyTag() {
   const TFileData* data = FileData(lvFileList->FirstSelected());
   if (!data || !QFileInfo::exists(data->Path)) return;
   SyncWriterSettings();
-  TTagOperations operations(TagWriter);
-  // A file without tags leaves the clipboard, and Paste Tag, as they were.
-  if (operations.CopyTag(data->Path, TagClipboard)) Action("aPasteTag")->setEnabled(!TagClipboard.Empty());
+  // A file that cannot be read leaves the clipboard as it was, and says why.
+  CatchToErrorBox(this, [&] { CopyTagsOf(TagWriter, TagClipboard, Action("aPasteTag"), data->Path); });
 }
 
 void TMainForm::CutTag() {
@@ -131,9 +145,10 @@ void TMainForm::CutTag() {
   if (Settings.ConfirmCuttingTags && !ConfirmBox(this, LangResource.Message(90005))) return;
   QCoreApplication::processEvents();
   // Only the first selected file, however many are selected: there is one clipboard.
-  WriteRowFile(row, [this](const QString& path) {
-    CopyTag();
+  WriteSingleRowFile(row, [this](const QString& path) {
     SyncWriterSettings();
+    // The tags go only once they are on the clipboard: a failed copy removes nothing.
+    if (QFileInfo::exists(path)) CopyTagsOf(TagWriter, TagClipboard, Action("aPasteTag"), path);
     TTagOperations(TagWriter).RemoveFileTags(path, Settings.RemoveTag);
   });
   UpdatePanels();
@@ -169,10 +184,14 @@ void TMainForm::RemoveTag() {
                                  .arg(lyrics3Too.size()) +
                                  ListOfFiles(lyrics3Too));
     });
-    RunBatch(form, [&](const QString& path) {
-      if (operations.RemoveFileTags(path, Settings.RemoveTag).Lyrics3 && !TagWriter.ID3v1Tag.EditLyrics())
-        lyrics3Too << path;
-    });
+    // Removal ends at the first file that fails; the other batches go on past it.
+    RunBatch(
+        form,
+        [&](const QString& path) {
+          if (operations.RemoveFileTags(path, Settings.RemoveTag).Lyrics3 && !TagWriter.ID3v1Tag.EditLyrics())
+            lyrics3Too << path;
+        },
+        true);
   }
 }
 
@@ -226,21 +245,9 @@ TFileOperationResult TMainForm::RunFileOperation(const QString& caption, const Q
                      language);
   form.setWindowTitle(QString(caption).remove(u'&'));
   form.btCancel->setText(language.Value(LangSectionName(lsButtons), 80005, QStringLiteral("Cancel")));
-  SetBusy(true);
-  form.ShowCentred();
-  const auto finish = qScopeGuard([&] {
-    form.close();
-    SetBusy(false);
-    activateWindow();
-  });
-  QElapsedTimer sinceEvents;
-  return ShellFileOperation(sources, folder, kind, [&](int done, int total) {
-    if (EventsDue(sinceEvents)) {
-      form.SetProgress(done, total);
-      QCoreApplication::processEvents();
-    }
-    return !form.Cancelled();
-  });
+  TFileOperationResult result;
+  RunWithProgress(form, [&](TBatchRunner& runner) { result = ShellFileOperation(sources, folder, kind, runner); });
+  return result;
 }
 
 void TMainForm::CopyOrMoveFilesToFolder(bool move) {

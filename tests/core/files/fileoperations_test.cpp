@@ -217,3 +217,44 @@ TEST_F(FileOperation, CancelStopsAfterTheCurrentFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A progress that presses Cancel after a given number of files.
+class TCancelAfter : public app::TBatchProgress {
+ public:
+  explicit TCancelAfter(int files) : Files_(files) {}
+  void SetProgress(int, int) override {}
+  void RunEvents() override { ++Events; }
+  bool Cancelled() const override { return ++Asked_ >= Files_; }
+  int Events = 0;
+
+ private:
+  int Files_;
+  mutable int Asked_ = 0;
+};
+
+// Through the window's runner: each failure keeps the operation's own message (which
+// may name the target rather than the source), and Cancel ends the walk after the file
+// at hand.
+TEST_F(FileOperation, ThroughARunnerTheMessagesStandAsTheyAreAndCancelStops) {
+  app::TBatchRunner runner;
+  runner.SetEventInterval(0);
+  TCancelAfter never(1000);
+  runner.SetProgress(&never);
+  const app::TFileOperationResult failed =
+      app::ShellFileOperation(Sources(), Q(Folder_.File("nowhere")), app::foCopy, runner);
+  ASSERT_EQ(failed.Errors.size(), 2);
+  for (const QString& error : failed.Errors) EXPECT_TRUE(error.startsWith("Cannot ")) << S(error);
+  EXPECT_EQ(never.Events, 2);
+
+  TCancelAfter first(1);
+  runner.SetProgress(&first);
+  const app::TFileOperationResult moved = app::ShellFileOperation(Sources(), Q(Folder_.File("to")), app::foMove, runner);
+  EXPECT_TRUE(moved.Cancelled);
+  EXPECT_EQ(moved.Done, QStringList{Sources()[0]});
+  EXPECT_EQ(moved.Targets.size(), 1);
+  EXPECT_TRUE(fs::exists(S(Sources()[1])));
+}
+
+}  // namespace

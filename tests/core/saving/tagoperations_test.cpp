@@ -480,3 +480,50 @@ TEST_F(TagOperationsTest, SyncKeepsTheFileDateWhenAsked) {
 }
 
 }  // namespace
+
+// --- Deleting frames ---------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> FrameNames(const std::string& path) {
+  tags::TID3v2Tag tag;
+  tag.SetFileName(path);
+  tag.Open();
+  std::vector<std::string> names;
+  for (int i = 0; i < tag.Frames().Count(); ++i) names.push_back(tag.Frames()[i].Name());
+  tag.Close();
+  return names;
+}
+
+TEST_F(TagOperationsTest, DeleteFramesTakesTheFramesAtTheGivenPlacesAndKeepsTheAudio) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> Positions;
+    std::vector<std::string> Left;
+  };
+  const TCase cases[] = {
+      {"HighestFirst", {3, 1}, {"TIT2", "TALB"}},
+      // A list sorted by another column gives the places in any order.
+      {"AnyOrder", {1, 3}, {"TIT2", "TALB"}},
+      {"TwiceAndOutside", {0, 0, 4, 9, -1}, {"TPE1", "TALB", "TCON"}},
+      {"None", {}, {"TIT2", "TPE1", "TALB", "TCON"}},
+  };
+  const Bytes audio = Audio();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path =
+        Write("frames.mp3", Cat({mp3::V2Tag({{"TIT2", "A"}, {"TPE1", "B"}, {"TALB", "C"}, {"TCON", "D"}}), audio}));
+    Ops_.DeleteFrames(Q(path), c.Positions);
+    EXPECT_EQ(FrameNames(path), c.Left);
+    const Bytes after = testutil::ReadFile(path);
+    ASSERT_GE(after.size(), audio.size());
+    EXPECT_EQ(Bytes(after.end() - std::ptrdiff_t(audio.size()), after.end()), audio);
+  }
+}
+
+TEST_F(TagOperationsTest, DeleteFramesOfAMissingFileThrowsAndCreatesNothing) {
+  EXPECT_THROW(Ops_.DeleteFrames(Q(Folder_.File("gone.mp3")), {0}), tags::EFileError);
+  EXPECT_TRUE(Folder_.List().empty());
+}
+
+}  // namespace

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "progressforms.h"
 
@@ -67,6 +69,29 @@ TEST(ProgressForms, ATranslatedPatternIsFilledInAndClosingCancels) {
   form.ShowCentred();
   form.close();
   EXPECT_TRUE(form.Cancelled());
+}
+
+// A progress window is what the batch runner reports to: the count shows, the events
+// it lets run bring a press on Cancel, and the run ends after the file at hand.
+TEST(ProgressForms, TheRunnerShowsItsCountAndEndsOnItsCancel) {
+  QWidget owner;
+  app::TPasteTagForm form(&owner);
+  form.ShowCentred();
+  app::TBatchRunner runner;
+  runner.SetProgress(&form);
+  runner.SetEventInterval(0);
+  std::vector<QString> labels;
+  const std::vector<app::TBatchItem> items = {{"a.mp3", 0}, {"b.mp3", 1}, {"c.mp3", 2}, {"d.mp3", 3}};
+  const app::TBatchResult result = runner.Run(items, [&](const app::TBatchItem& item) {
+    labels.push_back(form.Label->text());
+    // A press that arrives while file b is written is seen with the next events.
+    if (item.Id == 1) QTimer::singleShot(0, form.btCancel, &QPushButton::click);
+  });
+  EXPECT_EQ(labels, (std::vector<QString>{"Pasting metadata to file 0 of 4", "Pasting metadata to file 1 of 4",
+                                          "Pasting metadata to file 2 of 4"}));
+  EXPECT_EQ(result.Done, 3);
+  EXPECT_EQ(result.Skipped, 1);
+  EXPECT_TRUE(result.Cancelled);
 }
 
 }  // namespace

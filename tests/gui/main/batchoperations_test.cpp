@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -287,6 +288,97 @@ TEST_F(BatchOperations, APasteIntoAFileThatIsNoMPEGAudioIsReportedAndLeavesItAsI
       "\"" + Q(MusicFile("b.mp3")) + "\" is not an MPEG audio file; its tags were left as they were"))
       << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_EQ(Read("b.mp3"), png);
+}
+
+// A failing file stays inside its batch: the other files are written, and the failures
+// come back in one error box once the batch is over. Left to the application's last
+// resort, the first failure would have ended the walk there.
+TEST_F(BatchOperations, FailingFilesInAPasteAreReportedInOneBoxAndTheRestAreWritten) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Pictures;  // the files among b..e that are no MPEG audio
+  };
+  const TCase cases[] = {{"OneInTheMiddle", {"c.mp3"}}, {"TwoApart", {"b.mp3", "d.mp3"}}};
+  const Bytes png = mp3::OtherFormats().front().Content;
+  const Bytes audio = mp3::Frames(3);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Source"}}), audio}));
+    const auto isPicture = [&](const std::string& name) {
+      return std::find(c.Pictures.begin(), c.Pictures.end(), name) != c.Pictures.end();
+    };
+    const std::vector<std::string> targets = {"b.mp3", "c.mp3", "d.mp3", "e.mp3"};
+    for (const std::string& name : targets) Put(name, isPicture(name) ? png : audio);
+    app::TMainForm& form = Open();
+    form.Settings.ConfirmPastingTags = false;
+    Dialogs->Boxes.clear();
+    Select({0});
+    Trigger("aCopyTag");
+    Select({1, 2, 3, 4});
+    // Through the event loop, as a click would arrive.
+    QTimer::singleShot(0, form.Action("aPasteTag"), &QAction::trigger);
+    QCoreApplication::processEvents();
+    QStringList refused;
+    for (const std::string& name : c.Pictures)
+      refused << "\"" + Q(MusicFile(name)) + "\" is not an MPEG audio file; its tags were left as they were";
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, refused.join(u'\n'));
+    for (size_t i = 0; i < targets.size(); ++i) {
+      SCOPED_TRACE(targets[i]);
+      if (isPicture(targets[i])) {
+        EXPECT_EQ(Read(targets[i]), png);
+        EXPECT_EQ(Cell(int(i) + 1, app::fcTitle), "");
+      } else {
+        EXPECT_EQ(Read(targets[i]), Read("a.mp3"));
+        EXPECT_EQ(Cell(int(i) + 1, app::fcTitle), "Source");
+      }
+    }
+    EXPECT_EQ(form.findChild<app::TPasteTagForm*>(), nullptr);
+    EXPECT_TRUE(form.centralWidget()->isEnabled());
+  }
+}
+
+// Copy Tag of a file that cannot be read (here a folder of its name): the action says why
+// instead of throwing, and the clipboard and Paste Tag stay as they were.
+TEST_F(BatchOperations, ACopyOfAFileThatCannotBeReadSaysWhyAndKeepsTheClipboard) {
+  Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Tagged"}}), mp3::Frames(3)}));
+  app::TMainForm& form = Open();
+  Select({0});
+  fs::remove(MusicFile("a.mp3"));
+  fs::create_directory(MusicFile("a.mp3"));
+  Dialogs->Boxes.clear();
+  EXPECT_NO_THROW(Trigger("aCopyTag"));
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(MusicFile("a.mp3")))) << Dialogs->Boxes[0].Text.toStdString();
+  EXPECT_TRUE(form.TagClipboard.Empty());
+  EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
+}
+
+// Cut takes the tags away only once they are on the clipboard: a tag that cannot be
+// copied leaves the file whole and says why, from within the action.
+TEST_F(BatchOperations, ACutWhoseCopyFailsRemovesNothingAndSaysWhy) {
+  // An ID3v2 header that promises far more bytes than the file holds, and an ID3v1 tag
+  // the removal would take.
+  const Bytes promise = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x7F, 0x7F};
+  const Bytes file = Cat({promise, mp3::V2Tag({{"TIT2", "Inner"}}), mp3::V1Tag({"Title", "", "", "", "", 1, 0})});
+  Put("a.mp3", file);
+  app::TMainForm& form = Open();
+  form.Settings.ConfirmCuttingTags = false;
+  Dialogs->Boxes.clear();
+  // The panel cannot read it either, and says so rather than throwing out of the
+  // selection's signal.
+  EXPECT_NO_THROW(Select({0}));
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  Dialogs->Boxes.clear();
+  EXPECT_NO_THROW(Trigger("aCutTag"));
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(MusicFile("a.mp3")))) << Dialogs->Boxes[0].Text.toStdString();
+  EXPECT_EQ(Read("a.mp3"), file);
+  EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
 }
 
 // ---------------------------------------------------------------- synchronisation

@@ -9,6 +9,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -41,6 +43,7 @@
 #include "mp3builder.h"
 #include "progressforms.h"
 #include "scripteddialogs.h"
+#include "tagerror.h"
 #include "testutil.h"
 
 namespace {
@@ -408,6 +411,24 @@ TEST_F(EditorPanelTest, DeleteFramesRemovesExactlyTheSelectedFramesOfASortedList
   EXPECT_EQ(form->Action("aDeleteFrames")->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 
+// The file went behind the program's back: Delete Frames says so from within the action
+// and creates nothing in its place.
+TEST_F(EditorPanelTest, DeleteFramesOfAFileGoneMeanwhileSaysWhyAndCreatesNothing) {
+  const std::string path = Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "t"}, {"TPE1", "a"}}), mp3::Frames(2)}));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  auto* frames = Control<app::TListViewExt>(*form, "lvAllFrames");
+  ASSERT_EQ(frames->Model()->Count(), 2);
+  frames->SetSelected(0, true);
+  fs::remove(path);
+  EXPECT_NO_THROW(form->Action("aDeleteFrames")->trigger());
+  // The question, then the deletion's own failure (not a later read of the row).
+  ASSERT_EQ(Dialogs->Boxes.size(), 2u);
+  EXPECT_EQ(Dialogs->Boxes[1].Kind, app::bkError);
+  EXPECT_EQ(Dialogs->Boxes[1].Text.toStdString(), tags::EFileError("open", path, ENOENT).what());
+  EXPECT_FALSE(fs::exists(path));
+}
+
 TEST_F(EditorPanelTest, TheUpDownBrowsesTheComments) {
   Put("a.mp3", mp3::Cat({RawTag({{"COMM", Comment("", "First")}, {"COMM", Comment("other", "Second")}}),
                          mp3::Frames(2)}));
@@ -527,7 +548,13 @@ TEST_F(EditorPanelTest, AnErrorStopsTheSaveClosesTheProgressAndKeepsTheTotals) {
   UncheckAll(*form);
   Check(*form, "cbxTrack", true);
   Control<QComboBox>(*form, "edTrack")->setEditText(QStringLiteral("300"));  // no ID3v1 track
-  EXPECT_THROW(form->Action("aSaveTag")->trigger(), std::invalid_argument);
+  // The failure stays inside the save and comes back in its error box, not out of the
+  // action: each file is refused for the same value, and the box names both.
+  EXPECT_NO_THROW(form->Action("aSaveTag")->trigger());
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_EQ(Dialogs->Boxes[0].Text.toStdString(), paths[0] + ": '300' is not a valid integer value\n" + paths[1] +
+                                                       ": '300' is not a valid integer value");
   EXPECT_EQ(testutil::ReadFile(paths[0]), original);
   EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
   EXPECT_TRUE(form->centralWidget()->isEnabled());
@@ -546,12 +573,12 @@ TEST_F(EditorPanelTest, SavingIntoAFileThatIsNoMPEGAudioIsRefusedAndLeavesItAsIt
   auto form = Open();
   SelectAll(*form);
   Edit(*form, "edTitle")->setText(QStringLiteral("New"));
-  try {
-    form->Action("aSaveTag")->trigger();
-    ADD_FAILURE() << "saved";
-  } catch (const tags::ETagError& e) {
-    EXPECT_EQ(std::string(e.what()), "\"" + path + "\" is not an MPEG audio file; its tags were left as they were");
-  }
+  // The refusal comes back in the error box, not out of the action.
+  EXPECT_NO_THROW(form->Action("aSaveTag")->trigger());
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_EQ(Dialogs->Boxes[0].Text.toStdString(),
+            "\"" + path + "\" is not an MPEG audio file; its tags were left as they were");
   EXPECT_EQ(testutil::ReadFile(path), wav);
   EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
   EXPECT_TRUE(form->centralWidget()->isEnabled());
@@ -692,6 +719,22 @@ TEST_F(EditorPanelTest, GetTrackLengthPutsTheDurationInMilliseconds) {
   form->lvFileList->SetSelected(0, true);
   form->Action("aGetTrackLength")->trigger();
   EXPECT_EQ(Edit(*form, "edTrackLength")->text(), "2606");
+}
+
+// The file became something that cannot be read (here a folder of its name): the action
+// says why instead of throwing, and the field keeps what it held.
+TEST_F(EditorPanelTest, GetTrackLengthOfAFileThatCannotBeReadSaysWhy) {
+  const std::string path = Put("a.mp3", mp3::Frames(100));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  Edit(*form, "edTrackLength")->setText(QStringLiteral("1234"));
+  fs::remove(path);
+  fs::create_directory(path);
+  EXPECT_NO_THROW(form->Action("aGetTrackLength")->trigger());
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(path))) << Dialogs->Boxes[0].Text.toStdString();
+  EXPECT_EQ(Edit(*form, "edTrackLength")->text(), "1234");
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// One walk over a list of files for every batch of the windows (save, paste, remove,
+// synchronise, frame deletion, copy, move, delete): a step per file, progress and
+// Cancel between files, and every failure of a step caught at the file's own boundary,
+// so that one bad file neither ends the walk on its way out of a slot nor hides what
+// happened to the others. QtCore only.
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// One file of a batch: its path and whatever the caller finds it by again (a row).
+struct TBatchItem {
+  QString Path;
+  int Id = -1;
+};
+
+// What a run reports to the window that shows it.
+class TBatchProgress {
+ public:
+  virtual ~TBatchProgress() = default;
+  // `done` of `total` files are through; told just before the events run.
+  virtual void SetProgress(int done, int total) = 0;
+  // Lets pending events run: a press on Cancel arrives this way.
+  virtual void RunEvents() = 0;
+  // Asked after every file: true ends the run there.
+  virtual bool Cancelled() const = 0;
+};
+
+// What a step throws to fail its file with a message of its own (a refusal that the
+// step found without an exception of the system, such as a name already taken).
+class EBatchStepFailed : public std::runtime_error {
+ public:
+  explicit EBatchStepFailed(const QString& message);
+  const QString& Message() const { return Message_; }
+
+ private:
+  QString Message_;
+};
+
+// The message of the exception being handled (call it only inside a catch block): the
+// text of an EBatchStepFailed, what() of a tags::ETagError or any std::exception (a
+// complete sentence for the engine's), "Unknown error." for anything else.
+QString CurrentFailureMessage();
+
+struct TBatchFileResult {
+  QString Path;
+  int Id = -1;
+  bool Ok = true;
+  QString Message;  // why it failed; empty when it did not
+  // The message, preceded by the path when the message does not name the file itself,
+  // so that a list of failures tells which file each one is.
+  QString Line() const;
+};
+
+struct TBatchResult {
+  std::vector<TBatchFileResult> Files;  // one per file the run reached, in list order
+  int Done = 0;                         // files whose step went through
+  int Failed = 0;                       // files whose step threw
+  int Skipped = 0;                      // files never reached: the run ended before them
+  bool Cancelled = false;               // Cancel ended the run with files left
+  bool Ok() const { return Failed == 0 && !Cancelled; }
+  std::vector<const TBatchFileResult*> Failures() const;
+  // One line per failed file (TBatchFileResult::Line), in list order.
+  QStringList FailureLines() const;
+};
+
+class TBatchRunner {
+ public:
+  using TStep = std::function<void(const TBatchItem&)>;
+
+  // Where progress goes and Cancel comes from; none: the run cannot be cancelled.
+  void SetProgress(TBatchProgress* progress) { Progress_ = progress; }
+  TBatchProgress* Progress() const { return Progress_; }
+  // How often the events run, in milliseconds: at most once in each interval, so a
+  // batch of thousands of files is not slowed by repainting after each one; 0 (or less)
+  // before every file. A run that ends within the interval never stops for them.
+  void SetEventInterval(int ms) { EventIntervalMs_ = ms; }
+  int EventInterval() const { return EventIntervalMs_; }
+  // Ends the run after the first failed file instead of going on with the rest.
+  void SetStopAtFirstFailure(bool stop) { StopAtFirstFailure_ = stop; }
+  bool StopAtFirstFailure() const { return StopAtFirstFailure_; }
+
+  // Runs `step` on every item in order. The step of one file is the unit: Cancel is
+  // looked at after each, and a failure ends only that file's step.
+  TBatchResult Run(const std::vector<TBatchItem>& items, const TStep& step);
+
+ private:
+  bool EventsDue(QElapsedTimer& sinceEvents) const;
+
+  TBatchProgress* Progress_ = nullptr;
+  int EventIntervalMs_ = 25;
+  bool StopAtFirstFailure_ = false;
+};
+
+}  // namespace app
