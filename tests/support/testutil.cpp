@@ -48,13 +48,8 @@ std::vector<std::string> TTempFolder::List(const std::string& subfolder) const {
   return names;
 }
 
-TErrorCapture::TErrorCapture() {
-  Previous_ = tags::SetTagErrorHandler([this](const std::string& caption, const std::string& text) {
-    Messages_.push_back({caption, text});
-  });
-}
-
-TErrorCapture::~TErrorCapture() { tags::SetTagErrorHandler(std::move(Previous_)); }
+TErrorCapture::TErrorCapture()
+    : Scope_([this](const std::string& caption, const std::string& text) { Messages_.push_back({caption, text}); }) {}
 
 std::vector<std::string> TErrorCapture::Texts() const {
   std::vector<std::string> texts;

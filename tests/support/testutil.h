@@ -43,9 +43,6 @@ class TErrorCapture {
   };
 
   TErrorCapture();
-  ~TErrorCapture();
-  TErrorCapture(const TErrorCapture&) = delete;
-  TErrorCapture& operator=(const TErrorCapture&) = delete;
 
   const std::vector<TMessage>& Messages() const { return Messages_; }
   // Only the texts, in the order they were shown.
@@ -54,7 +51,7 @@ class TErrorCapture {
 
  private:
   std::vector<TMessage> Messages_;
-  tags::TTagErrorHandler Previous_;
+  tags::TScopedTagErrorHandler Scope_;
 };
 
 // Whole-file access; failures end the test with a readable assertion message.
