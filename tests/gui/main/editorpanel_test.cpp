@@ -242,8 +242,8 @@ TEST_F(EditorPanelTest, AfterASaveTheFileShownIsReadBackWithOneOpen) {
   Put("b.mp3", mp3::Frames(3));
   auto form = Open();
   tags::test::TFaultyFileSystem writes(tags::SystemFileSystem());
-  form->TagWriter.ID3v2Tag.SetFileSystem(&writes);
-  form->TagWriter.ID3v1Tag.SetFileSystem(&writes);
+  form->Work().Writer().ID3v2Tag.SetFileSystem(&writes);
+  form->Work().Writer().ID3v1Tag.SetFileSystem(&writes);
   form->lvFileList->SetSelected(0, true);
   TOpenCounter counter(Folder());
   Edit(*form, "edTitle")->setText(QStringLiteral("New"));
