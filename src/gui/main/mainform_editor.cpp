@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QCheckBox>
@@ -120,9 +121,24 @@ void TMainForm::DeleteFrames() {
   // the tag.
   std::vector<int> positions;
   for (int row : rows) positions.push_back(lvAllFrames->Model()->Item(row).Texts[fcNumber].toInt() - 1);
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) lvAllFrames->Model()->RemoveItem(*row);
+  // The rows go at once. A write that fails leaves the file with every frame, so they
+  // come back to their places (the other fields keep what the user typed); after a
+  // write the refresh shows the file as it is now.
+  std::vector<TListItemExt> removed;
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    removed.push_back(lvAllFrames->Model()->Item(*row));
+    lvAllFrames->Model()->RemoveItem(*row);
+  }
   Work_.ApplyWriterSettings(Settings);
-  WriteSingleRowFile(fileRow, [&](const QString& path) { Work_.DeleteFrames(path, positions); });
+  bool written = false;
+  WriteSingleRowFile(fileRow, [&](const QString& path) {
+    Work_.DeleteFrames(path, positions);
+    written = true;
+  });
+  if (!written) {
+    auto item = removed.rbegin();
+    for (const int row : rows) lvAllFrames->Model()->InsertItem(row, std::move(*item++));
+  }
   UpdatePanels();
 }
 
