@@ -24,17 +24,11 @@ namespace {
 using mp3::Bytes;
 using mp3::Cat;
 
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
+QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 class TagWorkTest : public ::testing::Test {
  protected:
-  std::string Write(const std::string& name, const Bytes& content) {
-    const std::string path = Folder_.File(name);
-    testutil::WriteFile(path, content);
-    return path;
-  }
+  std::string Write(const std::string& name, const Bytes& content) { return Folder_.Put(name, content); }
 
   testutil::TTempFolder Folder_;
   testutil::TErrorCapture Messages_;
