@@ -38,6 +38,12 @@ TTempFolder::~TTempFolder() {
 
 std::string TTempFolder::File(const std::string& name) const { return Path_ + "/" + name; }
 
+std::string TTempFolder::Put(const std::string& name, const std::vector<uint8_t>& content) const {
+  const std::string path = File(name);
+  WriteFile(path, content);
+  return path;
+}
+
 std::vector<std::string> TTempFolder::List(const std::string& subfolder) const {
   std::vector<std::string> names;
   const fs::path folder = subfolder.empty() ? fs::path(Path_) : fs::path(Path_) / subfolder;

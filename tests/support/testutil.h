@@ -25,6 +25,8 @@ class TTempFolder {
   const std::string& Path() const { return Path_; }
   // The full path of `name` inside the folder (nothing is created).
   std::string File(const std::string& name) const;
+  // Writes `content` as the file `name` inside the folder and gives back its full path.
+  std::string Put(const std::string& name, const std::vector<uint8_t>& content) const;
   // The names of the entries directly inside `subfolder` (the folder itself when
   // empty), sorted; links are listed, not followed.
   std::vector<std::string> List(const std::string& subfolder = {}) const;

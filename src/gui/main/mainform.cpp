@@ -235,8 +235,7 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
   if (QFontInfo(font).family().compare(QStringLiteral("Tahoma"), Qt::CaseInsensitive) == 0) setFont(font);
 
   Settings.Read(*Store_, UserMusicFolder(), FindDataFolder(QStringLiteral("Skins")));
-  Settings.ApplyTagSettings(Reader_.ID3v2Tag, Reader_.ID3v1Tag, ISOLang);
-  SyncWriterSettings();
+  Work_.ApplySettings(Settings);
   // A configured language wins, even an empty one (which means English); without one
   // the desktop's interface language decides.
   LangResource.SetLanguage(TLangResource::ChooseStartLanguage(Settings.LanguageStored, Settings.Language,
@@ -313,18 +312,6 @@ void TMainForm::ApplyMainLanguage() {
 }
 
 TMainForm::~TMainForm() = default;
-
-void TMainForm::SyncWriterSettings() {
-  tags::TISO_639_2 languages;
-  Settings.ApplyTagSettings(TagWriter.ID3v2Tag, TagWriter.ID3v1Tag, languages);
-  TSaveSettings& save = TagWriter.Settings;
-  save.WriteTag = Settings.WriteTag;
-  save.UnsynchroniseID3 = Settings.UnsynchroniseID3;
-  save.ModifyFileDate = Settings.ModifyFileDate;
-  save.CaseLetters = Settings.CaseLetters;
-  save.InitialCapsMask = Settings.InitialCapsMask;
-  save.WidenEncoding = true;
-}
 
 QAction* TMainForm::Action(const char* name) const {
   return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
@@ -749,7 +736,7 @@ void TMainForm::LoadFolder(const QString& folder) {
   sinceEvents.start();
   TFolderLoad load;
   try {
-    load = app::LoadFolder(folder, options, Reader_, [&](const TScanProgress& progress) {
+    load = Work_.LoadFolder(folder, options, [&](const TScanProgress& progress) {
       if (sinceEvents.elapsed() >= EventIntervalMs_) {
         if (progress.Phase == TScanProgress::spReading) form->SetProgress(progress.Done, progress.Total);
         QApplication::processEvents();
@@ -822,8 +809,8 @@ void TMainForm::ID3RefreshInformation(const QString& fileName, int index) {
   // The cells are refreshed where the list keeps them: a batch refreshes every row it writes.
   item.Texts.resize(kFileColumnCount);
   const bool read =
-      RefreshRowAndPanel(Reader_, fileName, std::span<QString, kFileColumnCount>(item.Texts.data(), kFileColumnCount),
-                         data, Settings.ReadTag, messages, Separators_, panelFromRead ? &panel : nullptr);
+      Work_.RefreshRowAndPanel(fileName, std::span<QString, kFileColumnCount>(item.Texts.data(), kFileColumnCount),
+                               data, Settings.ReadTag, messages, Separators_, panelFromRead ? &panel : nullptr);
   lvFileList->Model()->ItemChanged(index);
   ShowScanMessages(messages);
   if (panelFromRead && read) Editor()->ShowData(std::move(panel));

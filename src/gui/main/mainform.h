@@ -2,7 +2,7 @@
 // TMainForm: the program's one main window. A ribbon of tabs across the top, the folder
 // panel on the left, the file list above the editor panel on the right, the status bar
 // at the bottom. What the window does to files lives in QtCore code beside it
-// (filerow, folderscan, mainsettings); the window wires that code to its controls.
+// (filerow, folderscan, mainsettings, tagwork); the window wires that code to its controls.
 
 #include <array>
 #include <functional>
@@ -15,11 +15,11 @@
 #include "fileoperations.h"
 #include "filerow.h"
 #include "folderscan.h"
-#include "iso639.h"
 #include "langresource.h"
 #include "mainsettings.h"
 #include "tagoperations.h"
 #include "tagsave.h"
+#include "tagwork.h"
 
 class QAction;
 class QActionGroup;
@@ -75,22 +75,13 @@ class TMainForm : public QMainWindow {
   // every file).
   void SetEventInterval(int ms) { EventIntervalMs_ = ms; }
 
-  // The tag components and the language table the window uses one file at a time.
-  tags::TID3v2Tag& ID3v2Tag() { return Reader_.ID3v2Tag; }
-  tags::TID3v1Tag& ID3v1Tag() { return Reader_.ID3v1Tag; }
-  tags::TMPEGAudio& MPEGAudio() { return Reader_.MPEGAudio; }
-  tags::TISO_639_2 ISOLang;
-
   // Settings the other windows read and set.
   TMainSettings Settings;
 
-  // Every save and every whole-tag operation writes through these components, on the
-  // plain file system (the reader's share a read cache). They carry the tag settings;
-  // SyncWriterSettings copies the window's settings into them before each batch.
-  TTagWriter TagWriter;
-  TTagClipboard TagClipboard;
-  void SyncWriterSettings();
-  int PlayingTrackNumber = -1;
+  // The tag work of the window: the list's reader, the writer every save and whole-tag
+  // operation goes through, the tag clipboard and the language table. The settings go
+  // into it at start and before each operation.
+  TTagWork& Work() { return Work_; }
 
   TListViewExt* lvFileList;
   QTreeView* tvFolders;
@@ -127,8 +118,6 @@ class TMainForm : public QMainWindow {
   void ShowFileInEditor(const QString& fileName);
   // The genre choices: the standard names and the user's own, sorted.
   void FillGenreList();
-  // `text` in the case the settings ask for (CaseLetters, InitialCapsMask).
-  QString ChangeCaseLetters(const QString& text) const;
   // What the panel holds, as a save takes it, and which fields the check boxes mark for
   // a save into several files.
   TEditorValues EditorValues() const;
@@ -194,6 +183,8 @@ class TMainForm : public QMainWindow {
   void MoveFilesUp();
   void MoveFilesDown();
   void RenameFile();
+  // Paste Tag is enabled while the tag clipboard holds tags.
+  void EnablePasteTag();
   // Walks the selected rows in list order through the batch runner with `form` up: per
   // file `step`, the row read again, the totals kept, the progress shown; stops after
   // the file at hand on Cancel. A file that fails is noted and the walk goes on (or ends
@@ -219,7 +210,7 @@ class TMainForm : public QMainWindow {
   void RemoveRowsOf(const QStringList& gone);
 
   std::unique_ptr<TRegistryExt> Store_;
-  TFileReader Reader_;
+  TTagWork Work_;
   TFileTotals Totals_;
   TDateSeparators Separators_;
   QChar DecimalSeparator_;

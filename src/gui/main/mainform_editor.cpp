@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,7 +24,7 @@
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "progressforms.h"
-#include "tagoperations.h"
+#include "tagwork.h"
 
 namespace app {
 
@@ -39,10 +40,7 @@ void TMainForm::CreateEditorPanel() {
   Editor_->SetChecks(Settings.EditorBoxes);
   Editor_->DecimalSeparator = DecimalSeparator_;
   // The cover's type is named as the version to save names it (a 2.2 format or a MIME type).
-  Editor_->ImageTypeName = [this](tags::TImageMIMEType type) {
-    const std::string mime = Reader_.ID3v2Tag.Pictures().ImageTypeToMIMEType(type);
-    return QString::fromLatin1(mime.data(), qsizetype(mime.size()));
-  };
+  Editor_->ImageTypeName = [this](auto type) { return Work_.ImageTypeName(type); };
   FillGenreList();
 }
 
@@ -62,14 +60,9 @@ void TMainForm::ConnectEditorActions() {
 }
 
 void TMainForm::FillGenreList() {
-  QStringList genres;
-  for (const std::u16string& name : Reader_.ID3v2Tag.GenreList()) genres << QString::fromStdU16String(name);
+  QStringList genres = Work_.GenreList();
   genres << Settings.UserDefinedGenres;
   Editor_->FillGenreList(std::move(genres));
-}
-
-QString TMainForm::ChangeCaseLetters(const QString& text) const {
-  return app::ChangeCaseLetters(text, Settings.CaseLetters, Settings.InitialCapsMask);
 }
 
 void TMainForm::ClearAll() { Editor_->ClearAll(); }
@@ -77,7 +70,7 @@ void TMainForm::ClearAll() { Editor_->ClearAll(); }
 void TMainForm::ShowFileInEditor(const QString& fileName) {
   // Emptied first: a file that cannot be read leaves nothing of the one shown before.
   Editor_->ClearAll();
-  Editor_->ShowData(LoadEditorPanel(Reader_, fileName, Settings.ReadTag));
+  Editor_->ShowData(Work_.LoadEditorPanel(fileName, Settings.ReadTag));
 }
 
 TEditorValues TMainForm::EditorValues() const { return Editor_->Values(); }
@@ -101,9 +94,7 @@ void TMainForm::SaveTags() {
     TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
     const auto tell = qScopeGuard([&] { TellDroppedFrames(dropped); });
     RunBatch(form, [&](const QString& path) {
-      if (selected < 2) TagWriter.SaveFileTags(path, values);
-      else TagWriter.SaveCheckedTags(path, values, checks);
-      for (const std::string& name : TagWriter.ID3v2Tag.DroppedFrames()) ++dropped[QString::fromStdString(name)];
+      for (const QString& name : Work_.SaveFile(path, values, selected < 2 ? nullptr : &checks)) ++dropped[name];
     });
   }
 }
@@ -113,9 +104,8 @@ void TMainForm::TellDroppedFrames(const QMap<QString, int>& dropped) {
   QStringList names;
   for (auto it = dropped.cbegin(); it != dropped.cend(); ++it)
     names << QStringLiteral("%1 (%2 file(s))").arg(it.key()).arg(it.value());
-  const QString version = QStringLiteral("2.%1").arg(TagWriter.ID3v2Tag.VersionToSave() + 2);
   InformationBox(this, QStringLiteral("ID3v2 %1 has no place for these frames; they were left out: %2.")
-                           .arg(version, names.join(QStringLiteral(", "))));
+                           .arg(Work_.VersionSaved(), names.join(QStringLiteral(", "))));
 }
 
 void TMainForm::DeleteFrames() {
@@ -131,9 +121,24 @@ void TMainForm::DeleteFrames() {
   // the tag.
   std::vector<int> positions;
   for (int row : rows) positions.push_back(lvAllFrames->Model()->Item(row).Texts[fcNumber].toInt() - 1);
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) lvAllFrames->Model()->RemoveItem(*row);
-  SyncWriterSettings();
-  WriteSingleRowFile(fileRow, [&](const QString& path) { TTagOperations(TagWriter).DeleteFrames(path, positions); });
+  // The rows go at once. A write that fails leaves the file with every frame, so they
+  // come back to their places (the other fields keep what the user typed); after a
+  // write the refresh shows the file as it is now.
+  std::vector<TListItemExt> removed;
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    removed.push_back(lvAllFrames->Model()->Item(*row));
+    lvAllFrames->Model()->RemoveItem(*row);
+  }
+  Work_.ApplyWriterSettings(Settings);
+  bool written = false;
+  WriteSingleRowFile(fileRow, [&](const QString& path) {
+    Work_.DeleteFrames(path, positions);
+    written = true;
+  });
+  if (!written) {
+    auto item = removed.rbegin();
+    for (const int row : rows) lvAllFrames->Model()->InsertItem(row, std::move(*item++));
+  }
   UpdatePanels();
 }
 
@@ -153,7 +158,7 @@ void TMainForm::GetTrackLength() {
   const int row = lvFileList->FirstSelected();
   if (row < 0) return;
   // Milliseconds; the tag is written only when the user saves.
-  if (const std::optional<int64_t> ms = TrackLengthMs(Reader_, FileData(row)->Path))
+  if (const std::optional<int64_t> ms = Work_.TrackLengthMs(FileData(row)->Path))
     Editor_->edTrackLength->setText(QString::number(*ms));
 }
 

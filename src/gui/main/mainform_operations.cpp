@@ -23,7 +23,7 @@
 #include "modaldialog.h"
 #include "progressforms.h"
 #include "synchronizetagsform.h"
-#include "tagoperations.h"
+#include "tagwork.h"
 
 namespace app {
 
@@ -44,12 +44,6 @@ QString ListOfFiles(const QStringList& lines) {
 void ShowFailures(QWidget* parent, const TBatchResult& result) {
   if (result.Failed == 0) return;
   ErrorBox(parent, result.Failed == 1 ? result.Failures().front()->Message : ListOfFiles(result.FailureLines()));
-}
-
-// Copies the tags of `path` to the clipboard, and Paste Tag is enabled once it holds
-// some. A file without tags leaves both as they were; one that cannot be read throws.
-void CopyTagsOf(TTagWriter& writer, TTagClipboard& clipboard, QAction* paste, const QString& path) {
-  if (TTagOperations(writer).CopyTag(path, clipboard)) paste->setEnabled(!clipboard.Empty());
 }
 
 }  // namespace
@@ -95,7 +89,7 @@ void TMainForm::RunWithProgress(TProgressForm& form, const std::function<void(TB
 
 void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step,
                          bool stopAtFirstFailure) {
-  SyncWriterSettings();
+  Work_.ApplyWriterSettings(Settings);
   std::vector<TBatchItem> items;
   for (const int row : lvFileList->SelectedRows())
     if (const TFileData* data = FileData(row)) items.push_back({data->Path, row});
@@ -131,12 +125,17 @@ void TMainForm::WriteRowFile(int row, const std::function<void(const QString&)>&
   Totals_.SelectedSize += grown;
 }
 
+void TMainForm::EnablePasteTag() { Action("aPasteTag")->setEnabled(!Work_.Clipboard().Empty()); }
+
 void TMainForm::CopyTag() {
   const TFileData* data = FileData(lvFileList->FirstSelected());
-  if (!data || !QFileInfo::exists(data->Path)) return;
-  SyncWriterSettings();
-  // A file that cannot be read leaves the clipboard as it was, and says why.
-  CatchToErrorBox(this, [&] { CopyTagsOf(TagWriter, TagClipboard, Action("aPasteTag"), data->Path); });
+  if (!data) return;
+  Work_.ApplyWriterSettings(Settings);
+  // A file that cannot be read leaves the clipboard as it was, and says why; a file
+  // without tags (or gone) leaves it too.
+  CatchToErrorBox(this, [&] {
+    if (Work_.CopyTag(data->Path)) EnablePasteTag();
+  });
 }
 
 void TMainForm::CutTag() {
@@ -145,24 +144,25 @@ void TMainForm::CutTag() {
   if (Settings.ConfirmCuttingTags && !ConfirmBox(this, LangResource.Message(90005))) return;
   QCoreApplication::processEvents();
   // Only the first selected file, however many are selected: there is one clipboard.
-  WriteSingleRowFile(row, [this](const QString& path) {
-    SyncWriterSettings();
+  Work_.ApplyWriterSettings(Settings);
+  {
+    // The clipboard may be filled although the removal then fails: Paste Tag follows it
+    // either way.
+    const auto paste = qScopeGuard([this] { EnablePasteTag(); });
     // The tags go only once they are on the clipboard: a failed copy removes nothing.
-    if (QFileInfo::exists(path)) CopyTagsOf(TagWriter, TagClipboard, Action("aPasteTag"), path);
-    TTagOperations(TagWriter).RemoveFileTags(path, Settings.RemoveTag);
-  });
+    WriteSingleRowFile(row, [this](const QString& path) { Work_.CutTag(path, Settings.RemoveTag); });
+  }
   UpdatePanels();
 }
 
 void TMainForm::PasteTag() {
   const int count = lvFileList->SelectedCount();
-  if (count == 0 || TagClipboard.Empty()) return;
+  if (count == 0 || Work_.Clipboard().Empty()) return;
   if (Settings.ConfirmPastingTags &&
       !ConfirmBox(this, FormatMessage(LangResource.Message(90008), {QString::number(count)})))
     return;
-  TTagOperations operations(TagWriter);
   TPasteTagForm form(this, LangResource.Message(90016), LangResource.LoadLanguageFile());
-  RunBatch(form, [&](const QString& path) { operations.PasteFileTags(path, TagClipboard); });
+  RunBatch(form, [this](const QString& path) { Work_.PasteTag(path); });
 }
 
 void TMainForm::RemoveTag() {
@@ -171,7 +171,6 @@ void TMainForm::RemoveTag() {
   if (Settings.ConfirmRemovingTags &&
       !ConfirmBox(this, FormatMessage(LangResource.Message(90010), {QString::number(count)})))
     return;
-  TTagOperations operations(TagWriter);
   // A Lyrics3 block goes with the ID3v1 tag in front of which it stands, as nothing finds
   // it without the tag; when the settings do not ask for Lyrics3 the user learns of it.
   QStringList lyrics3Too;
@@ -188,8 +187,7 @@ void TMainForm::RemoveTag() {
     RunBatch(
         form,
         [&](const QString& path) {
-          if (operations.RemoveFileTags(path, Settings.RemoveTag).Lyrics3 && !TagWriter.ID3v1Tag.EditLyrics())
-            lyrics3Too << path;
+          if (Work_.Lyrics3WentUnasked(Work_.RemoveTag(path, Settings.RemoveTag))) lyrics3Too << path;
         },
         true);
   }
@@ -215,13 +213,12 @@ void TMainForm::SynchronizeTags() {
   Settings.TagsOverwrite = choice->Overwrite;
   Settings.SetSyncDirection(choice->Direction);
 
-  TTagOperations operations(TagWriter);
   const TSyncDirection direction = Settings.SyncDirection();
   QStringList skipped;
   {
     TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
     RunBatch(form, [&](const QString& path) {
-      if (operations.SynchronizeFileTags(path, direction, Settings.TagsOverwrite) == srNoSourceTag) skipped << path;
+      if (Work_.SynchronizeTags(path, direction, Settings.TagsOverwrite) == srNoSourceTag) skipped << path;
     });
   }
   // A file without the tag to copy from is left alone; the user learns which, instead of

@@ -151,15 +151,15 @@ TEST_F(BatchOperations, CopyOfAFileWithoutTagsKeepsTheClipboardAndPasteTag) {
   Select({0});
   Trigger("aCopyTag");
   EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
-  EXPECT_TRUE(form.TagClipboard.Empty());
+  EXPECT_TRUE(form.Work().Clipboard().Empty());
 
   Select({1});
   Trigger("aCopyTag");
-  const app::TTagClipboard copied = form.TagClipboard;
+  const app::TTagClipboard copied = form.Work().Clipboard();
   Select({0});
   Trigger("aCopyTag");
   EXPECT_TRUE(form.Action("aPasteTag")->isEnabled());
-  EXPECT_EQ(form.TagClipboard.ID3v2TagStream, copied.ID3v2TagStream);
+  EXPECT_EQ(form.Work().Clipboard().ID3v2TagStream, copied.ID3v2TagStream);
 
   Select({2});
   Trigger("aPasteTag");
@@ -352,7 +352,7 @@ TEST_F(BatchOperations, ACopyOfAFileThatCannotBeReadSaysWhyAndKeepsTheClipboard)
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
   EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(MusicFile("a.mp3")))) << Dialogs->Boxes[0].Text.toStdString();
-  EXPECT_TRUE(form.TagClipboard.Empty());
+  EXPECT_TRUE(form.Work().Clipboard().Empty());
   EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
 }
 

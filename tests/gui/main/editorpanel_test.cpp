@@ -242,8 +242,8 @@ TEST_F(EditorPanelTest, AfterASaveTheFileShownIsReadBackWithOneOpen) {
   Put("b.mp3", mp3::Frames(3));
   auto form = Open();
   tags::test::TFaultyFileSystem writes(tags::SystemFileSystem());
-  form->TagWriter.ID3v2Tag.SetFileSystem(&writes);
-  form->TagWriter.ID3v1Tag.SetFileSystem(&writes);
+  form->Work().Writer().ID3v2Tag.SetFileSystem(&writes);
+  form->Work().Writer().ID3v1Tag.SetFileSystem(&writes);
   form->lvFileList->SetSelected(0, true);
   TOpenCounter counter(Folder());
   Edit(*form, "edTitle")->setText(QStringLiteral("New"));
@@ -427,6 +427,47 @@ TEST_F(EditorPanelTest, DeleteFramesOfAFileGoneMeanwhileSaysWhyAndCreatesNothing
   EXPECT_EQ(Dialogs->Boxes[1].Kind, app::bkError);
   EXPECT_EQ(Dialogs->Boxes[1].Text.toStdString(), tags::EFileError("open", path, ENOENT).what());
   EXPECT_FALSE(fs::exists(path));
+}
+
+// A deletion the disk refuses leaves the file with every frame: the frames list shows
+// them all again, in their places, and what the user typed in the other fields stays.
+TEST_F(EditorPanelTest, DeleteFramesThatCannotBeWrittenKeepsEveryFrameInTheList) {
+  const std::string path =
+      Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "t"}, {"TPE1", "a"}, {"TALB", "b"}}), mp3::Frames(2)}));
+  const Bytes original = testutil::ReadFile(path);
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  auto* frames = Control<app::TListViewExt>(*form, "lvAllFrames");
+  ASSERT_EQ(frames->Model()->Count(), 3);
+  std::vector<QStringList> shown;
+  for (int row = 0; row < 3; ++row) shown.push_back(frames->Model()->Item(row).Texts);
+  Edit(*form, "edArtist")->setText(QStringLiteral("Typed"));
+  tags::test::TFaultyFileSystem disk(tags::SystemFileSystem());
+  form->Work().Writer().ID3v2Tag.SetFileSystem(&disk);
+  form->Work().Writer().ID3v1Tag.SetFileSystem(&disk);
+  disk.FailOperation(0);
+  frames->SetSelected(0, true);
+  frames->SetSelected(2, true);
+
+  EXPECT_NO_THROW(form->Action("aDeleteFrames")->trigger());
+  // The question, then the write's failure.
+  ASSERT_EQ(Dialogs->Boxes.size(), 2u);
+  EXPECT_EQ(Dialogs->Boxes[1].Kind, app::bkError);
+  EXPECT_EQ(testutil::ReadFile(path), original);
+  ASSERT_EQ(frames->Model()->Count(), 3);
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(frames->Model()->Item(row).Texts, shown[size_t(row)]) << row;
+  EXPECT_EQ(Edit(*form, "edArtist")->text(), "Typed");
+
+  // Once the disk takes it, the same deletion goes through and the list follows the file.
+  form->Work().Writer().ID3v2Tag.SetFileSystem(&tags::SystemFileSystem());
+  form->Work().Writer().ID3v1Tag.SetFileSystem(&tags::SystemFileSystem());
+  frames->UnselectAll();
+  frames->SetSelected(0, true);
+  frames->SetSelected(2, true);
+  form->Action("aDeleteFrames")->trigger();
+  EXPECT_EQ(TFileTags(path).FrameNames(), (std::vector<std::string>{"TPE1"}));
+  ASSERT_EQ(frames->Model()->Count(), 1);
+  EXPECT_EQ(frames->Model()->Item(0).Texts[1], "TPE1");
 }
 
 TEST_F(EditorPanelTest, TheUpDownBrowsesTheComments) {

@@ -401,10 +401,10 @@ TEST_F(FirstStart, TheStoredTagSettingsReachTheComponentsVersionFirst) {
     ini.setValue("DefaultFrameLanguage", 3);
   }
   app::TMainForm form(Ini());
-  EXPECT_EQ(form.ID3v2Tag().VersionToSave(), tags::ive2_4);
-  EXPECT_EQ(form.ID3v2Tag().Encoding(), tags::ienUTF_8);  // V4's, since the version is 2.4
-  EXPECT_TRUE(form.ID3v1Tag().EditLyrics());
-  EXPECT_EQ(form.ISOLang.DefaultIndex(), 3);
+  EXPECT_EQ(form.Work().Reader().ID3v2Tag.VersionToSave(), tags::ive2_4);
+  EXPECT_EQ(form.Work().Reader().ID3v2Tag.Encoding(), tags::ienUTF_8);  // V4's, since the version is 2.4
+  EXPECT_TRUE(form.Work().Reader().ID3v1Tag.EditLyrics());
+  EXPECT_EQ(form.Work().Languages().DefaultIndex(), 3);
 }
 
 TEST_F(FirstStart, OpenFolderSelectsTheChosenFolderAndCancelChangesNothing) {

@@ -1,0 +1,102 @@
+#include "tagwork.h"
+
+#include <QFileInfo>
+
+namespace app {
+
+TTagWork::TTagWork(tags::TFileSystem& readFileSystem) : Reader_(readFileSystem) {}
+
+void TTagWork::ApplySettings(const TMainSettings& settings) {
+  settings.ApplyTagSettings(Reader_.ID3v2Tag, Reader_.ID3v1Tag, Languages_);
+  ApplyWriterSettings(settings);
+}
+
+void TTagWork::ApplyWriterSettings(const TMainSettings& settings) {
+  // The writer's own language table is not the window's: only its components take the
+  // settings here.
+  tags::TISO_639_2 languages;
+  settings.ApplyTagSettings(Writer_.ID3v2Tag, Writer_.ID3v1Tag, languages);
+  TSaveSettings& save = Writer_.Settings;
+  save.WriteTag = settings.WriteTag;
+  save.UnsynchroniseID3 = settings.UnsynchroniseID3;
+  save.ModifyFileDate = settings.ModifyFileDate;
+  save.CaseLetters = settings.CaseLetters;
+  save.InitialCapsMask = settings.InitialCapsMask;
+  save.WidenEncoding = true;
+}
+
+TFolderLoad TTagWork::LoadFolder(const QString& folder, const TLoadOptions& options,
+                                 const TScanProgressCallback& progress) {
+  return app::LoadFolder(folder, options, Reader_, progress);
+}
+
+TEditorPanelData TTagWork::LoadEditorPanel(const QString& fileName, int readTag) {
+  return app::LoadEditorPanel(Reader_, fileName, readTag);
+}
+
+bool TTagWork::RefreshRowAndPanel(const QString& fileName, std::span<QString, kFileColumnCount> cells,
+                                  TFileData& rowData, int readTag, std::vector<TScanMessage>& messages,
+                                  TDateSeparators separators, TEditorPanelData* panel) {
+  return app::RefreshRowAndPanel(Reader_, fileName, cells, rowData, readTag, messages, separators, panel);
+}
+
+std::optional<int64_t> TTagWork::TrackLengthMs(const QString& fileName) {
+  return app::TrackLengthMs(Reader_, fileName);
+}
+
+QStringList TTagWork::GenreList() const {
+  QStringList genres;
+  for (const std::u16string& name : Reader_.ID3v2Tag.GenreList()) genres << QString::fromStdU16String(name);
+  return genres;
+}
+
+QString TTagWork::ImageTypeName(tags::TImageMIMEType type) const {
+  const std::string mime = Reader_.ID3v2Tag.Pictures().ImageTypeToMIMEType(type);
+  return QString::fromLatin1(mime.data(), qsizetype(mime.size()));
+}
+
+QStringList TTagWork::SaveFile(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks) {
+  if (checks)
+    Writer_.SaveCheckedTags(fileName, values, *checks);
+  else
+    Writer_.SaveFileTags(fileName, values);
+  QStringList dropped;
+  for (const std::string& name : Writer_.ID3v2Tag.DroppedFrames()) dropped << QString::fromStdString(name);
+  return dropped;
+}
+
+QString TTagWork::VersionSaved() const {
+  return QStringLiteral("2.%1").arg(Writer_.ID3v2Tag.VersionToSave() + 2);
+}
+
+bool TTagWork::CopyTag(const QString& fileName) {
+  if (!QFileInfo::exists(fileName)) return false;
+  return TTagOperations(Writer_).CopyTag(fileName, Clipboard_);
+}
+
+void TTagWork::PasteTag(const QString& fileName) {
+  TTagOperations(Writer_).PasteFileTags(fileName, Clipboard_);
+}
+
+TRemovedTags TTagWork::RemoveTag(const QString& fileName, int removeTag) {
+  return TTagOperations(Writer_).RemoveFileTags(fileName, removeTag);
+}
+
+bool TTagWork::Lyrics3WentUnasked(const TRemovedTags& removed) const {
+  return removed.Lyrics3 && !Writer_.ID3v1Tag.EditLyrics();
+}
+
+void TTagWork::CutTag(const QString& fileName, int removeTag) {
+  CopyTag(fileName);
+  RemoveTag(fileName, removeTag);
+}
+
+TSyncResult TTagWork::SynchronizeTags(const QString& fileName, TSyncDirection direction, bool overwrite) {
+  return TTagOperations(Writer_).SynchronizeFileTags(fileName, direction, overwrite);
+}
+
+void TTagWork::DeleteFrames(const QString& fileName, const std::vector<int>& positions) {
+  TTagOperations(Writer_).DeleteFrames(fileName, positions);
+}
+
+}  // namespace app
