@@ -158,6 +158,9 @@ TEditorPanelFrame::TEditorPanelFrame(const TLangResource& language, const std::f
   for (QComboBox* track : {edTrack, edTrackTotal}) {
     for (int n = 1; n <= 99; ++n) track->addItem(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
     track->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), track));
+    // The choices are a shortcut, not a rule: a typed "7" is track 7, never completed to
+    // "70", the first choice that starts with it, when the field is left.
+    track->setCompleter(nullptr);
     track->setMaximumWidth(60);
   }
   auto* trackPair = new QHBoxLayout;
