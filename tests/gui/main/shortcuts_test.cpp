@@ -1,0 +1,106 @@
+// The window's shortcuts against the keys a focused text field uses itself: a user
+// selecting the text of a field with Ctrl+A must not select every file instead (which
+// empties the panel), nor copy, cut or paste whole tags.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "editorpanelframe.h"
+#include "listviewext.h"
+#include "mainform.h"
+#include "mp3builder.h"
+#include "scripteddialogs.h"
+#include "testutil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShortcutsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+      testutil::WriteFile(Root.Path() + "/" + name, mp3::Frames(3));
+    Form = std::make_unique<app::TMainForm>(QString::fromStdString(Root.File("Sonivex.ini")));
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->LoadFolder(QString::fromStdString(Root.Path()));
+    ASSERT_EQ(Form->lvFileList->Model()->Count(), 3);
+    Form->lvFileList->SetSelected(1, true);
+    ASSERT_EQ(Form->lvFileList->SelectedCount(), 1);
+  }
+  void TearDown() override { Form.reset(); }
+
+  testutil::TTempFolder Root;
+  testutil::TDialogScript Dialogs;
+  std::unique_ptr<app::TMainForm> Form;
+};
+
+// Select-all in each kind of text field of the panel selects the field's text, the
+// read-only memos included (their text is copied from there); the file list keeps its
+// one selected row, so the panel keeps the file.
+TEST_F(ShortcutsTest, SelectAllInATextFieldSelectsItsText) {
+  app::TEditorPanelFrame* editor = Form->Editor();
+  editor->edComment->setPlainText(QStringLiteral("12"));
+  editor->edLyrics->setPlainText(QStringLiteral("12"));
+  struct TField {
+    const char* name;
+    QWidget* widget;
+    bool typed;  // a field the user types into; the memos are filled by their dialogs
+    std::function<QString()> selected;
+  };
+  const TField fields[] = {
+      {"edTitle", editor->edTitle, true, [editor] { return editor->edTitle->selectedText(); }},
+      {"edTrack", editor->edTrack, true, [editor] { return editor->edTrack->lineEdit()->selectedText(); }},
+      {"edGenre", editor->edGenre, true, [editor] { return editor->edGenre->lineEdit()->selectedText(); }},
+      {"edComment", editor->edComment, false, [editor] { return editor->edComment->textCursor().selectedText(); }},
+      {"edLyrics", editor->edLyrics, false, [editor] { return editor->edLyrics->textCursor().selectedText(); }},
+  };
+  for (const TField& field : fields) {
+    SCOPED_TRACE(field.name);
+    field.widget->setFocus();
+    if (field.typed) QTest::keyClicks(field.widget, QStringLiteral("12"));
+    QTest::keyClick(field.widget, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field.selected(), QStringLiteral("12"));
+    EXPECT_EQ(Form->lvFileList->SelectedCount(), 1);
+  }
+}
+
+// The editing keys a line edit uses stay its own: Home, End, Del, and copy, cut and paste
+// of text (the window's tag clipboard takes Ctrl+Shift+C, X and V instead).
+TEST_F(ShortcutsTest, EditingKeysInAFieldEditTheField) {
+  QLineEdit* title = Form->Editor()->edTitle;
+  title->setFocus();
+  QTest::keyClicks(title, QStringLiteral("abc"));
+  QTest::keyClick(title, Qt::Key_Home);
+  QTest::keyClick(title, Qt::Key_Delete);
+  EXPECT_EQ(title->text(), QStringLiteral("bc"));
+  QTest::keyClick(title, Qt::Key_End);
+  QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(title, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(title->text(), QString());
+  QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(title->text(), QStringLiteral("bcbc"));
+  // Nothing of the window ran: no file deleted, no tag cut, the one row still selected.
+  EXPECT_EQ(Form->lvFileList->Model()->Count(), 3);
+  EXPECT_EQ(Form->lvFileList->SelectedCount(), 1);
+  EXPECT_TRUE(Dialogs->Boxes.empty());
+}
+
+// In the file list the same key is the window's: every file.
+TEST_F(ShortcutsTest, SelectAllInTheFileListSelectsEveryFile) {
+  Form->lvFileList->setFocus();
+  QTest::keyClick(Form->lvFileList, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Form->lvFileList->SelectedCount(), 3);
+}
+
+}  // namespace
