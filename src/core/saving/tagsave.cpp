@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include <QLocale>
@@ -694,6 +696,37 @@ void TTagWriter::WriteID3v2(const TEditorValues& values, const TEditorChecks* ch
 }
 
 void TTagWriter::SaveFileTags(const QString& fileName, const TEditorValues& values) { Save(fileName, values, nullptr); }
+
+std::vector<TEditorField> EmptiedFields(const TEditorValues& values, const TEditorChecks& checks) {
+  const auto blank = [](const QString& text) { return text.trimmed().isEmpty(); };
+  const bool empty[] = {
+      blank(values.Track) && blank(values.TrackTotal),
+      blank(values.Disk) && blank(values.DiskTotal),
+      blank(values.Title),
+      blank(values.Artist),
+      blank(values.Album),
+      blank(values.Year),
+      blank(values.BPM),
+      blank(values.Genre),
+      blank(values.CommentMemo) && values.Comments.empty(),
+      blank(values.Composer),
+      blank(values.Copyright),
+      blank(values.EncodedBy),
+      blank(values.Publisher),
+      blank(values.RemixedBy),
+      blank(values.Subtitle),
+      blank(values.TrackLength),
+      blank(values.ISRC),
+      blank(values.Lyricist),
+      blank(values.LyricsMemo) && values.Lyrics.empty(),
+      values.Pictures.empty(),
+  };
+  static_assert(std::size(empty) == std::tuple_size_v<TEditorChecks>, "one entry per write-this-field box");
+  std::vector<TEditorField> fields;
+  for (size_t i = 0; i < checks.size(); ++i)
+    if (checks[i] && empty[i]) fields.push_back(TEditorField(i));
+  return fields;
+}
 
 void TTagWriter::SaveCheckedTags(const QString& fileName, const TEditorValues& values, const TEditorChecks& checks) {
   Save(fileName, values, &checks);

@@ -43,6 +43,11 @@ struct TEditorValues {
   std::vector<TID3Pictures> Pictures;
 };
 
+// The checked fields a save into several files would empty in each of them: the field
+// (both parts of Track and Disk) holds nothing, and for Comment, Lyrics and Picture
+// neither the memo nor the item list has anything. In the order of TEditorField.
+std::vector<TEditorField> EmptiedFields(const TEditorValues& values, const TEditorChecks& checks);
+
 // "7/12" -> "7" and "12"; without "/" the whole text is the number.
 void SplitAtSlash(const QString& text, QString& number, QString& total);
 // The number, or number + "/" + total when the total is not empty.

@@ -4,6 +4,7 @@
 #include "editorpanelframe.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include <QAction>
@@ -369,6 +370,7 @@ TEditorPanelFrame::TEditorPanelFrame(const TLangResource& language, const std::f
   connect(udComments, &QSpinBox::valueChanged, this, [this](int index) { ShowComment(index); });
   connect(udLyrics, &QSpinBox::valueChanged, this, [this](int index) { ShowLyrics(index); });
   connect(udCovers, &QSpinBox::valueChanged, this, [this](int index) { ShowPicture(index); });
+  TickOnEdit();
   ClearAll();
 }
 
@@ -556,6 +558,46 @@ TEditorChecks TEditorPanelFrame::Checks() const {
   TEditorChecks checks{};
   for (size_t i = 0; i < checks.size(); ++i) checks[i] = EditorBoxes[i]->isChecked();
   return checks;
+}
+
+void TEditorPanelFrame::TickOnEdit() {
+  // Only the user's own edits: textEdited and activated are not sent when a file is
+  // shown or the panel is cleared.
+  const auto tick = [this](TEditorField field) { return [this, field] { EditorBoxes[size_t(field)]->setChecked(true); }; };
+  const std::pair<QLineEdit*, TEditorField> edits[] = {
+      {edDisk, efDisk},           {edDiskTotal, efDisk},           {edTitle, efTitle},
+      {edArtist, efArtist},       {edAlbum, efAlbum},              {edYear, efYear},
+      {edBPM, efBPM},             {edComposer, efComposer},        {edLyricist, efLyricist},
+      {edPublisher, efPublisher}, {edCopyright, efCopyright},      {edEncodedBy, efEncodedBy},
+      {edRemixedBy, efRemixedBy}, {edSubtitle, efSubtitle},        {edTrackLength, efTrackLength},
+      {edISRC, efISRC}};
+  for (const auto& [edit, field] : edits) connect(edit, &QLineEdit::textEdited, this, tick(field));
+  const std::pair<QComboBox*, TEditorField> boxes[] = {
+      {edTrack, efTrack}, {edTrackTotal, efTrack}, {edGenre, efGenre}};
+  for (const auto& [box, field] : boxes) {
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, tick(field));
+    connect(box, &QComboBox::activated, this, tick(field));
+  }
+}
+
+QString TEditorPanelFrame::FieldCaption(TEditorField field) const {
+  static const char* const kLabels[] = {
+      "lbTrack",     "lbDisk",      "lbTitle",     "lbArtist",   "lbAlbum",       "lbYear",   "lbBPM",
+      "lbGenre",     "lbComment",   "lbComposer",  "lbCopyright", "lbEncodedBy",  "lbPublisher",
+      "lbRemixedBy", "lbSubtitle",  "lbTrackLength", "lbISRC",   "lbLyricist",    "lbLyrics", nullptr};
+  static_assert(std::size(kLabels) == kEditorBoxCount, "one label per write-this-field box");
+  QString caption;
+  if (const char* name = kLabels[size_t(field)]) {
+    if (const auto* label = findChild<QLabel*>(QString::fromLatin1(name))) caption = label->text();
+  } else if (const auto* page = findChild<QWidget*>(QStringLiteral("tsCoverArt"))) {
+    caption = pcTagEditor->tabText(pcTagEditor->indexOf(const_cast<QWidget*>(page)));
+  }
+  // A label's mnemonic marker is no part of its name; "&&" is a literal ampersand.
+  caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  caption.remove(u'&');
+  caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  if (caption.endsWith(u':')) caption.chop(1);
+  return caption.trimmed();
 }
 
 }  // namespace app

@@ -59,6 +59,9 @@ class TEditorPanelFrame : public QFrame {
   TEditorValues Values() const;
   TEditorChecks Checks() const;
   void SetChecks(const std::array<bool, kEditorBoxCount>& checks);
+  // The caption the panel shows for a write-this-field box's field, in the language
+  // applied ("Album"; the Cover Art tab's for the picture).
+  QString FieldCaption(TEditorField field) const;
 
   // Shows item `index` of its list in the memo or the cover view; the up-downs step
   // through them and the edit dialogs show item 0 after replacing a list.
@@ -109,6 +112,9 @@ class TEditorPanelFrame : public QFrame {
  private:
   void SetValues(TEditorValues values);
   void SetFileInformation(int row, int column, const QString& text);
+  // Typing into a field, or choosing from its drop-down, ticks the field's box: what the
+  // user changed is what a save into several files writes.
+  void TickOnEdit();
 
   const TLangResource& Language_;
   QLabel* lbTypeValue_ = nullptr;

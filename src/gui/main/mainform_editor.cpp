@@ -80,13 +80,25 @@ TEditorChecks TMainForm::EditorChecks() const { return Editor_->Checks(); }
 void TMainForm::SaveTags() {
   const int selected = lvFileList->SelectedCount();
   if (selected == 0) return;
-  if (Settings.ConfirmSavingTags &&
-      !ConfirmBox(this, FormatMessage(LangResource.Message(90011), {QString::number(selected)})))
-    return;
   // The panel as it is now goes into every file; with one file selected the refresh
   // after the save reloads the panel, so the values are taken once, before.
   const TEditorValues values = EditorValues();
   const TEditorChecks checks = EditorChecks();
+  // A checked field left empty erases that field in every selected file: the user is
+  // told which, whatever ConfirmSavingTags says, as a box ticked on an earlier day may
+  // be what empties them.
+  QStringList emptied;
+  if (selected > 1)
+    for (const TEditorField field : EmptiedFields(values, checks)) emptied << Editor_->FieldCaption(field);
+  if (!emptied.isEmpty()) {
+    if (!ConfirmBox(this, QStringLiteral("%1 will be emptied in %2 files")
+                              .arg(emptied.join(QStringLiteral(", ")))
+                              .arg(selected)))
+      return;
+  } else if (Settings.ConfirmSavingTags &&
+             !ConfirmBox(this, FormatMessage(LangResource.Message(90011), {QString::number(selected)}))) {
+    return;
+  }
   // The frames the version saved has no place for, by name, with the files that lost
   // them: a save in another version must not drop anything without a word.
   QMap<QString, int> dropped;

@@ -171,6 +171,57 @@ TEST(ChangeCaseLetters, ByCaseLetters) {
   }
 }
 
+// A multi-file save empties a checked field in every file; the window names those
+// fields before it does. A field counts as empty only when nothing of it would be
+// written: both parts of Track and Disk, the memo and the item list of Comment and
+// Lyrics, the cover list.
+TEST(EmptiedFields, OnlyCheckedFieldsWithNothingInThem) {
+  app::TEditorValues full;
+  full.Track = "1";
+  full.Disk = "1";
+  full.Title = full.Artist = full.Album = full.Year = full.BPM = full.Genre = "x";
+  full.Composer = full.Copyright = full.EncodedBy = full.Publisher = full.RemixedBy = "x";
+  full.Subtitle = full.TrackLength = full.ISRC = full.Lyricist = "x";
+  full.CommentMemo = full.LyricsMemo = "x";
+  full.Pictures.push_back({});
+  app::TEditorChecks all{};
+  all.fill(true);
+  EXPECT_TRUE(app::EmptiedFields(full, all).empty());
+  EXPECT_EQ(app::EmptiedFields(app::TEditorValues{}, all).size(), all.size());
+  EXPECT_TRUE(app::EmptiedFields(app::TEditorValues{}, app::TEditorChecks{}).empty());
+
+  const struct {
+    const char* name;
+    std::function<void(app::TEditorValues&)> edit;
+    bool emptied;
+  } cases[] = {
+      {"album blank", [](app::TEditorValues& v) { v.Album = "  "; }, true},
+      {"track number only in the total", [](app::TEditorValues& v) { v.Track = ""; v.TrackTotal = "12"; }, false},
+      {"no track at all", [](app::TEditorValues& v) { v.Track = ""; }, true},
+      {"comment memo empty, a comment in the list",
+       [](app::TEditorValues& v) {
+         v.CommentMemo = "";
+         v.Comments.push_back({});
+       },
+       false},
+      {"comment memo and list empty", [](app::TEditorValues& v) { v.CommentMemo = ""; }, true},
+      {"no cover", [](app::TEditorValues& v) { v.Pictures.clear(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TEditorValues values = full;
+    c.edit(values);
+    const std::vector<app::TEditorField> fields = app::EmptiedFields(values, all);
+    EXPECT_EQ(fields.size(), c.emptied ? 1u : 0u);
+    // Unchecked, the same field is left as each file has it: nothing is emptied.
+    app::TEditorChecks none{};
+    EXPECT_TRUE(app::EmptiedFields(values, none).empty());
+  }
+  app::TEditorValues two = full;
+  two.Genre = two.Album = "";
+  EXPECT_EQ(app::EmptiedFields(two, all), (std::vector<app::TEditorField>{app::efAlbum, app::efGenre}));
+}
+
 TEST(ID3v1TrackNumber, WholeNumbersFrom0To255) {
   EXPECT_EQ(app::ID3v1TrackNumber(""), 0);
   EXPECT_EQ(app::ID3v1TrackNumber("07"), 7);

@@ -77,4 +77,49 @@ TEST(EditorPanelFrame, ATrackChosenFromTheListIsTaken) {
   EXPECT_EQ(panel.Frame->Values().Track, QStringLiteral("07"));
 }
 
+// Typing into a field, or choosing from a drop-down, ticks that field's write-this-field
+// box; a file shown or the panel cleared ticks nothing.
+TEST(EditorPanelFrame, TypingIntoAFieldTicksItsBox) {
+  TPanel panel;
+  app::TEditorPanelFrame* f = panel.Frame;
+  const struct {
+    QWidget* field;
+    app::TEditorField box;
+  } cases[] = {{f->edTitle, app::efTitle},         {f->edAlbum, app::efAlbum},
+               {f->edDiskTotal, app::efDisk},      {f->edYear, app::efYear},
+               {f->edComposer, app::efComposer},   {f->edTrackLength, app::efTrackLength},
+               {f->edTrackTotal, app::efTrack},    {f->edGenre, app::efGenre}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field->objectName().toStdString());
+    f->SetChecks({});
+    c.field->setFocus();
+    QTest::keyClicks(c.field, QStringLiteral("1"));
+    const app::TEditorChecks checks = f->Checks();
+    for (size_t i = 0; i < checks.size(); ++i) EXPECT_EQ(checks[i], i == size_t(c.box)) << i;
+  }
+
+  f->SetChecks({});
+  f->edGenre->activated(0);  // a choice from the list, as a click sends it
+  EXPECT_TRUE(f->Checks()[app::efGenre]);
+
+  f->SetChecks({});
+  app::TEditorPanelData data;
+  data.Values.Title = "Shown";
+  data.Values.Track = "3";
+  data.Values.Genre = "Rock";
+  f->ShowData(data);
+  f->ClearAll();
+  EXPECT_EQ(f->Checks(), app::TEditorChecks{});
+}
+
+// The captions the confirmation names fields by are the panel's own.
+TEST(EditorPanelFrame, FieldCaptionsAreThePanelsLabels) {
+  TPanel panel;
+  EXPECT_EQ(panel.Frame->FieldCaption(app::efAlbum), "Album");
+  EXPECT_EQ(panel.Frame->FieldCaption(app::efTrack), "Track Number");
+  EXPECT_EQ(panel.Frame->FieldCaption(app::efPicture), "Cover Art");
+  for (int field = 0; field < app::kEditorBoxCount; ++field)
+    EXPECT_FALSE(panel.Frame->FieldCaption(app::TEditorField(field)).isEmpty()) << field;
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include "editorpanelframe.h"
 #include "faultyfilesystem.h"
@@ -331,6 +332,65 @@ TEST_F(EditorPanelTest, ACheckedEmptyCommentRemovesTheCommentsOfEverySelectedFil
     EXPECT_EQ(file.V1.Comment(), "") << path;
     EXPECT_EQ(file.V1.Title(), "T") << path;
   }
+}
+
+// A box ticked on an earlier day (the boxes are kept between runs) with its field left
+// empty would erase that field in every selected file: the save names those fields
+// and asks, even when the settings ask for no confirmation; what the user typed into
+// is ticked by the typing.
+TEST_F(EditorPanelTest, ASaveIntoSeveralFilesNamesTheFieldsItWouldEmpty) {
+  for (const bool confirmed : {false, true}) {
+    SCOPED_TRACE(confirmed ? "confirmed" : "refused");
+    std::vector<std::string> paths;
+    for (const char* n : {"1", "2"})
+      paths.push_back(Put(std::string(n) + ".mp3",
+                          mp3::Cat({RawTag({{"TIT2", mp3::Cat({{0}, Text("Old")})},
+                                            {"TALB", mp3::Cat({{0}, Text("Album")})},
+                                            {"TCON", mp3::Cat({{0}, Text("Rock")})}}),
+                                    mp3::Frames(2)})));
+    std::vector<Bytes> before;
+    for (const std::string& path : paths) before.push_back(testutil::ReadFile(path));
+    auto form = Open();
+    ASSERT_FALSE(form->Settings.ConfirmSavingTags);
+    SelectAll(*form);
+    UncheckAll(*form);
+    Check(*form, "cbxAlbum", true);  // yesterday's ticks
+    Check(*form, "cbxGenre", true);
+    QLineEdit* title = Edit(*form, "edTitle");
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("New"));
+    EXPECT_TRUE(Control<QCheckBox>(*form, "cbxTitle")->isChecked());
+    Dialogs->BoxAnswers = {confirmed};
+    form->Action("aSaveTag")->trigger();
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkConfirm);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, "Album, Genre will be emptied in 2 files");
+    for (size_t i = 0; i < paths.size(); ++i) {
+      SCOPED_TRACE(paths[i]);
+      if (!confirmed) {
+        EXPECT_EQ(testutil::ReadFile(paths[i]), before[i]);
+        continue;
+      }
+      TFileTags file(paths[i]);
+      EXPECT_EQ(Q(file.V2.TextFrames().Title()), "New");
+      EXPECT_EQ(Q(file.V2.TextFrames().Album()), "");
+      EXPECT_EQ(Q(file.V2.TextFrames().Genre()), "");
+    }
+    Dialogs->Boxes.clear();
+    form.reset();
+    for (const std::string& path : paths) fs::remove(path);
+  }
+}
+
+// One file has no stale field to lose: each of its fields is shown, so a save asks only
+// when the settings say so.
+TEST_F(EditorPanelTest, ASaveIntoOneFileDoesNotAskAboutEmptyFields) {
+  Put("a.mp3", mp3::Cat({RawTag({{"TALB", mp3::Cat({{0}, Text("Album")})}}), mp3::Frames(2)}));
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  Edit(*form, "edAlbum")->setText(QString());
+  form->Action("aSaveTag")->trigger();
+  EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
 TEST_F(EditorPanelTest, TrackAndTotalAreShownApartAndJoinedAgainOnSave) {
