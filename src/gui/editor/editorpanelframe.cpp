@@ -371,6 +371,7 @@ TEditorPanelFrame::TEditorPanelFrame(const TLangResource& language, const std::f
   connect(udLyrics, &QSpinBox::valueChanged, this, [this](int index) { ShowLyrics(index); });
   connect(udCovers, &QSpinBox::valueChanged, this, [this](int index) { ShowPicture(index); });
   TickOnEdit();
+  UpdateAccessibleNames();
   ClearAll();
 }
 
@@ -598,6 +599,17 @@ QString TEditorPanelFrame::FieldCaption(TEditorField field) const {
   caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
   if (caption.endsWith(u':')) caption.chop(1);
   return caption.trimmed();
+}
+
+void TEditorPanelFrame::UpdateAccessibleNames() {
+  for (size_t field = 0; field < EditorBoxes.size(); ++field)
+    EditorBoxes[field]->setAccessibleName(FieldCaption(TEditorField(field)));
+  const QString total = QStringLiteral("%1 (total)");
+  edTrackTotal->setAccessibleName(total.arg(FieldCaption(efTrack)));
+  edDiskTotal->setAccessibleName(total.arg(FieldCaption(efDisk)));
+  udComments->setAccessibleName(FieldCaption(efComment));
+  udLyrics->setAccessibleName(FieldCaption(efLyrics));
+  udCovers->setAccessibleName(FieldCaption(efPicture));
 }
 
 }  // namespace app

@@ -62,6 +62,9 @@ class TEditorPanelFrame : public QFrame {
   // The caption the panel shows for a write-this-field box's field, in the language
   // applied ("Album"; the Cover Art tab's for the picture).
   QString FieldCaption(TEditorField field) const;
+  // Names the controls no label names (the write-this-field boxes, the totals, the
+  // up-downs) after their field, for screen readers; again after a language change.
+  void UpdateAccessibleNames();
 
   // Shows item `index` of its list in the memo or the cover view; the up-downs step
   // through them and the edit dialogs show item 0 after replacing a list.

@@ -307,6 +307,13 @@ void TMainForm::ApplyMainLanguage() {
     Action(action)->setToolTip(hint);
     Action(action)->setStatusTip(hint);
   }
+  // Controls that show only an icon are announced by what their hint says.
+  for (const char* name : {"sbHistoryList", "sbRefreshFolderTree", "sbCloseExplorer"}) {
+    auto* button = findChild<QToolButton*>(QString::fromLatin1(name));
+    button->setAccessibleName(button->toolTip());
+  }
+  tbrVolume->setAccessibleName(QStringLiteral("Volume"));
+  Editor_->UpdateAccessibleNames();
   LangResource.LoadMessages(file);
   UpdatePanels();
 }
