@@ -444,7 +444,6 @@ void TEditorPanelFrame::ShowData(TEditorPanelData data) {
   units.Hz = Language_.Message(30076);
   units.Yes = Language_.Message(30077);
   units.No = Language_.Message(30078);
-  units.DecimalSeparator = DecimalSeparator;
   const TInformationCells cells = FileInformationCells(data.Information, units);
   for (int r = 0; r < kInfoRows; ++r) {
     SetFileInformation(r, 1, cells[size_t(r)][0]);

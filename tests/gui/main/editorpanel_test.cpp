@@ -540,7 +540,7 @@ TEST_F(EditorPanelTest, ThePropertiesGridShowsTheStreamOfAKnownFile) {
       {"Bitrate", "CBR 128 Kbps", "Copyrighted", "No"},
       {"Sampling rate", "44100 Hz", "Original", "Yes"},
       {"Playtime", "00:03", "ID3v1", "1.1"},
-      {"Duration (ms)", "2.60625", "ID3v2", "2.3.0"},
+      {"Duration (ms)", "2606", "ID3v2", "2.3.0"},
   };
   for (int row = 0; row < 9; ++row)
     for (int column = 0; column < 4; ++column)
