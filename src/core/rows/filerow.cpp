@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include "genretext.h"
 #include "tagerror.h"
 #include "textcodec.h"
 
@@ -359,7 +360,7 @@ void FillCellsFromID3v2(tags::TID3v2Tag& tag, std::span<QString, kFileColumnCoun
   c[fcAlbum] = Wide(text.Album());
   c[fcYear] = Wide(ShownYear(tag).Text);
   c[fcTrack] = Wide(text.Track());
-  c[fcGenre] = Wide(text.Genre());
+  c[fcGenre] = ShownGenre(Wide(text.Genre()));
   tag.Comments().SetItemIndex(0);
   c[fcComment] = Wide(tag.Comments().Content());
   c[fcBPM] = Wide(text.BPM());

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "genretext.h"
 #include "listviewext.h"
 #include "messageformat.h"
 
@@ -392,6 +393,7 @@ void TEditorPanelFrame::UpdateUpDown(QSpinBox* upDown, int count) {
 }
 
 void TEditorPanelFrame::ClearAll() {
+  StoredGenre_.clear();
   for (QComboBox* box : {edTrack, edTrackTotal, edGenre}) {
     box->setCurrentIndex(-1);
     box->setEditText(QString());
@@ -459,7 +461,8 @@ void TEditorPanelFrame::SetValues(TEditorValues values) {
   };
   comboText(edTrack, values.Track);
   comboText(edTrackTotal, values.TrackTotal);
-  comboText(edGenre, values.Genre);
+  StoredGenre_ = values.Genre;
+  comboText(edGenre, ShownGenre(values.Genre));
   const std::pair<QLineEdit*, const QString*> edits[] = {
       {edDisk, &values.Disk},           {edDiskTotal, &values.DiskTotal},     {edTitle, &values.Title},
       {edArtist, &values.Artist},       {edAlbum, &values.Album},             {edYear, &values.Year},
@@ -530,7 +533,7 @@ TEditorValues TEditorPanelFrame::Values() const {
   v.Album = edAlbum->text();
   v.Year = edYear->text();
   v.BPM = edBPM->text();
-  v.Genre = edGenre->currentText();
+  v.Genre = GenreToStore(edGenre->currentText(), StoredGenre_);
   v.Composer = edComposer->text();
   v.Lyricist = edLyricist->text();
   v.Publisher = edPublisher->text();

@@ -111,6 +111,9 @@ class TEditorPanelFrame : public QFrame {
   void SetFileInformation(int row, int column, const QString& text);
 
   const TLangResource& Language_;
+  // The genre text of the file shown, as stored: edGenre shows its names, and a save of
+  // the field as shown writes this back unchanged.
+  QString StoredGenre_;
   QLabel* lbTypeValue_ = nullptr;
   QLabel* lbDimensionsValue_ = nullptr;
   QLabel* lbSizeValue_ = nullptr;
