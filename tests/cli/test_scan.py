@@ -102,6 +102,14 @@ class ScanTest(unittest.TestCase):
             self.assertEqual(rc, 0, err)
             self.assertEqual((rows[0]["Artist"], rows[0]["Album"]), (artist, album), value)
 
+    def test_genre_shown_by_name_as_in_the_file_list(self):
+        genres = {"a.mp3": ("(17)", "Rock"), "b.mp3": ("(4)Eurodisco", "Eurodisco"), "c.mp3": ("(300)", "(300)")}
+        for name, (stored, _) in genres.items():
+            self.write(name, v23([(b"TCON", text(stored))]) + FRAMES)
+        rc, rows, err = self.tsv()
+        self.assertEqual(rc, 0, err)
+        self.assertEqual({r["File name"]: r["Genre"] for r in rows}, {n: s for n, (_, s) in genres.items()})
+
     def test_order_by_name_ignoring_ascii_case_then_path(self):
         for name in ["b.mp3", "A.mp3", "c.mp1", "sub/a.mp2", "sub/B.mp3"]:
             self.write(name, FRAMES)

@@ -129,8 +129,9 @@ TInformationCells FileInformationCells(const TFileInformation& information, cons
   cells[5][0] = i.EncodedType + u' ' + QString::number(i.Bitrate) + u' ' + units.Kbps;
   cells[6][0] = QString::number(i.SamplingRate) + u' ' + units.Hz;
   cells[7][0] = FormatSeconds(i.Duration);
-  // Seconds with five decimals, whatever the row's label says.
-  cells[8][0] = QString::number(i.Duration, 'f', 5).replace(u'.', units.DecimalSeparator);
+  // The row's label gives the unit: whole milliseconds, rounded as Get Track Length
+  // rounds them, so both tell the same number.
+  cells[8][0] = QString::number(std::llround(i.Duration * 1000));
   cells[0][1] = QString::number(i.FrameLength) + u' ' + units.Bytes;
   cells[1][1] = i.ChannelMode;
   cells[2][1] = i.Emphasis;

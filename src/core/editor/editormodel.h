@@ -93,7 +93,6 @@ struct TInformationUnits {
   QString Hz;
   QString Yes;
   QString No;
-  QChar DecimalSeparator = u'.';
 };
 
 inline constexpr int kInformationRows = 9;

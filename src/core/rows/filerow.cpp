@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include "genretext.h"
 #include "tagerror.h"
 #include "textcodec.h"
 
@@ -23,14 +24,14 @@ constexpr TFileColumnInfo kColumns[kFileColumnCount] = {
     {"Title", 150, false, smAlphaNoCase},
     {"Album", 150, false, smAlphaNoCase},
     {"Year", 50, false, smNumeric},
-    {"Track", 60, false, smAlphaNoCase},
+    {"Track", 60, false, smNumberAndTotal},
     {"Genre", 100, false, smAlphaNoCase},
     {"Comment", 200, false, smAlphaNoCase},
     {"Duration", 70, true, smTime},
     {"Bitrate", 60, true, smNumeric},
     {"Sample rate", 85, true, smNumeric},
     {"BPM", 50, true, smNumeric},
-    {"Disk", 50, false, smAlphaNoCase},
+    {"Disk", 50, false, smNumberAndTotal},
     {"Composer", 150, false, smAlphaNoCase},
     {"Original artist", 150, false, smAlphaNoCase},
     {"URL", 200, false, smAlphaNoCase},
@@ -115,6 +116,36 @@ double FloatKey(QStringView text) {
   bool ok = false;
   const double value = QLocale::system().toDouble(text, &ok);
   return ok ? value : 0.0;
+}
+
+// One number for "number/total": the kind of cell (empty, a number, other text) in the
+// top bits, then the number, then the total (0 when there is none), each held to 30
+// bits; no track or disk count comes near that.
+constexpr int64_t kNumberLimit = (int64_t(1) << 30) - 1;
+
+int64_t NumberAndTotalKey(QStringView text) {
+  text = text.trimmed();
+  if (text.isEmpty()) return 0;
+  qsizetype at = 0;
+  const auto digits = [&text, &at] {
+    int64_t value = 0;
+    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
+      value = std::min<int64_t>(value * 10 + (text[at].unicode() - u'0'), kNumberLimit);
+    return value;
+  };
+  const auto blanks = [&text, &at] {
+    while (at < text.size() && text[at] == u' ') ++at;
+  };
+  if (text[0] < u'0' || text[0] > u'9') return int64_t(2) << 60;
+  const int64_t number = digits();
+  blanks();
+  int64_t total = 0;
+  if (at < text.size() && text[at] == u'/') {
+    ++at;
+    blanks();
+    total = digits();
+  }
+  return (int64_t(1) << 60) | (number << 30) | total;
 }
 
 char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
@@ -217,6 +248,7 @@ int CompareCells(TSortMethod method, QStringView a, QStringView b) {
     case smDateTime: return Sign(DateTimeKey(a), DateTimeKey(b));
     case smTime: return Sign(TimeKey(a), TimeKey(b));
     case smFloat: return Sign(FloatKey(a), FloatKey(b));
+    case smNumberAndTotal: return Sign(NumberAndTotalKey(a), NumberAndTotalKey(b));
   }
   return 0;
 }
@@ -249,11 +281,13 @@ TSortKeys::TSortKeys(std::span<const QStringView> cells, TSortMethod method) : M
     case smNumeric:
     case smDateTime:
     case smTime:
+    case smNumberAndTotal:
       Numbers_.reserve(cells.size());
       for (QStringView cell : cells)
         Numbers_.push_back(Method_ == smNumeric    ? NumericKey(cell)
                            : Method_ == smDateTime ? DateTimeKey(cell)
-                                                   : TimeKey(cell));
+                           : Method_ == smTime     ? TimeKey(cell)
+                                                   : NumberAndTotalKey(cell));
       break;
     case smFloat:
       Floats_.reserve(cells.size());
@@ -273,7 +307,8 @@ int TSortKeys::Compare(uint32_t a, uint32_t b) const {
     }
     case smNumeric:
     case smDateTime:
-    case smTime: return Sign(Numbers_[a], Numbers_[b]);
+    case smTime:
+    case smNumberAndTotal: return Sign(Numbers_[a], Numbers_[b]);
     case smFloat: return Sign(Floats_[a], Floats_[b]);
   }
   return 0;
@@ -325,7 +360,7 @@ void FillCellsFromID3v2(tags::TID3v2Tag& tag, std::span<QString, kFileColumnCoun
   c[fcAlbum] = Wide(text.Album());
   c[fcYear] = Wide(ShownYear(tag).Text);
   c[fcTrack] = Wide(text.Track());
-  c[fcGenre] = Wide(text.Genre());
+  c[fcGenre] = ShownGenre(Wide(text.Genre()));
   tag.Comments().SetItemIndex(0);
   c[fcComment] = Wide(tag.Comments().Content());
   c[fcBPM] = Wide(text.BPM());

@@ -48,8 +48,11 @@ enum TFileColumn : int {
 };
 inline constexpr int kFileColumnCount = 21;
 
-// How a column's texts are ordered when the list is sorted by it.
-enum TSortMethod : int { smAlphaNoCase, smAlphabetic, smNumeric, smDateTime, smTime, smFloat };
+// How a column's texts are ordered when the list is sorted by it. smNumberAndTotal orders
+// "number/total" texts (Track, Disk) by the number, then by the total; empty cells come
+// first, as in the alphabetic orders, and cells that do not start with a digit after all
+// numbers, among themselves as they were.
+enum TSortMethod : int { smAlphaNoCase, smAlphabetic, smNumeric, smDateTime, smTime, smFloat, smNumberAndTotal };
 enum TSortOrder : int { soNone, soAscending, soDescending };
 
 struct TFileColumnInfo {
@@ -138,7 +141,7 @@ class TSortKeys {
 
  private:
   TSortMethod Method_;
-  std::vector<int64_t> Numbers_;  // smNumeric, smDateTime, smTime
+  std::vector<int64_t> Numbers_;  // smNumeric, smDateTime, smTime, smNumberAndTotal
   std::vector<double> Floats_;    // smFloat
   std::u16string Texts_;          // the alphabetic methods: every cell, one after the other
   std::vector<uint32_t> Starts_;  // where each row's cell starts in Texts_, and the end

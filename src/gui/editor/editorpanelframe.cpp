@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "genretext.h"
 #include "listviewext.h"
 #include "messageformat.h"
 
@@ -398,6 +399,7 @@ void TEditorPanelFrame::UpdateUpDown(QSpinBox* upDown, int count) {
 }
 
 void TEditorPanelFrame::ClearAll() {
+  StoredGenre_.clear();
   for (QComboBox* box : {edTrack, edTrackTotal, edGenre}) {
     box->setCurrentIndex(-1);
     box->setEditText(QString());
@@ -450,7 +452,6 @@ void TEditorPanelFrame::ShowData(TEditorPanelData data) {
   units.Hz = Language_.Message(30076);
   units.Yes = Language_.Message(30077);
   units.No = Language_.Message(30078);
-  units.DecimalSeparator = DecimalSeparator;
   const TInformationCells cells = FileInformationCells(data.Information, units);
   for (int r = 0; r < kInfoRows; ++r) {
     SetFileInformation(r, 1, cells[size_t(r)][0]);
@@ -466,7 +467,8 @@ void TEditorPanelFrame::SetValues(TEditorValues values) {
   };
   comboText(edTrack, values.Track);
   comboText(edTrackTotal, values.TrackTotal);
-  comboText(edGenre, values.Genre);
+  StoredGenre_ = values.Genre;
+  comboText(edGenre, ShownGenre(values.Genre));
   const std::pair<QLineEdit*, const QString*> edits[] = {
       {edDisk, &values.Disk},           {edDiskTotal, &values.DiskTotal},     {edTitle, &values.Title},
       {edArtist, &values.Artist},       {edAlbum, &values.Album},             {edYear, &values.Year},
@@ -537,7 +539,7 @@ TEditorValues TEditorPanelFrame::Values() const {
   v.Album = edAlbum->text();
   v.Year = edYear->text();
   v.BPM = edBPM->text();
-  v.Genre = edGenre->currentText();
+  v.Genre = GenreToStore(edGenre->currentText(), StoredGenre_);
   v.Composer = edComposer->text();
   v.Lyricist = edLyricist->text();
   v.Publisher = edPublisher->text();

@@ -44,7 +44,7 @@ class TEditorPanelFrame : public QFrame {
   // The MIME type (or 2.2 format) the cover's properties name for an image type; the
   // window names it as the ID3v2 version it saves would.
   std::function<QString(tags::TImageMIMEType)> ImageTypeName;
-  // The decimal separator of the cover's size and the duration in seconds.
+  // The decimal separator of the cover's size.
   QChar DecimalSeparator = u'.';
 
   // Empties every field, the item lists, the frames list and the property values; the
@@ -120,6 +120,9 @@ class TEditorPanelFrame : public QFrame {
   void TickOnEdit();
 
   const TLangResource& Language_;
+  // The genre text of the file shown, as stored: edGenre shows its names, and a save of
+  // the field as shown writes this back unchanged.
+  QString StoredGenre_;
   QLabel* lbTypeValue_ = nullptr;
   QLabel* lbDimensionsValue_ = nullptr;
   QLabel* lbSizeValue_ = nullptr;

@@ -114,8 +114,7 @@ TEST(FileInformationCells, AKnownStreamInTheLanguagesWordsAndNothingWithoutOne) 
   testutil::WriteFile(path, mp3::Cat({tag, mp3::Frames(100), mp3::V1Tag(v1)}));
   app::TFileReader reader;
   const TEditorPanelData data = app::LoadEditorPanel(reader, QString::fromStdString(path), app::rtBoth);
-  app::TInformationUnits units = EnglishUnits();
-  units.DecimalSeparator = u',';
+  const app::TInformationUnits units = EnglishUnits();
   const QString fileSize = QString::number(tag.size() + 41700 + 128);
   const app::TInformationCells expected = {{
       {fileSize + " bytes", "417 bytes"},
@@ -126,7 +125,7 @@ TEST(FileInformationCells, AKnownStreamInTheLanguagesWordsAndNothingWithoutOne) 
       {"CBR 128 Kbps", "No"},
       {"44100 Hz", "Yes"},
       {"00:03", "1.1"},
-      {"2,60625", "2.3.0"},
+      {"2606", "2.3.0"},
   }};
   const app::TInformationCells cells = app::FileInformationCells(data.Information, units);
   for (int row = 0; row < app::kInformationRows; ++row)

@@ -304,15 +304,17 @@ TEST(SortRows, AgreesWithComparingTheCellsForEveryKindOfColumn) {
   const char* durations[] = {"01:00", "00:59", "59:59", "01:00:00", "", "100:00:00", "00:59", "x", "01:00"};
   const char* dates[] = {"31/12/2009 23:59", "01/01/2010 00:00", "01.01.2010 00-00", "", "31/12/2009 23:59",
                          "1/2/3 4:5", "junk", "01/01/2010 00:01", "31/12/2009 23:59"};
+  const char* tracks[] = {"10/12", "2/12", "", "2", "x", "2/12", "1/3", "x", "10/12"};
   std::vector<TFileRow> original(std::size(names));
   for (size_t i = 0; i < original.size(); ++i) {
     original[i].Cells[app::fcFileName] = names[i];
     original[i].Cells[app::fcFileSize] = sizes[i];
     original[i].Cells[app::fcDuration] = durations[i];
     original[i].Cells[app::fcDate] = dates[i];
+    original[i].Cells[app::fcTrack] = tracks[i];
     original[i].Data.ItemIndex = int(i);
   }
-  for (int column : {app::fcFileName, app::fcFileSize, app::fcDuration, app::fcDate}) {
+  for (int column : {app::fcFileName, app::fcFileSize, app::fcDuration, app::fcDate, app::fcTrack}) {
     for (app::TSortOrder order : {app::soAscending, app::soDescending}) {
       const app::TSortMethod method = app::FileListColumns()[size_t(column)].SortMethod;
       const int sign = order == app::soDescending ? -1 : 1;
@@ -362,6 +364,63 @@ TEST(SumTotals, AddsSizeAndDurationOfEveryRow) {
   EXPECT_EQ(t.TotalSize, 5000010);
   EXPECT_DOUBLE_EQ(t.TotalTime, 2.5);
   EXPECT_EQ(t.SelectedSize, 0);
+}
+
+// Track and Disk hold "number/total": sorted by the number, then the total, not as text
+// ("10/12" before "2/12"). Empty cells first, as the alphabetic columns put them; text
+// without a leading number after every number, in its order before the sort.
+TEST(SortRows, TrackAndDiskByNumberThenTotal) {
+  const char* cells[] = {"10/12", "2/12", "", "1/12", "B-side", "2", "11/12", "2/10", "A-side", "1/12", " 3 / 12"};
+  const struct {
+    app::TSortOrder Order;
+    std::vector<int> Expected;  // the rows' positions before the sort
+  } cases[] = {
+      {app::soAscending, {2, 3, 9, 5, 7, 1, 10, 0, 6, 4, 8}},
+      {app::soDescending, {4, 8, 6, 0, 10, 1, 7, 5, 3, 9, 2}},
+  };
+  for (int column : {app::fcTrack, app::fcDisk}) {
+    for (const auto& c : cases) {
+      std::vector<TFileRow> rows(std::size(cells));
+      for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].Cells[size_t(column)] = cells[i];
+        rows[i].Data.ItemIndex = int(i);
+      }
+      app::SortRows(rows, column, c.Order);
+      std::vector<int> got;
+      for (const TFileRow& r : rows) got.push_back(r.Data.ItemIndex);
+      EXPECT_EQ(got, c.Expected) << "column " << column << " order " << c.Order;
+    }
+  }
+}
+
+TEST(CompareCells, NumberAndTotal) {
+  const struct {
+    const char* A;
+    const char* B;
+    int Expected;
+  } cases[] = {
+      {"2/12", "10/12", -1}, {"1/12", "1/12", 0},  {"2", "2/1", -1},      {"2/9", "2/10", -1},
+      {"", "1", -1},         {"  ", "", 0},        {"99/99", "x", -1},    {"B-side", "A-side", 0},
+      {"3a", "3", 0},        {"3 /4", "3/4", 0},   {"07", "7", 0},        {"3000000000", "1", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(app::CompareCells(app::smNumberAndTotal, QString(c.A), QString(c.B)), c.Expected)
+        << c.A << " vs " << c.B;
+    EXPECT_EQ(app::CompareCells(app::smNumberAndTotal, QString(c.B), QString(c.A)), -c.Expected)
+        << c.B << " vs " << c.A;
+  }
+}
+
+// Only Track and Disk order by number and total; every other column keeps its order.
+TEST(FileListColumns, SortMethods) {
+  using enum app::TSortMethod;
+  const app::TSortMethod expected[app::kFileColumnCount] = {
+      smAlphaNoCase, smNumeric,        smAlphaNoCase, smAlphaNoCase, smAlphaNoCase, smNumeric,     smNumberAndTotal,
+      smAlphaNoCase, smAlphaNoCase,    smTime,        smNumeric,     smNumeric,     smNumeric,     smNumberAndTotal,
+      smAlphaNoCase, smAlphaNoCase,    smAlphaNoCase, smAlphaNoCase, smAlphaNoCase, smAlphaNoCase, smDateTime,
+  };
+  for (int column = 0; column < app::kFileColumnCount; ++column)
+    EXPECT_EQ(app::FileListColumns()[size_t(column)].SortMethod, expected[column]) << "column " << column;
 }
 
 TEST(FileListColumns, CaptionsInOrder) {

@@ -9,6 +9,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <filesystem>
@@ -409,6 +410,75 @@ TEST_F(EditorPanelTest, TrackAndTotalAreShownApartAndJoinedAgainOnSave) {
   EXPECT_EQ(file.V1.Track(), 7);
 }
 
+// The genre frame holds references to the standard genres, refinements and, in 2.4,
+// several values: the list's Genre cell and edGenre show the names.
+TEST_F(EditorPanelTest, TheGenreIsShownByItsNamesInTheListAndThePanel) {
+  const struct {
+    const char* Name;
+    std::string Stored;
+    int Major;
+    const char* Shown;
+  } cases[] = {
+      {"a.mp3", "(17)", 3, "Rock"},
+      {"b.mp3", "(4)Eurodisco", 3, "Eurodisco"},
+      {"c.mp3", "(17)Rock", 3, "Rock"},
+      {"d.mp3", "((Foo)", 3, "(Foo)"},
+      {"e.mp3", "(300)", 3, "(300)"},
+      {"f.mp3", std::string("Rock\0Pop", 8), 4, "Rock; Pop"},
+      {"g.mp3", std::string("(17)\0(4)", 8), 4, "Rock; Disco"},
+  };
+  for (const auto& c : cases) Put(c.Name, mp3::Cat({mp3::V2Tag({{"TCON", c.Stored}}, c.Major), mp3::Frames(2)}));
+  auto form = Open();
+  ASSERT_EQ(form->lvFileList->Model()->Count(), int(std::size(cases)));
+  for (int row = 0; row < form->lvFileList->Model()->Count(); ++row) {
+    const QStringList& texts = form->lvFileList->Model()->Item(row).Texts;
+    const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                [&](const auto& x) { return texts[app::fcFileName] == x.Name; });
+    ASSERT_NE(c, std::end(cases));
+    EXPECT_EQ(texts[app::fcGenre], c->Shown) << c->Name;
+    form->lvFileList->SetSelected(row, true);
+    EXPECT_EQ(ComboText(*form, "edGenre"), c->Shown) << c->Name;
+    form->lvFileList->SetSelected(row, false);
+  }
+}
+
+// The bytes of the first frame `id` of an ID3v2.3 tag at the start of `file`: header
+// and payload.
+Bytes FrameBytes(const Bytes& file, const std::string& id) {
+  const auto at = std::search(file.begin(), file.end(), id.begin(), id.end());
+  if (at == file.end() || file.end() - at < 10) return {};
+  const size_t size = size_t(at[4]) << 24 | size_t(at[5]) << 16 | size_t(at[6]) << 8 | size_t(at[7]);
+  return Bytes(at, at + 10 + std::ptrdiff_t(size));
+}
+
+// Shown as "Rock", the genre "(17)Rock" is still what the file holds: a save that leaves
+// the field alone keeps the frame byte for byte; a genre the user types is written.
+TEST_F(EditorPanelTest, AnUntouchedGenreIsSavedAsStoredAndATypedOneAsTyped) {
+  const std::string path =
+      Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "Old"}, {"TCON", "(17)Rock"}}), mp3::Frames(2)}));
+  const Bytes before = FrameBytes(testutil::ReadFile(path), "TCON");
+  ASSERT_FALSE(before.empty());
+  auto form = Open();
+  form->lvFileList->SetSelected(0, true);
+  EXPECT_EQ(ComboText(*form, "edGenre"), "Rock");
+  Edit(*form, "edTitle")->setText(QStringLiteral("New"));
+  form->Action("aSaveTag")->trigger();
+  {
+    TFileTags file(path);
+    EXPECT_EQ(Q(file.V2.TextFrames().Title()), "New");
+    EXPECT_EQ(Q(file.V2.TextFrames().Genre()), "(17)Rock");
+  }
+  EXPECT_EQ(FrameBytes(testutil::ReadFile(path), "TCON"), before);
+  EXPECT_EQ(ComboText(*form, "edGenre"), "Rock");
+  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcGenre], "Rock");
+
+  Control<QComboBox>(*form, "edGenre")->setEditText(QStringLiteral("Jazz"));
+  form->Action("aSaveTag")->trigger();
+  EXPECT_EQ(Q(TFileTags(path).V2.TextFrames().Genre()), "Jazz");
+  EXPECT_EQ(ComboText(*form, "edGenre"), "Jazz");
+  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcGenre], "Jazz");
+}
+
 TEST_F(EditorPanelTest, ID3v1FillsOnlyWhatID3v2LeftEmpty) {
   Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "From v2"}}), mp3::Frames(2),
                          V1("From v1", "V1 artist", "V1 note", 5)}));
@@ -600,7 +670,7 @@ TEST_F(EditorPanelTest, ThePropertiesGridShowsTheStreamOfAKnownFile) {
       {"Bitrate", "CBR 128 Kbps", "Copyrighted", "No"},
       {"Sampling rate", "44100 Hz", "Original", "Yes"},
       {"Playtime", "00:03", "ID3v1", "1.1"},
-      {"Duration (ms)", "2.60625", "ID3v2", "2.3.0"},
+      {"Duration (ms)", "2606", "ID3v2", "2.3.0"},
   };
   for (int row = 0; row < 9; ++row)
     for (int column = 0; column < 4; ++column)

@@ -1,4 +1,4 @@
-// The extended list view: sorting by the six methods, header clicks, row colours,
+// The extended list view: sorting by the seven methods, header clicks, row colours,
 // selection helpers, moving rows, hidden columns, the header menu and resize events.
 
 #include <gtest/gtest.h>
@@ -66,8 +66,38 @@ INSTANTIATE_TEST_SUITE_P(
         TSortCase{"CaseSensitive", app::smAlphabetic, {"b", "B", "a", "A"}, {"A", "B", "a", "b"}},
         TSortCase{"DateChronological", app::smDateTime, {"02/01/2024 10:00", "31/12/2023 23:59", "01/01/2024 00:00"},
                   {"31/12/2023 23:59", "01/01/2024 00:00", "02/01/2024 10:00"}},
-        TSortCase{"FloatValues", app::smFloat, {"2.5", "10", "-1.25"}, {"-1.25", "2.5", "10"}}),
+        TSortCase{"FloatValues", app::smFloat, {"2.5", "10", "-1.25"}, {"-1.25", "2.5", "10"}},
+        TSortCase{"NumberAndTotal", app::smNumberAndTotal, {"10/12", "2/12", "1/12", "2/10", "x", ""},
+                  {"", "1/12", "2/10", "2/12", "10/12", "x"}}),
     [](const testing::TestParamInfo<TSortCase>& info) { return std::string(info.param.Name); });
+
+// The file list's own columns: a click on Track or Disk orders "number/total" by number,
+// then total, where text order put "10/12" before "2/12".
+TEST(ListViewExt, TheFileListsTrackAndDiskColumnsSortByNumberThenTotal) {
+  TListViewExt list;
+  for (const app::TFileColumnInfo& column : app::FileListColumns())
+    list.AddColumn({QString::fromLatin1(column.Caption), column.Width, Qt::AlignLeft, column.SortMethod});
+  const QStringList numbers = {"10/12", "2/12", "1/12", "11/12", "", "2/10"};
+  std::vector<TListItemExt> items;
+  for (int i = 0; i < numbers.size(); ++i) {
+    QStringList texts;
+    for (int c = 0; c < app::kFileColumnCount; ++c) texts << QString();
+    texts[app::fcFileName] = QString::number(i);
+    texts[app::fcTrack] = texts[app::fcDisk] = numbers[i];
+    items.push_back({texts, -1, i});
+  }
+  list.Model()->SetItems(std::move(items));
+  list.SetSortOrder(app::soDescending);  // a click on a new column keeps the order
+  for (int column : {app::fcTrack, app::fcDisk}) {
+    emit list.header()->sectionClicked(column);
+    ASSERT_EQ(list.SortColumn(), column);
+    ASSERT_EQ(list.SortOrder(), app::soDescending);
+    EXPECT_EQ(Column(list, column), (QStringList{"11/12", "10/12", "2/12", "2/10", "1/12", ""})) << column;
+    emit list.header()->sectionClicked(column);
+    EXPECT_EQ(Column(list, column), (QStringList{"", "1/12", "2/10", "2/12", "10/12", "11/12"})) << column;
+    list.SetSortOrder(app::soDescending);
+  }
+}
 
 TEST(ListViewExt, HeaderClicksFlipTheSortedColumnAndKeepTheOrderForAnother) {
   TListViewExt list;
