@@ -278,9 +278,12 @@ void TMainForm::CopyOrMoveFilesToFolder(bool move) {
 void TMainForm::DeleteFiles() {
   const std::vector<int> rows = lvFileList->SelectedRows();
   if (rows.empty()) return;
-  if (Settings.ConfirmDeletingFiles &&
-      !ConfirmBox(this, FormatMessage(LangResource.Message(90006), {QString::number(rows.size())})))
-    return;
+  if (Settings.ConfirmDeletingFiles) {
+    QString question = FormatMessage(LangResource.Message(90006), {QString::number(rows.size())});
+    // The user decides knowing whether there is a way back.
+    if (Settings.DeleteToRecBin) question += QStringLiteral("\nThe files are moved to the trash.");
+    if (!ConfirmBox(this, question)) return;
+  }
   QStringList sources;
   for (const int row : rows)
     if (const TFileData* data = FileData(row)) sources << data->Path;

@@ -686,6 +686,26 @@ TEST_F(BatchOperations, DeleteFilesAsksThenRemovesTheFilesAndTheirRows) {
   EXPECT_EQ(Read("b.mp3"), mp3::Frames(4));
 }
 
+// The question before a delete tells whether the files go to the trash or for good.
+TEST_F(BatchOperations, TheConfirmationBeforeADeleteSaysWhenTheFilesGoToTheTrash) {
+  Put("a.mp3", mp3::Frames(3));
+  Put("b.mp3", mp3::Frames(3));
+  app::TMainForm& form = Open();
+  Select({0, 1});
+  for (const bool toTrash : {true, false}) {
+    SCOPED_TRACE(toTrash);
+    form.Settings.DeleteToRecBin = toTrash;
+    Dialogs->Boxes.clear();
+    Dialogs->BoxAnswers = {false};
+    Trigger("aDeleteFiles");
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, toTrash ? QStringLiteral("Do you really want to delete the 2 file(s)?\n"
+                                                               "The files are moved to the trash.")
+                                              : QStringLiteral("Do you really want to delete the 2 file(s)?"));
+    EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3"}));
+  }
+}
+
 struct TMoveRowsCase {
   const char* Name;
   const char* Action;
