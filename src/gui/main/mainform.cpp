@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -530,9 +531,13 @@ void TMainForm::CreateFolderPanel() {
 void TMainForm::CreateFileList() {
   lvFileList = new TListViewExt(this);
   lvFileList->setObjectName(QStringLiteral("lvFileList"));
-  for (const TFileColumnInfo& column : FileListColumns())
-    lvFileList->AddColumn({QString::fromLatin1(column.Caption), column.Width,
+  // Each column as wide as the user left it, where the settings have a sound width.
+  for (const TFileColumnInfo& column : FileListColumns()) {
+    const int index = lvFileList->ColumnCount();
+    const int stored = index < kFileColumnCount ? Settings.ColumnWidths[size_t(index)] : 0;
+    lvFileList->AddColumn({QString::fromLatin1(column.Caption), stored > 0 ? stored : column.Width,
                            column.AlignRight ? Qt::AlignRight : Qt::AlignLeft, column.SortMethod});
+  }
   lvFileList->Model()->SetIcons({FileTypeIcon(0), FileTypeIcon(1), FileTypeIcon(2)});
   lvFileList->SetSortOrder(Settings.SortOrder);
   lvFileList->SetSortColumn(Settings.SortColumn);
@@ -876,6 +881,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   if (!selected.isEmpty()) Settings.LastFolder = selected;
   Settings.SortColumn = lvFileList->SortColumn();
   Settings.SortOrder = lvFileList->SortOrder();
+  // A hidden column has no width to keep: it keeps the one it was read with.
+  for (int column = 0; column < std::min(lvFileList->ColumnCount(), kFileColumnCount); ++column)
+    if (!lvFileList->header()->isSectionHidden(column))
+      Settings.ColumnWidths[size_t(column)] = lvFileList->header()->sectionSize(column);
   Settings.Language = LangResource.Language();
   Settings.ViewFolders = FolderPanel_->isVisible();
   if (FolderPanel_->isVisible()) Settings.FoldersWidth = FolderPanel_->width();

@@ -234,6 +234,46 @@ TEST_F(MainFormTest, SortColumnOrderFolderAndPanelPersistAcrossStarts) {
   EXPECT_EQ(Names(second), (QStringList{"a.mp3", "b.mp3"}));
 }
 
+// The file list's columns are as wide at the next start as the user left them; a stored
+// width that no column can have leaves the column as wide as a first start makes it.
+TEST_F(MainFormTest, ColumnWidthsPersistAcrossStartsAndANonsenseWidthLeavesTheDefault) {
+  const auto width = [](const app::TMainForm& form, int column) {
+    return form.lvFileList->header()->sectionSize(column);
+  };
+  int defaultTitle = 0;
+  int defaultArtist = 0;
+  {
+    const app::TMainForm fresh(Ini());
+    defaultTitle = width(fresh, app::fcTitle);
+    defaultArtist = width(fresh, app::fcArtist);
+  }
+  ASSERT_GT(defaultTitle, 0);
+  {
+    app::TMainForm form(Ini());
+    form.show();
+    form.lvFileList->header()->resizeSection(app::fcTitle, defaultTitle + 57);
+    form.close();
+  }
+  {
+    const app::TMainForm second(Ini());
+    EXPECT_EQ(width(second, app::fcTitle), defaultTitle + 57);
+    EXPECT_EQ(width(second, app::fcArtist), defaultArtist);
+  }
+  const QString key = QStringLiteral("MainForm/ColumnWidth%1").arg(int(app::fcTitle));
+  for (const char* stored : {"0", "-40", "900000", "wide", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(stored ? stored : "missing");
+    {
+      QSettings ini(Ini(), QSettings::IniFormat);
+      if (stored)
+        ini.setValue(key, QString::fromLatin1(stored));
+      else
+        ini.remove(key);
+    }
+    const app::TMainForm form(Ini());
+    EXPECT_EQ(width(form, app::fcTitle), defaultTitle);
+  }
+}
+
 TEST_F(MainFormTest, AnExceptionEscapingAnOperationShowsTheErrorBoxAndTheProgramGoesOn) {
   app::TMainForm form(Ini());
   QAction failing(QStringLiteral("Fail"), &form);
