@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTreeView>
@@ -513,13 +514,31 @@ void TMainForm::CreateFolderPanel() {
   tvFolders->setSelectionMode(QAbstractItemView::SingleSelection);
   // The tree reads folders in the background, so the selected folder may get its place
   // only after its parents are read: each time one of them is, it is brought into view
-  // again, until the user takes the tree in hand.
-  connect(Folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+  // again, until the user takes the tree in hand. The model tells that a folder was read
+  // before it has sorted the rows it brought (it sorts on a timer of its own), and more
+  // rows may follow: the scroll waits until the events of the moment are through, and
+  // comes again after every sort or insertion while the selection is being followed.
+  auto* scroll = new QTimer(this);
+  scroll->setObjectName(QStringLiteral("FolderScrollTimer"));
+  scroll->setSingleShot(true);
+  scroll->setInterval(0);
+  connect(scroll, &QTimer::timeout, this, [this] {
     if (!ScrollToSelection_ || !tvFolders->currentIndex().isValid()) return;
-    const QString selected = SelectedFolder();
-    if (selected != loaded && !selected.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/')) return;
     for (QModelIndex up = tvFolders->currentIndex().parent(); up.isValid(); up = up.parent()) tvFolders->expand(up);
     tvFolders->scrollTo(tvFolders->currentIndex(), QAbstractItemView::PositionAtCenter);
+  });
+  const auto scrollSoon = [this, scroll] {
+    if (ScrollToSelection_) scroll->start();
+  };
+  connect(Folders_, &QFileSystemModel::directoryLoaded, this, [this, scrollSoon](const QString& loaded) {
+    const QString selected = SelectedFolder();
+    if (selected == loaded || selected.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/')) scrollSoon();
+  });
+  connect(Folders_, &QAbstractItemModel::layoutChanged, this, scrollSoon);
+  // Rows that come in above the selected folder move it; rows elsewhere do not.
+  connect(Folders_, &QAbstractItemModel::rowsInserted, this, [this, scrollSoon](const QModelIndex& parent) {
+    for (QModelIndex up = tvFolders->currentIndex().parent(); up.isValid(); up = up.parent())
+      if (up == parent) return scrollSoon();
   });
   tvFolders->viewport()->installEventFilter(this);
   tvFolders->installEventFilter(this);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QGuiApplication>
@@ -271,6 +272,53 @@ TEST_F(MainFormTest, ColumnWidthsPersistAcrossStartsAndANonsenseWidthLeavesTheDe
     }
     const app::TMainForm form(Ini());
     EXPECT_EQ(width(form, app::fcTitle), defaultTitle);
+  }
+}
+
+// A folder deep in a tall tree, opened at start or through Open Folder, is in view once
+// the tree has read its way down to it: the tree reads in the background, and the rows
+// that come in above the folder meanwhile must not leave it out of sight.
+TEST_F(MainFormTest, AFolderDeepInTheTreeIsScrolledIntoViewOnceTheTreeHasReadIt) {
+  // At each level many folders sort before the way down, so the opened one lies far
+  // below the first screenful.
+  std::string deep = Music();
+  for (int level = 0; level < 6; ++level) {
+    for (int i = 0; i < 30; ++i) fs::create_directories(deep + "/a" + std::to_string(10 + i));
+    deep += "/z" + std::to_string(level);
+  }
+  fs::create_directories(deep);
+  for (const bool atStart : {true, false}) {
+    SCOPED_TRACE(atStart ? "Start" : "OpenFolder");
+    {
+      QSettings ini(Ini(), QSettings::IniFormat);
+      ini.setValue("LastFolder", Q(atStart ? deep : Music()));
+    }
+    app::TMainForm form(Ini());
+    form.show();
+    form.Start();
+    if (!atStart) form.SelectFolder(Q(deep));
+    ASSERT_EQ(form.SelectedFolder(), Q(deep));
+    // Until the tree has read every folder on the way down (and a moment for what it
+    // does after), as long as that takes.
+    auto* model = qobject_cast<QFileSystemModel*>(form.tvFolders->model());
+    ASSERT_NE(model, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    const auto everyLevelRead = [&] {
+      for (QModelIndex up = form.tvFolders->currentIndex().parent(); up.isValid(); up = up.parent()) {
+        if (model->canFetchMore(up) || model->rowCount(up) == 0) return false;
+        // Each level of the music folder holds 30 folders and the way down.
+        if (model->filePath(up).startsWith(Q(Music())) && model->rowCount(up) != 31) return false;
+      }
+      return true;
+    };
+    while (!everyLevelRead() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(everyLevelRead());
+    clock.restart();
+    while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QRect shown = form.tvFolders->visualRect(form.tvFolders->currentIndex());
+    EXPECT_TRUE(shown.intersects(form.tvFolders->viewport()->rect()))
+        << shown.y() << " of " << form.tvFolders->viewport()->height();
   }
 }
 
