@@ -42,6 +42,11 @@ QStringList TBatchResult::FailureLines() const {
   return lines;
 }
 
+QString TBatchResult::CountLine() const {
+  const int total = int(Files.size()) + Skipped;
+  return QStringLiteral("%1 of %2 files could not be written; %3 were written.").arg(Failed).arg(total).arg(Done);
+}
+
 bool TBatchRunner::EventsDue(QElapsedTimer& sinceEvents) const {
   if (!sinceEvents.isValid()) {
     sinceEvents.start();

@@ -69,6 +69,10 @@ struct TBatchResult {
   std::vector<const TBatchFileResult*> Failures() const;
   // One line per failed file (TBatchFileResult::Line), in list order.
   QStringList FailureLines() const;
+  // How the run went, in one sentence above the list of failures: "3 of 91 files could
+  // not be written; 88 were written." Files never reached count in the total but
+  // among neither.
+  QString CountLine() const;
 };
 
 class TBatchRunner {

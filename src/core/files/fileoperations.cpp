@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "fileio.h"
 
@@ -192,6 +193,55 @@ QString MoveInto(const QString& source, const QString& folder, QString& error) {
   return {};
 }
 
+// Makes the folder `path` with mode 0700 unless it is there; false with `error` (an
+// errno) when it is neither there nor could be made.
+bool MakePrivateFolder(const QString& path, int& error) {
+  struct stat st{};
+  if (::stat(Native(path).constData(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    error = ENOTDIR;
+    return false;
+  }
+  if (::mkdir(Native(path).constData(), 0700) == 0 || errno == EEXIST) {
+    // Another program may have made it meanwhile: it counts only as a folder.
+    if (::stat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    error = ENOTDIR;
+    return false;
+  }
+  error = errno;
+  return false;
+}
+
+// The user's home trash as the freedesktop trash layout places it: $XDG_DATA_HOME/Trash,
+// by default ~/.local/share/Trash, with its "files" and "info" folders, each made where
+// missing, readable by the user alone. QFile::moveToTrash makes the trash but not the
+// folders above it; where it finds no trash it files the file into "files" and "info"
+// under the current folder instead. It is therefore called only once this has found the
+// trash in place. Empty with `error` set when the trash cannot be had.
+QString HomeTrash(QString& error) {
+  // The very folder QFile::moveToTrash takes, so that the two cannot disagree.
+  const QString dataHome = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome)) {
+    error = QStringLiteral("there is no home folder to keep the trash in");
+    return {};
+  }
+  const QString trash = dataHome + QStringLiteral("/Trash");
+  // The folders from the root down, so each missing one is made in its parent.
+  QStringList folders;
+  for (QString folder = trash; folder != QStringLiteral("/") && !folder.isEmpty();
+       folder = QFileInfo(folder).path())
+    folders.prepend(folder);
+  folders << trash + QStringLiteral("/files") << trash + QStringLiteral("/info");
+  for (const QString& folder : folders) {
+    int code = 0;
+    if (!MakePrivateFolder(folder, code)) {
+      error = QStringLiteral("the trash folder \"%1\" cannot be made: %2").arg(folder, SystemMessage(code));
+      return {};
+    }
+  }
+  return trash;
+}
+
 }  // namespace
 
 bool RenameNoReplace(const QString& from, const QString& to, QString* error) {
@@ -240,6 +290,11 @@ TFileOperationResult ShellFileOperation(const QStringList& sources, const QStrin
       }
       case foDeleteToTrash: {
         // Never a permanent delete in its place: the user asked for a way back.
+        QString why;
+        if (HomeTrash(why).isEmpty()) {
+          error = QStringLiteral("Cannot move \"%1\" to the trash: %2").arg(source, why);
+          break;
+        }
         QFile file(source);
         if (!file.moveToTrash())
           error = QStringLiteral("Cannot move \"%1\" to the trash: %2").arg(source, file.errorString());

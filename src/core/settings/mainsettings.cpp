@@ -245,7 +245,14 @@ void TMainFormSettings::Read(TRegistryExt& store) {
   ReadValue(store, QStringLiteral("WindowWidth"), Window.Width);
   ReadValue(store, QStringLiteral("WindowHeight"), Window.Height);
   for (int i = 0; i < kEditorBoxCount; ++i) ReadValue(store, N(kEditorBoxSettings[size_t(i)]), EditorBoxes[size_t(i)]);
+  for (int column = 0; column < kFileColumnCount; ++column) {
+    int& width = ColumnWidths[size_t(column)];
+    ReadValue(store, ColumnWidthKey(column), width);
+    if (width < kMinColumnWidth || width > kMaxColumnWidth) width = 0;
+  }
 }
+
+QString TMainFormSettings::ColumnWidthKey(int column) { return QStringLiteral("ColumnWidth%1").arg(column); }
 
 void TMainFormSettings::Write(TRegistryExt& store) const {
   store.OpenKey(kMainForm);
@@ -257,6 +264,8 @@ void TMainFormSettings::Write(TRegistryExt& store) const {
   store.WriteBool(QStringLiteral("ViewFolders"), ViewFolders);
   store.WriteInteger(QStringLiteral("FoldersWidth"), FoldersWidth);
   for (int i = 0; i < kEditorBoxCount; ++i) store.WriteBool(N(kEditorBoxSettings[size_t(i)]), EditorBoxes[size_t(i)]);
+  for (int column = 0; column < kFileColumnCount; ++column)
+    store.WriteInteger(ColumnWidthKey(column), ColumnWidths[size_t(column)]);
 }
 
 // ---- Every group

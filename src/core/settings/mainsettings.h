@@ -156,12 +156,20 @@ struct TPlayerSettings {
   bool operator==(const TPlayerSettings&) const = default;
 };
 
-// Section MainForm: the window's placement, the folder panel, the editor's boxes.
+// Section MainForm: the window's placement, the folder panel, the editor's boxes, the
+// file list's column widths.
 struct TMainFormSettings {
   bool ViewFolders = true;
   int FoldersWidth = 240;
   TWindowPlacement Window;
   std::array<bool, kEditorBoxCount> EditorBoxes{};
+  // The file list's column widths in pixels, by TFileColumn (keys ColumnWidth0, ...);
+  // 0 leaves the window's own width. A stored width outside what a column can take
+  // (a hidden column's 0, a negative or a huge one) reads as 0.
+  std::array<int, kFileColumnCount> ColumnWidths{};
+  static constexpr int kMinColumnWidth = 8;
+  static constexpr int kMaxColumnWidth = 10000;
+  static QString ColumnWidthKey(int column);
 
   void Read(TRegistryExt& store);
   // A part of the placement not set is left as the store has it.

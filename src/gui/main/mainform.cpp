@@ -18,11 +18,13 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -519,13 +521,31 @@ void TMainForm::CreateFolderPanel() {
   tvFolders->setSelectionMode(QAbstractItemView::SingleSelection);
   // The tree reads folders in the background, so the selected folder may get its place
   // only after its parents are read: each time one of them is, it is brought into view
-  // again, until the user takes the tree in hand.
-  connect(Folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+  // again, until the user takes the tree in hand. The model tells that a folder was read
+  // before it has sorted the rows it brought (it sorts on a timer of its own), and more
+  // rows may follow: the scroll waits until the events of the moment are through, and
+  // comes again after every sort or insertion while the selection is being followed.
+  auto* scroll = new QTimer(this);
+  scroll->setObjectName(QStringLiteral("FolderScrollTimer"));
+  scroll->setSingleShot(true);
+  scroll->setInterval(0);
+  connect(scroll, &QTimer::timeout, this, [this] {
     if (!ScrollToSelection_ || !tvFolders->currentIndex().isValid()) return;
-    const QString selected = SelectedFolder();
-    if (selected != loaded && !selected.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/')) return;
     for (QModelIndex up = tvFolders->currentIndex().parent(); up.isValid(); up = up.parent()) tvFolders->expand(up);
     tvFolders->scrollTo(tvFolders->currentIndex(), QAbstractItemView::PositionAtCenter);
+  });
+  const auto scrollSoon = [this, scroll] {
+    if (ScrollToSelection_) scroll->start();
+  };
+  connect(Folders_, &QFileSystemModel::directoryLoaded, this, [this, scrollSoon](const QString& loaded) {
+    const QString selected = SelectedFolder();
+    if (selected == loaded || selected.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/')) scrollSoon();
+  });
+  connect(Folders_, &QAbstractItemModel::layoutChanged, this, scrollSoon);
+  // Rows that come in above the selected folder move it; rows elsewhere do not.
+  connect(Folders_, &QAbstractItemModel::rowsInserted, this, [this, scrollSoon](const QModelIndex& parent) {
+    for (QModelIndex up = tvFolders->currentIndex().parent(); up.isValid(); up = up.parent())
+      if (up == parent) return scrollSoon();
   });
   tvFolders->viewport()->installEventFilter(this);
   tvFolders->installEventFilter(this);
@@ -537,9 +557,13 @@ void TMainForm::CreateFolderPanel() {
 void TMainForm::CreateFileList() {
   lvFileList = new TListViewExt(this);
   lvFileList->setObjectName(QStringLiteral("lvFileList"));
-  for (const TFileColumnInfo& column : FileListColumns())
-    lvFileList->AddColumn({QString::fromLatin1(column.Caption), column.Width,
+  // Each column as wide as the user left it, where the settings have a sound width.
+  for (const TFileColumnInfo& column : FileListColumns()) {
+    const int index = lvFileList->ColumnCount();
+    const int stored = index < kFileColumnCount ? Settings.ColumnWidths[size_t(index)] : 0;
+    lvFileList->AddColumn({QString::fromLatin1(column.Caption), stored > 0 ? stored : column.Width,
                            column.AlignRight ? Qt::AlignRight : Qt::AlignLeft, column.SortMethod});
+  }
   lvFileList->Model()->SetIcons({FileTypeIcon(0), FileTypeIcon(1), FileTypeIcon(2)});
   lvFileList->SetSortOrder(Settings.SortOrder);
   lvFileList->SetSortColumn(Settings.SortColumn);
@@ -883,6 +907,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   if (!selected.isEmpty()) Settings.LastFolder = selected;
   Settings.SortColumn = lvFileList->SortColumn();
   Settings.SortOrder = lvFileList->SortOrder();
+  // A hidden column has no width to keep: it keeps the one it was read with.
+  for (int column = 0; column < std::min(lvFileList->ColumnCount(), kFileColumnCount); ++column)
+    if (!lvFileList->header()->isSectionHidden(column))
+      Settings.ColumnWidths[size_t(column)] = lvFileList->header()->sectionSize(column);
   Settings.Language = LangResource.Language();
   Settings.ViewFolders = FolderPanel_->isVisible();
   if (FolderPanel_->isVisible()) Settings.FoldersWidth = FolderPanel_->width();

@@ -187,10 +187,9 @@ class TMainForm : public QMainWindow {
   void EnablePasteTag();
   // Walks the selected rows in list order through the batch runner with `form` up: per
   // file `step`, the row read again, the totals kept, the progress shown; stops after
-  // the file at hand on Cancel. A file that fails is noted and the walk goes on (or ends
-  // there, with `stopAtFirstFailure`); the failures are shown in one error box at the end.
-  void RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step,
-                bool stopAtFirstFailure = false);
+  // the file at hand on Cancel. A file that fails is noted and the walk goes on; the
+  // failures are shown in one error box at the end, with how many were written.
+  void RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step);
   // After a save: which frames the version saved could not carry, and in how many files.
   void TellDroppedFrames(const QMap<QString, int>& dropped);
   // Writes the file of `row` through `write` and reads it back into the row, the totals

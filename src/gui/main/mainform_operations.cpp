@@ -41,9 +41,14 @@ QString ListOfFiles(const QStringList& lines) {
 
 // The failures of a batch in one error box: a single one as its message alone, as the
 // box of a failed operation has always read; several as a list that names each file.
+// A batch of several files says first how many failed and how many were written, so
+// that a long list is not taken for the whole selection.
 void ShowFailures(QWidget* parent, const TBatchResult& result) {
   if (result.Failed == 0) return;
-  ErrorBox(parent, result.Failed == 1 ? result.Failures().front()->Message : ListOfFiles(result.FailureLines()));
+  const QString failures =
+      result.Failed == 1 ? result.Failures().front()->Message : ListOfFiles(result.FailureLines());
+  const bool several = result.Files.size() + size_t(result.Skipped) > 1;
+  ErrorBox(parent, several ? result.CountLine() + u'\n' + failures : failures);
 }
 
 }  // namespace
@@ -87,15 +92,13 @@ void TMainForm::RunWithProgress(TProgressForm& form, const std::function<void(TB
   walk(runner);
 }
 
-void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step,
-                         bool stopAtFirstFailure) {
+void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step) {
   Work_.ApplyWriterSettings(Settings);
   std::vector<TBatchItem> items;
   for (const int row : lvFileList->SelectedRows())
     if (const TFileData* data = FileData(row)) items.push_back({data->Path, row});
   TBatchResult result;
   RunWithProgress(form, [&](TBatchRunner& runner) {
-    runner.SetStopAtFirstFailure(stopAtFirstFailure);
     result = runner.Run(items, [&](const TBatchItem& item) { WriteRowFile(item.Id, step); });
   });
   UpdatePanels();
@@ -183,13 +186,11 @@ void TMainForm::RemoveTag() {
                                  .arg(lyrics3Too.size()) +
                                  ListOfFiles(lyrics3Too));
     });
-    // Removal ends at the first file that fails; the other batches go on past it.
-    RunBatch(
-        form,
-        [&](const QString& path) {
-          if (Work_.Lyrics3WentUnasked(Work_.RemoveTag(path, Settings.RemoveTag))) lyrics3Too << path;
-        },
-        true);
+    // Like every batch, removal goes on past a file that fails: the rest of the
+    // selection is written, and the failures are told once it is over.
+    RunBatch(form, [&](const QString& path) {
+      if (Work_.Lyrics3WentUnasked(Work_.RemoveTag(path, Settings.RemoveTag))) lyrics3Too << path;
+    });
   }
 }
 
@@ -277,9 +278,12 @@ void TMainForm::CopyOrMoveFilesToFolder(bool move) {
 void TMainForm::DeleteFiles() {
   const std::vector<int> rows = lvFileList->SelectedRows();
   if (rows.empty()) return;
-  if (Settings.ConfirmDeletingFiles &&
-      !ConfirmBox(this, FormatMessage(LangResource.Message(90006), {QString::number(rows.size())})))
-    return;
+  if (Settings.ConfirmDeletingFiles) {
+    QString question = FormatMessage(LangResource.Message(90006), {QString::number(rows.size())});
+    // The user decides knowing whether there is a way back.
+    if (Settings.DeleteToRecBin) question += QStringLiteral("\nThe files are moved to the trash.");
+    if (!ConfirmBox(this, question)) return;
+  }
   QStringList sources;
   for (const int row : rows)
     if (const TFileData* data = FileData(row)) sources << data->Path;

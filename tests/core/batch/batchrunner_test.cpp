@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <new>
@@ -138,6 +139,35 @@ TEST(BatchRunner, EachFailureLineNamesItsFile) {
   });
   EXPECT_EQ(result.FailureLines(), (QStringList{"\"/music/0.mp3\" is not an MPEG audio file",
                                                 "/music/2.mp3: '300' is not a valid integer value"}));
+}
+
+// The sentence above a batch's list of failures counts the failed and the written files
+// of the whole selection: a file never reached is neither.
+TEST(BatchRunner, TheCountLineTellsHowManyFailedAndHowManyWereWritten) {
+  struct TCase {
+    const char* Name;
+    int Files;
+    std::vector<int> Failing;  // ids
+    QString Line;
+  };
+  const TCase cases[] = {
+      {"OneOfThree", 3, {101}, "1 of 3 files could not be written; 2 were written."},
+      {"TwoApart", 5, {100, 103}, "2 of 5 files could not be written; 3 were written."},
+      {"All", 2, {100, 101}, "2 of 2 files could not be written; 0 were written."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TBatchResult result = TBatchRunner().Run(Items(c.Files), [&](const TBatchItem& item) {
+      if (std::find(c.Failing.begin(), c.Failing.end(), item.Id) != c.Failing.end())
+        throw std::runtime_error("The disk is full.");
+    });
+    EXPECT_EQ(result.CountLine(), c.Line);
+  }
+  TBatchRunner stopping;
+  stopping.SetStopAtFirstFailure(true);
+  const TBatchResult stopped =
+      stopping.Run(Items(4), [](const TBatchItem& item) { if (item.Id == 101) throw std::runtime_error("No."); });
+  EXPECT_EQ(stopped.CountLine(), "1 of 4 files could not be written; 1 were written.");
 }
 
 TEST(BatchRunner, StopAtFirstFailureEndsTheRunAfterTheFailedFile) {

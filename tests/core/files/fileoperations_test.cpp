@@ -203,6 +203,96 @@ TEST_F(FileOperation, DeleteToTheTrashNeverDeletesForGood) {
   EXPECT_TRUE(found);
 }
 
+// Sets an environment variable (or unsets it, for null) and the current folder for as
+// long as it lives, and puts the previous ones back.
+class TScopedEnvironment {
+ public:
+  TScopedEnvironment(std::vector<std::pair<std::string, const char*>> values, const std::string& current)
+      : OldCurrent_(fs::current_path()) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name.c_str());
+      Old_.push_back({name, old != nullptr, old ? old : ""});
+      if (value)
+        ::setenv(name.c_str(), value, 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+    fs::current_path(current);
+  }
+  ~TScopedEnvironment() {
+    fs::current_path(OldCurrent_);
+    for (const TOld& old : Old_) {
+      if (old.Set)
+        ::setenv(old.Name.c_str(), old.Value.c_str(), 1);
+      else
+        ::unsetenv(old.Name.c_str());
+    }
+  }
+
+ private:
+  struct TOld {
+    std::string Name;
+    bool Set;
+    std::string Value;
+  };
+  fs::path OldCurrent_;
+  std::vector<TOld> Old_;
+};
+
+// An account without ~/.local/share yet: the trash is made where the freedesktop layout
+// places it, readable by the user alone, and nothing lands in the folder the program was
+// started from. A home where no trash can be made leaves the file where it was and says
+// so for that file.
+TEST_F(FileOperation, TheTrashIsMadeInTheDataFolderAndNeverInTheCurrentFolder) {
+  struct TCase {
+    const char* Name;
+    bool DataHomeSet;      // XDG_DATA_HOME names a missing folder; else only HOME counts
+    bool HomeIsAFile;      // no folder can be made under it
+    const char* Trash;     // where the trash must end up, under the case's folder
+  };
+  const TCase cases[] = {
+      {"HomeWithoutLocalShare", false, false, "home/.local/share/Trash"},
+      {"MissingDataHome", true, false, "xdg/data/Trash"},
+      {"HomeThatIsAFile", false, true, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testutil::TTempFolder place;
+    testutil::WriteFile(Source("song.mp3"), Content(1));
+    fs::create_directory(place.File("started"));
+    if (c.HomeIsAFile)
+      testutil::WriteFile(place.File("home"), Content(9));
+    else
+      fs::create_directory(place.File("home"));
+    const std::string home = place.File("home");
+    const std::string dataHome = place.File("xdg/data");
+    app::TFileOperationResult r;
+    {
+      const TScopedEnvironment environment(
+          {{"HOME", home.c_str()}, {"XDG_DATA_HOME", c.DataHomeSet ? dataHome.c_str() : nullptr}},
+          place.File("started"));
+      r = app::ShellFileOperation({Q(Source("song.mp3"))}, {}, app::foDeleteToTrash);
+    }
+    EXPECT_TRUE(place.List("started").empty());
+    if (!c.Trash) {
+      ASSERT_EQ(r.Errors.size(), 1);
+      EXPECT_NE(S(r.Errors[0]).find("Cannot move \"" + Source("song.mp3") + "\" to the trash: "), std::string::npos)
+          << S(r.Errors[0]);
+      EXPECT_TRUE(r.Done.isEmpty());
+      EXPECT_EQ(testutil::ReadFile(Source("song.mp3")), Content(1));
+      continue;
+    }
+    EXPECT_TRUE(r.Ok()) << S(r.Errors.join("\n"));
+    EXPECT_FALSE(fs::exists(Source("song.mp3")));
+    const std::string trash = place.File(c.Trash);
+    EXPECT_EQ(testutil::ReadFile(trash + "/files/song.mp3"), Content(1));
+    EXPECT_TRUE(fs::is_regular_file(trash + "/info/song.mp3.trashinfo"));
+    struct stat st{};
+    ASSERT_EQ(::stat(trash.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+}
+
 TEST_F(FileOperation, CancelStopsAfterTheCurrentFile) {
   int calls = 0;
   const app::TFileOperationResult r =

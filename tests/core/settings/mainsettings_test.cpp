@@ -181,6 +181,8 @@ app::TMainFormSettings SomeMainForm() {
   m.FoldersWidth = 310;
   m.Window = {true, -20, 40, 1024, 700};
   for (size_t i = 0; i < m.EditorBoxes.size(); i += 3) m.EditorBoxes[i] = true;
+  m.ColumnWidths[app::fcFileName] = 333;
+  m.ColumnWidths[app::fcDate] = 45;
   return m;
 }
 
@@ -274,10 +276,13 @@ TEST(SettingsGroups, AGroupsWriteTouchesOnlyItsOwnKeys) {
   const std::vector<std::string> playerKeys = {
       "Player/Volume", "Player/ShowVisualization", "Player/ShowPeaks", "Player/BackgroundColor", "Player/BandsColor",
       "Player/PeaksColor", "Player/DrawMode", "Player/BandWidth", "Player/PeakFall", "Player/BandFall"};
-  const std::vector<std::string> mainFormKeys = {"MainForm/ViewFolders",  "MainForm/FoldersWidth",
+  const std::vector<std::string> mainFormValueKeys = {"MainForm/ViewFolders",  "MainForm/FoldersWidth",
                                                  "MainForm/WindowMaximized", "MainForm/WindowPosX",
                                                  "MainForm/WindowPosY",  "MainForm/WindowWidth",
                                                  "MainForm/WindowHeight"};
+  std::vector<std::string> mainFormKeys = mainFormValueKeys;
+  for (int column = 0; column < app::kFileColumnCount; ++column)
+    mainFormKeys.push_back("MainForm/" + app::TMainFormSettings::ColumnWidthKey(column).toStdString());
   const app::TGeneralSettings general = SomeGeneral();
   const app::TTagSettings tags = SomeTags();
   const app::TConfirmationSettings confirmations = SomeConfirmations();
@@ -399,6 +404,34 @@ struct TDirectionCase {
 
 // The stored choice of Synchronize Tags: 0 copies ID3v1 to ID3v2, anything else the
 // other way.
+// A column width read back as written; one that no column can have (none stored, 0, a
+// negative or a huge one, text) leaves the window's own width.
+TEST(SettingsGroups, AStoredColumnWidthOutsideWhatAColumnCanTakeLeavesTheDefault) {
+  struct TCase {
+    const char* Name;
+    const char* Stored;  // null: no value
+    int Read;
+  };
+  const TCase cases[] = {
+      {"Missing", nullptr, 0}, {"Zero", "0", 0},       {"Negative", "-120", 0}, {"Huge", "2000000", 0},
+      {"Text", "wide", 0},     {"Narrowest", "8", 8}, {"Usual", "215", 215},  {"Widest", "10000", 10000},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testutil::TTempFolder root;
+    {
+      QSettings ini(Ini(root), QSettings::IniFormat);
+      ini.setValue("MainForm/ColumnWidth1", 140);  // a sound neighbour stays as it is
+      if (c.Stored) ini.setValue("MainForm/ColumnWidth0", c.Stored);
+    }
+    TRegistryExt store(Ini(root));
+    app::TMainFormSettings read;
+    read.Read(store);
+    EXPECT_EQ(read.ColumnWidths[app::fcFileName], c.Read);
+    EXPECT_EQ(read.ColumnWidths[app::fcFileSize], 140);
+  }
+}
+
 TEST(SettingsGroups, TheStoredSynchronisationDirection) {
   for (const TDirectionCase& c : {TDirectionCase{0, app::sdV1ToV2, 0}, {1, app::sdV2ToV1, 1},
                                   {2, app::sdV2ToV1, 1}, {-1, app::sdV2ToV1, 1}}) {

@@ -248,7 +248,7 @@ TEST_F(BatchOperations, CancelStopsAPasteAfterTheFileAtHand) {
   EXPECT_EQ(form.findChild<app::TPasteTagForm*>(), nullptr);
 }
 
-TEST_F(BatchOperations, AnErrorStopsTheBatchClosesTheProgressAndLeavesTheWindowUsable) {
+TEST_F(BatchOperations, AnErrorInARemovalGoesOnClosesTheProgressAndLeavesTheWindowUsable) {
   const Bytes audio = mp3::Frames(3);
   const Bytes tagged = Cat({mp3::V2Tag({{"TIT2", "Title"}}), audio});
   Put("a.mp3", tagged);
@@ -263,8 +263,11 @@ TEST_F(BatchOperations, AnErrorStopsTheBatchClosesTheProgressAndLeavesTheWindowU
   QCoreApplication::processEvents();
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith("1 of 3 files could not be written; 2 were written.\n"))
+      << Dialogs->Boxes[0].Text.toStdString();
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(MusicFile("b.mp3")))) << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_EQ(Read("a.mp3"), audio);
-  EXPECT_EQ(Read("c.mp3"), tagged);  // the batch stopped at b.mp3
+  EXPECT_EQ(Read("c.mp3"), audio);  // the rest of the selection is written past b.mp3
   EXPECT_EQ(form.findChild<app::TRemoveTagForm*>(), nullptr);
   EXPECT_TRUE(form.Action("aRemoveTag")->isEnabled());
   EXPECT_TRUE(form.centralWidget()->isEnabled());
@@ -323,7 +326,10 @@ TEST_F(BatchOperations, FailingFilesInAPasteAreReportedInOneBoxAndTheRestAreWrit
       refused << "\"" + Q(MusicFile(name)) + "\" is not an MPEG audio file; its tags were left as they were";
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);
     EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
-    EXPECT_EQ(Dialogs->Boxes[0].Text, refused.join(u'\n'));
+    EXPECT_EQ(Dialogs->Boxes[0].Text, QStringLiteral("%1 of 4 files could not be written; %2 were written.\n")
+                                              .arg(refused.size())
+                                              .arg(4 - refused.size()) +
+                                          refused.join(u'\n'));
     for (size_t i = 0; i < targets.size(); ++i) {
       SCOPED_TRACE(targets[i]);
       if (isPicture(targets[i])) {
@@ -678,6 +684,26 @@ TEST_F(BatchOperations, DeleteFilesAsksThenRemovesTheFilesAndTheirRows) {
   EXPECT_FALSE(fs::exists(MusicFile("a.mp3")));
   EXPECT_FALSE(fs::exists(MusicFile("c.mp3")));
   EXPECT_EQ(Read("b.mp3"), mp3::Frames(4));
+}
+
+// The question before a delete tells whether the files go to the trash or for good.
+TEST_F(BatchOperations, TheConfirmationBeforeADeleteSaysWhenTheFilesGoToTheTrash) {
+  Put("a.mp3", mp3::Frames(3));
+  Put("b.mp3", mp3::Frames(3));
+  app::TMainForm& form = Open();
+  Select({0, 1});
+  for (const bool toTrash : {true, false}) {
+    SCOPED_TRACE(toTrash);
+    form.Settings.DeleteToRecBin = toTrash;
+    Dialogs->Boxes.clear();
+    Dialogs->BoxAnswers = {false};
+    Trigger("aDeleteFiles");
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, toTrash ? QStringLiteral("Do you really want to delete the 2 file(s)?\n"
+                                                               "The files are moved to the trash.")
+                                              : QStringLiteral("Do you really want to delete the 2 file(s)?"));
+    EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3"}));
+  }
 }
 
 struct TMoveRowsCase {

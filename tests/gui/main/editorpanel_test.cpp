@@ -724,7 +724,8 @@ TEST_F(EditorPanelTest, AnErrorStopsTheSaveClosesTheProgressAndKeepsTheTotals) {
   EXPECT_NO_THROW(form->Action("aSaveTag")->trigger());
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
-  EXPECT_EQ(Dialogs->Boxes[0].Text.toStdString(), paths[0] + ": '300' is not a valid integer value\n" + paths[1] +
+  EXPECT_EQ(Dialogs->Boxes[0].Text.toStdString(), "2 of 2 files could not be written; 0 were written.\n" + paths[0] +
+                                                       ": '300' is not a valid integer value\n" + paths[1] +
                                                        ": '300' is not a valid integer value");
   EXPECT_EQ(testutil::ReadFile(paths[0]), original);
   EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QGuiApplication>
@@ -232,6 +233,93 @@ TEST_F(MainFormTest, SortColumnOrderFolderAndPanelPersistAcrossStarts) {
   second.Start();
   EXPECT_EQ(second.SelectedFolder(), Q(Music()));
   EXPECT_EQ(Names(second), (QStringList{"a.mp3", "b.mp3"}));
+}
+
+// The file list's columns are as wide at the next start as the user left them; a stored
+// width that no column can have leaves the column as wide as a first start makes it.
+TEST_F(MainFormTest, ColumnWidthsPersistAcrossStartsAndANonsenseWidthLeavesTheDefault) {
+  const auto width = [](const app::TMainForm& form, int column) {
+    return form.lvFileList->header()->sectionSize(column);
+  };
+  int defaultTitle = 0;
+  int defaultArtist = 0;
+  {
+    const app::TMainForm fresh(Ini());
+    defaultTitle = width(fresh, app::fcTitle);
+    defaultArtist = width(fresh, app::fcArtist);
+  }
+  ASSERT_GT(defaultTitle, 0);
+  {
+    app::TMainForm form(Ini());
+    form.show();
+    form.lvFileList->header()->resizeSection(app::fcTitle, defaultTitle + 57);
+    form.close();
+  }
+  {
+    const app::TMainForm second(Ini());
+    EXPECT_EQ(width(second, app::fcTitle), defaultTitle + 57);
+    EXPECT_EQ(width(second, app::fcArtist), defaultArtist);
+  }
+  const QString key = QStringLiteral("MainForm/ColumnWidth%1").arg(int(app::fcTitle));
+  for (const char* stored : {"0", "-40", "900000", "wide", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(stored ? stored : "missing");
+    {
+      QSettings ini(Ini(), QSettings::IniFormat);
+      if (stored)
+        ini.setValue(key, QString::fromLatin1(stored));
+      else
+        ini.remove(key);
+    }
+    const app::TMainForm form(Ini());
+    EXPECT_EQ(width(form, app::fcTitle), defaultTitle);
+  }
+}
+
+// A folder deep in a tall tree, opened at start or through Open Folder, is in view once
+// the tree has read its way down to it: the tree reads in the background, and the rows
+// that come in above the folder meanwhile must not leave it out of sight.
+TEST_F(MainFormTest, AFolderDeepInTheTreeIsScrolledIntoViewOnceTheTreeHasReadIt) {
+  // At each level many folders sort before the way down, so the opened one lies far
+  // below the first screenful.
+  std::string deep = Music();
+  for (int level = 0; level < 6; ++level) {
+    for (int i = 0; i < 30; ++i) fs::create_directories(deep + "/a" + std::to_string(10 + i));
+    deep += "/z" + std::to_string(level);
+  }
+  fs::create_directories(deep);
+  for (const bool atStart : {true, false}) {
+    SCOPED_TRACE(atStart ? "Start" : "OpenFolder");
+    {
+      QSettings ini(Ini(), QSettings::IniFormat);
+      ini.setValue("LastFolder", Q(atStart ? deep : Music()));
+    }
+    app::TMainForm form(Ini());
+    form.show();
+    form.Start();
+    if (!atStart) form.SelectFolder(Q(deep));
+    ASSERT_EQ(form.SelectedFolder(), Q(deep));
+    // Until the tree has read every folder on the way down (and a moment for what it
+    // does after), as long as that takes.
+    auto* model = qobject_cast<QFileSystemModel*>(form.tvFolders->model());
+    ASSERT_NE(model, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    const auto everyLevelRead = [&] {
+      for (QModelIndex up = form.tvFolders->currentIndex().parent(); up.isValid(); up = up.parent()) {
+        if (model->canFetchMore(up) || model->rowCount(up) == 0) return false;
+        // Each level of the music folder holds 30 folders and the way down.
+        if (model->filePath(up).startsWith(Q(Music())) && model->rowCount(up) != 31) return false;
+      }
+      return true;
+    };
+    while (!everyLevelRead() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(everyLevelRead());
+    clock.restart();
+    while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QRect shown = form.tvFolders->visualRect(form.tvFolders->currentIndex());
+    EXPECT_TRUE(shown.intersects(form.tvFolders->viewport()->rect()))
+        << shown.y() << " of " << form.tvFolders->viewport()->height();
+  }
 }
 
 TEST_F(MainFormTest, AnExceptionEscapingAnOperationShowsTheErrorBoxAndTheProgramGoesOn) {
