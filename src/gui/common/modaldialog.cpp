@@ -23,10 +23,26 @@ class TRealDialogs : public TDialogSeam {
         return box.exec() == QMessageBox::Yes;
       case bkWarning: box.setIcon(QMessageBox::Warning); break;
       case bkError: box.setIcon(QMessageBox::Critical); break;
-      case bkInformation: box.setIcon(QMessageBox::Information); break;
+      case bkInformation:
+      case bkYesNoCancel: box.setIcon(QMessageBox::Information); break;
     }
     box.setStandardButtons(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
+  }
+
+  TBoxAnswer Ask(QWidget* parent, const TBoxRequest& request) override {
+    QMessageBox box(parent);
+    box.setWindowTitle(request.Caption);
+    box.setText(request.Text);
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+      case QMessageBox::Yes: return baYes;
+      case QMessageBox::No: return baNo;
+      default: return baCancel;
+    }
   }
 
   QString ChooseFolder(QWidget* parent, const TFolderRequest& request) override {
@@ -74,6 +90,10 @@ std::unique_ptr<TDialogSeam> SetDialogs(std::unique_ptr<TDialogSeam> seam) {
 
 bool ConfirmBox(QWidget* parent, const QString& text) {
   return Dialogs().Box(parent, {bkConfirm, QStringLiteral("Confirm"), text});
+}
+
+TBoxAnswer YesNoCancelBox(QWidget* parent, const QString& text) {
+  return Dialogs().Ask(parent, {bkYesNoCancel, QStringLiteral("Confirm"), text});
 }
 
 void WarningBox(QWidget* parent, const QString& text) {

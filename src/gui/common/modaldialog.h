@@ -12,7 +12,9 @@ class QWidget;
 
 namespace app {
 
-enum TBoxKind { bkConfirm, bkWarning, bkError, bkInformation };
+enum TBoxKind { bkConfirm, bkWarning, bkError, bkInformation, bkYesNoCancel };
+// The answer of a question that can also be called off.
+enum TBoxAnswer { baYes, baNo, baCancel };
 
 struct TBoxRequest {
   TBoxKind Kind = bkInformation;
@@ -38,6 +40,8 @@ class TDialogSeam {
   virtual ~TDialogSeam() = default;
   // True for Yes (confirmations) or OK.
   virtual bool Box(QWidget* parent, const TBoxRequest& request) = 0;
+  // A question with Yes, No and Cancel (bkYesNoCancel); closing the box is Cancel.
+  virtual TBoxAnswer Ask(QWidget* parent, const TBoxRequest& request) = 0;
   // The chosen folder, empty on Cancel.
   virtual QString ChooseFolder(QWidget* parent, const TFolderRequest& request) = 0;
   // The chosen file, empty on Cancel.
@@ -55,6 +59,8 @@ std::unique_ptr<TDialogSeam> SetDialogs(std::unique_ptr<TDialogSeam> seam);
 // The boxes the program shows, with their fixed captions.
 // "Confirm", Yes/No with the information icon; true for Yes.
 bool ConfirmBox(QWidget* parent, const QString& text);
+// "Confirm", Yes/No/Cancel with the question icon; Cancel when the box is closed.
+TBoxAnswer YesNoCancelBox(QWidget* parent, const QString& text);
 // "Warning".
 void WarningBox(QWidget* parent, const QString& text);
 // The error box: the caption is the program's title unless given.

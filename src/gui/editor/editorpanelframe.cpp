@@ -399,6 +399,7 @@ void TEditorPanelFrame::UpdateUpDown(QSpinBox* upDown, int count) {
 }
 
 void TEditorPanelFrame::ClearAll() {
+  Modified_ = false;
   StoredGenre_.clear();
   for (QComboBox* box : {edTrack, edTrackTotal, edGenre}) {
     box->setCurrentIndex(-1);
@@ -566,7 +567,12 @@ TEditorChecks TEditorPanelFrame::Checks() const {
 void TEditorPanelFrame::TickOnEdit() {
   // Only the user's own edits: textEdited and activated are not sent when a file is
   // shown or the panel is cleared.
-  const auto tick = [this](TEditorField field) { return [this, field] { EditorBoxes[size_t(field)]->setChecked(true); }; };
+  const auto tick = [this](TEditorField field) {
+    return [this, field] {
+      EditorBoxes[size_t(field)]->setChecked(true);
+      Modified_ = true;
+    };
+  };
   const std::pair<QLineEdit*, TEditorField> edits[] = {
       {edDisk, efDisk},           {edDiskTotal, efDisk},           {edTitle, efTitle},
       {edArtist, efArtist},       {edAlbum, efAlbum},              {edYear, efYear},

@@ -65,6 +65,10 @@ class TEditorPanelFrame : public QFrame {
   // Names the controls no label names (the write-this-field boxes, the totals, the
   // up-downs) after their field, for screen readers; again after a language change.
   void UpdateAccessibleNames();
+  // Whether the user typed into a field (or chose from a drop-down) since the file was
+  // shown or the panel cleared: an edit a save has not taken yet.
+  bool Modified() const { return Modified_; }
+  void SetModified(bool modified) { Modified_ = modified; }
 
   // Shows item `index` of its list in the memo or the cover view; the up-downs step
   // through them and the edit dialogs show item 0 after replacing a list.
@@ -120,6 +124,7 @@ class TEditorPanelFrame : public QFrame {
   void TickOnEdit();
 
   const TLangResource& Language_;
+  bool Modified_ = false;
   // The genre text of the file shown, as stored: edGenre shows its names, and a save of
   // the field as shown writes this back unchanged.
   QString StoredGenre_;

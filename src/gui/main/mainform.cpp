@@ -10,17 +10,19 @@
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -729,7 +731,14 @@ void TMainForm::RefreshFolderTree() {
 }
 
 void TMainForm::FolderChanged(const QString& path) {
-  if (Loading_) return;
+  if (Loading_ || RestoringSelection_) return;
+  // Kept, an edit keeps the folder it belongs to: the tree goes back to it.
+  if (!ResolveUnsavedEdits()) {
+    RestoringSelection_ = true;
+    const auto restored = qScopeGuard([this] { RestoringSelection_ = false; });
+    SelectFolder(Settings.LastFolder);
+    return;
+  }
   if (!path.isEmpty() && QFileInfo(path).isDir()) {
     Settings.LastFolder = path;
     LoadFolder(path);
@@ -743,6 +752,7 @@ void TMainForm::FolderChanged(const QString& path) {
 
 void TMainForm::LoadFolder(const QString& folder) {
   if (Loading_) return;
+  if (!ResolveUnsavedEdits()) return;
   Loading_ = true;
   CancelRequested_ = false;
   Totals_ = {};
@@ -844,8 +854,12 @@ void TMainForm::ID3RefreshInformation(const QString& fileName, int index) {
                                data, Settings.ReadTag, messages, Separators_, panelFromRead ? &panel : nullptr);
   lvFileList->Model()->ItemChanged(index);
   ShowScanMessages(messages);
-  if (panelFromRead && read) Editor()->ShowData(std::move(panel));
-  else if (single >= 0) ShowFileInEditor(FileData(single)->Path);
+  if (panelFromRead && read) {
+    Editor()->ShowData(std::move(panel));
+    ShownPath_ = fileName;
+  } else if (single >= 0) {
+    ShowFileInEditor(FileData(single)->Path);
+  }
 }
 
 const TFileData* TMainForm::FileData(int row) const {
@@ -868,6 +882,26 @@ void TMainForm::SelectionChanged(const QItemSelection& selected, const QItemSele
   if (selectedCount == 0) {
     Totals_.SelectedSize = 0;
     Totals_.SelectedTime = 0;
+  }
+  if (RestoringSelection_) {
+    UpdatePanels();
+    return;
+  }
+  // Another selection would replace the panel: an edit not saved yet is saved, dropped
+  // or kept as the user says; kept, the selection goes back to its file.
+  const bool sameFile = selectedCount == 1 && FileData(lvFileList->FirstSelected())->Path == ShownPath_;
+  if (!sameFile && !ResolveUnsavedEdits()) {
+    for (int row = 0; row < lvFileList->Model()->Count(); ++row) {
+      if (FileData(row)->Path != ShownPath_) continue;
+      RestoringSelection_ = true;
+      const auto restored = qScopeGuard([this] { RestoringSelection_ = false; });
+      const QModelIndex index = lvFileList->model()->index(row, 0);
+      lvFileList->selectionModel()->setCurrentIndex(
+          index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      break;
+    }
+    UpdatePanels();
+    return;
   }
   // One selected file fills the editor; none or several empty it. A file that cannot be
   // read says why here, at the selection's own boundary.
@@ -901,6 +935,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     CancelRequested_ = true;
     event->ignore();
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    return;
+  }
+  // An edit not saved yet is the user's to save or drop; Cancel keeps the window.
+  if (!ResolveUnsavedEdits()) {
+    event->ignore();
     return;
   }
   const QString selected = SelectedFolder();

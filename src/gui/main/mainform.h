@@ -154,6 +154,14 @@ class TMainForm : public QMainWindow {
   void GetTrackLength();
   // The row when exactly one is selected, else -1; cheap for any selection.
   int OnlySelectedRow() const;
+  // When the panel holds an edit a save has not taken, asks "Save changes to <file>?":
+  // Yes saves it into its file, No drops it; false for Cancel (and for a save that
+  // failed), when whatever was about to replace the panel must not.
+  bool ResolveUnsavedEdits();
+  // The file the panel shows, empty when it shows none.
+  QString ShownPath_;
+  // Set while a cancelled change of selection is put back: the panel keeps its edit.
+  bool RestoringSelection_ = false;
   void CreateStatusBar();
   void ConnectActions();
   void ApplySkin();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QDir>
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -65,12 +66,45 @@ void TMainForm::FillGenreList() {
   Editor_->FillGenreList(std::move(genres));
 }
 
-void TMainForm::ClearAll() { Editor_->ClearAll(); }
+void TMainForm::ClearAll() {
+  Editor_->ClearAll();
+  ShownPath_.clear();
+}
 
 void TMainForm::ShowFileInEditor(const QString& fileName) {
   // Emptied first: a file that cannot be read leaves nothing of the one shown before.
-  Editor_->ClearAll();
+  ClearAll();
   Editor_->ShowData(Work_.LoadEditorPanel(fileName, Settings.ReadTag));
+  ShownPath_ = fileName;
+}
+
+bool TMainForm::ResolveUnsavedEdits() {
+  if (!Editor_->Modified() || ShownPath_.isEmpty()) return true;
+  switch (YesNoCancelBox(this, QStringLiteral("Save changes to %1?").arg(QDir::toNativeSeparators(ShownPath_)))) {
+    case baCancel: return false;
+    case baNo:
+      Editor_->SetModified(false);
+      return true;
+    case baYes: break;
+  }
+  // The edit goes into the file it was made for, and its row follows; a save that fails
+  // keeps the edit in the panel, as Cancel does, so nothing typed is lost.
+  int row = -1;
+  for (int r = 0; r < lvFileList->Model()->Count() && row < 0; ++r)
+    if (FileData(r)->Path == ShownPath_) row = r;
+  const QString path = ShownPath_;
+  const TEditorValues values = EditorValues();
+  const bool saved = CatchToErrorBox(this, [&] {
+    Work_.ApplyWriterSettings(Settings);
+    const QStringList dropped = Work_.SaveFile(path, values, nullptr);
+    QMap<QString, int> counts;
+    for (const QString& name : dropped) ++counts[name];
+    TellDroppedFrames(counts);
+  });
+  if (!saved) return false;
+  Editor_->SetModified(false);
+  if (row >= 0) ID3RefreshInformation(path, row);
+  return true;
 }
 
 TEditorValues TMainForm::EditorValues() const { return Editor_->Values(); }

@@ -18,12 +18,20 @@ class TScriptedDialogs : public app::TDialogSeam {
   std::vector<app::TFolderRequest> FolderRequests;
   std::deque<bool> BoxAnswers;        // the answer of each box; empty: Yes/OK
   std::deque<QString> FolderAnswers;  // empty: Cancel
+  std::deque<app::TBoxAnswer> AskAnswers;  // the answer of each Yes/No/Cancel question; empty: Cancel
 
   bool Box(QWidget*, const app::TBoxRequest& request) override {
     Boxes.push_back(request);
     if (BoxAnswers.empty()) return true;
     const bool answer = BoxAnswers.front();
     BoxAnswers.pop_front();
+    return answer;
+  }
+  app::TBoxAnswer Ask(QWidget*, const app::TBoxRequest& request) override {
+    Boxes.push_back(request);
+    if (AskAnswers.empty()) return app::baCancel;
+    const app::TBoxAnswer answer = AskAnswers.front();
+    AskAnswers.pop_front();
     return answer;
   }
   QString ChooseFolder(QWidget*, const app::TFolderRequest& request) override {
