@@ -1,5 +1,7 @@
 #include "langresource.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -91,6 +93,22 @@ QString TLangResource::LanguageForIdentifier(int identifier) {
     default:
       return DefaultLanguage();
   }
+}
+
+QString TLangResource::QtLocaleName(const QString& language) {
+  static const std::pair<const char*, const char*> kLocales[] = {
+      {"German", "de"}, {"Hungarian", "hu"}, {"Dutch", "nl"},
+      {"Polish", "pl"}, {"Russian", "ru"},   {"Spanish", "es"},
+  };
+  const QString name = language.trimmed();
+  for (const auto& [languageName, locale] : kLocales)
+    if (name.compare(QLatin1String(languageName), Qt::CaseInsensitive) == 0) return QLatin1String(locale);
+  return {};
+}
+
+QString TLangResource::QtTranslationName(const QString& language) {
+  const QString locale = QtLocaleName(language);
+  return locale.isEmpty() ? QString() : QStringLiteral("qtbase_") + locale;
 }
 
 QString TLangResource::ChooseStartLanguage(bool configured, const QString& configuredValue,

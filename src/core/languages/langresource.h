@@ -78,6 +78,16 @@ class TLangResource {
   // The language name of an identifier; English for any identifier not in the table.
   static QString LanguageForIdentifier(int identifier);
 
+  // The locale code of Qt's own translations (the standard buttons of message boxes, the
+  // folder chooser) that go with a language: "de" for German; empty for English and for
+  // any language the table does not know, whose Qt texts then stay English. The language
+  // files carry no locale, so the names of the languages shipped or chosen at the first
+  // start decide, without regard to letter case as language files are found.
+  static QString QtLocaleName(const QString& language);
+  // The base name of the Qt translation file of a language ("qtbase_de", which Debian's
+  // qt6-translations-l10n installs in Qt's translations folder); empty when there is none.
+  static QString QtTranslationName(const QString& language);
+
   // Every "*.lng" file of the folder (the letter case of the extension aside), in the
   // order of their names, as the desktop's folder listing gives them.
   static QList<TLanguageInfo> ListLanguages(const QString& folder);

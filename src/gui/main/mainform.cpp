@@ -39,6 +39,7 @@
 #include "messageformat.h"
 #include "listviewext.h"
 #include "modaldialog.h"
+#include "qttranslation.h"
 #include "readtagform.h"
 #include "registryext.h"
 #include "skinstyle.h"
@@ -302,6 +303,8 @@ void TMainForm::ApplyMainLanguage() {
   // none (so nothing of an earlier language stays); then the message texts, and the
   // status bar in its new formats.
   const TLanguageFile file = LangResource.LoadLanguageFile();
+  // Qt's own texts (standard buttons, the folder chooser) follow the language too.
+  InstallQtTranslation(LangResource.Language());
   ApplyLanguage(this, QStringLiteral("TMainForm"), file, ldBuiltInText);
   // Two actions have no text of their own in a language file: they are the folder
   // panel's buttons and say what the buttons say.

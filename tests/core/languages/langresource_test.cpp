@@ -66,6 +66,31 @@ TEST(LangResource, StartLanguage) {
   EXPECT_EQ(TLangResource::LanguageForIdentifier(2057), QStringLiteral("English"));
 }
 
+// Qt's own texts (standard buttons, the folder chooser) come from Qt's translation file of
+// the language's locale; English and unknown languages have none and stay English.
+TEST(LangResource, QtTranslationOfALanguage) {
+  const struct {
+    const char* Language;
+    const char* Locale;
+    const char* File;
+  } cases[] = {
+      {"German", "de", "qtbase_de"},   {"german", "de", "qtbase_de"},  {"Hungarian", "hu", "qtbase_hu"},
+      {"Dutch", "nl", "qtbase_nl"},    {"Polish", "pl", "qtbase_pl"},  {"Russian", "ru", "qtbase_ru"},
+      {"Spanish", "es", "qtbase_es"},  {"English", "", ""},            {"", "", ""},
+      {"Klingon", "", ""},             {"Pseudo", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TLangResource::QtLocaleName(QString::fromLatin1(c.Language)), QLatin1String(c.Locale)) << c.Language;
+    EXPECT_EQ(TLangResource::QtTranslationName(QString::fromLatin1(c.Language)), QLatin1String(c.File)) << c.Language;
+  }
+  // Every language the first start can choose has the locale of its own name.
+  for (const int id : {1031, 1038, 1043, 1045, 1049, 3082}) {
+    const QString language = TLangResource::LanguageForIdentifier(id);
+    const QLocale locale(TLangResource::QtLocaleName(language));
+    EXPECT_EQ(QLocale::languageToString(locale.language()), language) << id;
+  }
+}
+
 class LangResourceFolder : public ::testing::Test {
  protected:
   QString Path(const QString& name) const { return Dir_.filePath(name); }
