@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     QSettings store(ini, QSettings::IniFormat);
     store.setValue(QStringLiteral("LastFolder"), QString::fromLocal8Bit(argv[1]));
     store.setValue(QStringLiteral("SearchSubDir"), 1);
+    // SONIVEX_LANGUAGE=German shows the window in that language file's words.
+    if (const QString language = qEnvironmentVariable("SONIVEX_LANGUAGE"); !language.isEmpty())
+      store.setValue(QStringLiteral("Language"), language);
   }
   app::TMainForm form(ini);
   form.show();
