@@ -590,7 +590,9 @@ void TMainForm::CreateStatusBar() {
   for (int i = 0; i < 6; ++i) {
     Panels_[size_t(i)] = new QLabel(bar);
     Panels_[size_t(i)]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    Panels_[size_t(i)]->setFixedWidth(kPanelWidths[i]);
+    // The width is the least a cell takes: a longer text (another language, a larger
+    // count) widens it instead of being cut.
+    Panels_[size_t(i)]->setMinimumWidth(kPanelWidths[i]);
     bar->addWidget(Panels_[size_t(i)]);
   }
 }

@@ -1,0 +1,43 @@
+// The status bar's cells show their whole text in every language at the window's
+// default size: "Ausgewählte Dateien: 1" must not end as "Ausgewählte Datei".
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QLabel>
+#include <QTest>
+
+#include "listviewext.h"
+#include "mainform.h"
+#include "mp3builder.h"
+#include "scripteddialogs.h"
+#include "testutil.h"
+
+namespace {
+
+TEST(StatusBar, EveryCellShowsItsWholeTextInEachLanguage) {
+  testutil::TTempFolder root;
+  testutil::TDialogScript dialogs;
+  for (const char* name : {"a.mp3", "b.mp3"}) testutil::WriteFile(root.Path() + "/" + name, mp3::Frames(3));
+  for (const char* language : {"English", "German"}) {
+    SCOPED_TRACE(language);
+    app::TMainForm form(QString::fromStdString(root.File("Sonivex.ini")));
+    form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+    form.LangResource.SetLanguage(QString::fromLatin1(language));
+    form.ApplyMainLanguage();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.LoadFolder(QString::fromStdString(root.Path()));
+    form.lvFileList->SetSelected(0, true);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 6; ++i) {
+      const auto* cell = form.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+      ASSERT_NE(cell, nullptr);
+      SCOPED_TRACE(cell->text().toStdString());
+      EXPECT_GE(cell->contentsRect().width(), cell->fontMetrics().horizontalAdvance(cell->text()));
+    }
+  }
+}
+
+}  // namespace
