@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include "tagerror.h"
-
 namespace app {
 
 EBatchStepFailed::EBatchStepFailed(const QString& message)
@@ -14,10 +12,8 @@ QString CurrentFailureMessage() {
     throw;
   } catch (const EBatchStepFailed& e) {
     return e.Message();
-  } catch (const tags::ETagError& e) {
-    // The engine's messages hold paths as the file system gave them.
-    return QString::fromLocal8Bit(e.what());
   } catch (const std::exception& e) {
+    // The engine's messages (tags::ETagError) hold paths as the file system gave them.
     return QString::fromLocal8Bit(e.what());
   } catch (...) {
     return QStringLiteral("Unknown error.");
