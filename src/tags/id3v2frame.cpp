@@ -426,6 +426,11 @@ int TID3v2Frames::SaveToStream(TMemoryStream& stream) {
   const TID3v2VersionToSave v = VersionToSave();
   Dropped_.clear();
   ConvertFramesForVersion(*this, v, MajorVersionRead(), Dropped_);
+  // 2.4 unsynchronises frame by frame: the tag's flag asks it of every frame, including
+  // those the conversion just made (a year become a recording time), or the header
+  // would claim an unsynchronisation no frame carries.
+  if (v == ive2_4 && Owner_ && Owner_->Header().Flags().Has(hfUnsynchronisation))
+    for (auto& frame : Items_) frame->Flags_.Include(fhfUnsynchronisation);
   size_t i = 0;
   while (i < Items_.size()) {
     TID3v2Frame& frame = *Items_[i];

@@ -318,8 +318,6 @@ TID3v2Tag::TRegionBuild TID3v2Tag::BuildRegion(TMemoryStream& tag, uint32_t oldR
   Header_.SaveToStream(tag);
   if (Header_.Flags().Has(hfExtendedHeader) && VersionToSave_ != ive2_2)
     ExtendedHeader_.SaveToStream(tag, VersionToSave_ + 2);
-  if (Header_.Flags().Has(hfUnsynchronisation) && VersionToSave_ == ive2_4)
-    for (int i = 0; i < Frames_.Count(); ++i) Frames_[i].Flags_.Include(fhfUnsynchronisation);
   const int left = Frames_.SaveToStream(tag);
   DroppedFrames_ = Frames_.DroppedFrames();
   if (left == 0) return rbErase;

@@ -921,6 +921,36 @@ TEST_F(TagFileTest, Unsynchronisation24IsPerFrameAndTheHeaderFlagNeedsEveryFrame
   }
 }
 
+// The conversion to 2.4 makes frames of its own (a year becomes a recording time): the
+// tag's flag asks them to be unsynchronised too, and the header may claim it only when
+// every frame carries it, or a second save would write the header differently.
+TEST_F(TagFileTest, Unsynchronisation24ReachesFramesTheConversionMakes) {
+  // Stored unsynchronised as 2.3 does it, over the whole tag: FF E0 becomes FF 00 E0.
+  const Bytes stored = Cat({Frame23("TIT2", {0x00, 0xFF, 0xE0}), Frame23("TYER", Text("2004"))});
+  Bytes unsynchronised = stored;
+  unsynchronised.insert(unsynchronised.begin() + 12, 0x00);
+  ASSERT_EQ(unsynchronised[11], 0xFF);
+  WriteFile(Path, Cat({Header(3, 0x80, uint32_t(unsynchronised.size() + 20)), unsynchronised, Zeros(20), TailBytes}));
+  OpenFile();
+  ASSERT_EQ(Tag.Frames().Count(), 2);
+  Tag.SetVersionToSave(ive2_4);
+  Tag.Commit();
+  const Bytes once = ReadFile(Path);
+  EXPECT_EQ(once[5], 0x00);
+  const Bytes title = Frame24("TIT2", {0x00, 0xFF, 0x00, 0xE0}, 0, 0x02);
+  EXPECT_EQ(Bytes(once.begin() + 10, once.begin() + 10 + title.size()), title);
+  Tag.Commit();
+  EXPECT_EQ(ReadFile(Path), once);
+
+  TID3v2Tag reader;
+  reader.SetFileName(Path);
+  reader.Open();
+  ASSERT_EQ(reader.Frames().Count(), 2);
+  EXPECT_EQ(Payload(reader.Frames()[0]), (Bytes{0x00, 0xFF, 0xE0}));
+  EXPECT_EQ(reader.Frames()[1].Name(), "TDRC");
+  EXPECT_EQ(Payload(reader.Frames()[1]), Text("2004"));
+}
+
 TEST_F(TagFileTest, UnknownFramesSurviveASaveInTheirOwnVersion) {
   const Bytes unknown = Frame23("ZZZZ", Str("private bytes"), 0x20, 0);
   WriteFile(Path, Cat({builders::Tag(3, 0, Cat({unknown, Frame23("TIT2", Text("t"))}), 1024), TailBytes}));
