@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "messageformat.h"
+
 namespace app {
 
 EBatchStepFailed::EBatchStepFailed(const QString& message)
@@ -38,9 +40,11 @@ QStringList TBatchResult::FailureLines() const {
   return lines;
 }
 
-QString TBatchResult::CountLine() const {
+QString TBatchResult::CountLine(const QString& pattern) const {
   const int total = int(Files.size()) + Skipped;
-  return QStringLiteral("%1 of %2 files could not be written; %3 were written.").arg(Failed).arg(total).arg(Done);
+  if (pattern.isEmpty())
+    return QStringLiteral("%1 of %2 files could not be written; %3 were written.").arg(Failed).arg(total).arg(Done);
+  return FormatMessage(pattern, {QString::number(Failed), QString::number(total), QString::number(Done)});
 }
 
 bool TBatchRunner::EventsDue(QElapsedTimer& sinceEvents) const {

@@ -71,8 +71,9 @@ struct TBatchResult {
   QStringList FailureLines() const;
   // How the run went, in one sentence above the list of failures: "3 of 91 files could
   // not be written; 88 were written." Files never reached count in the total but
-  // among neither.
-  QString CountLine() const;
+  // among neither. `pattern` is the language's text of that sentence (three %d: failed,
+  // total, written); empty gives the English one.
+  QString CountLine(const QString& pattern = {}) const;
 };
 
 class TBatchRunner {

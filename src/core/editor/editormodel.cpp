@@ -6,6 +6,8 @@
 
 #include <QScopeGuard>
 
+#include "mpegaudio.h"
+
 namespace app {
 
 namespace {
@@ -40,7 +42,8 @@ void FillPanelFromID3v2(tags::TID3v2Tag& tag, TEditorPanelData& data) {
   data.Frames.reserve(size_t(tag.Frames().Count()));
   for (int i = 0; i < tag.Frames().Count(); ++i) {
     const tags::TID3v2Frame& frame = tag.Frames()[i];
-    data.Frames.push_back({i + 1, Latin1(frame.Name()), FrameDescription(frame), int64_t(frame.DataSize())});
+    data.Frames.push_back(
+        {i + 1, Latin1(frame.Name()), FrameDescription(frame), int(frame.FrameID()), int64_t(frame.DataSize())});
   }
   FillValuesFromID3v2(tag, data.Values);
 }
@@ -63,8 +66,8 @@ void FillPanelFromMPEG(const tags::TMPEGAudio& mpeg, TEditorPanelData& data) {
   i.SamplingRate = mpeg.SamplingRate();
   i.Duration = mpeg.Duration();
   i.FrameLength = mpeg.FrameLength();
-  i.ChannelMode = QString::fromLatin1(tags::MPEGChannelModeText(mpeg.ChannelMode()));
-  i.Emphasis = QString::fromLatin1(tags::MPEGEmphasisText(mpeg.Emphasis()));
+  i.ChannelMode = mpeg.ChannelMode();
+  i.Emphasis = mpeg.Emphasis();
   i.Protection = mpeg.Bits().Has(tags::mbProtection);
   i.Private = mpeg.Bits().Has(tags::mbPrivate);
   i.Copyrighted = mpeg.Bits().Has(tags::mbCopyrighted);
@@ -133,8 +136,12 @@ TInformationCells FileInformationCells(const TFileInformation& information, cons
   // rounds them, so both tell the same number.
   cells[8][0] = QString::number(std::llround(i.Duration * 1000));
   cells[0][1] = QString::number(i.FrameLength) + u' ' + units.Bytes;
-  cells[1][1] = i.ChannelMode;
-  cells[2][1] = i.Emphasis;
+  const auto word = [](const std::array<QString, 4>& words, int value, const char* english) {
+    return size_t(value) < words.size() && !words[size_t(value)].isEmpty() ? words[size_t(value)]
+                                                                            : QString::fromLatin1(english);
+  };
+  cells[1][1] = word(units.ChannelModes, i.ChannelMode, tags::MPEGChannelModeText(tags::TMPEGChannelMode(i.ChannelMode)));
+  cells[2][1] = word(units.Emphases, i.Emphasis, tags::MPEGEmphasisText(tags::TMPEGEmphasis(i.Emphasis)));
   cells[3][1] = yesNo(i.Protection);
   cells[4][1] = yesNo(i.Private);
   cells[5][1] = yesNo(i.Copyrighted);

@@ -18,11 +18,13 @@
 namespace app {
 
 // One row of the frames list: the frame's position in the tag (from 1), its name, what
-// its display name says after the hyphen, and its size in bytes.
+// its display name says after the hyphen (in English; Kind finds the language's words),
+// and its size in bytes.
 struct TFrameListRow {
   int Number = 0;
   QString Name;
   QString Description;
+  int Kind = 0;  // TID3v2FrameID
   int64_t Size = 0;
 };
 
@@ -40,8 +42,8 @@ struct TFileInformation {
   int32_t SamplingRate = 0;
   double Duration = 0;  // seconds
   int32_t FrameLength = 0;
-  QString ChannelMode;
-  QString Emphasis;
+  int ChannelMode = 0;  // TMPEGChannelMode
+  int Emphasis = 0;     // TMPEGEmphasis
   bool Protection = false;
   bool Private = false;
   bool Copyrighted = false;
@@ -93,6 +95,9 @@ struct TInformationUnits {
   QString Hz;
   QString Yes;
   QString No;
+  // By TMPEGChannelMode and TMPEGEmphasis; an empty one shows the English text.
+  std::array<QString, 4> ChannelModes;
+  std::array<QString, 4> Emphases;
 };
 
 inline constexpr int kInformationRows = 9;

@@ -1,6 +1,12 @@
 #include "langcatalogue.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QSet>
+
+#include "frametable.h"
+#include "mpegaudio.h"
 
 namespace app {
 
@@ -11,7 +17,7 @@ namespace {
 // window's elements are those the window class "TMainForm" owns. The rights line and
 // the legal notice of the about box (50003, 50098) are our own wording.
 // clang-format off
-constexpr TLangEntry kCatalogue[] = {
+constexpr TLangEntry kFirstCatalogue[] = {
     // "Main window": 80 keys.
     {lsMainWindow, 10001, "TMainForm", "aOpenFolder", ltCaption, 0, 0, "Open Folder"},
     {lsMainWindow, 10002, "TMainForm", "aOpenFolder", ltHint, 0, 0, "Open folder of music files"},
@@ -584,6 +590,51 @@ constexpr TLangEntry kCatalogue[] = {
 };
 // clang-format on
 
+// Texts the first language files had no key for: the stream's channel modes and
+// emphases, the frame kinds' descriptions and the program's newer messages. Their keys
+// start at 500 within their section's thousand, so a file written before them stays
+// valid: it lacks them, and English shows until a translator adds them.
+constexpr TLangEntry kLaterMessages[] = {
+    {lsMessages, kMessageSaveChanges, "messages", "", ltMessage, 0, 0, "Save changes to %s?"},
+    {lsMessages, kMessageFieldsEmptied, "messages", "", ltMessage, 0, 0, "%s will be emptied in %d files"},
+    {lsMessages, kMessageFramesLeftOut, "messages", "", ltMessage, 0, 0,
+     "ID3v2 %s has no place for these frames; they were left out: %s."},
+    {lsMessages, kMessageFramesInFiles, "messages", "", ltMessage, 0, 0, "%s (%d file(s))"},
+    {lsMessages, kMessageNoTagToCopy, "messages", "", ltMessage, 0, 0,
+     "%d file(s) skipped: the %s tag to copy from does not exist."},
+    {lsMessages, kMessageToTrash, "messages", "", ltMessage, 0, 0, "The files are moved to the trash."},
+    {lsMessages, kMessageBatchCount, "messages", "", ltMessage, 0, 0,
+     "%d of %d files could not be written; %d were written."},
+    {lsMessages, kMessageLyrics3Removed, "messages", "", ltMessage, 0, 0,
+     "The Lyrics3 block in front of the ID3v1 tag was removed with it in %d file(s): without the tag no reader finds it."},
+    {lsMessages, kMessageVolume, "messages", "", ltMessage, 0, 0, "Volume"},
+};
+
+std::vector<TLangEntry> BuildCatalogue() {
+  std::vector<TLangEntry> all(std::begin(kFirstCatalogue), std::end(kFirstCatalogue));
+  const auto message = [&all](TLangSection section, int key, const char* english) {
+    all.push_back({section, key, kMessagesWindow, "", ltMessage, 0, 0, english});
+  };
+  for (int mode = tags::mcStereo; mode <= tags::mcSingleChannel; ++mode)
+    message(lsTagEditor, kChannelModeKey + mode, tags::MPEGChannelModeText(tags::TMPEGChannelMode(mode)));
+  for (int emphasis = tags::meNone; emphasis <= tags::meCCITJ17; ++emphasis)
+    message(lsTagEditor, kEmphasisKey + emphasis, tags::MPEGEmphasisText(tags::TMPEGEmphasis(emphasis)));
+  for (int kind = 0; kind < tags::kFrameIDCount; ++kind)
+    message(lsTagEditor, kFrameDescriptionKey + kind, tags::FrameTableRow(tags::TID3v2FrameID(kind)).Description);
+  all.insert(all.end(), std::begin(kLaterMessages), std::end(kLaterMessages));
+  // Into their sections, after the keys already there; a stable order keeps the
+  // elements of one key together as the table lists them.
+  std::stable_sort(all.begin(), all.end(), [](const TLangEntry& a, const TLangEntry& b) {
+    return a.Section != b.Section ? a.Section < b.Section : a.Key < b.Key;
+  });
+  return all;
+}
+
+const std::vector<TLangEntry>& Catalogue() {
+  static const std::vector<TLangEntry> catalogue = BuildCatalogue();
+  return catalogue;
+}
+
 constexpr const char* kSectionNames[kLangSectionCount] = {
     "Main window", "File list", "Tag editor", "Settings", "Dialog boxes", "Buttons", "Messages",
 };
@@ -591,7 +642,7 @@ constexpr const char* kSectionNames[kLangSectionCount] = {
 }  // namespace
 
 std::span<const TLangEntry> LangCatalogue() {
-  return kCatalogue;
+  return Catalogue();
 }
 
 QString LangSectionName(TLangSection section) {
@@ -601,7 +652,7 @@ QString LangSectionName(TLangSection section) {
 
 std::vector<TLangKey> LangKeys() {
   std::vector<TLangKey> keys;
-  for (const TLangEntry& e : kCatalogue)
+  for (const TLangEntry& e : Catalogue())
     if (keys.empty() || keys.back().Section != e.Section || keys.back().Key != e.Key)
       keys.push_back({e.Section, e.Key, e.EnglishText()});
   return keys;
@@ -616,14 +667,14 @@ std::vector<TLangKey> LangKeys(TLangSection section) {
 
 std::vector<const TLangEntry*> LangWindowEntries(const QString& window) {
   std::vector<const TLangEntry*> entries;
-  for (const TLangEntry& e : kCatalogue)
+  for (const TLangEntry& e : Catalogue())
     if (window == QLatin1String(e.Window)) entries.push_back(&e);
   return entries;
 }
 
 QStringList LangWindows() {
   QStringList windows;
-  for (const TLangEntry& e : kCatalogue) {
+  for (const TLangEntry& e : Catalogue()) {
     const QString w = e.WindowName();
     if (w != QLatin1String(kMessagesWindow) && !windows.contains(w)) windows << w;
   }
@@ -633,7 +684,7 @@ QStringList LangWindows() {
 namespace {
 
 const TLangEntry* FindMessage(int key) {
-  for (const TLangEntry& e : kCatalogue)
+  for (const TLangEntry& e : Catalogue())
     if (e.Key == key && e.Target == ltMessage) return &e;
   return nullptr;
 }
@@ -662,7 +713,7 @@ QStringList LangCatalogueProblems() {
   QStringList problems;
   QSet<int> seen;  // key numbers of the groups already passed, over all sections
   const TLangEntry* previous = nullptr;
-  for (const TLangEntry& e : kCatalogue) {
+  for (const TLangEntry& e : Catalogue()) {
     const bool newGroup = !previous || previous->Section != e.Section || previous->Key != e.Key;
     if (newGroup) {
       if (seen.contains(e.Key))

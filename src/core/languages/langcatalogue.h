@@ -75,6 +75,23 @@ struct TLangKey {
 inline constexpr const char* kMessagesWindow = "messages";
 inline constexpr const char* kMainWindow = "TMainForm";
 
+// Keys of texts the first language files did not have (see the catalogue): the channel
+// mode and emphasis of a stream (plus TMPEGChannelMode, TMPEGEmphasis), the description
+// of a frame kind (plus its number in TID3v2FrameID: new kinds go at the end, as stored
+// language files rely on these numbers), and newer messages.
+inline constexpr int kChannelModeKey = 30501;
+inline constexpr int kEmphasisKey = 30511;
+inline constexpr int kFrameDescriptionKey = 30601;
+inline constexpr int kMessageSaveChanges = 90501;
+inline constexpr int kMessageFieldsEmptied = 90502;
+inline constexpr int kMessageFramesLeftOut = 90503;
+inline constexpr int kMessageFramesInFiles = 90504;
+inline constexpr int kMessageNoTagToCopy = 90505;
+inline constexpr int kMessageToTrash = 90506;
+inline constexpr int kMessageBatchCount = 90507;
+inline constexpr int kMessageLyrics3Removed = 90508;
+inline constexpr int kMessageVolume = 90509;
+
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();
 

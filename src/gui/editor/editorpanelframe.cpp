@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "genretext.h"
+#include "langcatalogue.h"
 #include "listviewext.h"
 #include "messageformat.h"
 
@@ -348,7 +349,11 @@ TEditorPanelFrame::TEditorPanelFrame(const TLangResource& language, const std::f
   sgFileInformation->setSelectionMode(QAbstractItemView::NoSelection);
   sgFileInformation->setWordWrap(false);
   sgFileInformation->setFocusPolicy(Qt::NoFocus);
-  for (int column = 0; column < kInfoColumns; ++column) sgFileInformation->setColumnWidth(column, 140);
+  // Labels as wide as their longest text in the language shown, the values share the
+  // rest: fixed widths cut "Urheberrechtlich geschützt".
+  for (int column = 0; column < kInfoColumns; ++column)
+    sgFileInformation->horizontalHeader()->setSectionResizeMode(
+        column, column % 2 == 0 ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
   for (int r = 0; r < kInfoRows; ++r) {
     sgFileInformation->setRowHeight(r, 20);
     for (int column = 0; column < kInfoColumns; ++column) {
@@ -440,7 +445,9 @@ void TEditorPanelFrame::ShowData(TEditorPanelData data) {
     rows.reserve(data.Frames.size());
     for (const TFrameListRow& frame : data.Frames) {
       TListItemExt item;
-      item.Texts = {QString::number(frame.Number), frame.Name, frame.Description, QString::number(frame.Size)};
+      const QString description = Language_.Message(kFrameDescriptionKey + frame.Kind);
+      item.Texts = {QString::number(frame.Number), frame.Name, description.isEmpty() ? frame.Description : description,
+                    QString::number(frame.Size)};
       rows.push_back(std::move(item));
     }
     lvAllFrames->Model()->SetItems(std::move(rows));
@@ -453,6 +460,10 @@ void TEditorPanelFrame::ShowData(TEditorPanelData data) {
   units.Hz = Language_.Message(30076);
   units.Yes = Language_.Message(30077);
   units.No = Language_.Message(30078);
+  for (size_t k = 0; k < units.ChannelModes.size(); ++k) {
+    units.ChannelModes[k] = Language_.Message(kChannelModeKey + int(k));
+    units.Emphases[k] = Language_.Message(kEmphasisKey + int(k));
+  }
   const TInformationCells cells = FileInformationCells(data.Information, units);
   for (int r = 0; r < kInfoRows; ++r) {
     SetFileInformation(r, 1, cells[size_t(r)][0]);

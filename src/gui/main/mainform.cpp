@@ -1,3 +1,4 @@
+#include "langcatalogue.h"
 #include "mainform.h"
 
 #include <QAction>
@@ -319,13 +320,54 @@ void TMainForm::ApplyMainLanguage() {
     auto* button = findChild<QToolButton*>(QString::fromLatin1(name));
     button->setAccessibleName(button->toolTip());
   }
-  tbrVolume->setAccessibleName(QStringLiteral("Volume"));
-  Editor_->UpdateAccessibleNames();
   LangResource.LoadMessages(file);
+  tbrVolume->setAccessibleName(LangResource.Message(kMessageVolume));
+  FitRibbonCaptions();
+  Editor_->UpdateAccessibleNames();
   UpdatePanels();
 }
 
 TMainForm::~TMainForm() = default;
+
+QString RibbonCaption(const QString& caption, const QFontMetrics& metrics, int width) {
+  // A lone "&" marks the access key, which ribbon buttons do not show; "&&" stays, as
+  // the button's text needs it for a shown ampersand.
+  QString plain;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] != u'&') plain += caption[i];
+    else if (i + 1 < caption.size() && caption[i + 1] == u'&') plain += QStringLiteral("&&"), ++i;
+  }
+  if (metrics.horizontalAdvance(plain) <= width) return plain;
+  // The break that leaves the longer line shortest; a caption of one word stays whole.
+  int best = -1;
+  int bestWidth = 0;
+  for (int i = plain.indexOf(u' '); i >= 0; i = plain.indexOf(u' ', i + 1)) {
+    const int longer = std::max(metrics.horizontalAdvance(plain.left(i)), metrics.horizontalAdvance(plain.mid(i + 1)));
+    if (best < 0 || longer < bestWidth) {
+      best = i;
+      bestWidth = longer;
+    }
+  }
+  if (best >= 0) plain[best] = u'\n';
+  return plain;
+}
+
+void TMainForm::FitRibbonCaptions() {
+  // Captions in long languages would have the buttons of a full tab pass the window's
+  // default width, and Qt would cut them ("Ord…nen"): a long caption goes on two lines
+  // instead, as ribbons do. The button shows the action's icon text; menus keep the
+  // caption on one line, and so does what a screen reader announces.
+  const QFontMetrics metrics(font());
+  const int width = metrics.horizontalAdvance(QLatin1Char('x')) * 13;
+  for (QToolButton* button : pcRibbon->findChildren<QToolButton*>()) {
+    QAction* action = button->defaultAction();
+    if (!action || action->text().isEmpty()) continue;
+    action->setIconText(RibbonCaption(action->text(), metrics, width));
+    QString spoken = action->iconText();
+    spoken.replace(u'\n', u' ').replace(QStringLiteral("&&"), QStringLiteral("&"));
+    button->setAccessibleName(spoken);
+  }
+}
 
 QAction* TMainForm::Action(const char* name) const {
   return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
@@ -399,7 +441,8 @@ void TMainForm::SetDrawMode(int mode) {
 void TMainForm::CreateRibbon() {
   pcRibbon = new QTabWidget(this);
   pcRibbon->setObjectName(QStringLiteral("pcRibbon"));
-  pcRibbon->setFixedHeight(90);
+  // Room for an icon and a caption of two lines (see FitRibbonCaptions).
+  const int buttonHeight = 32 + 2 * fontMetrics().lineSpacing() + 10;
   // The first tab is the menu button: choosing it opens the main menu under it and
   // leaves the page that was showing.
   auto* menuPage = new QWidget(pcRibbon);
@@ -421,7 +464,7 @@ void TMainForm::CreateRibbon() {
       button->setDefaultAction(Action(name));
       button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
       button->setIconSize(QSize(32, 32));
-      button->setFixedHeight(56);
+      button->setFixedHeight(buttonHeight);
       button->setMinimumWidth(56);
       button->setAutoRaise(true);
       if (std::strcmp(name, "aWebsite") == 0) {
@@ -466,6 +509,7 @@ void TMainForm::CreateRibbon() {
     pcRibbon->addTab(page, QString::fromLatin1(tab.Caption));
   }
   pcRibbon->tabBar()->setMinimumHeight(24);
+  pcRibbon->setFixedHeight(std::max(24, pcRibbon->tabBar()->sizeHint().height()) + buttonHeight + 12);
   pcRibbon->setCurrentIndex(1);
   connect(pcRibbon, &QTabWidget::currentChanged, this, [this](int index) {
     if (index != 0) {

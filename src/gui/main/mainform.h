@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
@@ -36,6 +37,10 @@ class QTreeView;
 class TRegistryExt;
 
 namespace app {
+
+// A ribbon button's caption: the action's text without its accelerator marks, broken
+// at the space that leaves the longer line shortest when it is wider than `width`.
+QString RibbonCaption(const QString& caption, const QFontMetrics& metrics, int width);
 
 class TBatchRunner;
 class TEditorPanelFrame;
@@ -144,6 +149,7 @@ class TMainForm : public QMainWindow {
   void CreateActions();
   void CreateMenus();
   void CreateRibbon();
+  void FitRibbonCaptions();
   void CreateFolderPanel();
   void CreateFileList();
   void CreateEditorPanel();

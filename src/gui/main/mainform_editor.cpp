@@ -20,6 +20,7 @@
 #include "application.h"
 #include "editormodel.h"
 #include "editorpanelframe.h"
+#include "langcatalogue.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "messageformat.h"
@@ -80,7 +81,8 @@ void TMainForm::ShowFileInEditor(const QString& fileName) {
 
 bool TMainForm::ResolveUnsavedEdits() {
   if (!Editor_->Modified() || ShownPath_.isEmpty()) return true;
-  switch (YesNoCancelBox(this, QStringLiteral("Save changes to %1?").arg(QDir::toNativeSeparators(ShownPath_)))) {
+  switch (YesNoCancelBox(this, FormatMessage(LangResource.Message(kMessageSaveChanges),
+                                             {QDir::toNativeSeparators(ShownPath_)}))) {
     case baCancel: return false;
     case baNo:
       Editor_->SetModified(false);
@@ -125,9 +127,8 @@ void TMainForm::SaveTags() {
   if (selected > 1)
     for (const TEditorField field : EmptiedFields(values, checks)) emptied << Editor_->FieldCaption(field);
   if (!emptied.isEmpty()) {
-    if (!ConfirmBox(this, QStringLiteral("%1 will be emptied in %2 files")
-                              .arg(emptied.join(QStringLiteral(", ")))
-                              .arg(selected)))
+    if (!ConfirmBox(this, FormatMessage(LangResource.Message(kMessageFieldsEmptied),
+                                        {emptied.join(QStringLiteral(", ")), QString::number(selected)})))
       return;
   } else if (Settings.ConfirmSavingTags &&
              !ConfirmBox(this, FormatMessage(LangResource.Message(90011), {QString::number(selected)}))) {
@@ -149,9 +150,9 @@ void TMainForm::TellDroppedFrames(const QMap<QString, int>& dropped) {
   if (dropped.isEmpty()) return;
   QStringList names;
   for (auto it = dropped.cbegin(); it != dropped.cend(); ++it)
-    names << QStringLiteral("%1 (%2 file(s))").arg(it.key()).arg(it.value());
-  InformationBox(this, QStringLiteral("ID3v2 %1 has no place for these frames; they were left out: %2.")
-                           .arg(Work_.VersionSaved(), names.join(QStringLiteral(", "))));
+    names << FormatMessage(LangResource.Message(kMessageFramesInFiles), {it.key(), QString::number(it.value())});
+  InformationBox(this, FormatMessage(LangResource.Message(kMessageFramesLeftOut),
+                                     {Work_.VersionSaved(), names.join(QStringLiteral(", "))}));
 }
 
 void TMainForm::DeleteFrames() {

@@ -43,12 +43,12 @@ QString ListOfFiles(const QStringList& lines) {
 // box of a failed operation has always read; several as a list that names each file.
 // A batch of several files says first how many failed and how many were written, so
 // that a long list is not taken for the whole selection.
-void ShowFailures(QWidget* parent, const TBatchResult& result) {
+void ShowFailures(QWidget* parent, const TBatchResult& result, const QString& countPattern) {
   if (result.Failed == 0) return;
   const QString failures =
       result.Failed == 1 ? result.Failures().front()->Message : ListOfFiles(result.FailureLines());
   const bool several = result.Files.size() + size_t(result.Skipped) > 1;
-  ErrorBox(parent, several ? result.CountLine() + u'\n' + failures : failures);
+  ErrorBox(parent, several ? result.CountLine(countPattern) + u'\n' + failures : failures);
 }
 
 }  // namespace
@@ -102,7 +102,7 @@ void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QSt
     result = runner.Run(items, [&](const TBatchItem& item) { WriteRowFile(item.Id, step); });
   });
   UpdatePanels();
-  ShowFailures(this, result);
+  ShowFailures(this, result, LangResource.Message(kMessageBatchCount));
 }
 
 bool TMainForm::WriteSingleRowFile(int row, const std::function<void(const QString&)>& write) {
@@ -110,7 +110,7 @@ bool TMainForm::WriteSingleRowFile(int row, const std::function<void(const QStri
   if (!data) return false;
   const TBatchResult result =
       TBatchRunner().Run({{data->Path, row}}, [&](const TBatchItem& item) { WriteRowFile(item.Id, write); });
-  ShowFailures(this, result);
+  ShowFailures(this, result, LangResource.Message(kMessageBatchCount));
   return result.Ok();
 }
 
@@ -181,10 +181,9 @@ void TMainForm::RemoveTag() {
     TRemoveTagForm form(this, LangResource.Message(90021), LangResource.LoadLanguageFile());
     const auto tell = qScopeGuard([&] {
       if (!lyrics3Too.isEmpty())
-        InformationBox(this, QStringLiteral("The Lyrics3 block in front of the ID3v1 tag was removed with it in %1 "
-                                             "file(s): without the tag no reader finds it.\n")
-                                 .arg(lyrics3Too.size()) +
-                                 ListOfFiles(lyrics3Too));
+        InformationBox(this, FormatMessage(LangResource.Message(kMessageLyrics3Removed),
+                                           {QString::number(lyrics3Too.size())}) +
+                                 u'\n' + ListOfFiles(lyrics3Too));
     });
     // Like every batch, removal goes on past a file that fails: the rest of the
     // selection is written, and the failures are told once it is over.
@@ -228,7 +227,7 @@ void TMainForm::SynchronizeTags() {
     const QString tag = direction == sdV1ToV2 ? QStringLiteral("ID3v1") : QStringLiteral("ID3v2");
     InformationBox(
         this,
-        QStringLiteral("%1 file(s) skipped: the %2 tag to copy from does not exist.\n").arg(skipped.size()).arg(tag) +
+        FormatMessage(LangResource.Message(kMessageNoTagToCopy), {QString::number(skipped.size()), tag}) + u'\n' +
             ListOfFiles(skipped));
   }
 }
@@ -281,7 +280,7 @@ void TMainForm::DeleteFiles() {
   if (Settings.ConfirmDeletingFiles) {
     QString question = FormatMessage(LangResource.Message(90006), {QString::number(rows.size())});
     // The user decides knowing whether there is a way back.
-    if (Settings.DeleteToRecBin) question += QStringLiteral("\nThe files are moved to the trash.");
+    if (Settings.DeleteToRecBin) question += u'\n' + LangResource.Message(kMessageToTrash);
     if (!ConfirmBox(this, question)) return;
   }
   QStringList sources;

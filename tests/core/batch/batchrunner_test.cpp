@@ -168,6 +168,9 @@ TEST(BatchRunner, TheCountLineTellsHowManyFailedAndHowManyWereWritten) {
   const TBatchResult stopped =
       stopping.Run(Items(4), [](const TBatchItem& item) { if (item.Id == 101) throw std::runtime_error("No."); });
   EXPECT_EQ(stopped.CountLine(), "1 of 4 files could not be written; 1 were written.");
+  // A language's sentence takes the same three numbers in its own order of words.
+  EXPECT_EQ(stopped.CountLine(QStringLiteral("%d von %d Dateien nicht geschrieben; %d geschrieben.")),
+            "1 von 4 Dateien nicht geschrieben; 1 geschrieben.");
 }
 
 TEST(BatchRunner, StopAtFirstFailureEndsTheRunAfterTheFailedFile) {

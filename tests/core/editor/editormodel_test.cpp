@@ -88,6 +88,7 @@ TEST(LoadEditorPanel, TheFramesListHasPositionNameDescriptionAndSize) {
   EXPECT_EQ(data.Frames[0].Number, 1);
   EXPECT_EQ(data.Frames[0].Name, "TIT2");
   EXPECT_EQ(data.Frames[0].Description, "Title/songname/content description");
+  EXPECT_EQ(data.Frames[0].Kind, tags::fiTitle);  // the language's description is found by it
   EXPECT_EQ(data.Frames[0].Size, 2);
   EXPECT_EQ(data.Frames[1].Number, 2);
   EXPECT_EQ(data.Frames[1].Name, "TPE1");
@@ -131,6 +132,14 @@ TEST(FileInformationCells, AKnownStreamInTheLanguagesWordsAndNothingWithoutOne) 
   for (int row = 0; row < app::kInformationRows; ++row)
     for (int column = 0; column < 2; ++column)
       EXPECT_EQ(cells[size_t(row)][size_t(column)], expected[size_t(row)][size_t(column)]) << row << "," << column;
+
+  // The channel mode and emphasis in the language's words where it has them.
+  app::TInformationUnits german = units;
+  german.ChannelModes[tags::mcJointStereo] = QStringLiteral("Verbundenes Stereo");
+  german.Emphases[tags::meNone] = QStringLiteral("Keine");
+  const app::TInformationCells translated = app::FileInformationCells(data.Information, german);
+  EXPECT_EQ(translated[1][1], "Verbundenes Stereo");
+  EXPECT_EQ(translated[2][1], "Keine");
 
   // Without a stream or tags every value is empty; a tag alone gives its own cells.
   app::TFileInformation none;

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "id3types.h"
 #include "langcatalogue.h"
+#include "mpegaudio.h"
 #include "qtprinters.h"
 
 namespace app {
@@ -19,6 +21,9 @@ TEST(LangCatalogue, TableIsSound) {
   EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
+// The keys of the first language files keep their numbers and counts, which every
+// translation written for them relies on; keys added later start at 500 within their
+// section's thousand.
 TEST(LangCatalogue, KeyCountsPerSection) {
   const struct {
     TLangSection Section;
@@ -26,26 +31,44 @@ TEST(LangCatalogue, KeyCountsPerSection) {
     int Keys;
     int First;
     int Last;
+    int LaterKeys;
   } cases[] = {
-      {lsMainWindow, "Main window", 80, 10001, 10084},
-      {lsFileList, "File list", 21, 20001, 20021},
-      {lsTagEditor, "Tag editor", 90, 30001, 30091},
-      {lsSettings, "Settings", 72, 40001, 40072},
-      {lsDialogBoxes, "Dialog boxes", 97, 50001, 50107},
-      {lsButtons, "Buttons", 23, 80001, 80027},
-      {lsMessages, "Messages", 36, 90002, 90043},
+      {lsMainWindow, "Main window", 80, 10001, 10084, 0},
+      {lsFileList, "File list", 21, 20001, 20021, 0},
+      // Four channel modes, four emphases, one description per frame kind.
+      {lsTagEditor, "Tag editor", 90, 30001, 30091, 8 + tags::kFrameIDCount},
+      {lsSettings, "Settings", 72, 40001, 40072, 0},
+      {lsDialogBoxes, "Dialog boxes", 97, 50001, 50107, 0},
+      {lsButtons, "Buttons", 23, 80001, 80027, 0},
+      {lsMessages, "Messages", 36, 90002, 90043, 9},
   };
   size_t total = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(LangSectionName(c.Section), QLatin1String(c.Name));
-    const std::vector<TLangKey> keys = LangKeys(c.Section);
-    ASSERT_EQ(int(keys.size()), c.Keys);
-    EXPECT_EQ(keys.front().Key, c.First);
-    EXPECT_EQ(keys.back().Key, c.Last);
-    total += keys.size();
+    std::vector<TLangKey> first;
+    int later = 0;
+    for (const TLangKey& key : LangKeys(c.Section)) {
+      if (key.Key % 1000 < 500) first.push_back(key);
+      else ++later;
+    }
+    ASSERT_EQ(int(first.size()), c.Keys);
+    EXPECT_EQ(first.front().Key, c.First);
+    EXPECT_EQ(first.back().Key, c.Last);
+    EXPECT_EQ(later, c.LaterKeys);
+    total += first.size() + size_t(later);
   }
   EXPECT_EQ(LangKeys().size(), total);
+}
+
+TEST(LangCatalogue, LaterKeysTakeTheirEnglishFromTheEngine) {
+  EXPECT_EQ(EnglishMessage(kChannelModeKey + tags::mcJointStereo), QLatin1String("Joint Stereo"));
+  EXPECT_EQ(EnglishMessage(kEmphasisKey + tags::meNone), QLatin1String("None"));
+  EXPECT_EQ(EnglishMessage(kFrameDescriptionKey + tags::fiTitle),
+            QLatin1String("Title/songname/content description"));
+  EXPECT_EQ(EnglishMessage(kFrameDescriptionKey + tags::kFrameIDCount - 1), QLatin1String("Compressed meta frame"));
+  EXPECT_TRUE(EnglishMessage(kFrameDescriptionKey + tags::kFrameIDCount).isEmpty());
+  EXPECT_EQ(EnglishMessage(kMessageSaveChanges), QLatin1String("Save changes to %s?"));
 }
 
 TEST(LangCatalogue, ElementsSpotChecked) {
@@ -148,9 +171,9 @@ TEST(LangCatalogue, MessagesAndDefaults) {
   EXPECT_EQ(section, lsMessages);
   EXPECT_FALSE(MessageSection(30072, &section));
 
-  // The messages: all of section "Messages" and 15 of "Tag editor".
+  // The messages: all of section "Messages" and 15 of "Tag editor", and the later ones.
   const auto messages = LangWindowEntries(QStringLiteral("messages"));
-  EXPECT_EQ(messages.size(), 36u + 15u);
+  EXPECT_EQ(messages.size(), 36u + 15u + 9u + 8u + size_t(tags::kFrameIDCount));
   for (const TLangEntry* e : messages) EXPECT_EQ(e->Target, ltMessage) << e->Key;
 
   EXPECT_EQ(LangDefaultRule(QStringLiteral("TMainForm")), ldBuiltInText);
@@ -195,9 +218,10 @@ TEST(LangCatalogue, KeysReadByEachWindow) {
       {{QStringLiteral("TMainForm")},
        {{10001, 10056}, {10061, 10084}, {20001, 20021}, {30001, 30002}, {30004, 30015}, {30017, 30021},
         {30031, 30031}, {30033, 30036}, {30039, 30045}, {30048, 30087}, {30091, 30091}, {80001, 80001},
-        {40055, 40055}, {40060, 40063}}},
+        {40055, 40055}, {40060, 40063}, {30501, 30514}, {30601, 30696}}},
       {{QStringLiteral("messages")},
-       {{90002, 90019}, {90021, 90021}, {90024, 90031}, {90035, 90043}, {30073, 30086}, {30091, 30091}}},
+       {{90002, 90019}, {90021, 90021}, {90024, 90031}, {90035, 90043}, {30073, 30086}, {30091, 30091},
+        {30501, 30514}, {30601, 30696}, {90501, 90509}}},
       {pages,
        {{50007, 50014}, {50017, 50023}, {50025, 50035}, {50037, 50041}, {50043, 50047}, {50099, 50101},
         {80005, 80005}, {80022, 80022}, {30008, 30016}, {30018, 30038}, {30046, 30047}, {30088, 30090},

@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
   int status = 1;
   QTimer::singleShot(1500, &form, [&] {
     form.lvFileList->SetSelected(2, true);
+    // SONIVEX_PAGES=tbsTools,tsProperties turns to those pages of the ribbon and the editor.
+    for (const QString& name : qEnvironmentVariable("SONIVEX_PAGES").split(u',', Qt::SkipEmptyParts))
+      for (QTabWidget* tabs : form.findChildren<QTabWidget*>())
+        if (QWidget* page = tabs->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) tabs->setCurrentWidget(page);
+        else if (int i = tabs->indexOf(tabs->findChild<QWidget*>(name)); i >= 0) tabs->setCurrentIndex(i);
     QApplication::processEvents();
     status = form.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     QApplication::quit();

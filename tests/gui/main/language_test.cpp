@@ -1,0 +1,72 @@
+// A window in German shows German wherever the language file has the words: the frame
+// kinds of the Frames tab, the stream's channel mode and emphasis, the questions of the
+// newer boxes, the names a screen reader announces; and the Properties tab's cells are
+// whole.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTest>
+
+#include "editorpanelframe.h"
+#include "listviewext.h"
+#include "mainform.h"
+#include "mp3builder.h"
+#include "scripteddialogs.h"
+#include "testutil.h"
+
+namespace {
+
+TEST(GermanWindow, FramesPropertiesAndQuestionsSpeakGerman) {
+  testutil::TTempFolder root;
+  testutil::TDialogScript dialogs;
+  std::filesystem::create_directories(root.Path() + "/music");
+  for (const char* name : {"a.mp3", "b.mp3"})
+    testutil::WriteFile(root.Path() + "/music/" + name,
+                        mp3::Cat({mp3::V2Tag({{"TIT2", "t"}, {"TPE1", "p"}}), mp3::Frames(3)}));
+  app::TMainForm form(QString::fromStdString(root.File("Sonivex.ini")));
+  form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  form.LangResource.SetLanguage(QStringLiteral("German"));
+  form.ApplyMainLanguage();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.LoadFolder(QString::fromStdString(root.Path() + "/music"));
+  ASSERT_EQ(form.lvFileList->Model()->Count(), 2);
+  form.lvFileList->SetSelected(0, true);
+  app::TEditorPanelFrame* editor = form.Editor();
+
+  const app::TListModel* frames = editor->lvAllFrames->Model();
+  ASSERT_EQ(frames->Count(), 2);
+  EXPECT_EQ(frames->Item(0).Texts[2], QStringLiteral("Titel/Liedname/Inhaltsbeschreibung"));
+  EXPECT_EQ(frames->Item(1).Texts[2], QStringLiteral("Hauptinterpret(en)/Solist(en)"));
+
+  QTableWidget* grid = editor->sgFileInformation;
+  EXPECT_EQ(grid->item(1, 3)->text(), QStringLiteral("Verbundenes Stereo"));
+  EXPECT_EQ(grid->item(2, 3)->text(), QStringLiteral("Keine"));
+  editor->findChild<QTabWidget*>()->setCurrentWidget(editor->findChild<QWidget*>(QStringLiteral("tsProperties")));
+  QCoreApplication::processEvents();
+  for (int row = 0; row < grid->rowCount(); ++row)
+    for (int column = 0; column < grid->columnCount(); ++column) {
+      const QString text = grid->item(row, column)->text();
+      EXPECT_LT(grid->fontMetrics().horizontalAdvance(text), grid->columnWidth(column)) << text.toStdString();
+    }
+
+  EXPECT_EQ(form.tbrVolume->accessibleName(), QStringLiteral("Lautstärke"));
+
+  // An unsaved edit: the question is German too.
+  editor->edTitle->setFocus();
+  QTest::keyClicks(editor->edTitle, QStringLiteral("neu"));
+  form.lvFileList->selectionModel()->select(form.lvFileList->model()->index(1, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_FALSE(dialogs->Boxes.empty());
+  EXPECT_TRUE(dialogs->Boxes.back().Text.startsWith(QStringLiteral("Änderungen an "))) << dialogs->Boxes.back().Text.toStdString();
+  EXPECT_TRUE(dialogs->Boxes.back().Text.endsWith(QStringLiteral("a.mp3 speichern?")));
+}
+
+}  // namespace
