@@ -432,6 +432,8 @@ void TEditorPanelFrame::ClearAll() {
     SetFileInformation(r, 3, QString());
   }
   lvAllFrames->Model()->Clear();
+  ShownFrames_.clear();
+  ShownInformation_ = {};
 }
 
 void TEditorPanelFrame::SetFileInformation(int row, int column, const QString& text) {
@@ -440,10 +442,18 @@ void TEditorPanelFrame::SetFileInformation(int row, int column, const QString& t
 
 void TEditorPanelFrame::ShowData(TEditorPanelData data) {
   ClearAll();
-  if (!data.Frames.empty()) {
+  ShownFrames_ = std::move(data.Frames);
+  ShownInformation_ = data.Information;
+  ShowLanguageTexts();
+  SetValues(std::move(data.Values));
+}
+
+void TEditorPanelFrame::ShowLanguageTexts() {
+  if (ShownFrames_.empty() && !ShownInformation_.StreamValid && ShownInformation_.ID3v1Version.isEmpty()) return;
+  if (!ShownFrames_.empty()) {
     std::vector<TListItemExt> rows;
-    rows.reserve(data.Frames.size());
-    for (const TFrameListRow& frame : data.Frames) {
+    rows.reserve(ShownFrames_.size());
+    for (const TFrameListRow& frame : ShownFrames_) {
       TListItemExt item;
       const QString description = Language_.Message(kFrameDescriptionKey + frame.Kind);
       item.Texts = {QString::number(frame.Number), frame.Name, description.isEmpty() ? frame.Description : description,
@@ -464,12 +474,11 @@ void TEditorPanelFrame::ShowData(TEditorPanelData data) {
     units.ChannelModes[k] = Language_.Message(kChannelModeKey + int(k));
     units.Emphases[k] = Language_.Message(kEmphasisKey + int(k));
   }
-  const TInformationCells cells = FileInformationCells(data.Information, units);
+  const TInformationCells cells = FileInformationCells(ShownInformation_, units);
   for (int r = 0; r < kInfoRows; ++r) {
     SetFileInformation(r, 1, cells[size_t(r)][0]);
     SetFileInformation(r, 3, cells[size_t(r)][1]);
   }
-  SetValues(std::move(data.Values));
 }
 
 void TEditorPanelFrame::SetValues(TEditorValues values) {

@@ -52,6 +52,9 @@ class TEditorPanelFrame : public QFrame {
   void ClearAll();
   // Shows one file: replaces everything the panel shows with `data`.
   void ShowData(TEditorPanelData data);
+  // The frames list and the properties of the file shown again, in the language now
+  // applied: their words (frame kinds, channel mode, units) come from it.
+  void ShowLanguageTexts();
   // The genre choices, sorted without regard to case; the text typed stays.
   void FillGenreList(QStringList genres);
   // What the panel holds, as a save takes it: the fields, the memos and the item lists;
@@ -125,6 +128,9 @@ class TEditorPanelFrame : public QFrame {
 
   const TLangResource& Language_;
   bool Modified_ = false;
+  // What ShowLanguageTexts shows again.
+  std::vector<TFrameListRow> ShownFrames_;
+  TFileInformation ShownInformation_;
   // The genre text of the file shown, as stored: edGenre shows its names, and a save of
   // the field as shown writes this back unchanged.
   QString StoredGenre_;

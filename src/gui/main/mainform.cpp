@@ -324,6 +324,7 @@ void TMainForm::ApplyMainLanguage() {
   tbrVolume->setAccessibleName(LangResource.Message(kMessageVolume));
   FitRibbonCaptions();
   Editor_->UpdateAccessibleNames();
+  Editor_->ShowLanguageTexts();
   UpdatePanels();
 }
 

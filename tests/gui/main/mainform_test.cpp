@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QCoreApplication>
 #include <QFileSystemModel>
@@ -633,6 +634,22 @@ TEST_F(MainFormTest, APseudoTranslationLeavesNoEnglishText) {
     }
   }
   for (int panel = 0; panel < 6; ++panel) EXPECT_TRUE(form.PanelText(panel).startsWith(marker)) << panel;
+  EXPECT_TRUE(form.tbrVolume->accessibleName().startsWith(marker));
+
+  // What a file brings: its frames' kinds, the labels of its properties, its stream's
+  // channel mode and emphasis.
+  Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "t"}, {"ZZZZ", "odd"}}), mp3::Frames(3)}));
+  form.LoadFolder(Q(Music()));
+  form.lvFileList->SetSelected(0, true);
+  const app::TListModel* frames = form.Editor()->lvAllFrames->Model();
+  ASSERT_EQ(frames->Count(), 2);
+  for (int row = 0; row < frames->Count(); ++row)
+    EXPECT_TRUE(frames->Item(row).Texts[2].startsWith(marker)) << frames->Item(row).Texts[2].toStdString();
+  const QTableWidget* grid = form.Editor()->sgFileInformation;
+  for (int row = 0; row < grid->rowCount(); ++row)
+    for (const int column : {0, 2}) EXPECT_TRUE(grid->item(row, column)->text().startsWith(marker)) << row;
+  EXPECT_TRUE(grid->item(1, 3)->text().startsWith(marker));  // channel mode
+  EXPECT_TRUE(grid->item(2, 3)->text().startsWith(marker));  // emphasis
 
   // Back to English: every text is the built-in one again, none keeps the marker.
   form.LangResource.SetLanguage(QStringLiteral("English"));
@@ -640,7 +657,10 @@ TEST_F(MainFormTest, APseudoTranslationLeavesNoEnglishText) {
   form.ApplyMainLanguage();
   for (const auto& [where, text] : VisibleTexts(form)) EXPECT_FALSE(text.contains(marker)) << where.toStdString();
   EXPECT_EQ(form.Action("aOpenFolder")->text(), "Open Folder");
-  EXPECT_EQ(form.PanelText(0), "Total files: 0");
+  EXPECT_EQ(form.PanelText(0), "Total files: 1");
+  // The file shown speaks English again too, without being read anew.
+  EXPECT_EQ(frames->Item(0).Texts[2], "Title/songname/content description");
+  EXPECT_EQ(grid->item(2, 3)->text(), "None");
 }
 
 }  // namespace
