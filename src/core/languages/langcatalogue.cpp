@@ -7,6 +7,7 @@
 
 #include "frametable.h"
 #include "mpegaudio.h"
+#include "pictures.h"
 
 namespace app {
 
@@ -591,7 +592,7 @@ constexpr TLangEntry kFirstCatalogue[] = {
 // clang-format on
 
 // Texts the first language files had no key for: the stream's channel modes and
-// emphases, the frame kinds' descriptions and the program's newer messages. Their keys
+// emphases, the picture types, the frame kinds' descriptions and the program's newer messages. Their keys
 // start at 500 within their section's thousand, so a file written before them stays
 // valid: it lacks them, and English shows until a translator adds them.
 constexpr TLangEntry kLaterMessages[] = {
@@ -619,6 +620,8 @@ std::vector<TLangEntry> BuildCatalogue() {
     message(lsTagEditor, kChannelModeKey + mode, tags::MPEGChannelModeText(tags::TMPEGChannelMode(mode)));
   for (int emphasis = tags::meNone; emphasis <= tags::meCCITJ17; ++emphasis)
     message(lsTagEditor, kEmphasisKey + emphasis, tags::MPEGEmphasisText(tags::TMPEGEmphasis(emphasis)));
+  for (size_t type = 0; type < tags::PictureTypeNames.size(); ++type)
+    message(lsTagEditor, kPictureTypeKey + int(type), tags::PictureTypeNames[type]);
   for (int kind = 0; kind < tags::kFrameIDCount; ++kind)
     message(lsTagEditor, kFrameDescriptionKey + kind, tags::FrameTableRow(tags::TID3v2FrameID(kind)).Description);
   all.insert(all.end(), std::begin(kLaterMessages), std::end(kLaterMessages));

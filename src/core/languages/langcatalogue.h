@@ -76,11 +76,13 @@ inline constexpr const char* kMessagesWindow = "messages";
 inline constexpr const char* kMainWindow = "TMainForm";
 
 // Keys of texts the first language files did not have (see the catalogue): the channel
-// mode and emphasis of a stream (plus TMPEGChannelMode, TMPEGEmphasis), the description
+// mode and emphasis of a stream (plus TMPEGChannelMode, TMPEGEmphasis), the names of the
+// picture types, the description
 // of a frame kind (plus its number in TID3v2FrameID: new kinds go at the end, as stored
 // language files rely on these numbers), and newer messages.
 inline constexpr int kChannelModeKey = 30501;
 inline constexpr int kEmphasisKey = 30511;
+inline constexpr int kPictureTypeKey = 30521;  // plus the picture type (0-20)
 inline constexpr int kFrameDescriptionKey = 30601;
 inline constexpr int kMessageSaveChanges = 90501;
 inline constexpr int kMessageFieldsEmptied = 90502;

@@ -449,6 +449,10 @@ void TEditorPanelFrame::ShowData(TEditorPanelData data) {
 }
 
 void TEditorPanelFrame::ShowLanguageTexts() {
+  for (int type = 0; type < edCoverType->count(); ++type) {
+    const QString name = Language_.Message(kPictureTypeKey + type);
+    if (!name.isEmpty()) edCoverType->setItemText(type, name);
+  }
   if (ShownFrames_.empty() && !ShownInformation_.StreamValid && ShownInformation_.ID3v1Version.isEmpty()) return;
   if (!ShownFrames_.empty()) {
     std::vector<TListItemExt> rows;

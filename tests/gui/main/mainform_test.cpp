@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QComboBox>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -650,6 +651,8 @@ TEST_F(MainFormTest, APseudoTranslationLeavesNoEnglishText) {
     for (const int column : {0, 2}) EXPECT_TRUE(grid->item(row, column)->text().startsWith(marker)) << row;
   EXPECT_TRUE(grid->item(1, 3)->text().startsWith(marker));  // channel mode
   EXPECT_TRUE(grid->item(2, 3)->text().startsWith(marker));  // emphasis
+  for (int type = 0; type < form.Editor()->edCoverType->count(); ++type)
+    EXPECT_TRUE(form.Editor()->edCoverType->itemText(type).startsWith(marker)) << type;
 
   // Back to English: every text is the built-in one again, none keeps the marker.
   form.LangResource.SetLanguage(QStringLiteral("English"));
@@ -661,6 +664,7 @@ TEST_F(MainFormTest, APseudoTranslationLeavesNoEnglishText) {
   // The file shown speaks English again too, without being read anew.
   EXPECT_EQ(frames->Item(0).Texts[2], "Title/songname/content description");
   EXPECT_EQ(grid->item(2, 3)->text(), "None");
+  EXPECT_EQ(form.Editor()->edCoverType->itemText(3), "Cover (front)");
 }
 
 }  // namespace
