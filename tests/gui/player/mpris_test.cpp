@@ -439,20 +439,26 @@ TEST_F(MprisService, SecondServiceFindsTheNameTakenQuietly) {
   TMprisService owner(Window_.Control());
   ASSERT_TRUE(owner.Register(first));
 
+  // A second copy of the program on its own connection, and a second service within this
+  // one on the owner's connection, where the object path is taken as well.
   QDBusConnection second = Connect();
-  {
+  for (QDBusConnection* bus : {&second, &first}) {
+    SCOPED_TRACE(bus == &first ? "same connection" : "other connection");
     TFakeWindow other;
     auto late = std::make_unique<TMprisService>(other.Control());
-    TMessageCapture capture;
-    EXPECT_FALSE(late->Register(second));
+    {
+      TMessageCapture capture;
+      EXPECT_FALSE(late->Register(*bus));
+      EXPECT_EQ(capture.Messages, QStringList());
+    }
     EXPECT_FALSE(late->Registered());
-    EXPECT_EQ(capture.Messages, QStringList());
-    // Nothing of it stays on its connection, and going away it leaves the owner's name alone.
-    EXPECT_FALSE(second.objectRegisteredAt(kPath));
+    // Going away it leaves the owner's name and object alone.
     late.reset();
+    EXPECT_EQ(second.objectRegisteredAt(kPath), nullptr);
+    EXPECT_EQ(first.objectRegisteredAt(kPath), &owner);
+    EXPECT_EQ(Owner(), first.baseService());
+    EXPECT_EQ(Get(kRoot, QStringLiteral("Identity")).toString(), QStringLiteral("Sonivex"));
   }
-  EXPECT_EQ(Owner(), first.baseService());
-  EXPECT_EQ(Get(kRoot, QStringLiteral("Identity")).toString(), QStringLiteral("Sonivex"));
 }
 
 TEST_F(MprisService, DisconnectedBusIsRefusedQuietly) {
