@@ -35,9 +35,13 @@ TPositionBar::TPositionBar(QWidget* parent) : QFrame(parent) {
   SetThumbLeft(0);
 }
 
-int TPositionBar::Travel() const { return std::max(0, width() - TrackPos_->width()); }
+int TPositionBar::Travel() const {
+  return std::max(0, width() - TrackPos_->width());
+}
 
-int TPositionBar::ThumbLeft() const { return TrackPos_->x(); }
+int TPositionBar::ThumbLeft() const {
+  return TrackPos_->x();
+}
 
 void TPositionBar::SetThumbLeft(int left) {
   TrackPos_->move(std::clamp(left, 0, Travel()), (height() - TrackPos_->height()) / 2);

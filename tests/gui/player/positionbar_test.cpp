@@ -76,7 +76,9 @@ struct TClickCase {
   int Seek;  // the thumb's new left and the seek asked for; -1: nothing happens
 };
 
-void PrintTo(const TClickCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TClickCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class PositionBarClicks : public PositionBar, public testing::WithParamInterface<TClickCase> {};
 

@@ -24,9 +24,13 @@ const QColor kPeaks(255, 165, 74);
 
 // A magnitude whose pixel height is exactly `pixels` (half a pixel above it, so the
 // truncation cannot land one below through rounding).
-float MagnitudeFor(int pixels) { return (float(pixels) + 0.5f) / 500.0f; }
+float MagnitudeFor(int pixels) {
+  return (float(pixels) + 0.5f) / 500.0f;
+}
 
-QTimer* DisplayTimer(TBASSVisualization& display) { return display.findChild<QTimer*>(); }
+QTimer* DisplayTimer(TBASSVisualization& display) {
+  return display.findChild<QTimer*>();
+}
 
 TEST(Visualization, Defaults) {
   TBASSVisualization display;
@@ -63,7 +67,9 @@ struct THeightCase {
   int Pixels;
 };
 
-void PrintTo(const THeightCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const THeightCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class VisualizationHeights : public testing::TestWithParam<THeightCase> {};
 
@@ -82,11 +88,11 @@ TEST_P(VisualizationHeights, MagnitudeBecomesBandAndPeak) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VisualizationHeights,
-    testing::Values(THeightCase{"TallDisplay", 100, 0.1f, 50}, THeightCase{"ClampedToHeightLessOffsetTop", 35, 0.1f, 32},
+    testing::Values(THeightCase{"TallDisplay", 100, 0.1f, 50},
+                    THeightCase{"ClampedToHeightLessOffsetTop", 35, 0.1f, 32},
                     THeightCase{"NegativeCountsByItsSize", 100, -0.1f, 50},
                     THeightCase{"FractionOfAPixelIsCut", 100, 0.0219f, 10},
-                    THeightCase{"JustBelowTheCap", 35, 0.0639f, 31},
-                    THeightCase{"HugeValueIsCapped", 35, 1e30f, 32},
+                    THeightCase{"JustBelowTheCap", 35, 0.0639f, 31}, THeightCase{"HugeValueIsCapped", 35, 1e30f, 32},
                     THeightCase{"InfinityIsCapped", 35, std::numeric_limits<float>::infinity(), 32},
                     THeightCase{"NotANumberIsSilence", 35, std::numeric_limits<float>::quiet_NaN(), 0}),
     [](const testing::TestParamInfo<THeightCase>& info) { return info.param.Name; });
@@ -100,7 +106,9 @@ struct TFallCase {
   std::vector<int> Peaks;  // peak height after each tick
 };
 
-void PrintTo(const TFallCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TFallCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class VisualizationFalls : public testing::TestWithParam<TFallCase> {};
 
@@ -122,20 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VisualizationFalls,
     testing::Values(
         // Silence after a 10-pixel band: the band drops 3 a tick, the peak 1, neither below 0.
-        TFallCase{"DefaultsDownToZero",
-                  1,
-                  3,
-                  {10, 0, 0, 0, 0, 0},
-                  {10, 7, 4, 1, 0, 0},
-                  {10, 9, 8, 7, 6, 5}},
+        TFallCase{"DefaultsDownToZero", 1, 3, {10, 0, 0, 0, 0, 0}, {10, 7, 4, 1, 0, 0}, {10, 9, 8, 7, 6, 5}},
         TFallCase{"PeakReachesZeroAndStays", 1, 3, {2, 0, 0, 0}, {2, 0, 0, 0}, {2, 1, 0, 0}},
         // A value under the peak but over the band lifts the band only.
-        TFallCase{"ValueBetweenBandAndPeak",
-                  1,
-                  3,
-                  {20, 0, 0, 0, 0, 14},
-                  {20, 17, 14, 11, 8, 14},
-                  {20, 19, 18, 17, 16, 15}},
+        TFallCase{
+            "ValueBetweenBandAndPeak", 1, 3, {20, 0, 0, 0, 0, 14}, {20, 17, 14, 11, 8, 14}, {20, 19, 18, 17, 16, 15}},
         // A value at or above the current height sets it at once.
         TFallCase{"RisesAtOnce", 1, 3, {5, 30, 30, 4}, {5, 30, 30, 27}, {5, 30, 30, 29}},
         TFallCase{"OwnFallSteps", 4, 7, {20, 0, 0, 0}, {20, 13, 6, 0}, {20, 16, 12, 8}},
@@ -155,7 +154,9 @@ struct TDrawCase {
   std::vector<TBlock> Blocks;  // painted in order over the background
 };
 
-void PrintTo(const TDrawCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TDrawCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class VisualizationDrawing : public testing::TestWithParam<TDrawCase> {};
 
@@ -258,7 +259,9 @@ struct TBandWidthCase {
   int Result;
 };
 
-void PrintTo(const TBandWidthCase& c, std::ostream* os) { *os << c.Value << " -> " << c.Result; }
+void PrintTo(const TBandWidthCase& c, std::ostream* os) {
+  *os << c.Value << " -> " << c.Result;
+}
 
 class VisualizationBandWidth : public testing::TestWithParam<TBandWidthCase> {};
 
