@@ -121,9 +121,18 @@ struct TSoundWorld {
 };
 
 TSoundWorld& World() {
-  static TSoundWorld world;
-  return world;
+  // Never destroyed: Qt's audio back end keeps objects of the application's thread
+  // until the process ends, later than any static of this file would live.
+  static auto* world = new TSoundWorld;
+  return *world;
 }
+
+// The server goes when the tests are done, whichever of them ran.
+class TSoundEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { World().Stop(); }
+};
+[[maybe_unused]] const auto* const kSoundEnvironment = ::testing::AddGlobalTestEnvironment(new TSoundEnvironment);
 
 // Records the null sink's monitor as 16-bit stereo at 44.1 kHz into a file until
 // stopped.
@@ -176,7 +185,6 @@ std::vector<int16_t> Audible(const std::vector<int16_t>& recording) {
 class AudioOutput : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { World().Start(); }
-  static void TearDownTestSuite() { World().Stop(); }
 
   void SetUp() override {
     if (!World().ServerUp) GTEST_SKIP() << "no PulseAudio server could be started";
