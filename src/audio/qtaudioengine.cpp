@@ -96,7 +96,7 @@ class TStreamDevice : public QIODevice {
 // the sink. The two meet in the queue under `Lock`; a seek holds `DecoderLock` too, so
 // that the worker never queues bytes decoded before it.
 struct TStream {
-  explicit TStream(int rate, int64_t length) : Rate(rate), Length(length), Ring(kRingBytes), History(kHistoryBytes) {}
+  TStream() : Ring(kRingBytes), History(kHistoryBytes) {}
   ~TStream() {
     StopSink();
     StopWorker();
@@ -105,8 +105,8 @@ struct TStream {
   TStream& operator=(const TStream&) = delete;
 
   // Set before the worker starts, then only read.
-  int Rate;
-  int64_t Length;
+  int Rate = 0;
+  int64_t Length = 0;
 
   std::mutex DecoderLock;
   TMpegDecoder Decoder;
@@ -388,11 +388,10 @@ TAudioHandle TQtAudioEngine::StreamCreateFile(const QString& path) {
     if (!info.isFile() || !info.isReadable()) return Impl_->Fail(aeFileOpen), 0;
     // Opening scans the frame headers for the exact length; the decoding itself runs
     // on the stream's worker.
-    auto decoder = std::make_unique<TMpegDecoder>();
-    if (!decoder->Open(path)) return Impl_->Fail(aeFormat), 0;
-    auto stream = std::make_unique<TStream>(decoder->Rate(), decoder->LengthBytes());
-    decoder.reset();
+    auto stream = std::make_unique<TStream>();
     if (!stream->Decoder.Open(path)) return Impl_->Fail(aeFormat), 0;
+    stream->Rate = stream->Decoder.Rate();
+    stream->Length = stream->Decoder.LengthBytes();
     stream->Worker = std::thread([s = stream.get()] { s->Run(); });
     TAudioHandle handle = Impl_->Next++;
     if (handle == 0) handle = Impl_->Next++;
