@@ -34,6 +34,10 @@ constexpr size_t kHistoryBytes = 256 * 1024;  // handed to the sink, for the spe
 // The sink counts what it played; once that is this close to what it was handed after
 // the decoder's end, the stream has been heard to its end.
 constexpr int64_t kDrainSlackMs = 50;
+// What the sink holds ahead of the speaker: the window's thread feeds it, and a busy
+// window (a big folder loading) must not make the sound stutter. Position, pause and seek
+// do not wait on it.
+constexpr int64_t kSinkBufferMs = 500;
 // A sink that idles this long with nothing left to play is done, whatever its clock says.
 constexpr qint64 kIdleEndMs = 1000;
 
@@ -336,6 +340,7 @@ struct TQtAudioEngine::TImpl {
     s.Device->open(QIODevice::ReadOnly);
     s.Sink = std::make_unique<QAudioSink>(Output, format);
     s.Sink->setVolume(s.Volume);
+    s.Sink->setBufferSize(qsizetype(s.BytesPerSecond() * kSinkBufferMs / 1000 / kSampleBytes * kSampleBytes));
     s.Base = s.Resume;
     s.Sink->start(s.Device.get());
     // Without a working server the sink stops at once and says nothing more.
