@@ -230,6 +230,8 @@ TEST_F(AudioOutput, PlaysTheToneIntoTheSinkToItsEnd) {
   EXPECT_EQ(engine.ChannelIsActive(stream), caStopped);
 
   TRecorder recorder(Folder_.File("heard.raw"));
+  QElapsedTimer sincePlay;
+  sincePlay.start();
   ASSERT_TRUE(engine.ChannelPlay(stream, false)) << engine.ErrorCode();
   EXPECT_NE(engine.ChannelIsActive(stream), caStopped);
   // The position only moves on and never passes the end; the spectrum is asked while
@@ -240,6 +242,10 @@ TEST_F(AudioOutput, PlaysTheToneIntoTheSinkToItsEnd) {
   ASSERT_TRUE(PumpUntil(
       [&] {
         const int64_t now = engine.ChannelGetPosition(stream);
+        // What was heard, not what was handed to the sink ahead of it: never more than
+        // the time since the start (a slow machine only makes that bound looser).
+        const int64_t bound = (sincePlay.elapsed() + 50) * kRate * 4 / 1000;
+        EXPECT_LE(now, std::max(bound, length * int64_t(now == length)));
         EXPECT_GE(now, last);
         EXPECT_LE(now, length);
         EXPECT_EQ(now % 4, 0);
