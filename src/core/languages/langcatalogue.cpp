@@ -609,6 +609,8 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageLyrics3Removed, "messages", "", ltMessage, 0, 0,
      "The Lyrics3 block in front of the ID3v1 tag was removed with it in %d file(s): without the tag no reader finds it."},
     {lsMessages, kMessageVolume, "messages", "", ltMessage, 0, 0, "Volume"},
+    {lsMessages, kMessagePlaybackPosition, "messages", "", ltMessage, 0, 0, "Playback position"},
+    {lsMessages, kMessageThumb, "messages", "", ltMessage, 0, 0, "Position"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -93,6 +93,8 @@ inline constexpr int kMessageToTrash = 90506;
 inline constexpr int kMessageBatchCount = 90507;
 inline constexpr int kMessageLyrics3Removed = 90508;
 inline constexpr int kMessageVolume = 90509;
+inline constexpr int kMessagePlaybackPosition = 90510;
+inline constexpr int kMessageThumb = 90511;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -100,6 +100,7 @@ bool TPlayer::PlayTrack() {
   ThumbVisible_ = true;
   TimerActive_ = true;
   PlayerMode_ = bpmPlay;
+  DisplayActive_ = ShowVisualization;
   Changed();
   return true;
 }

@@ -79,6 +79,9 @@ class TPlayer {
   std::function<void(const QString& text)> OnAudioError;
   // Anything the window shows changed (mode, thumb, timer, display).
   std::function<void()> OnStateChanged;
+  // Whether a track that starts switches the display on (the window's setting; each
+  // tick follows it too).
+  bool ShowVisualization = true;
   // The message texts in the window's language (built-in English by default).
   QString ErrorInitializationText = QStringLiteral("Error initialization audio.");
   QString ErrorLoadingText = QStringLiteral("Error loading file.");

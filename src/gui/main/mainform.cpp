@@ -40,8 +40,10 @@
 #include "messageformat.h"
 #include "listviewext.h"
 #include "modaldialog.h"
+#include "positionbar.h"
 #include "qttranslation.h"
 #include "readtagform.h"
+#include "visualization.h"
 #include "registryext.h"
 #include "skinstyle.h"
 
@@ -204,6 +206,15 @@ const std::vector<TRibbonTab>& RibbonTabs() {
   return tabs;
 }
 
+QFrame* Divider(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+}  // namespace
+
 // A colour of the store (0x00BBGGRR) from a colour in use, and back.
 TColorValue ToColorValue(const QColor& c) { return TColorValue(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 
@@ -218,15 +229,6 @@ QColor FromColorValue(TColorValue value, const QPalette& palette) {
   }
   return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
-
-QFrame* Divider(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::VLine);
-  line->setFrameShadow(QFrame::Sunken);
-  return line;
-}
-
-}  // namespace
 
 TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
     : QMainWindow(parent),
@@ -281,15 +283,20 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
   layout->addWidget(Splitter_, 1);
   setCentralWidget(central);
   CreateStatusBar();
+  CreatePlayer();
   ConnectActions();
   ConnectOperationActions();
   ConnectEditorActions();
+  ConnectPlayer();
 
   SetFolderPanelVisible(Settings.ViewFolders);
   Action("aSearchSubfolders")->setChecked(Settings.SearchSubDir);
   Action("aShowVisualization")->setChecked(Settings.ShowVisualization);
   Action("aPasteTag")->setEnabled(false);
   tbrVolume->setValue(Settings.Volume);
+  // A stored volume equal to the bar's first value sends no change: the player is told.
+  Player_->SetVolumePosition(tbrVolume->value());
+  tbrVolume->setToolTip(Player_->VolumeHint());
   SetDrawMode(Settings.DrawMode);
   FillHistoryMenu();
 
@@ -322,6 +329,11 @@ void TMainForm::ApplyMainLanguage() {
   }
   LangResource.LoadMessages(file);
   tbrVolume->setAccessibleName(LangResource.Message(kMessageVolume));
+  pTrackLength->setAccessibleName(LangResource.Message(kMessagePlaybackPosition));
+  pTrackLength->Thumb()->setAccessibleName(LangResource.Message(kMessageThumb));
+  Player_->ErrorInitializationText = LangResource.Message(90035);
+  Player_->ErrorLoadingText = LangResource.Message(90036);
+  Player_->ErrorPlayingText = LangResource.Message(90037);
   FitRibbonCaptions();
   Editor_->UpdateAccessibleNames();
   Editor_->ShowLanguageTexts();
@@ -437,6 +449,7 @@ void TMainForm::SetDrawMode(int mode) {
   // A stored mode outside the three checks none, as a click on none would.
   for (QAction* a : DrawModes_->actions()) a->setChecked(a->data().toInt() == mode);
   Settings.DrawMode = mode;
+  Visualization->SetDrawMode(TDrawMode(mode));
 }
 
 void TMainForm::CreateRibbon() {
@@ -490,20 +503,18 @@ void TMainForm::CreateRibbon() {
       auto* displayLayout = new QVBoxLayout(display);
       displayLayout->setContentsMargins(0, 0, 0, 0);
       displayLayout->setSpacing(2);
-      auto* spectrum = new QFrame(display);
-      spectrum->setObjectName(QStringLiteral("pbVisualization"));
-      spectrum->setFixedSize(280, 35);
-      spectrum->setFrameShape(QFrame::StyledPanel);
-      spectrum->setAutoFillBackground(true);
-      spectrum->setContextMenuPolicy(Qt::CustomContextMenu);
-      connect(spectrum, &QWidget::customContextMenuRequested, this,
-              [this, spectrum](const QPoint& pos) { pmVisualization->popup(spectrum->mapToGlobal(pos)); });
-      auto* position = new QFrame(display);
-      position->setObjectName(QStringLiteral("pTrackLength"));
-      position->setFixedSize(280, 12);
-      position->setFrameShape(QFrame::StyledPanel);
-      displayLayout->addWidget(spectrum);
-      displayLayout->addWidget(position);
+      Visualization = new TBASSVisualization(display);
+      Visualization->setObjectName(QStringLiteral("Visualization"));
+      Visualization->setFixedSize(280, 35);
+      Visualization->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(Visualization, &QWidget::customContextMenuRequested, this,
+              [this](const QPoint& pos) { pmVisualization->popup(Visualization->mapToGlobal(pos)); });
+      pTrackLength = new TPositionBar(display);
+      pTrackLength->setObjectName(QStringLiteral("pTrackLength"));
+      pTrackLength->setFixedSize(280, 12);
+      pTrackLength->setFrameShape(QFrame::StyledPanel);
+      displayLayout->addWidget(Visualization);
+      displayLayout->addWidget(pTrackLength);
       row->addWidget(display);
     }
     row->addStretch(1);
@@ -660,8 +671,6 @@ void TMainForm::ConnectActions() {
     const QString folder = SelectedFolder();
     if (!folder.isEmpty()) LoadFolder(folder);
   });
-  on("aShowVisualization", [this](bool checked) { Settings.ShowVisualization = checked; });
-  connect(tbrVolume, &QSlider::valueChanged, this, [this](int value) { Settings.Volume = value; });
   on("aContents", [] { Dialogs().OpenUrl(HelpTopicUrl(QString::fromLatin1(kHelpContents))); });
   on("aWebsite", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kWebsite))); });
   on("aFacebook", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[0]))); });
@@ -1013,6 +1022,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   Settings.Window.Width = bounds.width();
   Settings.Window.Height = bounds.height();
+  // The player lets go of its stream and the sound device before the window goes.
+  tmPlayback->stop();
+  Player_->Close();
   try {
     Settings.WriteAtClose(*Store_, OddColorInUse(), EvenColorInUse());
     Store_->Flush();

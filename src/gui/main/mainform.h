@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include <QColor>
+#include <QPalette>
 #include <QFontMetrics>
 #include <QMainWindow>
 #include <QMap>
@@ -18,6 +20,8 @@
 #include "folderscan.h"
 #include "langresource.h"
 #include "mainsettings.h"
+#include "mpris.h"
+#include "player.h"
 #include "tagoperations.h"
 #include "tagsave.h"
 #include "tagwork.h"
@@ -32,11 +36,16 @@ class QMenu;
 class QSlider;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class QTreeView;
 class TRegistryExt;
 
 namespace app {
+
+// A colour of the store (0x00BBGGRR; 0xFF0000nn a system colour) as shown, and back.
+QColor FromColorValue(TColorValue value, const QPalette& palette);
+TColorValue ToColorValue(const QColor& c);
 
 // A ribbon button's caption: the action's text without its accelerator marks, broken
 // at the space that leaves the longer line shortest when it is wider than `width`.
@@ -45,6 +54,8 @@ QString RibbonCaption(const QString& caption, const QFontMetrics& metrics, int w
 class TBatchRunner;
 class TEditorPanelFrame;
 class TListViewExt;
+class TBASSVisualization;
+class TPositionBar;
 class TProgressForm;  // batch operations
 class TReadTagForm;
 
@@ -92,6 +103,9 @@ class TMainForm : public QMainWindow {
   QTreeView* tvFolders;
   QTabWidget* pcRibbon;
   QSlider* tbrVolume;
+  TBASSVisualization* Visualization;
+  TPositionBar* pTrackLength;
+  QTimer* tmPlayback;
   QToolButton* sbHistoryList;
   QMenu* pmMainMenu;
   QMenu* pmFileList;
@@ -129,6 +143,17 @@ class TMainForm : public QMainWindow {
   TEditorChecks EditorChecks() const;
   // ---- end of the editor panel ----
 
+  // ---- The player (mainform_player.cpp) ----
+  TPlayer& Player() { return *Player_; }
+  TAudioEngine& Audio() { return *Audio_; }
+  // The desktop's media keys; nullptr when no session bus took the name.
+  TMprisService* Mpris() const { return Mpris_; }
+  // No audio back end at all: the program cannot run (main ends with a failure code).
+  bool FatalStartError() const { return FatalStartError_; }
+  // One tick of tmPlayback.
+  void PlaybackTick();
+  // ---- end of the player ----
+
   // ---- Batch operations (mainform_operations.cpp)
   // Shows a tool dialog modally and gives back its result (exec() when empty). Tests
   // put a function here that answers the dialog at once, so none waits on a nested loop.
@@ -149,6 +174,10 @@ class TMainForm : public QMainWindow {
   void CreateActions();
   void CreateMenus();
   void CreateRibbon();
+  void CreatePlayer();
+  void ConnectPlayer();
+  void SyncPlayerControls();
+  TMprisTrack PlayingTrack() const;
   void FitRibbonCaptions();
   void CreateFolderPanel();
   void CreateFileList();
@@ -241,6 +270,10 @@ class TMainForm : public QMainWindow {
   QWidget* FolderPanel_ = nullptr;
   QFileSystemModel* Folders_ = nullptr;
   QActionGroup* DrawModes_ = nullptr;
+  std::unique_ptr<TAudioEngine> Audio_;
+  std::unique_ptr<TPlayer> Player_;
+  TMprisService* Mpris_ = nullptr;
+  bool FatalStartError_ = false;
   std::array<QLabel*, 6> Panels_{};
 };
 

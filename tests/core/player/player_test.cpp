@@ -374,7 +374,9 @@ TEST_F(TPlayerTest, ATickShowsThePositionTheTimeAndTheSpectrum) {
 TEST_F(TPlayerTest, TheDisplayFollowsTheSettingWithinOneTick) {
   Start();
   PlayRow(0);
-  for (const bool show : {true, false, true}) {
+  // A track that starts switches the display on at once when the setting asks for it.
+  EXPECT_TRUE(Player->DisplayActive());
+  for (const bool show : {false, true}) {
     const int changes = Changes;
     EXPECT_EQ(Tick(show).DisplayActive, show);
     EXPECT_EQ(Player->DisplayActive(), show);
@@ -386,6 +388,14 @@ TEST_F(TPlayerTest, TheDisplayFollowsTheSettingWithinOneTick) {
   Player->Pause();
   EXPECT_TRUE(Player->DisplayActive());
   Player->StopPlay();
+  EXPECT_FALSE(Player->DisplayActive());
+}
+
+TEST_F(TPlayerTest, ATrackStartsWithTheDisplayOffWhenTheSettingSaysSo) {
+  Start();
+  Player->ShowVisualization = false;
+  PlayRow(0);
+  EXPECT_EQ(Player->PlayerMode(), app::bpmPlay);
   EXPECT_FALSE(Player->DisplayActive());
 }
 

@@ -31,6 +31,7 @@
 
 #include "application.h"
 #include "editorpanelframe.h"
+#include "positionbar.h"
 #include "langtemplate.h"
 #include "listviewext.h"
 #include "mainform.h"
@@ -636,6 +637,8 @@ TEST_F(MainFormTest, APseudoTranslationLeavesNoEnglishText) {
   }
   for (int panel = 0; panel < 6; ++panel) EXPECT_TRUE(form.PanelText(panel).startsWith(marker)) << panel;
   EXPECT_TRUE(form.tbrVolume->accessibleName().startsWith(marker));
+  EXPECT_TRUE(form.pTrackLength->accessibleName().startsWith(marker));
+  EXPECT_TRUE(form.pTrackLength->Thumb()->accessibleName().startsWith(marker));
 
   // What a file brings: its frames' kinds, the labels of its properties, its stream's
   // channel mode and emphasis.

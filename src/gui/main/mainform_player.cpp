@@ -1,0 +1,182 @@
+// The main window's player: its actions, the playback timer, the volume bar, the
+// position bar, the spectrum display, the media keys (window shortcuts and the desktop's
+// MPRIS service). What plays and how is the core's TPlayer; this file only wires the
+// window's controls to it.
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAction>
+#include <QShortcut>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include "listviewext.h"
+#include "mainform.h"
+#include "modaldialog.h"
+#include "nullaudioengine.h"
+#include "positionbar.h"
+#include "visualization.h"
+
+namespace app {
+
+void TMainForm::CreatePlayer() {
+  tmPlayback = new QTimer(this);
+  tmPlayback->setObjectName(QStringLiteral("tmPlayback"));
+  tmPlayback->setInterval(30);
+
+  Audio_ = CreateAudioEngine();
+  if (!Audio_) {
+    // Without any back end the program has nothing to play with and ends; the window
+    // still needs an engine to stand on until it goes.
+    ErrorBox(this, LangResource.Message(90043), QStringLiteral("Sonivex"));
+    FatalStartError_ = true;
+    Audio_ = std::make_unique<TNullAudioEngine>();
+  }
+  TPlayerRows rows;
+  rows.Count = [this] { return lvFileList->Model()->Count(); };
+  rows.FirstSelected = [this] {
+    const std::vector<int> selected = lvFileList->SelectedRows();
+    return selected.empty() ? -1 : selected.front();
+  };
+  rows.Path = [this](int row) {
+    const TFileData* data = FileData(row);
+    return data ? data->Path : QString();
+  };
+  Player_ = std::make_unique<TPlayer>(*Audio_, std::move(rows));
+  Player_->OnAudioError = [this](const QString& text) { ErrorBox(this, text, QStringLiteral("Sonivex")); };
+  Player_->OnStateChanged = [this] { SyncPlayerControls(); };
+  Player_->ShowVisualization = Settings.ShowVisualization;
+  // Without a sound device the box says so once, and the program runs on.
+  Player_->Start();
+
+  const TPlayerSettings& p = Settings;
+  Visualization->SetColor(FromColorValue(p.BackgroundColor, palette()));
+  Visualization->SetBandsColor(FromColorValue(p.BandsColor, palette()));
+  Visualization->SetPeaksColor(FromColorValue(p.PeaksColor, palette()));
+  Visualization->SetBandWidth(p.BandWidth);
+  Visualization->SetPeakFall(p.PeakFall);
+  Visualization->SetBandFall(p.BandFall);
+  Visualization->SetShowPeaks(p.ShowPeaks);
+}
+
+void TMainForm::ConnectPlayer() {
+  const auto on = [this](const char* name, auto&& slot) { connect(Action(name), &QAction::triggered, this, slot); };
+  on("aPlay", [this] { Player_->Play(); });
+  on("aPause", [this] { Player_->Pause(); });
+  on("aStopPlay", [this] { Player_->StopPlay(); });
+  on("aPlayNext", [this] { Player_->PlayNext(); });
+  on("aPlayPrevious", [this] { Player_->PlayPrevious(); });
+  on("aShowVisualization", [this](bool checked) {
+    Settings.ShowVisualization = checked;
+    Player_->ShowVisualization = checked;
+  });
+  connect(lvFileList, &QAbstractItemView::doubleClicked, this, [this] { Player_->PlayFromList(); });
+  connect(tmPlayback, &QTimer::timeout, this, [this] { PlaybackTick(); });
+  connect(tbrVolume, &QSlider::valueChanged, this, [this](int value) {
+    Settings.Volume = value;
+    Player_->SetVolumePosition(value);
+    tbrVolume->setToolTip(Player_->VolumeHint());
+    if (Mpris_) Mpris_->NotifyChanged();
+  });
+  connect(pTrackLength, &TPositionBar::SeekRequested, this,
+          [this](int thumbLeft) { Player_->SeekToThumb(thumbLeft, pTrackLength->Travel()); });
+
+  // The keyboard's media keys while the window has the focus; the desktop's media keys
+  // reach the player through MPRIS below.
+  const auto key = [this](Qt::Key k, auto&& slot) {
+    auto* shortcut = new QShortcut(QKeySequence(k), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, slot);
+  };
+  key(Qt::Key_MediaTogglePlayPause, [this] { Player_->PlayPauseKey(); });
+  key(Qt::Key_MediaPlay, [this] { Player_->PlayPauseKey(); });
+  key(Qt::Key_MediaPause, [this] { Player_->Pause(); });
+  key(Qt::Key_MediaStop, [this] { Player_->StopPlay(); });
+  key(Qt::Key_MediaPrevious, [this] { Player_->PlayPrevious(); });
+  key(Qt::Key_MediaNext, [this] { Player_->PlayNext(); });
+  key(Qt::Key_VolumeUp, [this] { tbrVolume->setValue(tbrVolume->value() - 1); });
+  key(Qt::Key_VolumeDown, [this] { tbrVolume->setValue(tbrVolume->value() + 1); });
+
+  TMprisControl control;
+  control.PlayPause = [this] { Player_->PlayPauseKey(); };
+  control.Play = [this] { Player_->Play(); };
+  control.Pause = [this] {
+    if (Player_->PlayerMode() == bpmPlay) Player_->Pause();
+  };
+  control.Stop = [this] { Player_->StopPlay(); };
+  control.Next = [this] { Player_->PlayNext(); };
+  control.Previous = [this] { Player_->PlayPrevious(); };
+  control.Raise = [this] {
+    showNormal();
+    raise();
+    activateWindow();
+  };
+  control.PlaybackStatus = [this] {
+    switch (Player_->PlayerMode()) {
+      case bpmPlay: return Player_->TimerActive() ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+      case bpmPaused: return QStringLiteral("Paused");
+      default: return QStringLiteral("Stopped");
+    }
+  };
+  control.Volume = [this] { return double(Player_->Volume()); };
+  control.SetVolume = [this](double volume) {
+    tbrVolume->setValue(100 - int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+  };
+  control.PositionMicroseconds = [this] {
+    const TAudioHandle stream = Player_->BassStream();
+    const int64_t bytes = Audio_->ChannelGetPosition(stream);
+    return bytes < 0 ? qint64(0) : qint64(Audio_->ChannelBytesToSeconds(stream, bytes) * 1e6);
+  };
+  control.Track = [this] { return PlayingTrack(); };
+  Mpris_ = new TMprisService(std::move(control), this);
+  if (!Mpris_->Register()) {
+    delete Mpris_;
+    Mpris_ = nullptr;
+  }
+}
+
+TMprisTrack TMainForm::PlayingTrack() const {
+  TMprisTrack track;
+  const int row = Player_->PlayingTrackNumber();
+  const TFileData* data = Player_->BassStream() != 0 ? FileData(row) : nullptr;
+  if (!data) return track;
+  const TListItemExt& item = lvFileList->Model()->Item(row);
+  track.Valid = true;
+  track.Row = row;
+  track.Title = item.Texts[fcTitle];
+  track.Artist = item.Texts[fcArtist];
+  track.Album = item.Texts[fcAlbum];
+  track.Path = data->Path;
+  const TAudioHandle stream = Player_->BassStream();
+  const int64_t length = Audio_->ChannelGetLength(stream);
+  if (length > 0) track.LengthMicroseconds = qint64(Audio_->ChannelBytesToSeconds(stream, length) * 1e6);
+  return track;
+}
+
+void TMainForm::PlaybackTick() {
+  const TPlaybackTick tick =
+      Player_->Tick(Settings.ShowVisualization, pTrackLength->Dragging(), pTrackLength->Travel(), Visualization->FFTData);
+  if (!tick.Ended) {
+    if (!pTrackLength->Dragging()) pTrackLength->SetThumbLeft(tick.ThumbLeft);
+    pTrackLength->Thumb()->setToolTip(tick.Hint);
+  }
+  SyncPlayerControls();
+}
+
+void TMainForm::SyncPlayerControls() {
+  if (Player_->TimerActive() != tmPlayback->isActive()) {
+    if (Player_->TimerActive()) tmPlayback->start();
+    else tmPlayback->stop();
+  }
+  pTrackLength->Thumb()->setVisible(Player_->ThumbVisible());
+  if (!Player_->ThumbVisible()) pTrackLength->SetThumbLeft(0);
+  pTrackLength->SetSeekable(Player_->PlayerMode() == bpmPlay && Player_->BassStream() != 0);
+  Action("aPause")->setChecked(Player_->PauseDown());
+  Visualization->SetActive(Player_->DisplayActive());
+  if (Mpris_) Mpris_->NotifyChanged();
+}
+
+}  // namespace app
