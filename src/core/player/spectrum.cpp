@@ -47,8 +47,13 @@ void TSpectrum::Compute(std::span<const int16_t, 2 * kSamples> stereo, std::span
     d.Input[n] = mono * d.Window[n];
   }
   kiss_fftr(d.Config, d.Input.data(), d.Output.data());
-  for (size_t k = 0; k < size_t(kFFTBins); ++k)
-    magnitudes[k] = std::hypot(d.Output[k].r, d.Output[k].i) * kScale;
+  // A plain square root: the values are far from overflow, and std::hypot's care for it
+  // cost more than the transform itself.
+  for (size_t k = 0; k < size_t(kFFTBins); ++k) {
+    const float r = d.Output[k].r;
+    const float i = d.Output[k].i;
+    magnitudes[k] = std::sqrt(r * r + i * i) * kScale;
+  }
 }
 
 }  // namespace app
