@@ -1,6 +1,7 @@
 // Takes a picture of the main window on a folder, for the README: the window as a user
 // sees it on first start, with one row selected and its tags in the editor.
 // Usage: sonivex-screenshot FOLDER OUTPUT.png   (run under a display, e.g. xvfb-run)
+// SONIVEX_PLAY=1 plays while the picture is taken (needs a sound server).
 
 #include <cstdio>
 
@@ -8,11 +9,14 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QAction>
 
 #include "application.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "qtaudioengine.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -30,12 +34,20 @@ int main(int argc, char** argv) {
     if (const QString language = qEnvironmentVariable("SONIVEX_LANGUAGE"); !language.isEmpty())
       store.setValue(QStringLiteral("Language"), language);
   }
+  // SONIVEX_PLAY=1 plays the selected row through the desktop's sound output and takes
+  // the picture while it plays, the spectrum moving.
+  const bool play = qEnvironmentVariableIntValue("SONIVEX_PLAY") != 0;
+  if (play) app::SetAudioEngineFactory([] { return std::make_unique<app::TQtAudioEngine>(); });
   app::TMainForm form(ini);
   form.show();
   form.Start();
   int status = 1;
   QTimer::singleShot(1500, &form, [&] {
     form.lvFileList->SetSelected(2, true);
+    if (play) {
+      form.Action("aPlay")->trigger();
+      QTest::qWait(1500);
+    }
     // SONIVEX_PAGES=tbsTools,tsProperties turns to those pages of the ribbon and the editor.
     for (const QString& name : qEnvironmentVariable("SONIVEX_PAGES").split(u',', Qt::SkipEmptyParts))
       for (QTabWidget* tabs : form.findChildren<QTabWidget*>())
