@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -239,6 +242,11 @@ TEST_F(AudioOutput, PlaysTheToneIntoTheSinkToItsEnd) {
   int64_t last = 0;
   bool moved = false;
   std::array<float, kFFTBins> magnitudes{};
+  // The tone's bin of a 1,024-point transform, and how often the spectrum peaked there
+  // (or beside it) while something was heard.
+  const int toneBin = int(std::lround(kToneHz * 1024.0 / kRate));
+  int spectra = 0;
+  int peaksAtTheTone = 0;
   ASSERT_TRUE(PumpUntil(
       [&] {
         const int64_t now = engine.ChannelGetPosition(stream);
@@ -252,12 +260,20 @@ TEST_F(AudioOutput, PlaysTheToneIntoTheSinkToItsEnd) {
         moved = moved || (now > 0 && now < length);
         last = now;
         EXPECT_TRUE(engine.ChannelGetFFT(stream, magnitudes));
+        const auto peak = std::max_element(magnitudes.begin(), magnitudes.end());
+        if (*peak > 0.05f) {
+          ++spectra;
+          peaksAtTheTone += std::abs(int(peak - magnitudes.begin()) - toneBin) <= 1;
+        }
         return engine.ChannelIsActive(stream) == caStopped;
       },
       15000))
       << "the stream never ended";
   EXPECT_TRUE(moved);
   EXPECT_EQ(engine.ChannelGetPosition(stream), length);
+  // The display's spectrum of what was heard peaks at the tone.
+  EXPECT_GT(spectra, 5);
+  EXPECT_EQ(peaksAtTheTone, spectra) << toneBin;
   Pump(300);  // the sink's last bytes reach the monitor
   const std::vector<int16_t> audible = Audible(recorder.Stop());
 
