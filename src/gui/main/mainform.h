@@ -148,6 +148,9 @@ class TMainForm : public QMainWindow {
   TAudioEngine& Audio() { return *Audio_; }
   // The desktop's media keys; nullptr when no session bus took the name.
   TMprisService* Mpris() const { return Mpris_; }
+  // Offers the player on `bus` (the session bus at start); false, quietly, when the bus
+  // is not there or the name is taken.
+  bool RegisterMpris(QDBusConnection bus);
   // No audio back end at all: the program cannot run (main ends with a failure code).
   bool FatalStartError() const { return FatalStartError_; }
   // One tick of tmPlayback.

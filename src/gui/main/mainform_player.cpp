@@ -100,6 +100,12 @@ void TMainForm::ConnectPlayer() {
   key(Qt::Key_VolumeUp, [this] { tbrVolume->setValue(tbrVolume->value() - 1); });
   key(Qt::Key_VolumeDown, [this] { tbrVolume->setValue(tbrVolume->value() + 1); });
 
+  RegisterMpris(QDBusConnection::sessionBus());
+}
+
+bool TMainForm::RegisterMpris(QDBusConnection bus) {
+  delete Mpris_;
+  Mpris_ = nullptr;
   TMprisControl control;
   control.PlayPause = [this] { Player_->PlayPauseKey(); };
   control.Play = [this] { Player_->Play(); };
@@ -132,10 +138,12 @@ void TMainForm::ConnectPlayer() {
   };
   control.Track = [this] { return PlayingTrack(); };
   Mpris_ = new TMprisService(std::move(control), this);
-  if (!Mpris_->Register()) {
+  if (!Mpris_->Register(bus)) {
     delete Mpris_;
     Mpris_ = nullptr;
+    return false;
   }
+  return true;
 }
 
 TMprisTrack TMainForm::PlayingTrack() const {

@@ -19,7 +19,18 @@
 #include <memory>
 #include <vector>
 
+#include <filesystem>
+#include <string>
+
+#include <QSlider>
+
+#include "listviewext.h"
+#include "mainform.h"
+#include "mp3builder.h"
 #include "mpris.h"
+#include "nullaudioengine.h"
+#include "scripteddialogs.h"
+#include "testutil.h"
 
 namespace {
 
@@ -473,6 +484,46 @@ TEST_F(MprisService, DisconnectedBusIsRefusedQuietly) {
   service.NotifyChanged();
   EXPECT_EQ(capture.Messages, QStringList());
   EXPECT_TRUE(Owner().isEmpty());
+}
+
+// The window itself on the bus: a panel's PlayPause plays the selected row, the status
+// and Metadata tell the row, a second PlayPause pauses it.
+TEST_F(MprisService, TheWindowPlaysFromTheBusAndNamesItsRow) {
+  testutil::TTempFolder root;
+  testutil::TDialogScript dialogs;
+  std::filesystem::create_directories(root.Path() + "/music");
+  for (const char* name : {"a.mp3", "b.mp3"})
+    testutil::WriteFile(root.Path() + "/music/" + name,
+                        mp3::Cat({mp3::V2Tag({{"TIT2", std::string("Song ") + name}, {"TPE1", "Singer"},
+                                              {"TALB", "Record"}}),
+                                  mp3::Frames(40)}));
+  app::SetAudioEngineFactory([] { return std::make_unique<app::TNullAudioEngine>(); });
+  app::TMainForm form(QString::fromStdString(root.File("Sonivex.ini")));
+  app::SetAudioEngineFactory({});
+  form.LoadFolder(QString::fromStdString(root.Path() + "/music"));
+  ASSERT_EQ(form.lvFileList->Model()->Count(), 2);
+  form.lvFileList->SetSelected(1, true);
+  ASSERT_TRUE(form.RegisterMpris(Connect()));
+  EXPECT_EQ(Get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+  EXPECT_EQ(Metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path(),
+            QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+
+  Call(kPlayer, QStringLiteral("PlayPause"));
+  EXPECT_EQ(form.Player().PlayerMode(), app::bpmPlay);
+  EXPECT_EQ(form.Player().PlayingTrackNumber(), 1);
+  EXPECT_EQ(Get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+  const QVariantMap metadata = Metadata();
+  EXPECT_EQ(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Song b.mp3"));
+  EXPECT_EQ(metadata.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("Record"));
+  EXPECT_TRUE(metadata.value(QStringLiteral("xesam:url")).toString().endsWith(QStringLiteral("/music/b.mp3")));
+  EXPECT_GT(metadata.value(QStringLiteral("mpris:length")).toLongLong(), 0);
+
+  Call(kPlayer, QStringLiteral("PlayPause"));
+  EXPECT_EQ(form.Player().PlayerMode(), app::bpmPaused);
+  EXPECT_EQ(Get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+  // The volume from the panel moves the window's bar.
+  SetVolume(0.8);
+  EXPECT_EQ(form.tbrVolume->value(), 20);
 }
 
 }  // namespace
