@@ -110,6 +110,7 @@ const TValue<TGeneralSettings> kGeneralValues[] = {
 };
 
 const TValue<TTagSettings> kTagValues[] = {
+    {"CodePage", &TTagSettings::CodePage},
     {"ReadTag", &TTagSettings::ReadTag},
     {"WriteTag", &TTagSettings::WriteTag},
     {"RemoveTag", &TTagSettings::RemoveTag},

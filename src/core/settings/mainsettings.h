@@ -88,6 +88,8 @@ struct TGeneralSettings {
 // Section General: how tags are read, written and removed, and the tag components'
 // choices.
 struct TTagSettings {
+  // The single-byte code page of ID3v1 and Lyrics3 texts (CodePageNames()).
+  QString CodePage = QStringLiteral("Windows-1252");
   int ReadTag = rtBoth;
   int WriteTag = rtBoth;
   int RemoveTag = rtBoth;

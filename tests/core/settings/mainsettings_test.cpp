@@ -268,7 +268,7 @@ TEST(SettingsGroups, AGroupsWriteTouchesOnlyItsOwnKeys) {
       "SkinsFolder", "SkinName", "UseSkins", "SortColumn", "SortOrder", "DeleteToRecBin", "ModifyFileDate",
       "ShowHiddenFiles", "GridLines", "UseRowColor", "RowColorOdd", "RowColorEven", "Language", "UserDefinedGenres"};
   const std::vector<std::string> tagKeys = {
-      "ReadTag", "WriteTag", "RemoveTag", "VersionToSave", "TextEncodingV3", "TextEncodingV4", "UnsynchroniseID3",
+      "CodePage", "ReadTag", "WriteTag", "RemoveTag", "VersionToSave", "TextEncodingV3", "TextEncodingV4", "UnsynchroniseID3",
       "WriteLyrics3v2", "DefaultFrameLanguage", "CaseLetters", "InitialCapsMask", "TagsOverwrite", "TagsTypeSynch"};
   const std::vector<std::string> confirmationKeys = {
       "ConfirmSavingTags", "ConfirmRemovingTags", "ConfirmPastingTags", "ConfirmCuttingTags",
