@@ -11,6 +11,7 @@
 #include "mpegaudio.h"
 #include "jsonwriter.h"
 #include "textcodec.h"
+#include "writeoptions.h"
 
 namespace cli {
 namespace {
@@ -215,16 +216,16 @@ void WriteId3v2(TJsonWriter& json, const TID3v2Tag& tag) {
   json.EndObject();
 }
 
-// ID3v1 and Lyrics3 texts are single-byte text in the engine's code page.
+// ID3v1 and Lyrics3 texts are single-byte text in the tag's code page.
 void WriteId3v1(TJsonWriter& json, const TID3v1Tag& v1) {
   json.BeginObject();
   json.Key("exists").Value(v1.Exists());
   json.Key("version").Value(v1.Version());
-  json.Key("title").Value(AnsiToWide(v1.Title()));
-  json.Key("artist").Value(AnsiToWide(v1.Artist()));
-  json.Key("album").Value(AnsiToWide(v1.Album()));
-  json.Key("year").Value(AnsiToWide(v1.Year()));
-  json.Key("comment").Value(AnsiToWide(v1.Comment()));
+  json.Key("title").Value(v1.ToText(v1.Title()));
+  json.Key("artist").Value(v1.ToText(v1.Artist()));
+  json.Key("album").Value(v1.ToText(v1.Album()));
+  json.Key("year").Value(v1.ToText(v1.Year()));
+  json.Key("comment").Value(v1.ToText(v1.Comment()));
   json.Key("track").Value(unsigned(v1.Track()));
   json.Key("genre").Value(unsigned(v1.Genre()));
   json.Key("genre_name").Value(v1.GenreAsString());
@@ -242,7 +243,7 @@ void WriteLyrics3(TJsonWriter& json, const TLyrics3v2Tag& lyrics) {
     // A JSON object holds each key once; a repeated field shows its first occurrence.
     if (std::find(seen.begin(), seen.end(), field.Name()) != seen.end()) continue;
     seen.push_back(field.Name());
-    json.Key(field.Name()).Value(AnsiToWide(field.Text()));
+    json.Key(field.Name()).Value(lyrics.ToText(field.Text()));
   }
   json.EndObject();
   json.EndObject();
@@ -273,11 +274,13 @@ void WriteMpeg(TJsonWriter& json, const TMPEGAudio& mpeg) {
 
 }  // namespace
 
-std::string DescribeFile(const std::string& path, TJsonWriter& json, std::vector<std::string>& warnings) {
+std::string DescribeFile(const std::string& path, TJsonWriter& json, std::vector<std::string>& warnings,
+                         tags::TCodePage codePage) {
   TID3v2Tag tag;
   tag.SetName("ID3v2Tag");
   TID3v1Tag v1;
   v1.SetName("ID3v1Tag");
+  v1.SetCodePage(codePage);
   TMPEGAudio mpeg;
   mpeg.SetName("MPEGAudio");
   const TFileStatus status = SystemFileSystem().Status(path);
@@ -320,12 +323,23 @@ std::string DescribeFile(const std::string& path, TJsonWriter& json, std::vector
 }
 
 std::string ParseInfoArguments(const TArguments& arguments, TInfoRequest& request) {
-  for (const TArgument& a : arguments)
-    if (a.Option == nullptr) request.Files.push_back(a.Value);
+  for (const TArgument& a : arguments) {
+    if (a.Option == nullptr) {
+      request.Files.push_back(a.Value);
+    } else if (a.Is("--codepage")) {
+      std::string error;
+      if (const auto page = ParseCodePageOption(a.Value, error)) request.CodePage = *page;
+      else return error;
+    }
+  }
   if (request.Files.empty()) return "info needs at least one FILE";
   return {};
 }
 
-int RunInfo(const TInfoRequest& request) { return RunPerFile(request.Files, DescribeFile); }
+int RunInfo(const TInfoRequest& request) {
+  return RunPerFile(request.Files, [&](const std::string& path, TJsonWriter& json, std::vector<std::string>& warnings) {
+    return DescribeFile(path, json, warnings, request.CodePage);
+  });
+}
 
 }  // namespace cli

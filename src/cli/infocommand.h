@@ -4,17 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "codepagetables.h"
 #include "commandline.h"
 
 namespace cli {
 
 struct TInfoRequest {
   std::vector<std::string> Files;
+  tags::TCodePage CodePage = tags::kDefaultCodePage;  // --codepage: of the ID3v1 and Lyrics3 texts
 };
 
 // The step of one file: writes "id3v2", "id3v1", "lyrics3" and "mpeg" into `json`, or
 // returns why the file could not be read.
-std::string DescribeFile(const std::string& path, TJsonWriter& json, std::vector<std::string>& warnings);
+std::string DescribeFile(const std::string& path, TJsonWriter& json, std::vector<std::string>& warnings,
+                         tags::TCodePage codePage = tags::kDefaultCodePage);
 
 std::string ParseInfoArguments(const TArguments& arguments, TInfoRequest& request);
 // Returns the exit status: 0 when every file was read, 1 when some was not.

@@ -50,7 +50,10 @@ constexpr TOptionSpec kSetOptions[] = {
     {"--keep-date", "", "",
      "give each file back its modification time,\n"
      "to the nanosecond"},
+    cli::kCodePageOption,
 };
+
+constexpr TOptionSpec kInfoOptions[] = {cli::kCodePageOption};
 
 constexpr TOptionSpec kScanOptions[] = {
     {"--recursive", "", "",
@@ -66,6 +69,7 @@ constexpr TOptionSpec kScanOptions[] = {
      "only the cells the ID3v2 tag left empty\n"
      "(default: 2)"},
     {"--json", "", "", "one JSON object per row instead of TSV"},
+    cli::kCodePageOption,
 };
 
 constexpr TOptionSpec kCopyTagOptions[] = {
@@ -103,6 +107,7 @@ constexpr TOptionSpec kSyncOptions[] = {
                        "the tag was read in, 2.3 when there was none)"),
     cli::EncodingOption("for v1-to-v2, as for set (default: utf16 for 2.2\n"
                         "and 2.3, utf8 for 2.4)"),
+    cli::kCodePageOption,
 };
 
 constexpr const char* kInfoDescription =
@@ -188,7 +193,7 @@ constexpr const char* kSyncDescription =
 
 const TCommand kCommands[] = {
     {"info", "FILE...", "Describe the tags and the MPEG audio of each file.", kInfoDescription,
-     {},
+     kInfoOptions,
      cli::ParseAndRun<cli::TInfoRequest, cli::ParseInfoArguments, cli::RunInfo>},
     {"set", "FILE...", "Write fields of the editor panel, ID3v1 fields, or remove whole tags.", kSetDescription,
      kSetOptions, cli::ParseAndRun<cli::TSetRequest, cli::ParseSetArguments, cli::RunSet>},

@@ -8,6 +8,7 @@
 
 #include "filerow.h"
 #include "folderscan.h"
+#include "writeoptions.h"
 #include "jsonwriter.h"
 
 namespace cli {
@@ -59,6 +60,10 @@ std::string ParseScanArguments(const TArguments& arguments, TScanRequest& reques
       request.Recursive = true;
     } else if (a.Is("--hidden")) {
       request.Hidden = true;
+    } else if (a.Is("--codepage")) {
+      std::string error;
+      if (const auto page = ParseCodePageOption(a.Value, error)) request.CodePage = *page;
+      else return error;
     } else if (a.Is("--json")) {
       request.Json = true;
     } else if (a.Is("--read-tag")) {
@@ -90,6 +95,7 @@ int RunScan(const TScanRequest& request) {
   // output the same on every run and machine.
   options.SortOrder = app::soNone;
   app::TFileReader reader;
+  reader.ID3v1Tag.SetCodePage(request.CodePage);
   app::TFolderLoad load = app::LoadFolder(folder, options, reader);
   // The rows are written by name, then path: the same order as sorting by path and then,
   // keeping that order among equal names, by name. Only the order is sorted: the rows

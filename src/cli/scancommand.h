@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "codepagetables.h"
 #include "commandline.h"
 
 namespace cli {
@@ -14,6 +15,7 @@ struct TScanRequest {
   bool Hidden = false;
   int ReadTag = 2;  // both tags, ID3v2 first, as the desktop program does by default
   bool Json = false;
+  tags::TCodePage CodePage = tags::kDefaultCodePage;  // --codepage: of the ID3v1 texts
 };
 
 // Returns an error text for a usage error, else empty.

@@ -198,6 +198,10 @@ std::string ParseSetArguments(const TArguments& arguments, TSetRequest& request)
     } else if (a.Is("--unsync")) {
       request.Unsynchronise = true;
       request.SaveOptionsGiven = true;
+    } else if (a.Is("--codepage")) {
+      std::string error;
+      if (const auto page = ParseCodePageOption(value, error)) request.CodePage = *page;
+      else return error;
     } else if (a.Is("--keep-date")) {
       // Also for a removal, so not one of the save options a removal refuses.
       request.KeepDate = true;
@@ -345,8 +349,16 @@ std::string ApplyV1(TID3v1Tag& v1, const TSetRequest& request, std::vector<std::
       }
       continue;
     }
-    if (!IsAnsiRepresentable(value)) return field.Name + ": the text has characters that ID3v1 cannot hold";
-    const std::string bytes = WideToAnsi(value);
+    // Refused, never written as question marks: a script asked for these characters.
+    const std::optional<std::string> encoded = v1.ToBytes(value);
+    if (!encoded) {
+      try {
+        app::RefuseUnencodable(v1, field.Name, value);
+      } catch (const std::invalid_argument& e) {
+        return e.what();
+      }
+    }
+    const std::string bytes = encoded.value_or(std::string());
     const size_t width = field.Name == "Year" ? 4 : 30;
     if (bytes.size() > width)
       warnings.push_back(field.Name + ": ID3v1 keeps the first " + std::to_string(width) + " bytes");
@@ -426,6 +438,7 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
   outcome.Encoding = request.Options.Encoding.value_or(DefaultEncoding(outcome.Version));
   app::TTagWriter& writer = Writer();
   writer.ID3v1Tag.SetEditLyrics(false);
+  writer.ID3v1Tag.SetCodePage(request.CodePage);
   app::TSaveSettings& settings = writer.Settings;
   settings.WriteTag = writeV1 && writeV2 ? app::rtBoth : writeV2 ? app::rtID3v2 : app::rtID3v1;
   settings.UnsynchroniseID3 = request.Unsynchronise;
@@ -483,6 +496,7 @@ void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std:
   app::TTagWriter& writer = Writer();
   // A Lyrics3 block without a tag in front goes only when it is asked for.
   writer.ID3v1Tag.SetEditLyrics(request.RemoveLyrics3);
+  writer.ID3v1Tag.SetCodePage(request.CodePage);
   app::TSaveSettings& settings = writer.Settings;
   settings = app::TSaveSettings();
   settings.WriteTag = writeV2 ? app::rtBoth : app::rtID3v1;

@@ -28,6 +28,7 @@ struct TSetRequest {
   int CaseLetters = 0;          // --case
   bool Unsynchronise = false;   // --unsync
   bool KeepDate = false;        // --keep-date
+  tags::TCodePage CodePage = tags::kDefaultCodePage;  // --codepage: of the ID3v1 and Lyrics3 texts
 
   // What the --field options make of the panel: its values and the boxes of the named
   // fields; the text-frame properties the panel lacks are set on the open tag.

@@ -23,6 +23,10 @@ std::string ParseSyncArguments(const TArguments& arguments, TSyncRequest& reques
         request.Direction = app::sdV2ToV1;
       else
         return "--direction needs v1-to-v2 or v2-to-v1, got " + a.Value;
+    } else if (a.Is("--codepage")) {
+      std::string error;
+      if (const auto page = ParseCodePageOption(a.Value, error)) request.CodePage = *page;
+      else return error;
     } else if (a.Is("--overwrite")) {
       request.Overwrite = true;
     } else if (a.Is("--keep-date")) {
@@ -42,6 +46,7 @@ int RunSync(const TSyncRequest& request) {
   app::TTagWriter writer;
   writer.Settings.ModifyFileDate = request.KeepDate;
   writer.ID3v1Tag.SetEditLyrics(request.Lyrics3);
+  writer.ID3v1Tag.SetCodePage(request.CodePage);
   app::TTagOperations operations(writer);
   const app::TSyncDirection direction = *request.Direction;
   const char* directionName = direction == app::sdV1ToV2 ? "v1-to-v2" : "v2-to-v1";

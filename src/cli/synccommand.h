@@ -19,6 +19,7 @@ struct TSyncRequest {
   bool KeepDate = false;
   bool Lyrics3 = false;  // the ID3v1 write keeps (rewrites) the Lyrics3 block
   TWriteOptions Options;
+  tags::TCodePage CodePage = tags::kDefaultCodePage;  // --codepage: of the ID3v1 texts
 };
 
 // Parses the arguments after "sync"; returns an empty string or the usage error.

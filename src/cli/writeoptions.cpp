@@ -1,6 +1,7 @@
 #include "writeoptions.h"
 
 #include "fileio.h"
+#include "textcodec.h"
 #include "id3v2tag.h"
 
 namespace cli {
@@ -86,6 +87,12 @@ std::string CheckFile(const std::string& path) {
   if (!status.Exists) return "File not found";
   if (!status.IsRegular) return "Not a regular file";
   return {};
+}
+
+std::optional<tags::TCodePage> ParseCodePageOption(const std::string& value, std::string& error) {
+  const std::optional<tags::TCodePage> page = tags::CodePageOf(value);
+  if (!page) error = "unknown code page '" + value + "': " + std::string(kCodePageNeeds);
+  return page;
 }
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "codepagetables.h"
 #include "commandline.h"
 #include "id3types.h"
 
@@ -28,6 +29,18 @@ constexpr TOptionSpec VersionOption(std::string_view help) {
 constexpr TOptionSpec EncodingOption(std::string_view help) {
   return {"--encoding", "latin1|utf16|utf16be|utf8", kEncodingNeeds, help};
 }
+
+// --codepage: the page of ID3v1 and Lyrics3 texts, for the commands that read or write
+// them (default Windows-1252).
+inline constexpr std::string_view kCodePageNeeds =
+    "--codepage needs one of Windows-1252, Windows-1250, Windows-1251, Windows-1253, Windows-1254, "
+    "Windows-1257, KOI8-R, ISO-8859-1, ISO-8859-2, ISO-8859-5, ISO-8859-7, ISO-8859-9";
+inline constexpr TOptionSpec kCodePageOption = {"--codepage", "NAME", kCodePageNeeds,
+                                                "the code page of ID3v1 and Lyrics3 texts:\n"
+                                                "Windows-1252 (default), -1250, -1251, -1253,\n"
+                                                "-1254, -1257, KOI8-R, ISO-8859-1, -2, -5, -7, -9"};
+// The page named, or the usage error (kCodePageNeeds) in `error`.
+std::optional<tags::TCodePage> ParseCodePageOption(const std::string& value, std::string& error);
 
 // Takes --version and --encoding, the options every writing command shares, into
 // `options`; returns the usage error, or empty (also for any other argument).

@@ -135,6 +135,11 @@ void TID3v1Tag::ClearFields() {
   Lyrics_.Reset();
 }
 
+void TID3v1Tag::SetCodePage(TCodePage page) {
+  CodePage_ = page;
+  Lyrics_.SetCodePage(page);
+}
+
 void TID3v1Tag::SetFileName(const std::string& fileName) {
   if (fileName == FileName_) return;
   ClearFields();

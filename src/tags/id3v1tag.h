@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "lyrics3tag.h"
 #include "memorystream.h"
 #include "tagerror.h"
+#include "textcodec.h"
 
 namespace tags {
 
@@ -96,7 +98,17 @@ class TID3v1Tag : public TComponent {
   void FinishCommit();
   void FinishErase();
 
-  // Single-byte text in the engine's code page; the caller converts (textcodec.h).
+  // The code page of the texts below and of the Lyrics3 block's (Windows-1252 unless
+  // set): ID3v1 carries no mark of it. Setting it sets the Lyrics3 block's too and
+  // changes no stored byte.
+  TCodePage CodePage() const { return CodePage_; }
+  void SetCodePage(TCodePage page);
+  // A stored text as characters, and characters as the bytes to store; nothing when the
+  // page cannot hold one of them (the caller refuses the text, see FirstUnencodable).
+  std::u16string ToText(std::string_view bytes) const { return DecodeCodePage(bytes, CodePage_); }
+  std::optional<std::string> ToBytes(std::u16string_view text) const { return EncodeCodePage(text, CodePage_); }
+
+  // Single-byte text in the tag's code page; the caller converts (ToText, ToBytes).
   // Stored as given; Commit writes at most the slot's width.
   const std::string& Title() const { return Title_; }
   void SetTitle(std::string value) { Title_ = std::move(value); }
@@ -183,6 +195,7 @@ class TID3v1Tag : public TComponent {
   bool Version10_ = false;
   bool Exists_ = false;
   bool EditLyrics_ = false;
+  TCodePage CodePage_ = kDefaultCodePage;
   TLyrics3v2Tag Lyrics_{this};
 
   TNotifyEvent OnFileOpen_, OnFileClose_, OnReadTag_, OnWriteTag_, OnEraseTag_;

@@ -6,17 +6,19 @@
 //
 // Block: "LYRICSBEGIN", fields (3 letters A-Z, 5 decimal digits of data size, data),
 // 6 decimal digits counting the bytes from "LYRICSBEGIN" to the end of the last field,
-// "LYRICS200". Texts are single-byte text in the engine's code page (textcodec.h).
+// "LYRICS200". Texts are single-byte text in the tag's code page (CodePage).
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "memorystream.h"
 #include "tagerror.h"
+#include "textcodec.h"
 
 namespace tags {
 
@@ -189,6 +191,15 @@ class TLyrics3v2Tag : public TComponent {
   // No block: Exists false, Size 0, no fields.
   void Reset();
 
+  // The code page of the texts (Windows-1252 unless set; the owning ID3v1 tag sets its
+  // own here too). Changes no stored byte.
+  TCodePage CodePage() const { return CodePage_; }
+  void SetCodePage(TCodePage page) { CodePage_ = page; }
+  // A stored text as characters, and characters as the bytes to store; nothing when the
+  // page cannot hold one of them.
+  std::u16string ToText(std::string_view bytes) const { return DecodeCodePage(bytes, CodePage_); }
+  std::optional<std::string> ToBytes(std::u16string_view text) const { return EncodeCodePage(text, CodePage_); }
+
  private:
   friend class TID3v1Tag;
 
@@ -199,6 +210,7 @@ class TLyrics3v2Tag : public TComponent {
   TLyrics3v2Fields Fields_{this};
   bool Exists_ = false;
   int32_t Size_ = 0;
+  TCodePage CodePage_ = kDefaultCodePage;
 };
 
 }  // namespace tags

@@ -116,6 +116,65 @@ bool IsAnsiRepresentable(std::u16string_view text) {
   return true;
 }
 
+namespace {
+
+// The byte of the character in the page, or -1.
+int CharToPage(char16_t c, const std::array<char16_t, 128>& high) {
+  if (c < 0x80) return c;
+  // U+FFFD stands for the bytes the page leaves undefined; it is no character of it.
+  if (c == kReplacement) return -1;
+  for (size_t i = 0; i < high.size(); ++i)
+    if (high[i] == c) return int(0x80 + i);
+  return -1;
+}
+
+std::u16string_view WithoutMark(std::u16string_view text) {
+  if (!text.empty() && text.front() == 0xFEFF) text.remove_prefix(1);
+  return text;
+}
+
+}  // namespace
+
+std::u16string DecodeCodePage(std::string_view bytes, TCodePage page) {
+  const auto& high = kCodePages[size_t(page)].High;
+  std::u16string out(bytes.size(), u'\0');
+  char16_t* p = out.data();
+  for (char ch : bytes) {
+    const uint8_t b = uint8_t(ch);
+    *p++ = b < 0x80 ? char16_t(b) : high[b - 0x80];
+  }
+  return out;
+}
+
+std::optional<std::string> EncodeCodePage(std::u16string_view text, TCodePage page) {
+  text = WithoutMark(text);
+  const auto& high = kCodePages[size_t(page)].High;
+  std::string out;
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    const int b = CharToPage(c, high);
+    if (b < 0) return std::nullopt;
+    out += char(b);
+  }
+  return out;
+}
+
+size_t FirstUnencodable(std::u16string_view text, TCodePage page) {
+  const size_t skipped = !text.empty() && text.front() == 0xFEFF ? 1 : 0;
+  const auto& high = kCodePages[size_t(page)].High;
+  for (size_t i = skipped; i < text.size(); ++i)
+    if (CharToPage(text[i], high) < 0) return i;
+  return std::u16string_view::npos;
+}
+
+std::string_view CodePageName(TCodePage page) { return kCodePages[size_t(page)].Name; }
+
+std::optional<TCodePage> CodePageOf(std::string_view name) {
+  for (const TCodePageInfo& info : kCodePages)
+    if (name == info.Name) return info.Page;
+  return std::nullopt;
+}
+
 std::u16string Utf8ToUtf16(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());

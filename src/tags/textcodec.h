@@ -1,11 +1,14 @@
 #pragma once
-// Text in the four ID3v2 encodings, and the one single-byte code page the engine uses
-// for encoding 0, ID3v1 and every other byte text: Windows-1252.
+// Text in the four ID3v2 encodings, and the single-byte code pages. Encoding 0 and every
+// byte text of ID3v2 is Windows-1252 (other readers take it as Latin-1, so it stays
+// that); ID3v1 and Lyrics3 texts are in the code page their tag is given.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "codepagetables.h"
 #include "id3types.h"
 
 namespace tags {
@@ -32,6 +35,19 @@ std::string WideToAnsi(std::u16string_view text);
 std::u16string AnsiToWide(std::string_view bytes);
 // Whether WideToAnsi keeps every character (the leading mark aside).
 bool IsAnsiRepresentable(std::u16string_view text);
+
+// Any of the code pages of old tags (codepagetables.h). Bytes below 80 are ASCII.
+std::u16string DecodeCodePage(std::string_view bytes, TCodePage page);
+// The bytes of the text in the page, one leading U+FEFF dropped first; nothing when the
+// page cannot hold a character of it (FirstUnencodable tells which). Never a '?' in
+// place of a character.
+std::optional<std::string> EncodeCodePage(std::u16string_view text, TCodePage page);
+// The index of the first character the page cannot hold (the leading mark aside), or
+// npos when it holds them all.
+size_t FirstUnencodable(std::u16string_view text, TCodePage page);
+// "Windows-1251"; the page of a stored or typed name, exactly as CodePageName gives it.
+std::string_view CodePageName(TCodePage page);
+std::optional<TCodePage> CodePageOf(std::string_view name);
 
 // UTF-8 <-> UTF-16. Malformed UTF-8 and lone surrogates become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view bytes);

@@ -153,13 +153,13 @@ char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 3
 // The ID3v1 value of one of the seven shared columns (fcArtist + 0..6).
 QString ID3v1Value(const tags::TID3v1Tag& tag, int index) {
   switch (index) {
-    case 0: return Ansi(tag.Artist());
-    case 1: return Ansi(tag.Title());
-    case 2: return Ansi(tag.Album());
-    case 3: return Ansi(tag.Year());
+    case 0: return Wide(tag.ToText(tag.Artist()));
+    case 1: return Wide(tag.ToText(tag.Title()));
+    case 2: return Wide(tag.ToText(tag.Album()));
+    case 3: return Wide(tag.ToText(tag.Year()));
     case 4: return tag.Track() != 0 ? QString::number(tag.Track()) : QString();
     case 5: return Wide(tag.GenreAsString());
-    default: return Ansi(tag.Comment());
+    default: return Wide(tag.ToText(tag.Comment()));
   }
 }
 

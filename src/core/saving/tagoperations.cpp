@@ -276,12 +276,12 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
     };
     // ID3v1 track 0 means no track: it becomes no track text rather than "0".
     const std::u16string track = v1.Track() == 0 ? std::u16string() : AnsiToWide(std::to_string(v1.Track()));
-    take(frames.Album(), AnsiToWide(v1.Album()), &TID3v2TextFrames::SetAlbum);
-    take(frames.Artist(), AnsiToWide(v1.Artist()), &TID3v2TextFrames::SetArtist);
+    take(frames.Album(), v1.ToText(v1.Album()), &TID3v2TextFrames::SetAlbum);
+    take(frames.Artist(), v1.ToText(v1.Artist()), &TID3v2TextFrames::SetArtist);
     take(frames.Genre(), v1.GenreAsString(), &TID3v2TextFrames::SetGenre);
-    take(frames.Title(), AnsiToWide(v1.Title()), &TID3v2TextFrames::SetTitle);
+    take(frames.Title(), v1.ToText(v1.Title()), &TID3v2TextFrames::SetTitle);
     take(frames.Track(), track, &TID3v2TextFrames::SetTrack);
-    take(frames.Year(), AnsiToWide(v1.Year()), &TID3v2TextFrames::SetYear);
+    take(frames.Year(), v1.ToText(v1.Year()), &TID3v2TextFrames::SetYear);
     if (changed) {
       // A file that is no MPEG audio takes no tag: refused before anything is written.
       RefuseOtherContent(Writer_.ID3v2Tag.FileSystem(), Native(fileName));
@@ -289,7 +289,7 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
     }
   } else {
     const auto take = [&](const std::string& current, const std::u16string& text, void (TID3v1Tag::*set)(std::string)) {
-      const std::string value = WideToAnsi(text);
+      const std::string value = ID3v1LossyBytes(v1, text);
       if (overwrite || (current.empty() && !value.empty())) {
         (v1.*set)(value);
         changed = true;

@@ -28,8 +28,6 @@ using tags::TTextFrameProperty;
 
 std::u16string U16(const QString& text) { return text.toStdU16String(); }
 QString Wide(const std::u16string& text) { return QString::fromStdU16String(text); }
-QString FromAnsi(const std::string& bytes) { return Wide(tags::AnsiToWide(bytes)); }
-std::string ToAnsi(const QString& text) { return tags::WideToAnsi(U16(text)); }
 
 // The property of a name, looked up once: a batch asks for the same twenty names in
 // every file, and the lookup compares names.
@@ -56,6 +54,10 @@ bool Storable(const tags::TID3v2Tag& tag, const TTextFrameProperty& property, co
 void RefuseText(const char* field, const char* holder) {
   throw std::invalid_argument(std::string(field) + ": the text has characters that " + holder + " cannot hold");
 }
+
+// ID3v1 and Lyrics3 texts are told by the tag's code page.
+QString FromPage(const tags::TID3v1Tag& tag, const std::string& bytes) { return Wide(tag.ToText(bytes)); }
+std::string ToPage(const tags::TID3v1Tag& tag, const QString& text) { return ID3v1LossyBytes(tag, U16(text)); }
 
 // The panel's plain text fields, in the order a save writes them.
 struct TTextField {
@@ -316,8 +318,10 @@ void ChangeText(int caseLetters, const QString& mask, uint8_t encoding, TGet get
   if (after != before && tags::CanEncode(after, encoding)) set(after);
 }
 
-std::string ChangeAnsi(const std::string& text, int caseLetters, const QString& mask) {
-  return ToAnsi(ChangeCaseLetters(FromAnsi(text), caseLetters, mask));
+// The text with its case changed, or as it was when the page cannot hold the changed
+// letters (a letter whose other case lies outside the page).
+std::string ChangeAnsi(const tags::TID3v1Tag& tag, const std::string& text, int caseLetters, const QString& mask) {
+  return tag.ToBytes(U16(ChangeCaseLetters(FromPage(tag, text), caseLetters, mask))).value_or(text);
 }
 
 // Closing looks the file up; the save has failed already, and that error is the one to tell.
@@ -409,12 +413,12 @@ void FillValuesFromID3v1(const tags::TID3v1Tag& tag, TEditorValues& values) {
     if (value.isEmpty()) value = from;
   };
   if (values.Track.isEmpty() && tag.Track() != 0) values.Track = QString::number(tag.Track());
-  fill(values.Title, FromAnsi(tag.Title()));
-  fill(values.Artist, FromAnsi(tag.Artist()));
-  fill(values.Album, FromAnsi(tag.Album()));
-  fill(values.Year, FromAnsi(tag.Year()));
+  fill(values.Title, FromPage(tag, tag.Title()));
+  fill(values.Artist, FromPage(tag, tag.Artist()));
+  fill(values.Album, FromPage(tag, tag.Album()));
+  fill(values.Year, FromPage(tag, tag.Year()));
   fill(values.Genre, Wide(tag.GenreAsString()));
-  fill(values.CommentMemo, FromAnsi(tag.Comment()));
+  fill(values.CommentMemo, FromPage(tag, tag.Comment()));
 }
 
 QString ChangeCaseLetters(const QString& text, int caseLetters, const QString& mask) {
@@ -453,17 +457,17 @@ QString CapitalizeWords(const QString& text, const QString& mask) {
 
 void ID3v1ChangeCase(tags::TID3v1Tag& tag, int caseLetters, const QString& mask) {
   if (caseLetters <= 0) return;
-  tag.SetTitle(ChangeAnsi(tag.Title(), caseLetters, mask));
-  tag.SetArtist(ChangeAnsi(tag.Artist(), caseLetters, mask));
-  tag.SetAlbum(ChangeAnsi(tag.Album(), caseLetters, mask));
-  tag.SetComment(ChangeAnsi(tag.Comment(), caseLetters, mask));
+  tag.SetTitle(ChangeAnsi(tag, tag.Title(), caseLetters, mask));
+  tag.SetArtist(ChangeAnsi(tag, tag.Artist(), caseLetters, mask));
+  tag.SetAlbum(ChangeAnsi(tag, tag.Album(), caseLetters, mask));
+  tag.SetComment(ChangeAnsi(tag, tag.Comment(), caseLetters, mask));
   if (!tag.EditLyrics()) return;
   tags::TLyrics3v2Tag& lyrics = tag.Lyrics();
   // A field is only set when it is there: setting creates an empty field otherwise.
   const auto change = [&](std::string (tags::TLyrics3v2Tag::*get)() const,
                           void (tags::TLyrics3v2Tag::*set)(std::string_view)) {
     const std::string before = (lyrics.*get)();
-    const std::string after = ChangeAnsi(before, caseLetters, mask);
+    const std::string after = ChangeAnsi(tag, before, caseLetters, mask);
     if (after != before) (lyrics.*set)(after);
   };
   change(&tags::TLyrics3v2Tag::TrackTitle, &tags::TLyrics3v2Tag::SetTrackTitle);
@@ -538,6 +542,23 @@ void RestoreFileTime(const QString& fileName, const TFileTime& time) {
   if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw tags::EFileError("set the time of", path, errno);
 }
 
+std::string ID3v1LossyBytes(const tags::TID3v1Tag& tag, std::u16string_view text) {
+  if (std::optional<std::string> bytes = tag.ToBytes(text)) return std::move(*bytes);
+  if (!text.empty() && text.front() == 0xFEFF) text.remove_prefix(1);
+  std::string out;
+  for (char16_t c : text) out += tag.ToBytes(std::u16string_view(&c, 1)).value_or("?");
+  return out;
+}
+
+void RefuseUnencodable(const tags::TID3v1Tag& tag, const std::string& field, std::u16string_view text,
+                       const char* holder) {
+  const size_t at = tags::FirstUnencodable(text, tag.CodePage());
+  if (at == std::u16string_view::npos) return;
+  throw std::invalid_argument(field + ": the text has characters that " + holder + " cannot hold in " +
+                              std::string(tags::CodePageName(tag.CodePage())) + " ('" +
+                              QString(QChar(text[at])).toStdString() + "')");
+}
+
 uint8_t ID3v1TrackNumber(const QString& text) {
   if (text.isEmpty()) return 0;
   bool digits = text.size() <= 3;
@@ -569,7 +590,7 @@ void TTagWriter::WriteID3v1(const TEditorValues& values, const TEditorChecks* ch
   const uint8_t track = Checked(checks, efTrack) ? ID3v1TrackNumber(values.Track) : tag.Track();
   if (Settings.RefuseLossyID3v1) {
     const auto check = [&](TEditorField field, const char* name, const QString& value) {
-      if (Checked(checks, field) && !tags::IsAnsiRepresentable(U16(value))) RefuseText(name, "ID3v1");
+      if (Checked(checks, field)) RefuseUnencodable(tag, name, U16(value), field == efLyrics ? "Lyrics3" : "ID3v1");
     };
     check(efTitle, "Title", values.Title);
     check(efArtist, "Artist", values.Artist);
@@ -580,23 +601,23 @@ void TTagWriter::WriteID3v1(const TEditorValues& values, const TEditorChecks* ch
   }
 
   tag.SetTrack(track);
-  if (Checked(checks, efTitle)) tag.SetTitle(ToAnsi(values.Title));
-  if (Checked(checks, efArtist)) tag.SetArtist(ToAnsi(values.Artist));
-  if (Checked(checks, efAlbum)) tag.SetAlbum(ToAnsi(values.Album));
-  if (Checked(checks, efYear)) tag.SetYear(ToAnsi(values.Year));
+  if (Checked(checks, efTitle)) tag.SetTitle(ToPage(tag, values.Title));
+  if (Checked(checks, efArtist)) tag.SetArtist(ToPage(tag, values.Artist));
+  if (Checked(checks, efAlbum)) tag.SetAlbum(ToPage(tag, values.Album));
+  if (Checked(checks, efYear)) tag.SetYear(ToPage(tag, values.Year));
   if (Checked(checks, efGenre)) {
     // An emptied genre means none; a name outside the table leaves the number as it is.
     if (values.Genre.isEmpty()) tag.SetGenre(255);
     else tag.SetGenreAsString(U16(values.Genre));
   }
-  if (Checked(checks, efComment)) tag.SetComment(ToAnsi(values.CommentMemo));
+  if (Checked(checks, efComment)) tag.SetComment(ToPage(tag, values.CommentMemo));
   if (lyrics) {
     tags::TLyrics3v2Tag& block = tag.Lyrics();
-    if (Checked(checks, efTitle)) block.SetTrackTitle(ToAnsi(values.Title));
-    if (Checked(checks, efArtist)) block.SetArtistName(ToAnsi(values.Artist));
-    if (Checked(checks, efAlbum)) block.SetAlbumName(ToAnsi(values.Album));
-    if (Checked(checks, efComment)) block.SetInformation(ToAnsi(values.CommentMemo));
-    if (Checked(checks, efLyrics)) block.SetLyricsText(ToAnsi(values.LyricsMemo));
+    if (Checked(checks, efTitle)) block.SetTrackTitle(ToPage(tag, values.Title));
+    if (Checked(checks, efArtist)) block.SetArtistName(ToPage(tag, values.Artist));
+    if (Checked(checks, efAlbum)) block.SetAlbumName(ToPage(tag, values.Album));
+    if (Checked(checks, efComment)) block.SetInformation(ToPage(tag, values.CommentMemo));
+    if (Checked(checks, efLyrics)) block.SetLyricsText(ToPage(tag, values.LyricsMemo));
   }
   ID3v1ChangeCase(tag, Settings.CaseLetters, Settings.InitialCapsMask);
 }

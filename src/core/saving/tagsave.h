@@ -83,6 +83,16 @@ struct TSaveSettings {
   bool WidenEncoding = false;
 };
 
+// ID3v1 and Lyrics3 texts as the bytes of the tag's code page, each character the page
+// cannot hold written as '?': the window's way (RefuseLossyID3v1 false), where the ID3v2
+// tag keeps the whole text.
+std::string ID3v1LossyBytes(const tags::TID3v1Tag& tag, std::u16string_view text);
+// Throws std::invalid_argument naming the field, the holder ("ID3v1", "Lyrics3"), the
+// page and the first character the tag's code page cannot hold; nothing when it holds
+// them all.
+void RefuseUnencodable(const tags::TID3v1Tag& tag, const std::string& field, std::u16string_view text,
+                       const char* holder = "ID3v1");
+
 // The case steps before every write (only when caseLetters > 0).
 void ID3v1ChangeCase(tags::TID3v1Tag& tag, int caseLetters, const QString& mask);
 void ID3v2ChangeCase(tags::TID3v2Tag& tag, int caseLetters, const QString& mask);

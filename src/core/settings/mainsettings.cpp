@@ -218,6 +218,9 @@ void TTagSettings::ApplyTagSettings(tags::TID3v2Tag& id3v2, tags::TID3v1Tag& id3
   if (encoding && *encoding >= tags::ienISO_8859_1 && *encoding <= tags::ienUTF_8)
     id3v2.SetEncoding(tags::TID3v2Encoding(*encoding));
   if (WriteLyrics3v2) id3v1.SetEditLyrics(*WriteLyrics3v2);
+  // A name no page has (a hand-edited file, a page a later version dropped) reads as the
+  // default rather than as nothing.
+  id3v1.SetCodePage(tags::CodePageOf(CodePage.toStdString()).value_or(tags::kDefaultCodePage));
   if (DefaultFrameLanguage) languages.SetDefaultIndex(*DefaultFrameLanguage);
 }
 
