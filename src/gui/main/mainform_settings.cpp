@@ -50,11 +50,12 @@ void TMainForm::OpenSettings(int page) {
   Settings.Group<TConfirmationSettings>() = choice->Confirmations;
   Settings.Group<TPlayerSettings>() = choice->Player;
 
-  lvFileList->SetRowColor({Settings.UseRowColor, FromColorValue(OddColorInUse(), palette()),
-                           FromColorValue(EvenColorInUse(), palette())});
-  lvFileList->setStyleSheet(Settings.GridLines ? QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); "
-                                                                "border-right: 1px solid palette(mid); }")
-                                               : QString());
+  lvFileList->SetRowColor(
+      {Settings.UseRowColor, FromColorValue(OddColorInUse(), palette()), FromColorValue(EvenColorInUse(), palette())});
+  lvFileList->setStyleSheet(Settings.GridLines
+                                ? QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); "
+                                                 "border-right: 1px solid palette(mid); }")
+                                : QString());
   lvFileList->viewport()->update();
   // Skins off (or a skin without its file) gives the platform's look back.
   if (!ReadSkinStyleSheet(Settings)) qApp->setStyleSheet(QString());

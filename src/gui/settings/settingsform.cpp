@@ -53,14 +53,16 @@ QGroupBox* RadioGroup(QWidget* parent, const char* name, const QString& title, c
 }
 
 // A stored index inside [0, count) as it is, anything else the default.
-int InRange(int value, int count, int fallback) { return value >= 0 && value < count ? value : fallback; }
+int InRange(int value, int count, int fallback) {
+  return value >= 0 && value < count ? value : fallback;
+}
 
 const QStringList kTagChoices{QStringLiteral("ID3v1"), QStringLiteral("ID3v2"), QStringLiteral("ID3v1 + ID3v2")};
 
 // The help page of each page of the dialog, in the order of TSettingsPage.
-const char* const kHelpTopics[kSettingsPageCount] = {"setting_general.html", "setting_tags.html",
+const char* const kHelpTopics[kSettingsPageCount] = {"setting_general.html",  "setting_tags.html",
                                                      "setting_advanced.html", "setting_genres.html",
-                                                     "setting_player.html", "setting_language.html"};
+                                                     "setting_player.html",   "setting_language.html"};
 
 }  // namespace
 
@@ -131,7 +133,9 @@ TSettingsForm::TSettingsForm(QWidget* owner, TSettingsChoice choice, TSettingsEn
   UpdateAccessibleNames();
 }
 
-TSettingsPage TSettingsForm::Page() const { return TSettingsPage(pcSettings->currentIndex()); }
+TSettingsPage TSettingsForm::Page() const {
+  return TSettingsPage(pcSettings->currentIndex());
+}
 
 int TSettingsForm::RadioIndex(const QGroupBox* group) {
   const QList<QRadioButton*> items = group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
@@ -208,9 +212,9 @@ void TSettingsForm::BuildTags() {
   rgReadTag = RadioGroup(page, "rgReadTag", QStringLiteral("Read"), kTagChoices);
   rgWriteTag = RadioGroup(page, "rgWriteTag", QStringLiteral("Write"), kTagChoices);
   rgRemoveTag = RadioGroup(page, "rgRemoveTag", QStringLiteral("Remove"), kTagChoices);
-  rgWriteVersion = RadioGroup(page, "rgWriteVersion", QStringLiteral("Write ID3v2 version"),
-                              {QStringLiteral("Version 2.2"), QStringLiteral("Version 2.3"),
-                               QStringLiteral("Version 2.4")});
+  rgWriteVersion =
+      RadioGroup(page, "rgWriteVersion", QStringLiteral("Write ID3v2 version"),
+                 {QStringLiteral("Version 2.2"), QStringLiteral("Version 2.3"), QStringLiteral("Version 2.4")});
   for (QRadioButton* item : rgWriteVersion->findChildren<QRadioButton*>())
     connect(item, &QRadioButton::toggled, this, &TSettingsForm::UpdateEnabled);
 
@@ -269,7 +273,8 @@ void TSettingsForm::BuildAdvanced() {
   cbxConfirmMovingFiles = box("cbxConfirmMovingFiles", "At moving files", 6);
   cbxConfirmDeletingFiles = box("cbxConfirmDeletingFiles", "At deleting files", 7);
 
-  auto* lbLanguage = Named(new QLabel(QStringLiteral("Default language for Comment and Lyrics"), page), "lbFramesLanguage");
+  auto* lbLanguage =
+      Named(new QLabel(QStringLiteral("Default language for Comment and Lyrics"), page), "lbFramesLanguage");
   cbFramesLanguage = Named(new QComboBox(page), "cbFramesLanguage");
   cbFramesLanguage->addItems(Environment_.FrameLanguages);
   lbLanguage->setBuddy(cbFramesLanguage);
@@ -277,12 +282,12 @@ void TSettingsForm::BuildAdvanced() {
   auto* cases = Named(new QGroupBox(QStringLiteral("Upper case / lower case"), page), "gbCaseLetters");
   auto* lbCase = Named(new QLabel(QStringLiteral("Auto change case letters of saving tags"), cases), "lbCaseLetters");
   cbCaseLetters = Named(new QComboBox(cases), "cbCaseLetters");
-  cbCaseLetters->addItems({QStringLiteral("Unchanged"), QStringLiteral("all lowercase"), QStringLiteral("ALL UPPERCASE"),
-                           QStringLiteral("First letter uppercase"),
+  cbCaseLetters->addItems({QStringLiteral("Unchanged"), QStringLiteral("all lowercase"),
+                           QStringLiteral("ALL UPPERCASE"), QStringLiteral("First letter uppercase"),
                            QStringLiteral("First Letter Of Each Word Uppercase")});
   lbCase->setBuddy(cbCaseLetters);
-  auto* lbMask =
-      Named(new QLabel(QStringLiteral("Capitalize the next letter after the following symbols"), cases), "lbSymbolsMask");
+  auto* lbMask = Named(new QLabel(QStringLiteral("Capitalize the next letter after the following symbols"), cases),
+                       "lbSymbolsMask");
   edSymbolsMask = Named(new QLineEdit(cases), "edSymbolsMask");
   lbMask->setBuddy(edSymbolsMask);
   btMaskDefault = Named(new QPushButton(QStringLiteral("Set default"), cases), "btMaskDefault");
@@ -317,7 +322,8 @@ void TSettingsForm::BuildGenres() {
   btEditGenre->setToolTip(QStringLiteral("Edit selected genre"));
   btDeleteGenre = Named(new QPushButton(QStringLiteral("Delete"), group), "btDeleteGenre");
   btDeleteGenre->setToolTip(QStringLiteral("Delete selected genres from the genre list"));
-  connect(lbxGenres, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { edGenre->setText(item->text()); });
+  connect(lbxGenres, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { edGenre->setText(item->text()); });
   connect(btAddGenre, &QPushButton::clicked, this, &TSettingsForm::AddGenre);
   connect(btEditGenre, &QPushButton::clicked, this, &TSettingsForm::EditGenre);
   connect(btDeleteGenre, &QPushButton::clicked, this, &TSettingsForm::DeleteGenres);
@@ -481,8 +487,8 @@ void TSettingsForm::UpdateEnabled() {
 }
 
 void TSettingsForm::BrowseFolder() {
-  const QString chosen = Dialogs().ChooseFolder(
-      this, {Environment_.BrowseTitle, Environment_.BrowseStatus, edSpecificFolder->text()});
+  const QString chosen =
+      Dialogs().ChooseFolder(this, {Environment_.BrowseTitle, Environment_.BrowseStatus, edSpecificFolder->text()});
   if (!chosen.isEmpty()) edSpecificFolder->setText(chosen);
 }
 
@@ -498,7 +504,9 @@ void TSettingsForm::EditGenre() {
   if (QListWidgetItem* item = lbxGenres->currentItem(); item && item->isSelected()) item->setText(edGenre->text());
 }
 
-void TSettingsForm::DeleteGenres() { qDeleteAll(lbxGenres->selectedItems()); }
+void TSettingsForm::DeleteGenres() {
+  qDeleteAll(lbxGenres->selectedItems());
+}
 
 void TSettingsForm::Help() {
   Dialogs().OpenUrl(HelpTopicUrl(QString::fromLatin1(kHelpTopics[std::clamp(int(Page()), 0, kSettingsPageCount - 1)])));

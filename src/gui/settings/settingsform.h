@@ -60,10 +60,10 @@ struct TSettingsChoice {
 // What the dialog shows besides the settings: the lists to choose from, the language
 // and the message texts it needs.
 struct TSettingsEnvironment {
-  QStringList FrameLanguages;       // the language table's names, in its order
-  int DefaultFrameLanguage = 0;     // shown when the settings name none or one outside
-  QList<TLanguageInfo> Languages;   // the rows of the Language page
-  TLanguageFile LanguageFile;       // the interface language
+  QStringList FrameLanguages;      // the language table's names, in its order
+  int DefaultFrameLanguage = 0;    // shown when the settings name none or one outside
+  QList<TLanguageInfo> Languages;  // the rows of the Language page
+  TLanguageFile LanguageFile;      // the interface language
   QString BrowseTitle = QStringLiteral("Browse for folder");
   QString BrowseStatus = QStringLiteral("Select a folder");
   QString WarningCaption = QStringLiteral("Warning");

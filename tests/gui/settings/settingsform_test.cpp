@@ -19,8 +19,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -109,8 +109,10 @@ std::vector<TValueCase> EveryValue() {
   using D = testutil::TScriptedDialogs&;
   return {
       {"DeleteToRecBin", [](F f, D) { f.cbxDeleteToRecBin->setChecked(false); }, [](S s) { return !s.DeleteToRecBin; }},
-      {"ModifyFileDate", [](F f, D) { f.cbxModifyFileTimestamp->setChecked(true); }, [](S s) { return s.ModifyFileDate; }},
-      {"ShowHiddenFiles", [](F f, D) { f.cbxShowHiddenFiles->setChecked(true); }, [](S s) { return s.ShowHiddenFiles; }},
+      {"ModifyFileDate", [](F f, D) { f.cbxModifyFileTimestamp->setChecked(true); },
+       [](S s) { return s.ModifyFileDate; }},
+      {"ShowHiddenFiles", [](F f, D) { f.cbxShowHiddenFiles->setChecked(true); },
+       [](S s) { return s.ShowHiddenFiles; }},
       {"GridLines", [](F f, D) { f.cbxDisplayGridLines->setChecked(true); }, [](S s) { return s.GridLines; }},
       {"UseRowColor", [](F f, D) { f.cbxUseColorRows->setChecked(true); }, [](S s) { return s.UseRowColor; }},
       {"RowColorOdd",
@@ -135,16 +137,22 @@ std::vector<TValueCase> EveryValue() {
        [](S s) { return s.UseSpecificFolder && s.SpecificFolder == QLatin1String("/srv/music"); }},
       {"ReadTag", [](F f, D) { TSettingsForm::SetRadioIndex(f.rgReadTag, 0); }, [](S s) { return s.ReadTag == 0; }},
       {"WriteTag", [](F f, D) { TSettingsForm::SetRadioIndex(f.rgWriteTag, 1); }, [](S s) { return s.WriteTag == 1; }},
-      {"RemoveTag", [](F f, D) { TSettingsForm::SetRadioIndex(f.rgRemoveTag, 0); }, [](S s) { return s.RemoveTag == 0; }},
+      {"RemoveTag", [](F f, D) { TSettingsForm::SetRadioIndex(f.rgRemoveTag, 0); },
+       [](S s) { return s.RemoveTag == 0; }},
       {"VersionToSave", [](F f, D) { TSettingsForm::SetRadioIndex(f.rgWriteVersion, 0); },
        [](S s) { return s.VersionToSave == 0; }},
-      {"TextEncodingV3", [](F f, D) { f.cbVer3Encoding->setCurrentIndex(1); }, [](S s) { return s.TextEncodingV3 == 1; }},
-      {"TextEncodingV4", [](F f, D) { f.cbVer4Encoding->setCurrentIndex(2); }, [](S s) { return s.TextEncodingV4 == 2; }},
+      {"TextEncodingV3", [](F f, D) { f.cbVer3Encoding->setCurrentIndex(1); },
+       [](S s) { return s.TextEncodingV3 == 1; }},
+      {"TextEncodingV4", [](F f, D) { f.cbVer4Encoding->setCurrentIndex(2); },
+       [](S s) { return s.TextEncodingV4 == 2; }},
       {"CodePage", [](F f, D) { f.cbCodePage->setCurrentIndex(2); },
        [](S s) { return s.CodePage == app::CodePageNames().at(2); }},
-      {"UnsynchroniseID3", [](F f, D) { f.cbxUnsynchroniseID3->setChecked(true); }, [](S s) { return s.UnsynchroniseID3; }},
-      {"WriteLyrics3v2", [](F f, D) { f.cbxWriteLyrics3v2->setChecked(true); }, [](S s) { return s.WriteLyrics3v2 == true; }},
-      {"ConfirmSavingTags", [](F f, D) { f.cbxConfirmSavingTags->setChecked(true); }, [](S s) { return s.ConfirmSavingTags; }},
+      {"UnsynchroniseID3", [](F f, D) { f.cbxUnsynchroniseID3->setChecked(true); },
+       [](S s) { return s.UnsynchroniseID3; }},
+      {"WriteLyrics3v2", [](F f, D) { f.cbxWriteLyrics3v2->setChecked(true); },
+       [](S s) { return s.WriteLyrics3v2 == true; }},
+      {"ConfirmSavingTags", [](F f, D) { f.cbxConfirmSavingTags->setChecked(true); },
+       [](S s) { return s.ConfirmSavingTags; }},
       {"ConfirmRemovingTags", [](F f, D) { f.cbxConfirmRemovingTags->setChecked(false); },
        [](S s) { return !s.ConfirmRemovingTags; }},
       {"ConfirmPastingTags", [](F f, D) { f.cbxConfirmPastingTags->setChecked(false); },
@@ -196,14 +204,19 @@ TEST(SettingsForm, EveryValueGoesThroughTheDialogIntoTheStoreAndTheWindow) {
   TWindow w;
   const std::vector<TValueCase> cases = EveryValue();
   for (const TValueCase& c : cases) EXPECT_FALSE(c.Holds(w.Form->Settings)) << c.Name << " already holds";
-  w.Open("aSettings", [&](TSettingsForm& f) { for (const TValueCase& c : cases) c.Edit(f, *w.Dialogs); }, true);
+  w.Open(
+      "aSettings",
+      [&](TSettingsForm& f) {
+        for (const TValueCase& c : cases) c.Edit(f, *w.Dialogs);
+      },
+      true);
 
   // The window's working copy at once; General (and the tag values there) in the store
   // at once, Player when the window closes.
   for (const TValueCase& c : cases) EXPECT_TRUE(c.Holds(w.Form->Settings)) << c.Name;
   const TMainSettings stored = ReadStore(w.Ini);
-  const std::set<std::string> atClose{"ShowVisualization", "ShowPeaks", "BackgroundColor", "BandsColor",
-                                      "PeaksColor", "DrawMode", "BandWidth", "PeakFall", "BandFall"};
+  const std::set<std::string> atClose{"ShowVisualization", "ShowPeaks", "BackgroundColor", "BandsColor", "PeaksColor",
+                                      "DrawMode",          "BandWidth", "PeakFall",        "BandFall"};
   for (const TValueCase& c : cases) {
     if (atClose.count(c.Name)) continue;
     EXPECT_TRUE(c.Holds(stored)) << c.Name << " in the store";
@@ -228,12 +241,15 @@ TEST(SettingsForm, EveryValueGoesThroughTheDialogIntoTheStoreAndTheWindow) {
   EXPECT_EQ(w.Form->Visualization->PeaksColor(), QColor(7, 8, 9));
 
   // A second opening shows what was stored, and closing the window keeps the Player values.
-  w.Open("aSettings", [&](TSettingsForm& f) {
-    EXPECT_EQ(f.tbBandWidth->value(), 7);
-    EXPECT_EQ(TSettingsForm::RadioIndex(f.rgReadTag), 0);
-    EXPECT_EQ(f.cbCodePage->currentIndex(), 2);
-    EXPECT_EQ(f.sbOddRowColor->Value(), 0x332211u);
-  }, false);
+  w.Open(
+      "aSettings",
+      [&](TSettingsForm& f) {
+        EXPECT_EQ(f.tbBandWidth->value(), 7);
+        EXPECT_EQ(TSettingsForm::RadioIndex(f.rgReadTag), 0);
+        EXPECT_EQ(f.cbCodePage->currentIndex(), 2);
+        EXPECT_EQ(f.sbOddRowColor->Value(), 0x332211u);
+      },
+      false);
   w.Form->close();
   const TMainSettings closed = ReadStore(w.Ini);
   for (const TValueCase& c : cases) EXPECT_TRUE(c.Holds(closed)) << c.Name << " after close";
@@ -241,13 +257,16 @@ TEST(SettingsForm, EveryValueGoesThroughTheDialogIntoTheStoreAndTheWindow) {
 
 TEST(SettingsForm, AColourChooserCancelledKeepsTheColour) {
   TWindow w;
-  w.Open("aSettings", [&](TSettingsForm& f) {
-    const app::TColorValue before = f.sbBandsColor->Value();
-    f.sbBandsColor->click();  // no answer: Cancel
-    EXPECT_EQ(f.sbBandsColor->Value(), before);
-    ASSERT_EQ(w.Dialogs->ColorRequests.size(), 1u);
-    EXPECT_EQ(w.Dialogs->ColorRequests[0], app::FromColorValue(before, f.palette()));
-  }, true);
+  w.Open(
+      "aSettings",
+      [&](TSettingsForm& f) {
+        const app::TColorValue before = f.sbBandsColor->Value();
+        f.sbBandsColor->click();  // no answer: Cancel
+        EXPECT_EQ(f.sbBandsColor->Value(), before);
+        ASSERT_EQ(w.Dialogs->ColorRequests.size(), 1u);
+        EXPECT_EQ(w.Dialogs->ColorRequests[0], app::FromColorValue(before, f.palette()));
+      },
+      true);
   EXPECT_EQ(w.Form->Settings.BandsColor, app::TPlayerSettings().BandsColor);
 }
 
@@ -256,32 +275,35 @@ TEST(SettingsForm, GenresAreSortedOnceAndAnEmptyOneIsRefused) {
     store.OpenKey(QStringLiteral("General"));
     store.WriteStringList(QStringLiteral("UserDefinedGenres"), {QStringLiteral("Polka")});
   });
-  w.Open("aSettings", [&](TSettingsForm& f) {
-    ASSERT_EQ(f.lbxGenres->count(), 1);
-    for (const char* genre : {"Rock", "Jazz", "Rock"}) {
-      f.edGenre->setText(QString::fromLatin1(genre));
-      f.btAddGenre->click();
-    }
-    f.edGenre->clear();
-    f.btAddGenre->click();  // nothing to add
-    EXPECT_EQ(f.lbxGenres->count(), 4);
-    // Edit with an empty field: the warning, the list as it was.
-    f.lbxGenres->setCurrentRow(0);
-    f.btEditGenre->click();
-    ASSERT_EQ(w.Dialogs->Boxes.size(), 1u);
-    EXPECT_EQ(w.Dialogs->Boxes[0].Kind, app::bkWarning);
-    EXPECT_EQ(w.Dialogs->Boxes[0].Caption, QLatin1String("Warning"));
-    EXPECT_EQ(w.Dialogs->Boxes[0].Text, QLatin1String("You have not entered a value for the genre field."));
-    EXPECT_EQ(f.lbxGenres->item(0)->text(), QLatin1String("Polka"));
-    // Edit replaces the selected item; Delete removes every selected one.
-    f.edGenre->setText(QStringLiteral("Blues"));
-    f.btEditGenre->click();
-    EXPECT_EQ(f.lbxGenres->item(0)->text(), QLatin1String("Blues"));
-    f.lbxGenres->clearSelection();
-    f.lbxGenres->item(2)->setSelected(true);  // Jazz
-    f.btDeleteGenre->click();
-    EXPECT_EQ(f.lbxGenres->count(), 3);
-  }, true);
+  w.Open(
+      "aSettings",
+      [&](TSettingsForm& f) {
+        ASSERT_EQ(f.lbxGenres->count(), 1);
+        for (const char* genre : {"Rock", "Jazz", "Rock"}) {
+          f.edGenre->setText(QString::fromLatin1(genre));
+          f.btAddGenre->click();
+        }
+        f.edGenre->clear();
+        f.btAddGenre->click();  // nothing to add
+        EXPECT_EQ(f.lbxGenres->count(), 4);
+        // Edit with an empty field: the warning, the list as it was.
+        f.lbxGenres->setCurrentRow(0);
+        f.btEditGenre->click();
+        ASSERT_EQ(w.Dialogs->Boxes.size(), 1u);
+        EXPECT_EQ(w.Dialogs->Boxes[0].Kind, app::bkWarning);
+        EXPECT_EQ(w.Dialogs->Boxes[0].Caption, QLatin1String("Warning"));
+        EXPECT_EQ(w.Dialogs->Boxes[0].Text, QLatin1String("You have not entered a value for the genre field."));
+        EXPECT_EQ(f.lbxGenres->item(0)->text(), QLatin1String("Polka"));
+        // Edit replaces the selected item; Delete removes every selected one.
+        f.edGenre->setText(QStringLiteral("Blues"));
+        f.btEditGenre->click();
+        EXPECT_EQ(f.lbxGenres->item(0)->text(), QLatin1String("Blues"));
+        f.lbxGenres->clearSelection();
+        f.lbxGenres->item(2)->setSelected(true);  // Jazz
+        f.btDeleteGenre->click();
+        EXPECT_EQ(f.lbxGenres->count(), 3);
+      },
+      true);
   const QStringList expected{QStringLiteral("Blues"), QStringLiteral("Rock")};
   EXPECT_EQ(w.Form->Settings.UserDefinedGenres, expected);
   EXPECT_EQ(ReadStore(w.Ini).UserDefinedGenres, expected);
@@ -292,13 +314,16 @@ TEST(SettingsForm, Version24WithUtf8StoresEncodingV4Three) {
     store.OpenKey(QStringLiteral("General"));
     store.WriteInteger(QStringLiteral("TextEncodingV3"), 1);
   });
-  w.Open("aSettings", [&](TSettingsForm& f) {
-    EXPECT_EQ(f.cbVer3Encoding->currentIndex(), 1);
-    TSettingsForm::SetRadioIndex(f.rgWriteVersion, 2);
-    EXPECT_TRUE(f.cbVer4Encoding->isEnabled());
-    EXPECT_FALSE(f.cbVer3Encoding->isEnabled());
-    f.cbVer4Encoding->setCurrentIndex(3);
-  }, true);
+  w.Open(
+      "aSettings",
+      [&](TSettingsForm& f) {
+        EXPECT_EQ(f.cbVer3Encoding->currentIndex(), 1);
+        TSettingsForm::SetRadioIndex(f.rgWriteVersion, 2);
+        EXPECT_TRUE(f.cbVer4Encoding->isEnabled());
+        EXPECT_FALSE(f.cbVer3Encoding->isEnabled());
+        f.cbVer4Encoding->setCurrentIndex(3);
+      },
+      true);
   EXPECT_EQ(w.Form->Work().Writer().ID3v2Tag.VersionToSave(), tags::ive2_4);
   EXPECT_EQ(w.Form->Work().Writer().ID3v2Tag.Encoding(), tags::ienUTF_8);
   const TMainSettings stored = ReadStore(w.Ini);
@@ -313,14 +338,17 @@ TEST(SettingsForm, CancelAfterChangingEveryPageChangesNothing) {
   const TMainSettings before = w.Form->Settings;
   const QString caption = w.Form->Action("aSettings")->text();
   const QString sheet = w.Form->lvFileList->styleSheet();
-  w.Open("aSettings", [&](TSettingsForm& f) {
-    for (const TValueCase& c : EveryValue()) c.Edit(f, *w.Dialogs);
-    f.edGenre->setText(QStringLiteral("Rock"));
-    f.btAddGenre->click();
-    const QList<QTreeWidgetItem*> german = f.lvLanguages->findItems(QStringLiteral("German"), Qt::MatchExactly);
-    ASSERT_EQ(german.size(), 1);
-    f.lvLanguages->setCurrentItem(german[0]);
-  }, false);
+  w.Open(
+      "aSettings",
+      [&](TSettingsForm& f) {
+        for (const TValueCase& c : EveryValue()) c.Edit(f, *w.Dialogs);
+        f.edGenre->setText(QStringLiteral("Rock"));
+        f.btAddGenre->click();
+        const QList<QTreeWidgetItem*> german = f.lvLanguages->findItems(QStringLiteral("German"), Qt::MatchExactly);
+        ASSERT_EQ(german.size(), 1);
+        f.lvLanguages->setCurrentItem(german[0]);
+      },
+      false);
   EXPECT_EQ(FileBytes(w.Ini), storeBefore);
   EXPECT_TRUE(w.Form->Settings == before);
   EXPECT_EQ(w.Form->Action("aSettings")->text(), caption);
@@ -332,22 +360,28 @@ TEST(SettingsForm, CancelAfterChangingEveryPageChangesNothing) {
 TEST(SettingsForm, OkOnTheLanguagePageTranslatesTheWindow) {
   TWindow w;
   ASSERT_EQ(w.Form->Action("aSettings")->text(), QLatin1String("Settings"));
-  w.Open("aLanguage", [&](TSettingsForm& f) {
-    EXPECT_EQ(f.Page(), app::spLanguage);
-    const QList<QTreeWidgetItem*> german = f.lvLanguages->findItems(QStringLiteral("German"), Qt::MatchExactly);
-    ASSERT_EQ(german.size(), 1);
-    f.lvLanguages->setCurrentItem(german[0]);
-  }, true);
+  w.Open(
+      "aLanguage",
+      [&](TSettingsForm& f) {
+        EXPECT_EQ(f.Page(), app::spLanguage);
+        const QList<QTreeWidgetItem*> german = f.lvLanguages->findItems(QStringLiteral("German"), Qt::MatchExactly);
+        ASSERT_EQ(german.size(), 1);
+        f.lvLanguages->setCurrentItem(german[0]);
+      },
+      true);
   EXPECT_EQ(w.Form->LangResource.Language(), QLatin1String("German"));
   EXPECT_EQ(w.Form->Action("aSettings")->text(), QStringLiteral("Einstellungen"));
   EXPECT_EQ(ReadStore(w.Ini).Language, QLatin1String("German"));
   // The next opening is German too, with the code page's label from the messages.
-  w.Open("aSettings", [&](TSettingsForm& f) {
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("Einstellungen"));
-    EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lbCodePage"))->text(),
-              QStringLiteral("Codepage der ID3v1- und Lyrics3-Texte"));
-    EXPECT_EQ(f.Page(), app::spGeneral);
-  }, false);
+  w.Open(
+      "aSettings",
+      [&](TSettingsForm& f) {
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Einstellungen"));
+        EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lbCodePage"))->text(),
+                  QStringLiteral("Codepage der ID3v1- und Lyrics3-Texte"));
+        EXPECT_EQ(f.Page(), app::spGeneral);
+      },
+      false);
 }
 
 // A hand-edited store: each value outside what its control offers shows the default,
@@ -376,9 +410,7 @@ TEST(SettingsForm, StoredValuesOutOfRangeShowAndStoreTheDefault) {
       {"General", "TextEncodingV4", 4, [](const TSettingsForm& f) { return f.cbVer4Encoding->currentIndex() == 0; },
        [](const TMainSettings& s) { return s.TextEncodingV4 == 0; }},
       {"General", "DefaultFrameLanguage", 100000,
-       [](const TSettingsForm& f) {
-         return f.cbFramesLanguage->currentText().contains(QLatin1String("[eng]"));
-       },
+       [](const TSettingsForm& f) { return f.cbFramesLanguage->currentText().contains(QLatin1String("[eng]")); },
        [](const TMainSettings& s) { return s.DefaultFrameLanguage == tags::TISO_639_2().DefaultIndex(); }},
       {"General", "CodePage", QStringLiteral("Klingon"),
        [](const TSettingsForm& f) { return f.cbCodePage->currentText() == QLatin1String("Windows-1252"); },
@@ -401,7 +433,8 @@ TEST(SettingsForm, StoredValuesOutOfRangeShowAndStoreTheDefault) {
       else
         store.WriteInteger(QString::fromLatin1(c.Key), c.Stored.toInt());
     });
-    w.Open("aSettings", [&](TSettingsForm& f) { EXPECT_TRUE(c.ShowsDefault(f)); }, true);
+    w.Open(
+        "aSettings", [&](TSettingsForm& f) { EXPECT_TRUE(c.ShowsDefault(f)); }, true);
     EXPECT_TRUE(c.StoresDefault(w.Form->Settings));
     w.Form->close();
     EXPECT_TRUE(c.StoresDefault(ReadStore(w.Ini)));
@@ -414,7 +447,8 @@ TEST(SettingsForm, AStoreThatCannotBeWrittenSaysSo) {
   const std::string blocker = root.Put("blocker", {1});
   const QString ini = QString::fromStdString(blocker + "/Sonivex.ini");
   TWindow w({}, ini);
-  w.Open("aSettings", [](TSettingsForm& f) { f.cbxShowHiddenFiles->setChecked(true); }, true);
+  w.Open(
+      "aSettings", [](TSettingsForm& f) { f.cbxShowHiddenFiles->setChecked(true); }, true);
   ASSERT_EQ(w.Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(w.Dialogs->Boxes[0].Kind, app::bkError);
   EXPECT_EQ(w.Dialogs->Boxes[0].Text, QStringLiteral("Write param failed on ") + ini);
