@@ -255,6 +255,45 @@ TEST(SettingsForm, EveryValueGoesThroughTheDialogIntoTheStoreAndTheWindow) {
   for (const TValueCase& c : cases) EXPECT_TRUE(c.Holds(closed)) << c.Name << " after close";
 }
 
+// The controls that depend on another are enabled only while it allows them; the folder
+// chooser starts at the edit's folder with its fixed texts.
+TEST(SettingsForm, DependentControlsFollowTheirSwitch) {
+  testutil::TDialogScript dialogs;
+  app::TSettingsChoice choice;
+  choice.General.SpecificFolder = QStringLiteral("/srv/start");
+  TSettingsForm f(nullptr, choice, {});
+  EXPECT_FALSE(f.sbOddRowColor->isEnabled());
+  EXPECT_FALSE(f.sbEvenRowColor->isEnabled());
+  f.cbxUseColorRows->setChecked(true);
+  EXPECT_TRUE(f.sbOddRowColor->isEnabled());
+  EXPECT_TRUE(f.sbEvenRowColor->isEnabled());
+
+  EXPECT_TRUE(f.rbLastFolder->isChecked());
+  EXPECT_FALSE(f.edSpecificFolder->isEnabled());
+  EXPECT_FALSE(f.btSpecificFolder->isEnabled());
+  f.rbSpecificFolder->setChecked(true);
+  EXPECT_TRUE(f.edSpecificFolder->isEnabled());
+  EXPECT_TRUE(f.btSpecificFolder->isEnabled());
+  f.btSpecificFolder->click();  // Cancel: the edit keeps its folder
+  ASSERT_EQ(dialogs->FolderRequests.size(), 1u);
+  EXPECT_EQ(dialogs->FolderRequests[0].Title, QLatin1String("Browse for folder"));
+  EXPECT_EQ(dialogs->FolderRequests[0].Status, QLatin1String("Select a folder"));
+  EXPECT_EQ(dialogs->FolderRequests[0].StartFolder, QLatin1String("/srv/start"));
+  EXPECT_EQ(f.edSpecificFolder->text(), QLatin1String("/srv/start"));
+
+  // 2.2 and 2.3 share one encoding box, 2.4 has its own.
+  for (int version : {0, 1, 2}) {
+    TSettingsForm::SetRadioIndex(f.rgWriteVersion, version);
+    EXPECT_EQ(f.cbVer4Encoding->isEnabled(), version == 2) << version;
+    EXPECT_EQ(f.cbVer3Encoding->isEnabled(), version != 2) << version;
+  }
+  // Set default puts the 34 characters back.
+  f.edSymbolsMask->setText(QStringLiteral("x"));
+  f.btMaskDefault->click();
+  EXPECT_EQ(f.edSymbolsMask->text(), app::DefaultInitialCapsMask());
+  EXPECT_EQ(f.edSymbolsMask->text().size(), 34);
+}
+
 TEST(SettingsForm, AColourChooserCancelledKeepsTheColour) {
   TWindow w;
   w.Open(
