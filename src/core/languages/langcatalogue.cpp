@@ -611,6 +611,8 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageVolume, "messages", "", ltMessage, 0, 0, "Volume"},
     {lsMessages, kMessagePlaybackPosition, "messages", "", ltMessage, 0, 0, "Playback position"},
     {lsMessages, kMessageThumb, "messages", "", ltMessage, 0, 0, "Position"},
+    {lsMessages, kMessageCodePage, "messages", "", ltMessage, 0, 0, "Code page of ID3v1 and Lyrics3 texts"},
+    {lsMessages, kMessageWriteFailed, "messages", "", ltMessage, 0, 0, "Write param failed on %s"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -95,6 +95,8 @@ inline constexpr int kMessageLyrics3Removed = 90508;
 inline constexpr int kMessageVolume = 90509;
 inline constexpr int kMessagePlaybackPosition = 90510;
 inline constexpr int kMessageThumb = 90511;
+inline constexpr int kMessageCodePage = 90520;
+inline constexpr int kMessageWriteFailed = 90521;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -1,6 +1,7 @@
 #include "modaldialog.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -79,6 +80,12 @@ QString Title(const QString& caption) {
 }
 
 }  // namespace
+
+std::optional<QColor> TDialogSeam::ChooseColor(QWidget* parent, const QColor& initial, const QString& title) {
+  const QColor chosen = QColorDialog::getColor(initial, parent, title);
+  if (!chosen.isValid()) return std::nullopt;
+  return chosen;
+}
 
 TDialogSeam& Dialogs() { return *Current(); }
 

@@ -4,7 +4,9 @@
 // that answers at once and records what was asked, so no test waits on a box.
 
 #include <memory>
+#include <optional>
 
+#include <QColor>
 #include <QString>
 #include <QUrl>
 
@@ -49,6 +51,9 @@ class TDialogSeam {
   virtual QString SaveFileName(QWidget* parent, const TFileRequest& request) = 0;
   // Hands a web page or a help page to the desktop's viewer; false when none took it.
   virtual bool OpenUrl(const QUrl& url) = 0;
+  // The colour chooser, starting at `initial`; empty on Cancel. The platform's chooser
+  // unless a seam answers otherwise.
+  virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial, const QString& title);
 };
 
 // The seam in use; real boxes until another is installed.

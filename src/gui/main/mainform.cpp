@@ -671,6 +671,8 @@ void TMainForm::ConnectActions() {
     const QString folder = SelectedFolder();
     if (!folder.isEmpty()) LoadFolder(folder);
   });
+  on("aSettings", [this] { OpenSettings(0); });
+  on("aLanguage", [this] { OpenSettings(5); });
   on("aContents", [] { Dialogs().OpenUrl(HelpTopicUrl(QString::fromLatin1(kHelpContents))); });
   on("aWebsite", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kWebsite))); });
   on("aFacebook", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[0]))); });

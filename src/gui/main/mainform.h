@@ -254,6 +254,9 @@ class TMainForm : public QMainWindow {
   // Removes the rows of the files in `gone` and counts the totals over the rest.
   void RemoveRowsOf(const QStringList& gone);
 
+  // The Settings dialog on page `page` (mainform_settings.cpp); OK stores and applies.
+  void OpenSettings(int page);
+
   std::unique_ptr<TRegistryExt> Store_;
   TTagWork Work_;
   TFileTotals Totals_;

@@ -49,6 +49,15 @@ class TScriptedDialogs : public app::TDialogSeam {
     ADD_FAILURE() << "unexpected save-file chooser";
     return {};
   }
+  std::vector<QColor> ColorRequests;        // the colour each chooser started at
+  std::deque<std::optional<QColor>> ColorAnswers;  // empty: Cancel
+  std::optional<QColor> ChooseColor(QWidget*, const QColor& initial, const QString&) override {
+    ColorRequests.push_back(initial);
+    if (ColorAnswers.empty()) return std::nullopt;
+    const std::optional<QColor> answer = ColorAnswers.front();
+    ColorAnswers.pop_front();
+    return answer;
+  }
   std::vector<QUrl> OpenedUrls;
   bool OpenUrl(const QUrl& url) override {
     OpenedUrls.push_back(url);
