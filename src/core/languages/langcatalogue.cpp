@@ -611,6 +611,8 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageVolume, "messages", "", ltMessage, 0, 0, "Volume"},
     {lsMessages, kMessagePlaybackPosition, "messages", "", ltMessage, 0, 0, "Playback position"},
     {lsMessages, kMessageThumb, "messages", "", ltMessage, 0, 0, "Position"},
+    {lsMessages, kMessageRecentFolderGone, "messages", "", ltMessage, 0, 0,
+     "The folder %s no longer exists. Remove it from the list of recent folders?"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

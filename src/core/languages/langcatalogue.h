@@ -95,6 +95,7 @@ inline constexpr int kMessageLyrics3Removed = 90508;
 inline constexpr int kMessageVolume = 90509;
 inline constexpr int kMessagePlaybackPosition = 90510;
 inline constexpr int kMessageThumb = 90511;
+inline constexpr int kMessageRecentFolderGone = 90530;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();
