@@ -613,6 +613,8 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageThumb, "messages", "", ltMessage, 0, 0, "Position"},
     {lsMessages, kMessageCodePage, "messages", "", ltMessage, 0, 0, "Code page of ID3v1 and Lyrics3 texts"},
     {lsMessages, kMessageWriteFailed, "messages", "", ltMessage, 0, 0, "Write param failed on %s"},
+    {lsMessages, kMessageRecentFolderGone, "messages", "", ltMessage, 0, 0,
+     "The folder %s no longer exists. Remove it from the list of recent folders?"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "recentfolders.h"
 #include "registryext.h"
 
 namespace app {
@@ -169,6 +170,7 @@ void TGeneralSettings::Read(TRegistryExt& store, const QString& musicFolder, con
   if (!store.ValueExists(QStringLiteral("UseSpecificFolder")))
     store.WriteBool(QStringLiteral("UseSpecificFolder"), false);
   ReadValues(store, kGeneral, *this, kGeneralValues);
+  NumberRecentFolders = TRecentFolders::ClampMaximum(NumberRecentFolders);
   SpecificFolder = store.ReadString(QStringLiteral("SpecificFolder"), musicFolder);
   LastFolder = store.ReadString(QStringLiteral("LastFolder"), musicFolder);
   if (UseSpecificFolder) LastFolder = SpecificFolder;

@@ -664,6 +664,7 @@ void TMainForm::ConnectActions() {
     if (!folder.isEmpty()) LoadFolder(folder);
   });
   on("aRefreshFolderTree", [this] { RefreshFolderTree(); });
+  on("aShowHistoryList", [this] { ShowHistoryList(); });
   on("aExit", [this] { close(); });
   on("aShowFolderTree", [this] { SetFolderPanelVisible(!FolderPanel_->isVisible()); });
   on("aSearchSubfolders", [this](bool checked) {
@@ -685,15 +686,6 @@ void TMainForm::OpenFolder() {
       Dialogs().ChooseFolder(this, {LangResource.Message(30091), LangResource.Message(30086), SelectedFolder()});
   if (chosen.isEmpty()) return;  // Cancel changes nothing
   SelectFolder(chosen.endsWith(u'/') ? chosen : chosen + u'/');
-}
-
-void TMainForm::FillHistoryMenu() {
-  pmHistoryList->clear();
-  for (const QString& folder : Settings.HistoryList) {
-    QAction* item = pmHistoryList->addAction(folder);
-    item->setToolTip(folder);
-    connect(item, &QAction::triggered, this, [this, folder] { SelectFolder(folder); });
-  }
 }
 
 void TMainForm::ApplySkin() {
@@ -803,6 +795,7 @@ void TMainForm::FolderChanged(const QString& path) {
   if (!path.isEmpty() && QFileInfo(path).isDir()) {
     Settings.LastFolder = path;
     LoadFolder(path);
+    RecordRecentFolder(path);
     return;
   }
   // Not a folder of the file system: the rows go, nothing else changes.

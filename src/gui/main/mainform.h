@@ -205,7 +205,15 @@ class TMainForm : public QMainWindow {
   void ApplySkin();
   void ApplyPlacement();
   void Centre();
+  // ---- The recent folders (mainform_history.cpp)
+  // One item per folder of the history, newest first.
   void FillHistoryMenu();
+  // Puts a folder the window opened at the top of the history and of its menu.
+  void RecordRecentFolder(const QString& folder);
+  // A history item: opens its folder, or offers to drop it when it is gone.
+  void HistoryListItemExecute(const QString& folder);
+  // aShowHistoryList: the recent folders dialog; OK stores what it hands back.
+  void ShowHistoryList();
   void SetDrawMode(int mode);
   void OpenFolder();
   void FolderChanged(const QString& path);

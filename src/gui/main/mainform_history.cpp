@@ -1,0 +1,86 @@
+// The main window's recent folders: every folder it opens goes to the top of the
+// history, the history menu opens them again, and the recent folders dialog edits them.
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "langcatalogue.h"
+#include "mainform.h"
+#include "messageformat.h"
+#include "modaldialog.h"
+#include "recentfolders.h"
+#include "recentfoldersform.h"
+#include "registryext.h"
+
+namespace app {
+
+void TMainForm::FillHistoryMenu() {
+  // The menu may be rebuilt from the click of one of its own items (the folder it opens
+  // is recorded again): the old items go once that click is through.
+  for (QAction* old : pmHistoryList->actions()) {
+    pmHistoryList->removeAction(old);
+    old->deleteLater();
+  }
+  for (const QString& folder : Settings.HistoryList) {
+    // A menu takes "&" for the mark of an access key; the caption doubles it so the
+    // folder's name shows as it is. The item keeps the exact path as its data and hint.
+    QString caption = folder;
+    caption.replace(u'&', QStringLiteral("&&"));
+    QAction* item = pmHistoryList->addAction(caption);
+    item->setData(folder);
+    item->setToolTip(folder);
+    item->setStatusTip(folder);
+    connect(item, &QAction::triggered, this, [this, folder] { HistoryListItemExecute(folder); });
+  }
+}
+
+void TMainForm::RecordRecentFolder(const QString& folder) {
+  TRecentFolders history = TRecentFolders::FromSettings(Settings);
+  if (!history.Record(folder)) return;
+  history.ToSettings(Settings);
+  FillHistoryMenu();
+}
+
+void TMainForm::HistoryListItemExecute(const QString& folder) {
+  if (QFileInfo(folder).isDir()) {
+    // Selecting it in the tree brings it into view and loads it, which records it again.
+    SelectFolder(folder);
+    return;
+  }
+  // Gone (deleted, renamed, a drive not mounted): the user says whether it stays listed,
+  // as a drive that is only away for now will bring it back.
+  const QString question = FormatMessage(LangResource.Message(kMessageRecentFolderGone), {folder});
+  if (!ConfirmBox(this, question)) return;
+  TRecentFolders history = TRecentFolders::FromSettings(Settings);
+  if (!history.Remove(folder)) return;
+  history.ToSettings(Settings);
+  FillHistoryMenu();
+}
+
+void TMainForm::ShowHistoryList() {
+  std::optional<TRecentFolders> result;
+  {
+    TRecentFoldersForm dialog(this, TRecentFolders::FromSettings(Settings), LangResource.LoadLanguageFile(),
+                              LangResource.Message(90002));
+    if (ExecDialog)
+      ExecDialog(dialog);
+    else
+      dialog.exec();
+    result = dialog.Result();
+  }
+  // Cancel, or the dialog closed otherwise, changes nothing.
+  if (!result) return;
+  result->ToSettings(Settings);
+  FillHistoryMenu();
+  // The number is written now; the list, like the rest of the window's state, at close.
+  try {
+    Store_->OpenKey(QStringLiteral("General"));
+    Store_->WriteInteger(QStringLiteral("NumberRecentFolders"), Settings.NumberRecentFolders);
+    Store_->Flush();
+  } catch (const std::exception& e) {
+    ErrorBox(this, QString::fromStdString(e.what()));
+  }
+}
+
+}  // namespace app
