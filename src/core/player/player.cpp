@@ -49,6 +49,11 @@ void TPlayer::Close() {
   FreeStream();
   Engine_.Stop();
   Engine_.Free();
+  ResetToIdle();
+}
+
+void TPlayer::ResetToIdle() {
+  FreeStream();
   PlayerMode_ = bpmStop;
   PlayingTrackNumber_ = -1;
   ThumbVisible_ = false;
@@ -67,13 +72,7 @@ bool TPlayer::PlayTrack() {
   // the selected row again instead of failing on this one for ever.
   const auto fail = [this] {
     if (BassStream_ != 0 && Engine_.ChannelIsActive(BassStream_) != caStopped) return false;
-    FreeStream();
-    PlayerMode_ = bpmStop;
-    PlayingTrackNumber_ = -1;
-    ThumbVisible_ = false;
-    TimerActive_ = false;
-    DisplayActive_ = false;
-    Changed();
+    ResetToIdle();
     return false;
   };
 
@@ -133,13 +132,7 @@ void TPlayer::Pause() {
 
 void TPlayer::StopPlay() {
   if (PlayerMode_ != bpmPlay && PlayerMode_ != bpmPaused) return;
-  FreeStream();
-  PlayerMode_ = bpmStop;
-  PlayingTrackNumber_ = -1;
-  ThumbVisible_ = false;
-  TimerActive_ = false;
-  DisplayActive_ = false;
-  Changed();
+  ResetToIdle();
 }
 
 void TPlayer::PlayNext() {

@@ -90,6 +90,8 @@ class TPlayer {
  private:
   void ShowAudioError(const QString& message);
   void FreeStream();
+  // Nothing plays and no row is playing: the stream freed, thumb, timer and display off.
+  void ResetToIdle();
   void Changed();
 
   TAudioEngine& Engine_;
