@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 
 #include "mpegdecoder.h"
-#include "spectrum.h"
+#include "frequencybands.h"
 
 namespace {
 
@@ -94,8 +94,8 @@ int64_t DecodeFloor(const QByteArray& path) {
 int64_t DecodePlayer(const QString& path, bool spectrum, int* transforms) {
   app::TMpegDecoder decoder;
   if (!decoder.Open(path)) return -1;
-  app::TSpectrum transform;
-  std::array<int16_t, 2 * app::TSpectrum::kSamples> block{};
+  app::TFrequencyBands transform;
+  std::array<int16_t, 2 * app::TFrequencyBands::kSamples> block{};
   std::array<float, app::kFFTBins> magnitudes{};
   int64_t total = 0;
   *transforms = 0;

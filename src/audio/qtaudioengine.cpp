@@ -21,7 +21,7 @@
 #include <QMediaDevices>
 
 #include "mpegdecoder.h"
-#include "spectrum.h"
+#include "frequencybands.h"
 
 namespace app {
 
@@ -246,7 +246,7 @@ struct TStream {
   }
 
   // The 1,024 frames that end where the sink is heard now (zeros before the start).
-  void LastHeard(std::span<int16_t, 2 * TSpectrum::kSamples> out) const {
+  void LastHeard(std::span<int16_t, 2 * TFrequencyBands::kSamples> out) const {
     std::fill(out.begin(), out.end(), int16_t(0));
     const int64_t heard = Heard();
     std::lock_guard lock(Lock);
@@ -281,7 +281,7 @@ struct TQtAudioEngine::TImpl {
   QAudioDevice Output;
   TAudioHandle Next = 1;
   std::map<TAudioHandle, std::unique_ptr<TStream>> Streams;
-  std::unique_ptr<TSpectrum> Spectrum;
+  std::unique_ptr<TFrequencyBands> Spectrum;
 
   bool Fail(int code) {
     Error = code;
@@ -373,7 +373,7 @@ bool TQtAudioEngine::Init() {
     if (output.isNull() && !outputs.isEmpty()) output = outputs.front();
     if (output.isNull() || outputs.isEmpty()) return Impl_->Fail(aeDriver);
     Impl_->Output = output;
-    Impl_->Spectrum = std::make_unique<TSpectrum>();
+    Impl_->Spectrum = std::make_unique<TFrequencyBands>();
     Impl_->Ready = true;
     Impl_->Error = aeOk;
     return true;
@@ -563,7 +563,7 @@ bool TQtAudioEngine::ChannelGetFFT(TAudioHandle stream, std::span<float, kFFTBin
     Impl_->Update(*s);
     Impl_->Error = aeOk;
     if (s->State != caPlaying || !s->Sink) return true;  // nothing is heard
-    std::array<int16_t, 2 * TSpectrum::kSamples> heard{};
+    std::array<int16_t, 2 * TFrequencyBands::kSamples> heard{};
     s->LastHeard(heard);
     Impl_->Spectrum->Compute(heard, magnitudes);
     return true;

@@ -1,4 +1,4 @@
-#include "spectrum.h"
+#include "frequencybands.h"
 
 #include <kissfft/kiss_fftr.h>
 
@@ -14,11 +14,11 @@ namespace {
 // A full-scale sine of amplitude A at a bin's centre gives |X[k]| = A * N/2 * 0.5 over a
 // Hann window (N/2 from the real transform's two halves, 0.5 the window's mean), so this
 // factor brings it back to A.
-constexpr float kScale = 4.0f / float(TSpectrum::kSamples);
+constexpr float kScale = 4.0f / float(TFrequencyBands::kSamples);
 
 }  // namespace
 
-struct TSpectrum::TImpl {
+struct TFrequencyBands::TImpl {
   kiss_fftr_cfg Config = nullptr;
   std::array<float, kSamples> Window{};
   std::array<kiss_fft_scalar, kSamples> Input{};
@@ -36,11 +36,11 @@ struct TSpectrum::TImpl {
   TImpl& operator=(const TImpl&) = delete;
 };
 
-TSpectrum::TSpectrum() : Impl_(std::make_unique<TImpl>()) {}
+TFrequencyBands::TFrequencyBands() : Impl_(std::make_unique<TImpl>()) {}
 
-TSpectrum::~TSpectrum() = default;
+TFrequencyBands::~TFrequencyBands() = default;
 
-void TSpectrum::Compute(std::span<const int16_t, 2 * kSamples> stereo, std::span<float, kFFTBins> magnitudes) {
+void TFrequencyBands::Compute(std::span<const int16_t, 2 * kSamples> stereo, std::span<float, kFFTBins> magnitudes) {
   TImpl& d = *Impl_;
   for (size_t n = 0; n < size_t(kSamples); ++n) {
     const float mono = (float(stereo[2 * n]) + float(stereo[2 * n + 1])) / (2.0f * 32768.0f);

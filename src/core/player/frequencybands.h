@@ -10,13 +10,13 @@
 
 namespace app {
 
-class TSpectrum {
+class TFrequencyBands {
  public:
   static constexpr int kSamples = 1024;
-  TSpectrum();
-  ~TSpectrum();
-  TSpectrum(const TSpectrum&) = delete;
-  TSpectrum& operator=(const TSpectrum&) = delete;
+  TFrequencyBands();
+  ~TFrequencyBands();
+  TFrequencyBands(const TFrequencyBands&) = delete;
+  TFrequencyBands& operator=(const TFrequencyBands&) = delete;
 
   // `stereo`: kSamples interleaved 16-bit frames (left, right), oldest first.
   void Compute(std::span<const int16_t, 2 * kSamples> stereo, std::span<float, kFFTBins> magnitudes);

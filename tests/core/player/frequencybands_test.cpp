@@ -7,21 +7,21 @@
 #include <cmath>
 #include <numbers>
 
-#include "spectrum.h"
+#include "frequencybands.h"
 
 namespace {
 
 using app::kFFTBins;
-using app::TSpectrum;
+using app::TFrequencyBands;
 
 constexpr int kRate = 44100;
-using TStereo = std::array<int16_t, 2 * TSpectrum::kSamples>;
+using TStereo = std::array<int16_t, 2 * TFrequencyBands::kSamples>;
 using TBins = std::array<float, kFFTBins>;
 
 // A sine of `hertz` at `amplitude` (1 = full scale) in the chosen channels.
 TStereo Sine(double hertz, double amplitude, bool left = true, bool right = true) {
   TStereo out{};
-  for (int n = 0; n < TSpectrum::kSamples; ++n) {
+  for (int n = 0; n < TFrequencyBands::kSamples; ++n) {
     const auto v = int16_t(std::lround(amplitude * 32767.0 * std::sin(2.0 * std::numbers::pi * hertz * n / kRate)));
     out[size_t(2 * n)] = left ? v : 0;
     out[size_t(2 * n + 1)] = right ? v : 0;
@@ -31,11 +31,11 @@ TStereo Sine(double hertz, double amplitude, bool left = true, bool right = true
 
 // The frequency at the centre of `bin`.
 double BinCentre(int bin) {
-  return double(bin) * kRate / TSpectrum::kSamples;
+  return double(bin) * kRate / TFrequencyBands::kSamples;
 }
 
 TBins Compute(const TStereo& stereo) {
-  TSpectrum spectrum;
+  TFrequencyBands spectrum;
   TBins bins;
   bins.fill(-1);
   spectrum.Compute(stereo, bins);
@@ -100,7 +100,7 @@ TEST(Spectrum, EachFrequencyPeaksInItsBin) {
 }
 
 TEST(Spectrum, OneObjectGivesTheSameResultAgain) {
-  TSpectrum spectrum;
+  TFrequencyBands spectrum;
   TBins first, second;
   spectrum.Compute(Sine(BinCentre(30), 1.0), first);
   spectrum.Compute(Sine(BinCentre(100), 1.0), second);
