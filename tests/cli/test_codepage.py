@@ -123,6 +123,20 @@ class CodePageTest(unittest.TestCase):
         rc, [line], _ = run("info", path)
         self.assertEqual(line["id3v2"]["fields"]["Title"], "Ωμέγα")
 
+    def test_sync_into_id3v1_refuses_text_the_page_cannot_hold(self):
+        path = self.write("f.mp3", AUDIO)
+        rc, _, _ = run("set", path, "--field", "Title=Привет")
+        self.assertEqual(rc, 0)
+        before = digest(path)
+        rc, [line], _ = run("sync", path, "--direction", "v2-to-v1", "--codepage", "Windows-1253")
+        self.assertEqual(rc, 1, line)
+        self.assertIn("Title: the text has characters that ID3v1 cannot hold in Windows-1253", line["error"])
+        self.assertEqual(digest(path), before)
+        rc, [line], _ = run("sync", path, "--direction", "v2-to-v1", "--codepage", "Windows-1251")
+        self.assertEqual(rc, 0, line)
+        rc, [line], _ = run("info", path, "--codepage", "Windows-1251")
+        self.assertEqual(line["id3v1"]["title"], "Привет")
+
 
 if __name__ == "__main__":
     CLI = os.path.abspath(sys.argv.pop(1))

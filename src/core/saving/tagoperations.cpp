@@ -288,6 +288,17 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
       v2.Commit();
     }
   } else {
+    // A text the code page cannot hold is refused before anything changes (a field
+    // that would not be copied is not looked at).
+    if (Writer_.Settings.RefuseLossyID3v1) {
+      const auto check = [&](const char* field, const std::string& current, const std::u16string& text) {
+        if (overwrite || current.empty()) RefuseUnencodable(v1, field, text);
+      };
+      check("Title", v1.Title(), frames.Title());
+      check("Artist", v1.Artist(), frames.Artist());
+      check("Album", v1.Album(), frames.Album());
+      check("Year", v1.Year(), frames.Year());
+    }
     const auto take = [&](const std::string& current, const std::u16string& text, void (TID3v1Tag::*set)(std::string)) {
       const std::string value = ID3v1LossyBytes(v1, text);
       if (overwrite || (current.empty() && !value.empty())) {

@@ -74,8 +74,10 @@ struct TSaveSettings {
   bool ModifyFileDate = false;
   int CaseLetters = 0;
   QString InitialCapsMask;
-  // ID3v1 and Lyrics3 hold single-byte text only. The window writes what they can hold
-  // (the ID3v2 tag keeps the whole text); the command line refuses the file instead.
+  // ID3v1 and Lyrics3 hold single-byte text in the chosen code page. With this on (the
+  // window and the command line), a text the page cannot hold refuses the file before
+  // it is touched, naming the field and the page; off, such characters are written as
+  // '?' (the ID3v2 tag keeps the whole text).
   bool RefuseLossyID3v1 = false;
   // With the tag's encoding ISO-8859-1, a text it cannot hold makes the whole ID3v2 tag
   // of that file Unicode (UTF-16 below 2.4, UTF-8 in 2.4) instead of an error. The
@@ -84,8 +86,8 @@ struct TSaveSettings {
 };
 
 // ID3v1 and Lyrics3 texts as the bytes of the tag's code page, each character the page
-// cannot hold written as '?': the window's way (RefuseLossyID3v1 false), where the ID3v2
-// tag keeps the whole text.
+// cannot hold written as '?' (RefuseLossyID3v1 false), where the ID3v2 tag keeps the
+// whole text.
 std::string ID3v1LossyBytes(const tags::TID3v1Tag& tag, std::u16string_view text);
 // Throws std::invalid_argument naming the field, the holder ("ID3v1", "Lyrics3"), the
 // page and the first character the tag's code page cannot hold; nothing when it holds

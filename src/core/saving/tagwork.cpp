@@ -23,6 +23,9 @@ void TTagWork::ApplyWriterSettings(const TMainSettings& settings) {
   save.CaseLetters = settings.CaseLetters;
   save.InitialCapsMask = settings.InitialCapsMask;
   save.WidenEncoding = true;
+  // Question marks in place of the letters would be a loss the user never sees until
+  // another program shows the old tag: the save is refused and says which field.
+  save.RefuseLossyID3v1 = true;
 }
 
 TFolderLoad TTagWork::LoadFolder(const QString& folder, const TLoadOptions& options,

@@ -1020,12 +1020,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   // The player lets go of its stream and the sound device before the window goes.
   tmPlayback->stop();
   Player_->Close();
-  try {
-    Settings.WriteAtClose(*Store_, OddColorInUse(), EvenColorInUse());
-    Store_->Flush();
-  } catch (const std::exception& e) {
-    ErrorBox(this, QString::fromStdString(e.what()));
-  }
+  WriteStore([this] { Settings.WriteAtClose(*Store_, OddColorInUse(), EvenColorInUse()); });
   event->accept();
 }
 

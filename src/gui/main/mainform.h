@@ -264,6 +264,9 @@ class TMainForm : public QMainWindow {
 
   // The Settings dialog on page `page` (mainform_settings.cpp); OK stores and applies.
   void OpenSettings(int page);
+  // Runs `write` on the store and flushes it; a store that cannot be written is told in
+  // the window's language ("Write param failed on <file>"). False then.
+  bool WriteStore(const std::function<void()>& write);
 
   std::unique_ptr<TRegistryExt> Store_;
   TTagWork Work_;

@@ -74,13 +74,10 @@ void TMainForm::ShowHistoryList() {
   result->ToSettings(Settings);
   FillHistoryMenu();
   // The number is written now; the list, like the rest of the window's state, at close.
-  try {
+  WriteStore([this] {
     Store_->OpenKey(QStringLiteral("General"));
     Store_->WriteInteger(QStringLiteral("NumberRecentFolders"), Settings.NumberRecentFolders);
-    Store_->Flush();
-  } catch (const std::exception& e) {
-    ErrorBox(this, QString::fromStdString(e.what()));
-  }
+  });
 }
 
 }  // namespace app

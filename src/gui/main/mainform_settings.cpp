@@ -82,14 +82,24 @@ void TMainForm::OpenSettings(int page) {
   }
 
   // The section General now; Player and MainForm are written when the window closes.
-  try {
+  WriteStore([this] {
     Settings.Group<TGeneralSettings>().Write(*Store_);
     Settings.Group<TTagSettings>().Write(*Store_);
     Settings.Group<TConfirmationSettings>().Write(*Store_);
+  });
+}
+
+bool TMainForm::WriteStore(const std::function<void()>& write) {
+  try {
+    write();
     Store_->Flush();
+    return true;
   } catch (const ERegistryError&) {
     ErrorBox(this, FormatMessage(LangResource.Message(kMessageWriteFailed), {Store_->FileName()}));
+  } catch (const std::exception& e) {
+    ErrorBox(this, QString::fromStdString(e.what()));
   }
+  return false;
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "id3v1tag.h"
 #include "mainsettings.h"
 #include "mp3builder.h"
+#include "tagoperations.h"
 #include "tagsave.h"
 #include "tagwork.h"
 #include "testutil.h"
@@ -126,6 +127,51 @@ TEST_F(CodePageWork, ASaveOfATitleThePageCannotHoldIsRefusedWithTheFileUnchanged
   writer.SaveFileTags(Q(path), values);
   const Bytes after = testutil::ReadFile(path);
   EXPECT_EQ(std::string(after.end() - 125, after.end() - 125 + 5), "\xC1\xE8\xDE\xED\xE1");
+}
+
+// The window's save writes both tags by default: a title the page cannot hold refuses
+// the whole save (the ID3v2 tag could hold it, but the ID3v1 copy would be question
+// marks), and the file keeps every byte.
+TEST_F(CodePageWork, TheWindowsSaveRefusesATextThePageCannotHoldInsteadOfQuestionMarks) {
+  const std::string path = WriteV1Only("a.mp3", kPrivet1251);
+  const Bytes before = testutil::ReadFile(path);
+  Apply(QStringLiteral("Windows-1251"));
+  app::TEditorValues values = Work_.LoadEditorPanel(Q(path), app::rtBoth).Values;
+  values.Title = QStringLiteral("東京");
+  try {
+    Work_.SaveFile(Q(path), values, nullptr);
+    ADD_FAILURE() << "the save went through";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string(e.what()), "Title: the text has characters that ID3v1 cannot hold in Windows-1251 ('東')");
+  }
+  EXPECT_EQ(testutil::ReadFile(path), before);
+}
+
+// Copying ID3v2 into ID3v1 is refused the same way, for a field it would copy; a field
+// it leaves (already filled, no overwrite) is not looked at.
+TEST_F(CodePageWork, SynchronisingIntoID3v1RefusesATextThePageCannotHold) {
+  const std::string path = WriteV1Only("a.mp3", "Old");
+  {
+    // The ID3v2 tag through the window's save with ID3v2 only, so it holds the letters.
+    app::TMainSettings settings;
+    settings.WriteTag = app::rtID3v2;
+    Work_.ApplySettings(settings);
+    app::TEditorValues values;
+    values.Title = QStringLiteral("東京");
+    values.Album = QStringLiteral("Record");
+    Work_.SaveFile(Q(path), values, nullptr);
+  }
+  const Bytes before = testutil::ReadFile(path);
+  app::TTagWriter writer;
+  writer.Settings.RefuseLossyID3v1 = true;
+  app::TTagOperations operations(writer);
+  // Without overwrite the title stays "Old" and the empty album is filled.
+  EXPECT_EQ(operations.SynchronizeFileTags(Q(path), app::sdV2ToV1, false), app::srDone);
+  EXPECT_EQ(Work_.LoadEditorPanel(Q(path), app::rtID3v1).Values.Album, "Record");
+  const Bytes filled = testutil::ReadFile(path);
+  EXPECT_NE(filled, before);
+  EXPECT_THROW(operations.SynchronizeFileTags(Q(path), app::sdV2ToV1, true), std::invalid_argument);
+  EXPECT_EQ(testutil::ReadFile(path), filled);
 }
 
 }  // namespace

@@ -495,6 +495,21 @@ TEST(SettingsForm, AStoreThatCannotBeWrittenSaysSo) {
   EXPECT_TRUE(w.Form->Settings.ShowHiddenFiles);
 }
 
+// The store is written again when the window closes (its size, the columns, the
+// history): a failure then is told in the window's language too.
+TEST(SettingsForm, AStoreThatCannotBeWrittenAtCloseSaysSoInTheWindowsLanguage) {
+  testutil::TTempFolder root;
+  const std::string blocker = root.Put("blocker", {1});
+  const QString ini = QString::fromStdString(blocker + "/Sonivex.ini");
+  TWindow w({}, ini);
+  w.Form->LangResource.SetLanguage(QStringLiteral("German"));
+  w.Form->LangResource.LoadMessages();
+  w.Form->close();
+  ASSERT_EQ(w.Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(w.Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_EQ(w.Dialogs->Boxes[0].Text, QStringLiteral("Schreiben der Einstellungen fehlgeschlagen: ") + ini);
+}
+
 TEST(SettingsForm, HelpOpensThePagesTopic) {
   const char* const topics[] = {"setting_general.html", "setting_tags.html",   "setting_advanced.html",
                                 "setting_genres.html",  "setting_player.html", "setting_language.html"};

@@ -1,0 +1,93 @@
+// The code page of old tags through the window: a folder whose ID3v1 tags were written
+// in one page shows their letters in the list and the panel once that page is chosen,
+// a save writes the ID3v1 tag in it, and a text the page cannot hold is refused with
+// the field and the page named and the file left as it was (never question marks).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <QLineEdit>
+
+#include "id3v1tag.h"
+#include "listviewext.h"
+#include "mainform.h"
+#include "mp3builder.h"
+#include "registryext.h"
+#include "scripteddialogs.h"
+#include "testutil.h"
+
+namespace {
+
+using mp3::Bytes;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+struct TCase {
+  const char* Page;
+  std::string StoredTitle;  // the ID3v1 title's bytes in the page
+  QString Title;            // what they read as in that page
+  QString NewTitle;         // typed into the panel: the page holds it
+  std::string NewBytes;     // how the page writes it
+  QString Foreign;          // a text the page cannot hold
+  QString ForeignLetter;    // its first letter the page lacks
+};
+
+const TCase kCases[] = {
+    {"Windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2", QStringLiteral("Привет"), QStringLiteral("Мир"), "\xCC\xE8\xF0",
+     QStringLiteral("Αθήνα"), QStringLiteral("Α")},
+    {"Windows-1253", "\xC1\xE8\xDE\xED\xE1", QStringLiteral("Αθήνα"), QStringLiteral("Ωδή"), "\xD9\xE4\xDE",
+     QStringLiteral("Привет"), QStringLiteral("П")},
+    {"Windows-1250", "\x8A\xE8\xED\xF8", QStringLiteral("Ščíř"), QStringLiteral("Łódź"), "\xA3\xF3\x64\x9F",
+     QStringLiteral("日本"), QStringLiteral("日")},
+};
+
+TEST(CodePageWindow, OldTagsReadAndWriteInTheChosenPageAndForeignTextIsRefused) {
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(c.Page);
+    testutil::TTempFolder root;
+    testutil::TDialogScript dialogs;
+    const std::string folder = root.Path() + "/music";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/a.mp3";
+    testutil::WriteFile(path, mp3::Cat({mp3::Frames(4), mp3::V1Tag({c.StoredTitle, "Band", "", "1999", "", 2, 255})}));
+    const QString ini = Q(root.File("Sonivex.ini"));
+    {
+      TRegistryExt store(ini);
+      store.OpenKey(QStringLiteral("General"));
+      store.WriteString(QStringLiteral("CodePage"), QString::fromLatin1(c.Page));
+      store.Flush();
+    }
+    app::TMainForm form(ini);
+    form.LoadFolder(Q(folder));
+    ASSERT_EQ(form.lvFileList->Model()->Count(), 1);
+    EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcTitle], c.Title);
+    form.lvFileList->SetSelected(0, true);
+    auto* title = form.findChild<QLineEdit*>(QStringLiteral("edTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), c.Title);
+
+    // A text of the page goes into the ID3v1 tag in its bytes (both tags are written).
+    ASSERT_EQ(form.Settings.WriteTag, 2);
+    title->setText(c.NewTitle);
+    form.Action("aSaveTag")->trigger();
+    EXPECT_TRUE(dialogs->Boxes.empty());
+    const Bytes written = testutil::ReadFile(path);
+    ASSERT_GE(written.size(), 128u);
+    EXPECT_EQ(std::string(written.end() - 125, written.end() - 125 + int(c.NewBytes.size())), c.NewBytes);
+    EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcTitle], c.NewTitle);
+
+    // A text it cannot hold: nothing is written, and the box says where and why.
+    title->setText(c.Foreign);
+    form.Action("aSaveTag")->trigger();
+    ASSERT_EQ(dialogs->Boxes.size(), 1u);
+    const QString message = dialogs->Boxes[0].Text;
+    EXPECT_TRUE(message.contains(QLatin1String("Title"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String(c.Page))) << message.toStdString();
+    EXPECT_TRUE(message.contains(c.ForeignLetter)) << message.toStdString();
+    EXPECT_EQ(testutil::ReadFile(path), written);
+  }
+}
+
+}  // namespace
