@@ -3,6 +3,16 @@
 // time, old path, new path), in the user's data folder, so that a run can be undone
 // after the dialog and the program are gone (`sonivex-cli undo-rename`, the dialog's
 // Undo).
+//
+// The file is JSON Lines, only ever appended to, each line flushed as it is written:
+//   {"run":"<id>","time":"2026-03-04T05:06:07.089Z","old":"<path>","new":"<path>"}
+// for a renamed file, and for a file renamed back by Undo the same step again with
+//   "undone":true
+// (a line {"run":"<id>","undone":true} without paths marks every step of the run). A
+// step marked undone is no longer offered; a run is undone when all its steps are, so
+// a step Undo refused (its old name taken, its file gone) stays to be tried again. A
+// line that does not read as either (cut short by a crash, edited by hand) is passed
+// over. Run ids are the UTC time to the millisecond and a random number.
 
 #include <vector>
 
