@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -78,7 +79,19 @@ std::vector<TJournalStep> PendingSteps(const std::vector<TJournalLine>& lines, c
   return pending;
 }
 
-void AppendLine(const QString& fileName, const QJsonObject& object) {
+// One line with its keys in the order a reader expects them: run, time, then the rest.
+QByteArray LineOf(std::initializer_list<std::pair<const char*, QJsonValue>> values) {
+  QByteArray line = "{";
+  for (const auto& [key, value] : values) {
+    if (line.size() > 1) line += ',';
+    // A one-element array is the way to have the library quote and escape a value alone.
+    const QByteArray quoted = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    line += '"' + QByteArray(key) + "\":" + quoted.mid(1, quoted.size() - 2);
+  }
+  return line + '}';
+}
+
+void AppendLine(const QString& fileName, const QByteArray& text) {
   const auto fail = [&fileName](const QString& why) {
     throw std::runtime_error(
         QStringLiteral("The rename journal \"%1\" cannot be written: %2").arg(fileName, why).toStdString());
@@ -87,8 +100,7 @@ void AppendLine(const QString& fileName, const QJsonObject& object) {
   if (!QDir().mkpath(folder)) fail(QStringLiteral("the folder \"%1\" cannot be created").arg(folder));
   QFile file(fileName);
   if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) fail(file.errorString());
-  QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
-  line += '\n';
+  QByteArray line = text + '\n';
   // A line a crash cut short gets its end, so that it does not swallow this one.
   if (file.size() > 0 && file.seek(file.size() - 1) && file.peek(1) != "\n") line.prepend('\n');
   file.seek(file.size());
@@ -127,12 +139,21 @@ QString TRenameJournal::NewRunId() const {
 }
 
 void TRenameJournal::Append(const TJournalStep& step) {
-  QJsonObject object;
-  object.insert(u"run", step.RunId);
-  object.insert(u"time", IsoTime(step.Time.isValid() ? step.Time : QDateTime::currentDateTimeUtc()));
-  object.insert(u"old", step.OldPath);
-  object.insert(u"new", step.NewPath);
-  AppendLine(FileName_, object);
+  AppendLine(FileName_, LineOf({{"run", step.RunId},
+                                {"time", IsoTime(step.Time.isValid() ? step.Time : QDateTime::currentDateTimeUtc())},
+                                {"old", step.OldPath},
+                                {"new", step.NewPath}}));
+}
+
+void TRenameJournal::Carry(const TJournalStep& step, const QString& runId) {
+  const QString now = IsoTime(QDateTime::currentDateTimeUtc());
+  AppendLine(FileName_, LineOf({{"run", step.RunId},
+                                {"time", now},
+                                {"old", step.OldPath},
+                                {"new", step.NewPath},
+                                {"undone", true},
+                                {"carried", runId}}));
+  AppendLine(FileName_, LineOf({{"run", runId}, {"time", now}, {"old", step.OldPath}, {"new", step.NewPath}}));
 }
 
 std::vector<TJournalStep> TRenameJournal::Steps(const QString& runId) const {
@@ -167,14 +188,12 @@ TBatchResult TRenameJournal::Undo(const QString& runId, TBatchRunner& runner, bo
     QString error;
     if (!RenameNoReplace(step.NewPath, step.OldPath, &error)) throw EBatchStepFailed(error);
     messages[size_t(item.Id)] = QStringLiteral("\"%1\" was renamed back to \"%2\".").arg(step.NewPath, step.OldPath);
-    QJsonObject mark;
-    mark.insert(u"run", step.RunId);
-    mark.insert(u"undone", true);
-    mark.insert(u"time", IsoTime(QDateTime::currentDateTimeUtc()));
-    mark.insert(u"old", step.OldPath);
-    mark.insert(u"new", step.NewPath);
     try {
-      AppendLine(FileName_, mark);
+      AppendLine(FileName_, LineOf({{"run", step.RunId},
+                                    {"time", IsoTime(QDateTime::currentDateTimeUtc())},
+                                    {"old", step.OldPath},
+                                    {"new", step.NewPath},
+                                    {"undone", true}}));
     } catch (const std::runtime_error& e) {
       throw EBatchStepFailed(messages[size_t(item.Id)] + u' ' + QString::fromStdString(e.what()));
     }

@@ -42,6 +42,10 @@ class TRenameJournal {
   // Appends one step (flushed at once: a crash loses no renamed file's way back).
   // Throws std::runtime_error naming the journal when it cannot be written.
   void Append(const TJournalStep& step);
+  // Moves `step` of its run into the run `runId` (a file the dialog renamed in an
+  // earlier run and that kept its name in this one, so that one Undo takes all back):
+  // the earlier run no longer offers it. Throws as Append.
+  void Carry(const TJournalStep& step, const QString& runId);
 
   // The steps of a run in the order they were made; runs already undone have none.
   std::vector<TJournalStep> Steps(const QString& runId) const;

@@ -113,6 +113,7 @@ TEST_F(RenameJournal, WritesOneLinePerStepAndReadsThemBackAfterARestart) {
   // Each line stands alone, as JSON with the run, the time in UTC and both paths.
   const QList<QByteArray> lines = Lines(fileName);
   ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[0].startsWith("{\"run\":\"" + first.toUtf8() + "\",\"time\":")) << lines[0].constData();
   const QJsonObject line = QJsonDocument::fromJson(lines[0]).object();
   EXPECT_EQ(line.value("run").toString(), first);
   EXPECT_EQ(line.value("time").toString(), "2026-03-04T05:06:07.089Z");
