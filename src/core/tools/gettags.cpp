@@ -21,7 +21,8 @@ QString TotalOf(tags::TID3v2Tag& tag, const char* property) {
 }
 
 // The tag's comments with the first one given `content` and `language` (its
-// description kept), or one new comment when the tag has none. The others are written
+// description kept; its language kept when another comment has that key), or one new
+// comment when the tag has none. The others are written
 // back as they are, so the save keeps their frames.
 std::vector<TID3Comments> CommentsWithFirst(tags::TID3v2Tag& tag, const QString& content, const QByteArray& language) {
   std::vector<TID3Comments> comments;
@@ -35,7 +36,13 @@ std::vector<TID3Comments> CommentsWithFirst(tags::TID3v2Tag& tag, const QString&
   }
   if (comments.empty()) comments.push_back({});
   comments.front().Content = content;
-  comments.front().Language = language;
+  // A tag holds one comment per language and description, so the save would merge the
+  // first into another comment that has the default language and its description; it
+  // keeps its own language then, and the other comment its text.
+  bool taken = false;
+  for (size_t i = 1; i < comments.size(); ++i)
+    taken = taken || (comments[i].Language == language && comments[i].Description == comments.front().Description);
+  if (!taken) comments.front().Language = language;
   return comments;
 }
 

@@ -282,6 +282,16 @@ TEST_F(GetTags, TheCommentIsTheFirstOneInTheDefaultLanguage) {
        },
        "deu",
        {{"deu", u"Notes", u"Live"}, {"fra", u"", u"autre"}}},
+      // The default language would give the first comment the key of the second, and
+      // the tag holds one comment per language and description: the first keeps its
+      // language rather than the second being lost.
+      {"the default taken by another",
+       [](TID3v2Tag& tag) {
+         tag.Comments().Add("fra", u"", u"autre", 0);
+         tag.Comments().Add("eng", u"", u"english", 1);
+       },
+       "eng",
+       {{"fra", u"", u"Live"}, {"eng", u"", u"english"}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
