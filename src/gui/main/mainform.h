@@ -265,6 +265,11 @@ class TMainForm : public QMainWindow {
   // The Settings dialog on page `page` (mainform_settings.cpp); OK stores and applies.
   void OpenSettings(int page);
 
+  // ---- The file-name tools (mainform_tools.cpp): Get Tags and Rename Files.
+  void ConnectToolActions();
+  void GetTagsFromFileNames();
+  void RenameFilesFromTags();
+
   std::unique_ptr<TRegistryExt> Store_;
   TTagWork Work_;
   TFileTotals Totals_;
