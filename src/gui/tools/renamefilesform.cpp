@@ -17,7 +17,6 @@
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "registryext.h"
-#include "renamejournal.h"
 
 namespace app {
 
@@ -46,7 +45,7 @@ TRenameFilesForm::TRenameFilesForm(QWidget* owner, std::vector<TRenamingData> ro
                     QStringLiteral("Mask for rename"), QStringLiteral("renaming_files.html"), std::move(language)),
       Rows_(std::move(rows)),
       InitialCapsMask_(std::move(initialCapsMask)),
-      JournalFile_(std::move(journalFile)) {
+      Journal_(journalFile.isEmpty() ? TRenameJournal::DefaultFileName() : std::move(journalFile)) {
   setObjectName(QStringLiteral("RenameFilesForm"));
   setWindowTitle(QStringLiteral("Rename files"));
   setSizeGripEnabled(true);
@@ -178,9 +177,8 @@ void TRenameFilesForm::Rename() {
   // Every renamed file is a line of the journal at once, so the renaming can be taken
   // back even after the program is gone.
   const bool ran = CatchToErrorBox(this, [&] {
-    TRenameJournal journal(JournalFile_.isEmpty() ? TRenameJournal::DefaultFileName() : JournalFile_);
     TBatchRunner runner;
-    result = Tool_.Perform(Rows_, plan, runner, &journal);
+    result = Tool_.Perform(Rows_, plan, runner, &Journal_);
   });
   ReportMoves(before);
   int renamed = 0;

@@ -11,6 +11,7 @@
 
 #include "masktoolform.h"
 #include "renamefiles.h"
+#include "renamejournal.h"
 
 class QSpinBox;
 
@@ -60,7 +61,9 @@ class TRenameFilesForm : public TMaskToolForm {
 
   std::vector<TRenamingData> Rows_;
   QString InitialCapsMask_;
-  QString JournalFile_;
+  // The journal lives as long as the dialog: the tool's Undo goes through it, so that
+  // the journal knows the run was taken back.
+  TRenameJournal Journal_;
   TRenameTool Tool_;
 };
 

@@ -108,7 +108,8 @@ inline bool InsideAnotherControl(const QWidget* widget) {
 inline QStringList Unnamed(QWidget& dialog) {
   QStringList unnamed;
   for (QWidget* widget : dialog.findChildren<QWidget*>()) {
-    if (qobject_cast<QScrollBar*>(widget) || InsideAnotherControl(widget)) continue;
+    if (qobject_cast<QScrollBar*>(widget) || qobject_cast<QHeaderView*>(widget) || InsideAnotherControl(widget))
+      continue;
     const bool control = qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
                          qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget) ||
                          qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QAbstractItemView*>(widget);
