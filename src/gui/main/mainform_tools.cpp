@@ -45,6 +45,9 @@ void TMainForm::GetTagsFromFileNames() {
     QHash<QString, const TGetTagsRow*> byPath;
     for (const TGetTagsRow& row : planned) byPath.insert(row.Path, &row);
     TGetTagsTool tool(Work_.Writer());
+    // A comment the tool writes anew takes the language the settings give new frames.
+    const std::string language = Work_.Languages().IndexToCode(Work_.Languages().DefaultIndex());
+    if (!language.empty()) tool.SetDefaultLanguage(QByteArray::fromStdString(language));
     TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
     RunBatch(form, [&](const QString& path) {
       if (const TGetTagsRow* row = byPath.value(path)) tool.WriteRow(*row);

@@ -114,11 +114,12 @@ TEST_F(GetTagsFormTest, ThePreviewFollowsTypingAndThePlaceholderButtons) {
     QLineEdit* edit = dialog.MaskEdit();
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("%6. "));
-    EXPECT_EQ(PreviewCell(dialog, 0, 6), "02");
-    EXPECT_EQ(PreviewCell(dialog, 0, 1), "");
+    // Text after the last placeholder takes no part: the whole name is no track number.
+    EXPECT_EQ(PreviewCell(dialog, 0, 6), "");
     // At the caret: the end.
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btArtist")), Qt::LeftButton);
     EXPECT_EQ(edit->text(), "%6. %1");
+    EXPECT_EQ(PreviewCell(dialog, 0, 6), "02");
     EXPECT_EQ(PreviewCell(dialog, 0, 1), "Band B - Song Two");
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral(" - "));
