@@ -48,7 +48,9 @@ TMaskToolForm::TMaskToolForm(QWidget* owner, TRegistryExt& store, QString sectio
   // A mask joins the list only through Save mask, never by pressing Enter.
   MaskBox->setInsertPolicy(QComboBox::NoInsert);
   MaskBox->setMinimumContentsLength(24);
-  MaskBox->lineEdit()->installEventFilter(this);
+  // The drop-down holds the focus for its edit field and hands its focus events on to
+  // it directly: the drop-down's are the ones to watch.
+  MaskBox->installEventFilter(this);
   lbMask = Named(new QLabel(maskLabel, this), "lbMask");
   lbMask->setBuddy(MaskBox);
   btSaveMask = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), this), "btSaveMask");
@@ -174,7 +176,7 @@ void TMaskToolForm::done(int result) {
 }
 
 bool TMaskToolForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == MaskBox->lineEdit()) {
+  if (watched == MaskBox) {
     QLineEdit* edit = MaskBox->lineEdit();
     if (event->type() == QEvent::FocusOut) {
       // Seen before the field takes its selection away: a placeholder button pressed
@@ -192,7 +194,7 @@ bool TMaskToolForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMaskToolForm::InsertPlaceholder(int digit) {
   QLineEdit* edit = MaskBox->lineEdit();
-  if (MaskLeft_ && !edit->hasFocus()) {
+  if (MaskLeft_ && !MaskBox->hasFocus()) {
     const int length = int(edit->text().size());
     if (LeftSelectionStart_ >= 0 && LeftSelectionLength_ > 0 && LeftSelectionStart_ + LeftSelectionLength_ <= length)
       edit->setSelection(LeftSelectionStart_, LeftSelectionLength_);
@@ -203,7 +205,7 @@ void TMaskToolForm::InsertPlaceholder(int digit) {
   // text recomputes the preview.
   edit->insert(u'%' + QString::number(digit));
   MaskLeft_ = false;
-  edit->setFocus();
+  MaskBox->setFocus();
 }
 
 void TMaskToolForm::SaveMask() {

@@ -111,8 +111,12 @@ TEST_F(GetTagsFormTest, ThePreviewFollowsTypingAndThePlaceholderButtons) {
   Select({1});
   Run<TGetTagsForm>("aGetTags", [&](TGetTagsForm& dialog) {
     dialog.show();
+    // Active, so that pressing a button takes the focus from the mask as a click does.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QLineEdit* edit = dialog.MaskEdit();
     edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
     QTest::keyClicks(edit, QStringLiteral("%6. "));
     // Text after the last placeholder takes no part: the whole name is no track number.
     EXPECT_EQ(PreviewCell(dialog, 0, 6), "");
@@ -132,6 +136,7 @@ TEST_F(GetTagsFormTest, ThePreviewFollowsTypingAndThePlaceholderButtons) {
     edit->setSelection(4, 2);
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btComposer")), Qt::LeftButton);
     EXPECT_EQ(edit->text(), "%6. %8 - %2");
+    EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->cursorPosition(), 6);
     EXPECT_EQ(PreviewCell(dialog, 0, 1), "");
     EXPECT_EQ(PreviewCell(dialog, 0, 8), "Band B");
