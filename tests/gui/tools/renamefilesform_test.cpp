@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -15,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "batchrunner.h"
+#include "gettagsform.h"
 #include "renamefilesform.h"
 #include "renamejournal.h"
 #include "toolsfixture.h"
@@ -222,6 +224,43 @@ TEST_F(RenameFilesFormTest, EveryControlHasANameAndHelpOpensItsPage) {
   });
   ASSERT_EQ(Dialogs->OpenedUrls.size(), 1u);
   EXPECT_TRUE(Dialogs->OpenedUrls[0].toLocalFile().endsWith(QStringLiteral("/renaming_files.html")));
+}
+
+// Both dialogs, and what Rename reports, speak the interface language; the controls'
+// names follow it.
+TEST_F(RenameFilesFormTest, TheDialogsAndTheirReportsSpeakTheInterfaceLanguage) {
+  Open();
+  Form->LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  Form->LangResource.SetLanguage(QStringLiteral("German"));
+  Form->ApplyMainLanguage();
+  Select({0});
+  Run<app::TGetTagsForm>("aGetTags", [&](app::TGetTagsForm& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Tags aus Dateinamen ermitteln");
+    EXPECT_EQ(dialog.lbMask->text(), "Maske für Dateinamen");
+    EXPECT_EQ(dialog.btSave->text(), "Speichern");
+    EXPECT_EQ(dialog.btHelp->text(), "Hilfe");
+    EXPECT_EQ(dialog.btSaveMask->accessibleName(), "Aktuelle Maske speichern");
+  });
+  Run<TRenameFilesForm>("aRenameFiles", [&](TRenameFilesForm& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Dateien umbenennen");
+    EXPECT_EQ(dialog.lbMask->text(), "Maske zum Umbenennen");
+    EXPECT_EQ(dialog.cbCaseLetters->itemText(2), "ALLES IN GROSSBUCHSTABEN");
+    EXPECT_EQ(dialog.btRename->text(), "Umbenennen");
+    dialog.MaskBox->setEditText(QStringLiteral("%1"));
+    dialog.btRename->click();
+    ASSERT_FALSE(Dialogs->Boxes.empty());
+    EXPECT_EQ(Dialogs->Boxes.back().Text, "1 von 1 Dateien umbenannt.");
+    Put("a.mp3", mp3::Frames(1));
+    dialog.btUndo->click();
+    EXPECT_TRUE(Dialogs->Boxes.back().Text.startsWith(
+        QStringLiteral("Die Datei(en) können ihren alten Namen nicht zurückerhalten:\n")))
+        << Dialogs->Boxes.back().Text.toStdString();
+  });
+  Select({});
+  Dialogs->Boxes.clear();
+  Run<QDialog>("aRenameFiles", [](QDialog&) {});
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Text, "Keine Dateien ausgewählt!");
 }
 
 }  // namespace
