@@ -30,6 +30,24 @@ class TMaskToolForm : public QDialog {
   // The mask as typed.
   QString Mask() const;
 
+  // Puts "%<digit>" at the caret of the mask, over the selection when there is one,
+  // and leaves the caret after it.
+  void InsertPlaceholder(int digit);
+  // The mask typed, added at the end of the list unless it is empty or already there.
+  void SaveMask();
+  // The mask shown taken out of the list (the field keeps it).
+  void DeleteMask();
+  // The dialog's help page.
+  void Help();
+
+  QComboBox* MaskBox;  // cbFileNameMask or cbRenameMask
+  QLabel* lbMask;
+  QPushButton* btSaveMask;
+  QPushButton* btDeleteMask;
+  QTreeWidget* lvFileList;
+  QPushButton* btClose;
+  QPushButton* btHelp;
+
  protected:
   // `section` is the dialog's group in `store`; `maskName` the object name of the mask
   // drop-down, `maskLabel` its label's text; `helpTopic` the page Help opens.
@@ -41,7 +59,7 @@ class TMaskToolForm : public QDialog {
   std::vector<QPushButton*> MakePlaceholderButtons(const std::vector<int>& digits);
   // The preview list with its columns and their widths.
   void MakeFileList(const QStringList& columns, const std::vector<int>& widths);
-  // The dialog's size before anything is stored: `width` by `height`, centred on the
+  // The stored geometry; before anything is stored `width` by `height`, centred on the
   // desktop.
   void ReadGeometry(int width, int height);
   // The saved masks of value `name`; the first becomes the mask shown.
@@ -66,23 +84,6 @@ class TMaskToolForm : public QDialog {
   TRegistryExt& Store_;
   QString Section_;
   TLanguageFile Language_;
-
- public:
-  QComboBox* MaskBox;  // cbFileNameMask or cbRenameMask
-  QLabel* lbMask;
-  QPushButton* btSaveMask;
-  QPushButton* btDeleteMask;
-  QTreeWidget* lvFileList;
-  QPushButton* btClose;
-  QPushButton* btHelp;
-
-  // Puts "%<digit>" at the caret of the mask, over the selection when there is one.
-  void InsertPlaceholder(int digit);
-  // The mask typed, added at the end of the list unless it is empty or already there.
-  void SaveMask();
-  // The mask shown taken out of the list.
-  void DeleteMask();
-  void Help();
 
  private:
   QString HelpTopic_;

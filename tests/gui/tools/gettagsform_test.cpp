@@ -14,6 +14,7 @@
 #include "gettagsform.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
+#include "registryext.h"
 #include "toolsfixture.h"
 
 namespace {
@@ -190,6 +191,18 @@ TEST_F(GetTagsFormTest, KeepsMasksColumnWidthsAndGeometryAcrossAReopen) {
     dialog.setWindowState(Qt::WindowMaximized);
   });
   Run<TGetTagsForm>("aGetTags", [&](TGetTagsForm& dialog) { EXPECT_TRUE(dialog.isMaximized()); });
+  // In the store under the names other readers of group "GetTagsForm" know.
+  Form.reset();
+  TRegistryExt store(Q(Root.File("Sonivex.ini")));
+  store.OpenKey(QStringLiteral("GetTagsForm"));
+  EXPECT_EQ(store.ReadStringList(QStringLiteral("FileNameMask")), QStringList({"%6. %1 - %2", "%1 - %2"}));
+  EXPECT_EQ(store.ReadInteger(QStringLiteral("ColumnFileNameWidth")), 210);
+  EXPECT_EQ(store.ReadInteger(QStringLiteral("ColumnDiskWidth")), 33);
+  EXPECT_EQ(store.ReadInteger(QStringLiteral("ColumnComposerWidth")), 120);
+  EXPECT_TRUE(store.ReadBool(QStringLiteral("WindowMaximized")));
+  EXPECT_EQ(store.ReadInteger(QStringLiteral("WindowPosX")), 40);
+  EXPECT_EQ(store.ReadInteger(QStringLiteral("WindowWidth")), 640);
+  EXPECT_EQ(store.ReadInteger(QStringLiteral("WindowHeight")), 420);
 }
 
 TEST_F(GetTagsFormTest, EveryControlHasANameAndHelpOpensItsPage) {

@@ -207,6 +207,15 @@ TEST_F(RenameFilesFormTest, KeepsMasksOptionsWidthsAndGeometryAcrossAReopen) {
     // The stored options are in the preview at once.
     EXPECT_EQ(After(dialog, 0), "2147483647One.mp3");
   });
+  // And after the program is started again.
+  Form.reset();
+  Open();
+  Select({0});
+  Run<TRenameFilesForm>("aRenameFiles", [&](TRenameFilesForm& dialog) {
+    EXPECT_EQ(dialog.Mask(), "%0 %2");
+    EXPECT_EQ(dialog.cbSpaces->currentIndex(), 3);
+    EXPECT_EQ(dialog.edEnumStart->value(), 2147483647);
+  });
 }
 
 TEST_F(RenameFilesFormTest, EveryControlHasANameAndHelpOpensItsPage) {
