@@ -93,6 +93,33 @@ TEST_F(GetTagsFormTest, SavesTheValuesOfTheMaskIntoEveryFileAndMaySaveAgain) {
   EXPECT_EQ(Q(kept.TextFrames().Album()), "Kept album");
 }
 
+// A file the save refuses (a track ID3v1 cannot hold) is named at the end; the walk
+// goes on with the others.
+TEST_F(GetTagsFormTest, AFileTheSaveRefusesIsReportedAndTheOthersAreWritten) {
+  Put("300 Big.mp3", mp3::Frames(3));
+  Put("7 Small.mp3", mp3::Frames(3));
+  app::TMainForm& form = Open();
+  form.Settings.WriteTag = app::rtBoth;
+  ASSERT_EQ(form.lvFileList->Model()->Count(), 5);
+  Select({3, 4});  // the list is sorted by name: "300 Big", "7 Small" come last
+  ASSERT_EQ(Cell(3, app::fcFileName), "300 Big.mp3");
+  const mp3::Bytes big = testutil::ReadFile(MusicFile("300 Big.mp3"));
+  Run<TGetTagsForm>("aGetTags", [&](TGetTagsForm& dialog) {
+    dialog.MaskBox->setEditText(QStringLiteral("%6 %2"));
+    dialog.btSave->click();
+  });
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith(QStringLiteral("1 of 2 files could not be written; 1 were written.")))
+      << Dialogs->Boxes[0].Text.toStdString();
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(QStringLiteral("300"))) << Dialogs->Boxes[0].Text.toStdString();
+  EXPECT_EQ(testutil::ReadFile(MusicFile("300 Big.mp3")), big);
+  tags::TID3v2Tag v2;
+  v2.SetFileName(MusicFile("7 Small.mp3"));
+  v2.Open();
+  EXPECT_EQ(Q(v2.TextFrames().Title()), "Small");
+}
+
 TEST_F(GetTagsFormTest, WithoutSelectionWarnsAndOpensNothing) {
   Open();
   Select({});

@@ -126,6 +126,8 @@ TEST_F(RenameFilesFormTest, UndoAfterAPartlyFailedRenamingTakesBackOnlyTheRename
   EXPECT_EQ(testutil::ReadFile(MusicFile("10. Beta.mp3")), blocker);
   EXPECT_EQ(RowPath(0), Q(MusicFile("a.mp3")));
   EXPECT_EQ(Cell(2, app::fcFileName), "c.mp3");
+  // The journal knows the renaming was taken back: nothing is left to undo there.
+  EXPECT_TRUE(app::TRenameJournal().LastRunId().isEmpty());
 }
 
 TEST_F(RenameFilesFormTest, UndoSaysWhichFilesCouldNotGetTheirNamesBack) {
