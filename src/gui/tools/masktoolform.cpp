@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "helppages.h"
@@ -53,17 +54,17 @@ TMaskToolForm::TMaskToolForm(QWidget* owner, TRegistryExt& store, QString sectio
   MaskBox->installEventFilter(this);
   lbMask = Named(new QLabel(maskLabel, this), "lbMask");
   lbMask->setBuddy(MaskBox);
-  btSaveMask = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), this), "btSaveMask");
+  // Icon buttons beside the mask, as small as their icons; their hints say what they do.
+  btSaveMask = Named(new QToolButton(this), "btSaveMask");
+  btSaveMask->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   btSaveMask->setToolTip(QStringLiteral("Save current mask"));
-  btDeleteMask =
-      Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogDiscardButton), QString(), this), "btDeleteMask");
+  btDeleteMask = Named(new QToolButton(this), "btDeleteMask");
+  btDeleteMask->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
   btDeleteMask->setToolTip(QStringLiteral("Delete current mask"));
   btClose = Named(new QPushButton(QStringLiteral("Close"), this), "btClose");
   btHelp = Named(new QPushButton(QStringLiteral("Help"), this), "btHelp");
   btClose->setAutoDefault(false);
   btHelp->setAutoDefault(false);
-  btSaveMask->setAutoDefault(false);
-  btDeleteMask->setAutoDefault(false);
   connect(MaskBox, &QComboBox::editTextChanged, this, [this] { Recompute(); });
   connect(btSaveMask, &QPushButton::clicked, this, &TMaskToolForm::SaveMask);
   connect(btDeleteMask, &QPushButton::clicked, this, &TMaskToolForm::DeleteMask);

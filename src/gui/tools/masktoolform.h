@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QTreeWidget;
 class TRegistryExt;
 
@@ -42,8 +43,8 @@ class TMaskToolForm : public QDialog {
 
   QComboBox* MaskBox;  // cbFileNameMask or cbRenameMask
   QLabel* lbMask;
-  QPushButton* btSaveMask;
-  QPushButton* btDeleteMask;
+  QToolButton* btSaveMask;
+  QToolButton* btDeleteMask;
   QTreeWidget* lvFileList;
   QPushButton* btClose;
   QPushButton* btHelp;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include "listviewext.h"
 #include "mainform.h"
