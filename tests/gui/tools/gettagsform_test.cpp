@@ -86,6 +86,11 @@ TEST_F(GetTagsFormTest, SavesTheValuesOfTheMaskIntoEveryFileAndMaySaveAgain) {
     // The row was read again after its file was written.
     EXPECT_EQ(Cell(row, app::fcTitle), e.Title);
   }
+  // The totals followed each file's new size.
+  int64_t size = 0;
+  for (const auto& e : expected) size += int64_t(std::filesystem::file_size(MusicFile(e.File)));
+  EXPECT_EQ(form.Totals().TotalSize, size);
+  EXPECT_EQ(form.Totals().SelectedSize, size);
   // An empty cell writes nothing: the album the mask has no place for stays.
   tags::TID3v2Tag kept;
   kept.SetFileName(MusicFile("02. Band B - Song Two.mp3"));
