@@ -615,6 +615,8 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageWriteFailed, "messages", "", ltMessage, 0, 0, "Write param failed on %s"},
     {lsMessages, kMessageRecentFolderGone, "messages", "", ltMessage, 0, 0,
      "The folder %s no longer exists. Remove it from the list of recent folders?"},
+    {lsMessages, kMessageCannotUndoRename, "messages", "", ltMessage, 0, 0,
+     "The file(s) can not get their old names back:%s%s"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -98,6 +98,7 @@ inline constexpr int kMessageThumb = 90511;
 inline constexpr int kMessageCodePage = 90520;
 inline constexpr int kMessageWriteFailed = 90521;
 inline constexpr int kMessageRecentFolderGone = 90530;
+inline constexpr int kMessageCannotUndoRename = 90540;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -286,6 +286,7 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
   CreatePlayer();
   ConnectActions();
   ConnectOperationActions();
+  ConnectToolActions();
   ConnectEditorActions();
   ConnectPlayer();
 

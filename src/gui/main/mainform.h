@@ -268,6 +268,11 @@ class TMainForm : public QMainWindow {
   // the window's language ("Write param failed on <file>"). False then.
   bool WriteStore(const std::function<void()>& write);
 
+  // ---- The file-name tools (mainform_tools.cpp): Get Tags and Rename Files.
+  void ConnectToolActions();
+  void GetTagsFromFileNames();
+  void RenameFilesFromTags();
+
   std::unique_ptr<TRegistryExt> Store_;
   TTagWork Work_;
   TFileTotals Totals_;

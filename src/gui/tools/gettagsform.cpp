@@ -1,0 +1,100 @@
+#include "gettagsform.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The preview's columns after the file name, in placeholder order (%1 ... %9).
+const char* const kValueColumns[kMaskFieldCount] = {"Artist", "Title",   "Album",    "Year", "Genre",
+                                                    "Track",  "Comment", "Composer", "Disk"};
+const int kValueWidths[kMaskFieldCount] = {120, 120, 120, 50, 100, 50, 120, 120, 50};
+
+QStringList WidthNames() {
+  QStringList names{QStringLiteral("ColumnFileNameWidth")};
+  for (const char* column : kValueColumns) names << QStringLiteral("Column%1Width").arg(QString::fromLatin1(column));
+  return names;
+}
+
+}  // namespace
+
+TGetTagsForm::TGetTagsForm(QWidget* owner, QStringList paths, QStringList captions, TRegistryExt& store,
+                           TLanguageFile language)
+    : TMaskToolForm(owner, store, QStringLiteral("GetTagsForm"), "cbFileNameMask", QStringLiteral("File name mask"),
+                    QStringLiteral("get_tags.html"), std::move(language)),
+      Paths_(std::move(paths)) {
+  setObjectName(QStringLiteral("GetTagsForm"));
+  setWindowTitle(QStringLiteral("Get tags from file names"));
+  setSizeGripEnabled(true);
+
+  PlaceholderButtons = MakePlaceholderButtons({1, 2, 3, 4, 5, 6, 7, 8, 9});
+  QStringList columns{QStringLiteral("File name")};
+  std::vector<int> widths{150};
+  for (int i = 0; i < kMaskFieldCount; ++i) {
+    columns << QString::fromLatin1(kValueColumns[i]);
+    widths.push_back(kValueWidths[i]);
+  }
+  MakeFileList(columns, widths);
+  btSave = new QPushButton(QStringLiteral("Save"), this);
+  btSave->setObjectName(QStringLiteral("btSave"));
+  btSave->setDefault(true);
+  connect(btSave, &QPushButton::clicked, this, &TGetTagsForm::Save);
+
+  auto* mask = new QHBoxLayout;
+  mask->addWidget(lbMask);
+  mask->addWidget(MaskBox, 1);
+  mask->addWidget(btSaveMask);
+  mask->addWidget(btDeleteMask);
+  auto* placeholders = new QGridLayout;
+  for (size_t i = 0; i < PlaceholderButtons.size(); ++i)
+    placeholders->addWidget(PlaceholderButtons[i], int(i / 5), int(i % 5));
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btHelp);
+  buttons->addStretch(1);
+  buttons->addWidget(btSave);
+  buttons->addWidget(btClose);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(mask);
+  layout->addLayout(placeholders);
+  layout->addWidget(lvFileList, 1);
+  layout->addLayout(buttons);
+
+  // One row per file, fixed for the dialog's life; the cells are empty until a mask
+  // gives them values.
+  Rows_ = TGetTagsTool::Plan(Paths_, {});
+  for (int i = 0; i < Paths_.size(); ++i) {
+    auto* item = new QTreeWidgetItem(lvFileList);
+    item->setText(0, captions.value(i));
+  }
+  ReadGeometry(600, 380);
+  ReadColumnWidths(WidthNames());
+  ReadMasks(QStringLiteral("FileNameMask"));
+  ApplyDialogLanguage(QStringLiteral("TGetTagsForm"));
+}
+
+void TGetTagsForm::Recompute() {
+  Rows_ = TGetTagsTool::Plan(Paths_, Mask());
+  for (int i = 0; i < lvFileList->topLevelItemCount() && size_t(i) < Rows_.size(); ++i) {
+    QTreeWidgetItem* item = lvFileList->topLevelItem(i);
+    for (int field = 0; field < kMaskFieldCount; ++field) item->setText(field + 1, Rows_[size_t(i)].Values[size_t(field)]);
+  }
+}
+
+void TGetTagsForm::Save() {
+  // Every press writes every row again, as the preview shows it now.
+  Recompute();
+  if (OnSave) OnSave(Rows_);
+  activateWindow();
+}
+
+void TGetTagsForm::Persist() { WriteMaskState(QStringLiteral("FileNameMask"), WidthNames()); }
+
+}  // namespace app

@@ -1,0 +1,233 @@
+#include "masktoolform.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "helppages.h"
+#include "languagewidget.h"
+#include "modaldialog.h"
+#include "registryext.h"
+
+namespace app {
+
+namespace {
+
+const char* const kPlaceholderNames[10] = {"btEnumerate", "btArtist", "btTitle",   "btAlbum",    "btYear",
+                                           "btGenre",     "btTrack",  "btComment", "btComposer", "btDisk"};
+const char* const kPlaceholderCaptions[10] = {"Enumerate (%0)", "Artist (%1)",  "Title (%2)",
+                                              "Album (%3)",     "Year (%4)",    "Genre (%5)",
+                                              "Track (%6)",     "Comment (%7)", "Composer (%8)",
+                                              "Disk (%9)"};
+
+template <class T>
+T* Named(T* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+}  // namespace
+
+TMaskToolForm::TMaskToolForm(QWidget* owner, TRegistryExt& store, QString section, const char* maskName,
+                             const QString& maskLabel, QString helpTopic, TLanguageFile language)
+    : QDialog(owner),
+      Store_(store),
+      Section_(std::move(section)),
+      Language_(std::move(language)),
+      HelpTopic_(std::move(helpTopic)) {
+  MaskBox = Named(new QComboBox(this), maskName);
+  MaskBox->setEditable(true);
+  // A mask joins the list only through Save mask, never by pressing Enter.
+  MaskBox->setInsertPolicy(QComboBox::NoInsert);
+  MaskBox->setMinimumContentsLength(24);
+  // The drop-down holds the focus for its edit field and hands its focus events on to
+  // it directly: the drop-down's are the ones to watch.
+  MaskBox->installEventFilter(this);
+  lbMask = Named(new QLabel(maskLabel, this), "lbMask");
+  lbMask->setBuddy(MaskBox);
+  // Icon buttons beside the mask, as small as their icons; their hints say what they do.
+  btSaveMask = Named(new QToolButton(this), "btSaveMask");
+  btSaveMask->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  btSaveMask->setToolTip(QStringLiteral("Save current mask"));
+  btDeleteMask = Named(new QToolButton(this), "btDeleteMask");
+  btDeleteMask->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+  btDeleteMask->setToolTip(QStringLiteral("Delete current mask"));
+  btClose = Named(new QPushButton(QStringLiteral("Close"), this), "btClose");
+  btHelp = Named(new QPushButton(QStringLiteral("Help"), this), "btHelp");
+  btClose->setAutoDefault(false);
+  btHelp->setAutoDefault(false);
+  connect(MaskBox, &QComboBox::editTextChanged, this, [this] { Recompute(); });
+  connect(btSaveMask, &QPushButton::clicked, this, &TMaskToolForm::SaveMask);
+  connect(btDeleteMask, &QPushButton::clicked, this, &TMaskToolForm::DeleteMask);
+  connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btHelp, &QPushButton::clicked, this, &TMaskToolForm::Help);
+}
+
+QLineEdit* TMaskToolForm::MaskEdit() const { return MaskBox->lineEdit(); }
+
+QString TMaskToolForm::Mask() const { return MaskBox->currentText(); }
+
+std::vector<QPushButton*> TMaskToolForm::MakePlaceholderButtons(const std::vector<int>& digits) {
+  std::vector<QPushButton*> buttons;
+  for (const int digit : digits) {
+    auto* button = Named(new QPushButton(QString::fromLatin1(kPlaceholderCaptions[digit]), this),
+                         kPlaceholderNames[digit]);
+    button->setProperty("tag", digit);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, digit] { InsertPlaceholder(digit); });
+    buttons.push_back(button);
+  }
+  return buttons;
+}
+
+void TMaskToolForm::MakeFileList(const QStringList& columns, const std::vector<int>& widths) {
+  lvFileList = Named(new QTreeWidget(this), "lvFileList");
+  lvFileList->setColumnCount(int(columns.size()));
+  lvFileList->setHeaderLabels(columns);
+  lvFileList->setRootIsDecorated(false);
+  lvFileList->setUniformRowHeights(true);
+  lvFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lvFileList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lvFileList->header()->setStretchLastSection(false);
+  lvFileList->header()->setSectionsMovable(false);
+  for (size_t i = 0; i < widths.size(); ++i) lvFileList->header()->resizeSection(int(i), widths[i]);
+}
+
+void TMaskToolForm::ReadGeometry(int width, int height) {
+  Store_.OpenKey(Section_);
+  const auto has = [this](const char* name) { return Store_.ValueExists(QString::fromLatin1(name)); };
+  const bool maximized = Store_.ReadBool(QStringLiteral("WindowMaximized"), false);
+  QSize size(width, height);
+  if (has("WindowWidth") && has("WindowHeight"))
+    size = QSize(Store_.ReadInteger(QStringLiteral("WindowWidth")), Store_.ReadInteger(QStringLiteral("WindowHeight")))
+               .expandedTo(minimumSizeHint())
+               .expandedTo(QSize(200, 150));
+  resize(size);
+  if (has("WindowPosX") && has("WindowPosY")) {
+    move(Store_.ReadInteger(QStringLiteral("WindowPosX")), Store_.ReadInteger(QStringLiteral("WindowPosY")));
+  } else if (const QScreen* screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())) {
+    QRect frame(QPoint(), size);
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  if (maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMaskToolForm::ReadMasks(const QString& name) {
+  Store_.OpenKey(Section_);
+  if (!Store_.ValueExists(name)) return;
+  const QStringList masks = Store_.ReadStringList(name);
+  MaskBox->addItems(masks);
+  if (!masks.isEmpty()) MaskBox->setCurrentIndex(0);
+  // The list may hold only an empty mask: the preview starts from it all the same.
+  Recompute();
+}
+
+void TMaskToolForm::ReadColumnWidths(const QStringList& names) {
+  Store_.OpenKey(Section_);
+  for (int i = 0; i < names.size() && i < lvFileList->columnCount(); ++i)
+    if (Store_.ValueExists(names[i]))
+      lvFileList->header()->resizeSection(i, std::max(0, Store_.ReadInteger(names[i])));
+}
+
+void TMaskToolForm::WriteMaskState(const QString& masksName, const QStringList& widthNames) {
+  // The mask shown is the last one used: it goes to the top, to be shown next time.
+  QStringList masks;
+  for (int i = 0; i < MaskBox->count(); ++i) masks << MaskBox->itemText(i);
+  const qsizetype shown = masks.indexOf(Mask());
+  if (shown > 0) masks.move(shown, 0);
+  Store_.OpenKey(Section_);
+  Store_.WriteStringList(masksName, masks);
+  for (int i = 0; i < widthNames.size() && i < lvFileList->columnCount(); ++i)
+    Store_.WriteInteger(widthNames[i], lvFileList->header()->sectionSize(i));
+  const bool maximized = isMaximized();
+  const QRect bounds = maximized ? normalGeometry() : QRect(pos(), size());
+  Store_.WriteBool(QStringLiteral("WindowMaximized"), maximized);
+  Store_.WriteInteger(QStringLiteral("WindowPosX"), bounds.x());
+  Store_.WriteInteger(QStringLiteral("WindowPosY"), bounds.y());
+  Store_.WriteInteger(QStringLiteral("WindowHeight"), bounds.height());
+  Store_.WriteInteger(QStringLiteral("WindowWidth"), bounds.width());
+}
+
+void TMaskToolForm::ApplyDialogLanguage(const QString& windowClass) {
+  ApplyLanguage(this, windowClass, Language_);
+  // The two icon buttons say what they do in their hints; the list is the dialog's.
+  btSaveMask->setAccessibleName(btSaveMask->toolTip());
+  btDeleteMask->setAccessibleName(btDeleteMask->toolTip());
+  lvFileList->setAccessibleName(windowTitle());
+}
+
+void TMaskToolForm::done(int result) {
+  // Close, the window's close box and Escape all end here: the values are kept once.
+  if (!Persisted_) {
+    Persisted_ = true;
+    Persist();
+  }
+  QDialog::done(result);
+}
+
+bool TMaskToolForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == MaskBox) {
+    QLineEdit* edit = MaskBox->lineEdit();
+    if (event->type() == QEvent::FocusOut) {
+      // Seen before the field takes its selection away: a placeholder button pressed
+      // next still replaces what was selected.
+      MaskLeft_ = true;
+      LeftCursor_ = edit->cursorPosition();
+      LeftSelectionStart_ = edit->selectionStart();
+      LeftSelectionLength_ = int(edit->selectedText().size());
+    } else if (event->type() == QEvent::FocusIn) {
+      MaskLeft_ = false;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TMaskToolForm::InsertPlaceholder(int digit) {
+  QLineEdit* edit = MaskBox->lineEdit();
+  if (MaskLeft_ && !MaskBox->hasFocus()) {
+    const int length = int(edit->text().size());
+    if (LeftSelectionStart_ >= 0 && LeftSelectionLength_ > 0 && LeftSelectionStart_ + LeftSelectionLength_ <= length)
+      edit->setSelection(LeftSelectionStart_, LeftSelectionLength_);
+    else
+      edit->setCursorPosition(std::min(LeftCursor_, length));
+  }
+  // insert() replaces the selection and leaves the caret after the code; the changed
+  // text recomputes the preview.
+  edit->insert(u'%' + QString::number(digit));
+  MaskLeft_ = false;
+  MaskBox->setFocus();
+}
+
+void TMaskToolForm::SaveMask() {
+  const QString mask = Mask();
+  if (mask.isEmpty()) return;
+  if (MaskBox->findText(mask, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return;
+  MaskBox->addItem(mask);
+  MaskBox->setCurrentIndex(MaskBox->count() - 1);
+}
+
+void TMaskToolForm::DeleteMask() {
+  // The mask shown is the selected one when the list holds it; a mask being typed that
+  // the list lacks deletes nothing.
+  const int index = MaskBox->findText(Mask(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index < 0) return;
+  const QString typed = Mask();
+  MaskBox->removeItem(index);
+  // The mask stays in the field: only the list forgets it.
+  MaskBox->setEditText(typed);
+}
+
+void TMaskToolForm::Help() { Dialogs().OpenUrl(HelpTopicUrl(HelpTopic_)); }
+
+}  // namespace app

@@ -1,0 +1,100 @@
+#pragma once
+// What the two file-name dialogs (tags from names, names from tags) share: the mask
+// drop-down with its saved masks, the buttons that save and delete a mask, the buttons
+// that put a placeholder at the caret, the preview list, Help and Close, and the
+// geometry and list widths they keep in the store between openings. Each dialog builds
+// its own layout from these parts and computes its own preview.
+
+#include <vector>
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include "langfile.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class TRegistryExt;
+
+namespace app {
+
+class TMaskToolForm : public QDialog {
+  Q_OBJECT
+ public:
+  // The mask drop-down's edit field.
+  QLineEdit* MaskEdit() const;
+  // The mask as typed.
+  QString Mask() const;
+
+  // Puts "%<digit>" at the caret of the mask, over the selection when there is one,
+  // and leaves the caret after it.
+  void InsertPlaceholder(int digit);
+  // The mask typed, added at the end of the list unless it is empty or already there.
+  void SaveMask();
+  // The mask shown taken out of the list (the field keeps it).
+  void DeleteMask();
+  // The dialog's help page.
+  void Help();
+
+  QComboBox* MaskBox;  // cbFileNameMask or cbRenameMask
+  QLabel* lbMask;
+  QToolButton* btSaveMask;
+  QToolButton* btDeleteMask;
+  QTreeWidget* lvFileList;
+  QPushButton* btClose;
+  QPushButton* btHelp;
+
+ protected:
+  // `section` is the dialog's group in `store`; `maskName` the object name of the mask
+  // drop-down, `maskLabel` its label's text; `helpTopic` the page Help opens.
+  TMaskToolForm(QWidget* owner, TRegistryExt& store, QString section, const char* maskName, const QString& maskLabel,
+                QString helpTopic, TLanguageFile language);
+
+  // The placeholder buttons for `digits` (each "%" and its digit), as the design names
+  // them; pressing one puts its code at the caret.
+  std::vector<QPushButton*> MakePlaceholderButtons(const std::vector<int>& digits);
+  // The preview list with its columns and their widths.
+  void MakeFileList(const QStringList& columns, const std::vector<int>& widths);
+  // The stored geometry; before anything is stored `width` by `height`, centred on the
+  // desktop.
+  void ReadGeometry(int width, int height);
+  // The saved masks of value `name`; the first becomes the mask shown.
+  void ReadMasks(const QString& name);
+  // The column widths of the preview, by value name in column order.
+  void ReadColumnWidths(const QStringList& names);
+  // Every persisted value of the base: the masks (the one shown first when it is in the
+  // list), the widths, the geometry.
+  void WriteMaskState(const QString& masksName, const QStringList& widthNames);
+
+  // Applies the dialog's language, then names what a label cannot.
+  void ApplyDialogLanguage(const QString& windowClass);
+
+  // The preview from the mask and the options as they are now.
+  virtual void Recompute() = 0;
+  // Called once, when the dialog closes in any way: the dialog's values go to the store.
+  virtual void Persist() = 0;
+
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  TRegistryExt& Store_;
+  QString Section_;
+  TLanguageFile Language_;
+
+ private:
+  QString HelpTopic_;
+  bool Persisted_ = false;
+  // Where the caret and the selection of the mask were when it lost the focus to a
+  // button: the edit field forgets its selection then.
+  bool MaskLeft_ = false;
+  int LeftCursor_ = 0;
+  int LeftSelectionStart_ = -1;
+  int LeftSelectionLength_ = 0;
+};
+
+}  // namespace app
