@@ -2,6 +2,8 @@
 // sees it on first start, with one row selected and its tags in the editor.
 // Usage: sonivex-screenshot FOLDER OUTPUT.png   (run under a display, e.g. xvfb-run)
 // SONIVEX_PLAY=1 plays while the picture is taken (needs a sound server).
+// SONIVEX_DIALOG=aGetTags selects every row and takes the dialog that action opens
+// instead, with SONIVEX_MASK typed into its mask.
 
 #include <cstdio>
 
@@ -12,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
 
 #include "application.h"
 #include "listviewext.h"
@@ -54,6 +58,20 @@ int main(int argc, char** argv) {
         if (QWidget* page = tabs->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly)) tabs->setCurrentWidget(page);
         else if (int i = tabs->indexOf(tabs->findChild<QWidget*>(name)); i >= 0) tabs->setCurrentIndex(i);
     QApplication::processEvents();
+    if (const QString action = qEnvironmentVariable("SONIVEX_DIALOG"); !action.isEmpty()) {
+      for (int row = 0; row < form.lvFileList->Model()->Count(); ++row) form.lvFileList->SetSelected(row, true);
+      form.ExecDialog = [&](QDialog& dialog) {
+        dialog.show();
+        if (auto* mask = dialog.findChild<QComboBox*>(); mask && mask->isEditable())
+          mask->setEditText(qEnvironmentVariable("SONIVEX_MASK"));
+        QTest::qWait(300);
+        status = dialog.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+        return int(QDialog::Rejected);
+      };
+      if (QAction* a = form.Action(action.toLatin1().constData())) a->trigger();
+      QApplication::quit();
+      return;
+    }
     status = form.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     QApplication::quit();
   });
