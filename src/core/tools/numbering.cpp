@@ -34,6 +34,15 @@ QString ID3v1TrackProblem(int64_t number, bool written) {
   return QStringLiteral("Track %1 was not written: %2, and the file was left as it was.").arg(number).arg(limit);
 }
 
+QString PlannedID3v1TrackProblem(int64_t number, bool toID3v2) {
+  const QString limit = QStringLiteral("ID3v1 holds track numbers up to %1").arg(kID3v1TrackMaximum);
+  if (toID3v2)
+    return QStringLiteral("Track %1 would go to the ID3v2 tag only: %2, so the ID3v1 track would stay as it is.")
+        .arg(number)
+        .arg(limit);
+  return QStringLiteral("Track %1 cannot be written: %2, and the file would stay as it is.").arg(number).arg(limit);
+}
+
 std::vector<TNumberingRow> TNumberingTool::Plan(const QStringList& paths, const TNumberingOptions& options,
                                                 int writeTag) {
   if (const QString problem = NumberingOptionsProblem(options); !problem.isEmpty())
@@ -44,7 +53,7 @@ std::vector<TNumberingRow> TNumberingTool::Plan(const QStringList& paths, const 
   int64_t number = options.Start;
   for (const QString& path : paths) {
     TNumberingRow row{path, number, TrackText(options, number), {}};
-    if (toID3v1 && number > kID3v1TrackMaximum) row.Problem = ID3v1TrackProblem(number, writeTag == rtBoth);
+    if (toID3v1 && number > kID3v1TrackMaximum) row.Problem = PlannedID3v1TrackProblem(number, writeTag == rtBoth);
     rows.push_back(std::move(row));
     ++number;
   }

@@ -77,5 +77,7 @@ class TNumberingTool {
 // The message of a file whose number ID3v1 cannot hold; `written` tells whether the
 // ID3v2 tag got it.
 QString ID3v1TrackProblem(int64_t number, bool written);
+// The same told ahead, for the plan: `toID3v2` whether the ID3v2 tag would get it.
+QString PlannedID3v1TrackProblem(int64_t number, bool toID3v2);
 
 }  // namespace app
