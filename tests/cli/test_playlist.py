@@ -75,12 +75,12 @@ class PlaylistTest(unittest.TestCase):
         with open(path, "rb") as f:
             return f.read()
 
-    def songs(self):
+    def songs(self, frames=(200, 100, 60, 80)):
         return [
-            self.write("music/Кино/Группа крови.mp3", v2(artist="Кино", title="Группа крови") + base.audio(200)),
-            self.write("music/日本/曲 一.mp3", v2(title="夜\r\n#EXTINF:1,injected\tline") + base.audio(100)),
-            self.write("music/top.mp3", base.audio(60)),
-            self.write("elsewhere/far.mp3", v2(artist="Far") + base.audio(80)),
+            self.write("music/Кино/Группа крови.mp3", v2(artist="Кино", title="Группа крови") + base.audio(frames[0])),
+            self.write("music/日本/曲 一.mp3", v2(title="夜\r\n#EXTINF:1,injected\tline") + base.audio(frames[1])),
+            self.write("music/top.mp3", base.audio(frames[2])),
+            self.write("elsewhere/far.mp3", v2(artist="Far") + base.audio(frames[3])),
         ]
 
     def test_every_format_lists_every_file_so_that_it_resolves(self):
@@ -115,7 +115,8 @@ class PlaylistTest(unittest.TestCase):
 
     @unittest.skipUnless(shutil.which("ffprobe"), "ffprobe is not installed")
     def test_ffmpeg_reads_every_entry_of_an_m3u8(self):
-        songs = self.songs()
+        # Songs of one second: the reader waits about the longest entry for more.
+        songs = self.songs(frames=(40, 40, 40, 40))
         out = os.path.join(self.root, "music", "lists", "all.m3u8")
         os.makedirs(os.path.dirname(out))
         rc, _, _ = run("playlist", *songs, "--format", "m3u8", "--extended", "--relative", "-o", out)
@@ -128,7 +129,7 @@ class PlaylistTest(unittest.TestCase):
         body = os.path.join(os.path.dirname(out), "body.m3u8")
         with open(body, "wb") as f:
             f.write(data[len(BOM):])
-        p = subprocess.run(["ffmpeg", "-nostdin", "-v", "verbose", "-f", "hls", "-live_start_index", "0", "-i", body, "-f", "null", "-"],
+        p = subprocess.run(["ffmpeg", "-nostdin", "-v", "verbose", "-f", "hls", "-live_start_index", "0", "-max_reload", "1", "-i", body, "-f", "null", "-"],
                            capture_output=True, timeout=60)
         opened = [line for line in p.stderr.decode("utf-8", "replace").splitlines() if "Opening '" in line]
         self.assertEqual(len(opened), 4, p.stderr[-2000:])
