@@ -131,6 +131,25 @@ class NumberTest(unittest.TestCase):
         self.assertEqual(rc, 0)
         self.assertEqual([line["track"] for line in lines], ["02/02", "03/02", "04/02"])
 
+    def test_the_tag_keeps_its_version_and_the_file_its_date_when_asked(self):
+        body = b"".join(base.frame24(fid, b"\x03" + text.encode("utf-8"))
+                        for fid, text in ((b"TIT2", "Ünïcode"), (b"TRCK", "1"), (b"TDRC", "2004-05-31")))
+        path = self.write("v24.mp3", base.tag(4, body, padding=30) + AUDIO)
+        os.utime(path, ns=(1_000_000_000_123_456_789, 1_000_000_000_123_456_789))
+        rc, [line], _ = run("number", path, "--start", "5", "--total", "7", "--keep-date")
+        self.assertEqual(rc, 0, line)
+        self.assertEqual(self.read(path)[3], 4)  # still ID3v2.4
+        self.assertEqual(os.stat(path).st_mtime_ns, 1_000_000_000_123_456_789)
+        if mutagen is not None:
+            tags = mutagen.id3.ID3(path)
+            self.assertEqual((tags.version, tags["TRCK"].text, tags["TIT2"].text), ((2, 4, 0), ["05/07"], ["Ünïcode"]))
+            self.assertEqual(str(tags["TDRC"].text[0]), "2004-05-31")
+        # An ID3v2.3 tag is unsynchronised as a whole when asked.
+        path = self.song("v23.mp3")
+        rc, _, _ = run("number", path, "--unsync")
+        self.assertEqual(rc, 0)
+        self.assertEqual(self.read(path)[5] & 0x80, 0x80)
+
     def test_usage_errors_and_a_missing_file(self):
         good = self.write("a.mp3", AUDIO)
         for args in ([], [good, "--total", "0"], [good, "--total", "-1"], [good, "--start", "0"],
