@@ -1,6 +1,6 @@
 """End-to-end tests of `sonivex-cli playlist`: entries from the files' tags and durations,
 locations relative to the playlist, every format read back by a small reader of its own
-(and M3U8 by FFmpeg's HLS reader where installed), and a failed replace."""
+(and M3U8 by ffprobe, FFmpeg's HLS reader, where installed), and a failed replace."""
 import json
 import os
 import resource
@@ -114,7 +114,7 @@ class PlaylistTest(unittest.TestCase):
         self.assertEqual(self.read(out).decode("utf-8"), "Кино/Группа крови.mp3\r\n日本/曲 一.mp3\r\ntop.mp3\r\n")
 
     @unittest.skipUnless(shutil.which("ffprobe"), "ffprobe is not installed")
-    def test_ffmpeg_reads_every_entry_of_an_m3u8(self):
+    def test_ffprobe_reads_every_entry_of_an_m3u8(self):
         # Songs of one second: the reader waits about the longest entry for more.
         songs = self.songs(frames=(40, 40, 40, 40))
         out = os.path.join(self.root, "music", "lists", "all.m3u8")
@@ -129,8 +129,9 @@ class PlaylistTest(unittest.TestCase):
         body = os.path.join(os.path.dirname(out), "body.m3u8")
         with open(body, "wb") as f:
             f.write(data[len(BOM):])
-        p = subprocess.run(["ffmpeg", "-nostdin", "-v", "verbose", "-f", "hls", "-live_start_index", "0", "-max_reload", "1", "-i", body, "-f", "null", "-"],
-                           capture_output=True, timeout=60)
+        # Every packet is shown, so every entry is opened.
+        p = subprocess.run(["ffprobe", "-v", "verbose", "-f", "hls", "-live_start_index", "0", "-max_reload", "1",
+                            "-show_entries", "packet=pts_time", "-of", "csv", body], capture_output=True, timeout=60)
         opened = [line for line in p.stderr.decode("utf-8", "replace").splitlines() if "Opening '" in line]
         self.assertEqual(len(opened), 4, p.stderr[-2000:])
         for song, line in zip(songs, opened):
