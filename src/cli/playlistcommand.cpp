@@ -62,6 +62,9 @@ int RunPlaylist(const TPlaylistRequest& request) {
   const int filesStatus = RunPerFile(request.Files, [&](const std::string& path, TJsonWriter& json,
                                                          std::vector<std::string>& warnings) -> std::string {
     if (std::string error = CheckFile(path); !error.empty()) return error;
+    // The playlist is UTF-8: a name of other bytes would be written as another name.
+    if (QFile::encodeName(FromPath(path)).toStdString() != path)
+      return "The file name is not UTF-8, and a playlist could not name the file";
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return "File not found";
     // The row of the main list: the found file's record, read as a folder load reads it.

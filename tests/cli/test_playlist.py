@@ -180,6 +180,19 @@ class PlaylistTest(unittest.TestCase):
         files, _, _ = read_playlist(out)
         self.assertEqual(files, [songs[2]])
 
+    def test_a_name_that_is_not_utf8_is_left_out_and_reported(self):
+        song = self.write("a.mp3", base.AUDIO)
+        odd = os.path.join(self.root.encode(), b"caf\xe9.mp3")
+        with open(odd, "wb") as f:
+            f.write(base.AUDIO)
+        out = os.path.join(self.root, "x.m3u")
+        p = subprocess.run([CLI, "playlist", song, odd, "--format", "m3u", "--relative", "-o", out], capture_output=True)
+        self.assertEqual(p.returncode, 1)
+        lines = [json.loads(line) for line in p.stdout.decode("utf-8").splitlines()]
+        self.assertIn("not UTF-8", lines[1]["error"])
+        self.assertEqual(lines[2]["entries"], 1)
+        self.assertEqual(self.read(out), b"a.mp3\r\n")
+
     def test_usage_errors(self):
         song = self.write("a.mp3", base.AUDIO)
         out = os.path.join(self.root, "a.m3u")
