@@ -74,7 +74,9 @@ QString ProposedPlaylistName(const QString& mask, const QString& artist, const Q
 QString EntryLocation(const QString& path, const QString& folder, bool relative) {
   const QString full = QFileInfo(path).absoluteFilePath();
   if (!relative) return full;
-  return QDir(QDir(folder).absolutePath()).relativeFilePath(full);
+  const QString location = QDir(QDir(folder).absolutePath()).relativeFilePath(full);
+  // A line starting with "#" is a directive or a comment to every reader.
+  return location.startsWith(u'#') ? QStringLiteral("./") + location : location;
 }
 
 QString EntryProblem(const TPlaylistEntry& entry) {

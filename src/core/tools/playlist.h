@@ -46,8 +46,8 @@ int64_t EntryLength(const TPlaylistEntry& entry);
 QString ProposedPlaylistName(const QString& mask, const QString& artist, const QString& album, const QString& year);
 
 // Where an entry is found from the playlist: with `relative`, its path relative to
-// `folder` (the bare name beside the playlist, "sub/x.mp3", "../x.mp3"), else the full
-// path.
+// `folder` (the bare name beside the playlist, "sub/x.mp3", "../x.mp3"; "./#x.mp3" for a
+// name that would read as a directive), else the full path.
 QString EntryLocation(const QString& path, const QString& folder, bool relative);
 
 // Why an entry cannot go into a playlist (a path with a line break would be two lines);

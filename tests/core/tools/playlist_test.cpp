@@ -99,10 +99,13 @@ TEST(PlaylistLocation, RelativeToThePlaylistsFolder) {
       {"/m/x.mp3", "../x.mp3"},
       {"/m/other/x.mp3", "../other/x.mp3"},
       {"/elsewhere/Музыка/曲.mp3", "../../elsewhere/Музыка/曲.mp3"},
+      // Not taken for a directive.
+      {"/m/lists/#1 hit.mp3", "./#1 hit.mp3"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(app::EntryLocation(QString::fromUtf8(c.Path), "/m/lists", true), QString::fromUtf8(c.Relative));
-    EXPECT_EQ(app::EntryLocation(QString::fromUtf8(c.Path), "/m/lists", false), QString::fromUtf8(c.Path));
+    EXPECT_EQ(app::EntryLocation(QString::fromUtf8(c.Path), "/m/lists", false), QString::fromUtf8(c.Path))
+        << c.Path;
   }
 }
 
