@@ -13,6 +13,8 @@
 #include "commandline.h"
 #include "copytagcommand.h"
 #include "infocommand.h"
+#include "numbercommand.h"
+#include "playlistcommand.h"
 #include "scancommand.h"
 #include "setcommand.h"
 #include "synccommand.h"
@@ -204,6 +206,11 @@ const TCommand kCommands[] = {
     {"sync", "FILE... --direction v1-to-v2|v2-to-v1",
      "Copy Album, Artist, Genre, Title, Track and Year from one tag to the other.", kSyncDescription,
      kSyncOptions, cli::ParseAndRun<cli::TSyncRequest, cli::ParseSyncArguments, cli::RunSync>},
+    {"number", "FILE...", "Give files consecutive track numbers, nothing else changed.", cli::kNumberDescription,
+     cli::kNumberOptions, cli::ParseAndRun<cli::TNumberRequest, cli::ParseNumberArguments, cli::RunNumber>},
+    {"playlist", "FILE... --format m3u|m3u8|pls -o OUT", "Write a playlist of files (M3U, M3U8 or PLS).",
+     cli::kPlaylistDescription, cli::kPlaylistOptions,
+     cli::ParseAndRun<cli::TPlaylistRequest, cli::ParsePlaylistArguments, cli::RunPlaylist>},
 };
 
 std::string Overview() {

@@ -1,0 +1,122 @@
+#include "numbercommand.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <QFile>
+
+#include "id3v2tag.h"
+#include "jsonwriter.h"
+#include "writeoptions.h"
+
+namespace cli {
+
+namespace {
+
+// A whole number from 1 to 2147483647, digits only.
+bool ParseCount(const std::string& text, int64_t& value) {
+  if (text.empty() || text.size() > 10) return false;
+  int64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > app::kNumberingMaximum) return false;
+  value = n;
+  return true;
+}
+
+QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+}  // namespace
+
+std::string ParseNumberArguments(const TArguments& arguments, TNumberRequest& request) {
+  for (const TArgument& a : arguments) {
+    const std::string& value = a.Value;
+    if (a.Option == nullptr) {
+      request.Files.push_back(value);
+    } else if (a.Is("--start")) {
+      if (!ParseCount(value, request.Options.Start)) return "--start needs a whole number from 1 to 2147483647";
+    } else if (a.Is("--total")) {
+      if (!ParseCount(value, request.Options.Total)) return "--total needs a whole number from 1 to 2147483647";
+      request.TotalGiven = true;
+      request.Options.AddTotal = true;
+    } else if (a.Is("--no-total")) {
+      request.Options.AddTotal = false;
+    } else if (a.Is("--leading-zero")) {
+      request.Options.LeadingZero = true;
+    } else if (a.Is("--no-leading-zero")) {
+      request.Options.LeadingZero = false;
+    } else if (a.Is("--dry-run")) {
+      request.DryRun = true;
+    } else if (a.Is("--write-tag")) {
+      if (value.size() != 1 || value[0] < '0' || value[0] > '2') return "--write-tag needs 0, 1 or 2";
+      request.WriteTag = value[0] - '0';
+    } else if (a.Is("--unsync")) {
+      request.Unsynchronise = true;
+    } else if (a.Is("--keep-date")) {
+      request.KeepDate = true;
+    }
+  }
+  if (request.Files.empty()) return "number needs at least one FILE";
+  // The default total is the number of files; a padding wider than the maximum cannot be.
+  if (!request.TotalGiven) request.Options.Total = std::min<int64_t>(int64_t(request.Files.size()), app::kNumberingMaximum);
+  return {};
+}
+
+int RunNumber(const TNumberRequest& request) {
+  QStringList paths;
+  for (const std::string& file : request.Files) paths << FromPath(file);
+  const std::vector<app::TNumberingRow> rows = app::TNumberingTool::Plan(paths, request.Options, request.WriteTag);
+
+  app::TTagWriter writer;
+  writer.ID3v1Tag.SetEditLyrics(false);
+  app::TSaveSettings& settings = writer.Settings;
+  settings.WriteTag = request.WriteTag;
+  settings.UnsynchroniseID3 = request.Unsynchronise;
+  settings.ModifyFileDate = request.KeepDate;
+  settings.RefuseLossyID3v1 = true;
+  // The tag is saved in the version it was read in, so its other frames stay as they are.
+  writer.AfterOpen = [&writer, &request] {
+    if (request.WriteTag == app::rtID3v1) return;
+    tags::TID3v2Tag& tag = writer.ID3v2Tag;
+    const std::string refused = ApplyWriteOptions({}, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
+    if (!refused.empty()) throw std::runtime_error(refused);
+  };
+  app::TNumberingTool tool(writer);
+
+  size_t index = 0;
+  return RunPerFile(request.Files, [&](const std::string& path, TJsonWriter& json, std::vector<std::string>&) {
+    const app::TNumberingRow& row = rows[index++];
+    json.Key("track").Value(row.Text.toStdString());
+    json.Key("number").Value(row.Number);
+    std::string error = CheckFile(path);
+    // Whether the file was reached: a refusal of the ID3v1 track alone still names the
+    // tags the number went (or would go) to.
+    bool reached = error.empty();
+    if (reached && request.DryRun) {
+      // What the run would do, the file not even opened.
+      error = row.Problem.toStdString();
+    } else if (reached) {
+      try {
+        tool.WriteRow(row);
+      } catch (const app::EBatchStepFailed& e) {
+        error = e.Message().toStdString();
+      } catch (const std::exception& e) {
+        error = e.what();
+        reached = false;
+      }
+    }
+    if (reached) {
+      json.Key("tags").BeginArray();
+      if (request.WriteTag != app::rtID3v1) json.Value("v2");
+      if (request.WriteTag != app::rtID3v2 && row.Number <= app::kID3v1TrackMaximum) json.Value("v1");
+      json.EndArray();
+    }
+    if (request.DryRun) json.Key("dry_run").Value(true);
+    json.Key("ok").Value(error.empty());
+    return error;
+  });
+}
+
+}  // namespace cli

@@ -1,0 +1,105 @@
+#include "numbering.h"
+
+#include <stdexcept>
+
+#include <QScopeGuard>
+
+namespace app {
+
+QString NumberingOptionsProblem(const TNumberingOptions& options) {
+  if (options.Start < 1 || options.Start > kNumberingMaximum)
+    return QStringLiteral("The first track number must be from 1 to %1.").arg(kNumberingMaximum);
+  if (options.Total < 1 || options.Total > kNumberingMaximum)
+    return QStringLiteral("The total count of tracks must be from 1 to %1.").arg(kNumberingMaximum);
+  return {};
+}
+
+QString TrackText(const TNumberingOptions& options, int64_t number) {
+  QString text = QString::number(number);
+  QString total = QString::number(options.Total);
+  if (options.LeadingZero) {
+    if (options.Total < 10) total.prepend(u'0');
+    if (text.size() < total.size()) text.prepend(QString(total.size() - text.size(), u'0'));
+  }
+  if (options.AddTotal) text += u'/' + total;
+  return text;
+}
+
+QString ID3v1TrackProblem(int64_t number, bool written) {
+  const QString limit = QStringLiteral("ID3v1 holds track numbers up to %1").arg(kID3v1TrackMaximum);
+  if (written)
+    return QStringLiteral("Track %1 was written to the ID3v2 tag only: %2, so the ID3v1 track was left as it was.")
+        .arg(number)
+        .arg(limit);
+  return QStringLiteral("Track %1 was not written: %2, and the file was left as it was.").arg(number).arg(limit);
+}
+
+QString PlannedID3v1TrackProblem(int64_t number, bool toID3v2) {
+  const QString limit = QStringLiteral("ID3v1 holds track numbers up to %1").arg(kID3v1TrackMaximum);
+  if (toID3v2)
+    return QStringLiteral("Track %1 would go to the ID3v2 tag only: %2, so the ID3v1 track would stay as it is.")
+        .arg(number)
+        .arg(limit);
+  return QStringLiteral("Track %1 cannot be written: %2, and the file would stay as it is.").arg(number).arg(limit);
+}
+
+std::vector<TNumberingRow> TNumberingTool::Plan(const QStringList& paths, const TNumberingOptions& options,
+                                                int writeTag) {
+  if (const QString problem = NumberingOptionsProblem(options); !problem.isEmpty())
+    throw std::invalid_argument(problem.toStdString());
+  const bool toID3v1 = writeTag == rtID3v1 || writeTag == rtBoth;
+  std::vector<TNumberingRow> rows;
+  rows.reserve(size_t(paths.size()));
+  int64_t number = options.Start;
+  for (const QString& path : paths) {
+    TNumberingRow row{path, number, TrackText(options, number), {}};
+    if (toID3v1 && number > kID3v1TrackMaximum) row.Problem = PlannedID3v1TrackProblem(number, writeTag == rtBoth);
+    rows.push_back(std::move(row));
+    ++number;
+  }
+  return rows;
+}
+
+void TNumberingTool::WriteRow(const TNumberingRow& row) {
+  const int configured = Writer_.Settings.WriteTag;
+  const bool fitsID3v1 = row.Number >= 0 && row.Number <= kID3v1TrackMaximum;
+  int writeTag = configured;
+  if (!fitsID3v1 && configured == rtID3v1) throw EBatchStepFailed(ID3v1TrackProblem(row.Number, false));
+  if (!fitsID3v1 && configured == rtBoth) writeTag = rtID3v2;
+  const bool writeV1 = writeTag == rtID3v1 || writeTag == rtBoth;
+
+  // Only the track changes: the case step would rewrite every other text.
+  const auto restoreSettings = qScopeGuard(
+      [this, configured, caseLetters = Writer_.Settings.CaseLetters] {
+        Writer_.Settings.WriteTag = configured;
+        Writer_.Settings.CaseLetters = caseLetters;
+      });
+  Writer_.Settings.WriteTag = writeTag;
+  Writer_.Settings.CaseLetters = 0;
+
+  // ID3v2 gets the whole text as its track ("03/12" in one value, no total of the file's
+  // kept beside it); ID3v1 gets the number alone, set on the open tag: its field is left
+  // unchecked, so the padded or total-carrying text is never parsed as an ID3v1 track.
+  TEditorValues values;
+  values.Track = row.Text;
+  TEditorChecks checks{};
+  checks[efTrack] = true;
+  const TEditorChecks none{};
+  std::function<void()> afterOpen = Writer_.AfterOpen;
+  const auto restoreHook = qScopeGuard([this, afterOpen] { Writer_.AfterOpen = afterOpen; });
+  Writer_.AfterOpen = [&] {
+    if (afterOpen) afterOpen();
+    if (writeV1) Writer_.ID3v1Tag.SetTrack(uint8_t(row.Number));
+  };
+  Writer_.Save(row.Path, values, &checks, &none);
+  if (!fitsID3v1 && configured == rtBoth) throw EBatchStepFailed(ID3v1TrackProblem(row.Number, true));
+}
+
+TBatchResult TNumberingTool::Perform(const std::vector<TNumberingRow>& rows, TBatchRunner& runner) {
+  std::vector<TBatchItem> items;
+  items.reserve(rows.size());
+  for (const TNumberingRow& row : rows) items.push_back({row.Path, int(items.size())});
+  return runner.Run(items, [&](const TBatchItem& item) { WriteRow(rows[size_t(item.Id)]); });
+}
+
+}  // namespace app
