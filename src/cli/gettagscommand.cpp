@@ -1,0 +1,197 @@
+#include "gettagscommand.h"
+
+#include <array>
+#include <stdexcept>
+
+#include <QFile>
+
+#include "batchrunner.h"
+#include "gettags.h"
+#include "id3v1tag.h"
+#include "id3v2tag.h"
+#include "jsonwriter.h"
+#include "mainsettings.h"
+#include "tagmask.h"
+#include "tagsave.h"
+
+namespace cli {
+
+namespace {
+
+// The nine mask fields by their names in the lines (the preview's column captions) and
+// the file list's column that shows each: the old value is the cell of that column.
+struct TMaskFieldColumn {
+  app::TMaskField Field;
+  const char* Name;
+  app::TFileColumn Column;
+  bool InID3v1;  // ID3v1 has a field for it
+};
+constexpr TMaskFieldColumn kFields[] = {
+    {app::mfArtist, "Artist", app::fcArtist, true},       {app::mfTitle, "Title", app::fcTitle, true},
+    {app::mfAlbum, "Album", app::fcAlbum, true},          {app::mfYear, "Year", app::fcYear, true},
+    {app::mfGenre, "Genre", app::fcGenre, true},          {app::mfTrack, "Track", app::fcTrack, true},
+    {app::mfComment, "Comment", app::fcComment, true},    {app::mfComposer, "Composer", app::fcComposer, false},
+    {app::mfDisk, "Disk", app::fcDisk, false},
+};
+
+using TCells = std::array<QString, app::kFileColumnCount>;
+
+// The cells of the open tags that are about to be written, as the file list shows them
+// with ReadTag equal to WriteTag: ID3v2 first, ID3v1 filling what it left empty.
+void FillOldCells(tags::TID3v2Tag* v2, const tags::TID3v1Tag* v1, TCells& cells) {
+  if (v2 != nullptr && v2->Header().Exists()) app::FillCellsFromID3v2(*v2, cells);
+  if (v1 != nullptr && v1->Exists()) app::FillCellsFromID3v1(*v1, cells);
+}
+
+// A dry run reads the tags a write would open, and nothing else.
+void ReadOldCells(app::TTagWriter& writer, const std::string& path, int writeTag, TCells& cells) {
+  const bool v1 = writeTag == app::rtID3v1 || writeTag == app::rtBoth;
+  const bool v2 = writeTag == app::rtID3v2 || writeTag == app::rtBoth;
+  if (v2) {
+    writer.ID3v2Tag.SetFileName(path);
+    writer.ID3v2Tag.Open();
+  }
+  if (v1) {
+    writer.ID3v1Tag.SetFileName(path);
+    writer.ID3v1Tag.Open();
+  }
+  FillOldCells(v2 ? &writer.ID3v2Tag : nullptr, v1 ? &writer.ID3v1Tag : nullptr, cells);
+  if (v2) writer.ID3v2Tag.Close();
+  if (v1) writer.ID3v1Tag.Close();
+}
+
+// What ID3v1 would refuse of the values, found without touching the file: a track it
+// cannot hold, a text its code page cannot hold. Throws as the save would.
+void CheckID3v1Values(const tags::TID3v1Tag& v1, const app::TMaskValues& values) {
+  const QString& track = app::MaskValue(values, app::mfTrack);
+  if (!track.isEmpty()) app::ID3v1TrackNumber(track);
+  for (const TMaskFieldColumn& f : kFields) {
+    if (!f.InID3v1 || f.Field == app::mfTrack || f.Field == app::mfGenre) continue;
+    const QString& value = app::MaskValue(values, f.Field);
+    if (!value.isEmpty()) app::RefuseUnencodable(v1, f.Name, value.toStdU16String());
+  }
+}
+
+void WriteValues(TJsonWriter& json, const char* key, const app::TMaskValues& values, const TCells* cells) {
+  json.Key(key).BeginObject();
+  for (const TMaskFieldColumn& f : kFields) {
+    const QString& value = app::MaskValue(values, f.Field);
+    if (value.isEmpty()) continue;
+    json.Key(f.Name).Value((cells ? (*cells)[size_t(f.Column)] : value).toStdU16String());
+  }
+  json.EndObject();
+}
+
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+}  // namespace
+
+std::string ParseGetTagsArguments(const TArguments& arguments, TGetTagsRequest& request) {
+  for (const TArgument& a : arguments) {
+    const std::string& value = a.Value;
+    if (a.Option == nullptr) {
+      request.Files.push_back(value);
+    } else if (a.Is("--mask")) {
+      request.Mask = QString::fromUtf8(value.data(), qsizetype(value.size()));
+    } else if (a.Is("--dry-run")) {
+      request.DryRun = true;
+    } else if (a.Is("--write-tag")) {
+      if (value.size() != 1 || value[0] < '0' || value[0] > '2') return "--write-tag needs 0, 1 or 2";
+      request.WriteTag = value[0] - '0';
+    } else if (a.Is("--case")) {
+      if (value.size() != 1 || value[0] < '0' || value[0] > '4') return "--case needs 0, 1, 2, 3 or 4";
+      request.CaseLetters = value[0] - '0';
+    } else if (a.Is("--unsync")) {
+      request.Unsynchronise = true;
+    } else if (a.Is("--keep-date")) {
+      request.KeepDate = true;
+    } else if (a.Is("--codepage")) {
+      std::string error;
+      if (const auto page = ParseCodePageOption(value, error)) request.CodePage = *page;
+      else return error;
+    } else if (std::string error = ParseWriteOption(a, request.Options); !error.empty()) {
+      return error;
+    }
+  }
+  if (request.Files.empty()) return "get-tags needs at least one FILE";
+  if (!request.Mask) return "get-tags needs --mask";
+  if (request.WriteTag == app::rtID3v1 && (request.Options.Version || request.Options.Encoding))
+    return "--version and --encoding are for the ID3v2 tag, and --write-tag 0 writes no ID3v2 tag";
+  return CheckWriteOptions(request.Options);
+}
+
+int RunGetTags(const TGetTagsRequest& request) {
+  QStringList paths;
+  paths.reserve(qsizetype(request.Files.size()));
+  for (const std::string& file : request.Files) paths << QFile::decodeName(QByteArray::fromStdString(file));
+  const std::vector<app::TGetTagsRow> plan = app::TGetTagsTool::Plan(paths, *request.Mask);
+
+  // One writer for the whole run, set up as `set` sets up its own: the tags keep their
+  // read buffers from file to file.
+  app::TTagWriter writer;
+  writer.ID3v1Tag.SetEditLyrics(false);
+  writer.ID3v1Tag.SetCodePage(request.CodePage);
+  app::TSaveSettings& settings = writer.Settings;
+  settings.WriteTag = request.WriteTag;
+  settings.UnsynchroniseID3 = request.Unsynchronise;
+  settings.ModifyFileDate = request.KeepDate;
+  settings.CaseLetters = request.CaseLetters;
+  settings.InitialCapsMask = app::DefaultInitialCapsMask();
+  settings.RefuseLossyID3v1 = true;
+  const bool writeV1 = request.WriteTag == app::rtID3v1 || request.WriteTag == app::rtBoth;
+  const bool writeV2 = request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth;
+  app::TGetTagsTool tool(writer);
+  app::TBatchRunner runner;
+
+  size_t index = 0;
+  return RunPerFile(request.Files, [&](const std::string& path, TJsonWriter& json,
+                                       std::vector<std::string>& warnings) -> std::string {
+    app::TGetTagsRow row = plan[index++];
+    if (std::string error = CheckFile(path); !error.empty()) return error;
+    // ID3v1 has no composer and no disk: with only ID3v1 written they are no value.
+    if (!writeV2) {
+      app::MaskValue(row.Values, app::mfComposer).clear();
+      app::MaskValue(row.Values, app::mfDisk).clear();
+    }
+    // Written once the file went through: a failed file's line is {"file", "error"}.
+    const auto succeeded = [&] {
+      json.Key("ok").Value(true);
+      if (request.DryRun) json.Key("dry_run").Value(true);
+    };
+    if (!row.HasValues()) {
+      succeeded();
+      json.Key("unchanged").Value(true);
+      return {};
+    }
+    TCells old;
+    if (request.DryRun) {
+      ReadOldCells(writer, path, request.WriteTag, old);
+      if (writeV1) CheckID3v1Values(writer.ID3v1Tag, row.Values);
+    } else {
+      size_t opened = 0;
+      writer.AfterOpen = [&] {
+        FillOldCells(writeV2 ? &writer.ID3v2Tag : nullptr, writeV1 ? &writer.ID3v1Tag : nullptr, old);
+        if (writeV2) {
+          tags::TID3v2Tag& tag = writer.ID3v2Tag;
+          const std::string refused =
+              ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
+          if (!refused.empty()) throw std::runtime_error(refused);
+        }
+        // What the engine reports from here on is a value it refused.
+        opened = warnings.size();
+      };
+      writer.BeforeCommit = [&] {
+        if (warnings.size() > opened) throw std::runtime_error(warnings[opened]);
+      };
+      const app::TBatchResult result = tool.Perform({row}, runner);
+      if (result.Files.empty()) return "the file was not reached";
+      if (!result.Files.front().Ok) return Utf8(result.Files.front().Message);
+    }
+    succeeded();
+    WriteValues(json, "old", row.Values, &old);
+    WriteValues(json, "new", row.Values, nullptr);
+    return {};
+  });
+}
+
+}  // namespace cli
