@@ -44,7 +44,11 @@ class TRenameTool {
   // rows given one name: the later fails; swapped names: the first to find its target
   // taken fails). A renamed row gets OldName = its old path and Name = the new one;
   // every row's OldName is cleared first, except a skipped row's, which keeps its undo.
-  // With a journal, every renamed file is one line of one run.
+  // With a journal, every renamed file is one line of one run, and a skipped row that
+  // keeps an earlier run's undo is carried into this run first (TRenameJournal::Carry),
+  // so that Undo takes back all the rows' OldName through the journal. A journal that
+  // cannot take those carried lines throws before any file is renamed; one that fails
+  // after a rename fails that file's step with a message that says it was renamed.
   TBatchResult Perform(std::vector<TRenamingData>& rows, const std::vector<TRenamePlanRow>& plan,
                        TBatchRunner& runner, TRenameJournal* journal = nullptr);
   // The run id of the last Perform that had a journal; empty when none.
@@ -52,10 +56,14 @@ class TRenameTool {
 
   // Moves every row with an OldName back, in reverse order; a row whose old name is
   // taken now fails and is reported. A row moved back has Name = OldName.
+  // When the last Perform had a journal, the undo is that journal's Undo of its run
+  // (marked undone there; one result per step, Path the new name); otherwise it walks
+  // the rows whose Name is not their OldName already.
   TBatchResult Undo(std::vector<TRenamingData>& rows, TBatchRunner& runner);
 
  private:
   QString LastRunId_;
+  TRenameJournal* Journal_ = nullptr;  // the last Perform's, which its Undo goes through
 };
 
 }  // namespace app

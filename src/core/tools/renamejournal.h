@@ -3,6 +3,16 @@
 // time, old path, new path), in the user's data folder, so that a run can be undone
 // after the dialog and the program are gone (`sonivex-cli undo-rename`, the dialog's
 // Undo).
+//
+// The file is JSON Lines, only ever appended to, each line flushed as it is written:
+//   {"run":"<id>","time":"2026-03-04T05:06:07.089Z","old":"<path>","new":"<path>"}
+// for a renamed file, and for a file renamed back by Undo the same step again with
+//   "undone":true
+// (a line {"run":"<id>","undone":true} without paths marks every step of the run). A
+// step marked undone is no longer offered; a run is undone when all its steps are, so
+// a step Undo refused (its old name taken, its file gone) stays to be tried again. A
+// line that does not read as either (cut short by a crash, edited by hand) is passed
+// over. Run ids are the UTC time to the millisecond and a random number.
 
 #include <vector>
 
@@ -32,6 +42,10 @@ class TRenameJournal {
   // Appends one step (flushed at once: a crash loses no renamed file's way back).
   // Throws std::runtime_error naming the journal when it cannot be written.
   void Append(const TJournalStep& step);
+  // Moves `step` of its run into the run `runId` (a file the dialog renamed in an
+  // earlier run and that kept its name in this one, so that one Undo takes all back):
+  // the earlier run no longer offers it. Throws as Append.
+  void Carry(const TJournalStep& step, const QString& runId);
 
   // The steps of a run in the order they were made; runs already undone have none.
   std::vector<TJournalStep> Steps(const QString& runId) const;
