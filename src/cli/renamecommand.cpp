@@ -1,11 +1,14 @@
 #include "renamecommand.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "batchrunner.h"
 #include "jsonwriter.h"
@@ -150,14 +153,32 @@ int RunRename(const TRenameRequest& request) {
 
   app::TBatchResult result;
   std::vector<const app::TBatchFileResult*> results(count, nullptr);
+  std::vector<std::string> dryRunErrors(count);
   QString runId;
-  if (!request.DryRun) {
+  if (request.DryRun) {
+    // The plan knows the names of this renaming; a dry run also looks at the disk, so
+    // that it fails what the run would fail: a name another file holds, unless an
+    // earlier file of the run moves away from it first.
+    QSet<QString> leaving;
+    for (size_t i = 0; i < count; ++i) {
+      const app::TRenamePlanRow& step = plan[i];
+      if (step.Skip || !step.Problem.isEmpty()) continue;
+      const QFileInfo target(step.NewPath);
+      if ((target.exists() || target.isSymLink()) && !leaving.contains(step.NewPath)) {
+        dryRunErrors[i] = Utf8(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3")
+                                   .arg(step.OldPath, step.NewPath, QString::fromLocal8Bit(std::strerror(EEXIST))));
+        continue;
+      }
+      leaving.insert(step.OldPath);
+    }
+  } else {
     app::TRenameTool tool;
     app::TRenameJournal journal;
     app::TBatchRunner runner;
     result = tool.Perform(rows, plan, runner, &journal);
     results = ResultsByRow(result, paths);
-    runId = tool.LastRunId();
+    // A run in which no file moved has nothing to undo: its id would lead nowhere.
+    if (result.Done > 0) runId = tool.LastRunId();
   }
 
   bool allOk = true;
@@ -166,6 +187,7 @@ int RunRename(const TRenameRequest& request) {
     const app::TRenamePlanRow& step = plan[i];
     std::string error = readErrors[i];
     if (error.empty() && !step.Problem.isEmpty()) error = Utf8(step.Problem);
+    if (error.empty()) error = dryRunErrors[i];
     if (error.empty() && !request.DryRun && !step.Skip) {
       if (results[i] == nullptr) error = "the file was not reached";
       else if (!results[i]->Ok) error = Utf8(results[i]->Message);
@@ -174,7 +196,9 @@ int RunRename(const TRenameRequest& request) {
     json.BeginObject().Key("file").Value(file);
     if (error.empty()) json.Key("ok").Value(true);
     if (request.DryRun) json.Key("dry_run").Value(true);
-    if (readErrors[i].empty() && !step.NewPath.isEmpty()) json.Key("new").Value(ShownNewPath(file, step.NewPath));
+    // A file without a new name (one that cannot be read, an empty name) has no "new".
+    if (readErrors[i].empty() && (step.Skip || step.NewPath != step.OldPath))
+      json.Key("new").Value(ShownNewPath(file, step.NewPath));
     if (error.empty() && step.Skip) json.Key("unchanged").Value(true);
     if (!runId.isEmpty()) json.Key("run").Value(Utf8(runId));
     if (!error.empty()) json.Key("error").Value(error);
@@ -211,7 +235,10 @@ int RunUndoRename(const TUndoRenameRequest& request) {
     std::fprintf(stderr, "sonivex-cli: no rename to undo in %s\n", QFile::encodeName(journal.FileName()).constData());
     return esFileFailed;
   }
-  const std::vector<app::TJournalStep> steps = journal.Steps(runId);
+  // Newest step first, as the journal undoes them: the item id of each result is its
+  // place in this order.
+  std::vector<app::TJournalStep> steps = journal.Steps(runId);
+  std::reverse(steps.begin(), steps.end());
   if (steps.empty()) {
     std::fprintf(stderr, "sonivex-cli: the run %s has nothing to undo in %s (unknown, or undone already)\n",
                  Utf8(runId).c_str(), QFile::encodeName(journal.FileName()).constData());
@@ -219,13 +246,11 @@ int RunUndoRename(const TUndoRenameRequest& request) {
   }
   app::TBatchRunner runner;
   const app::TBatchResult result = journal.Undo(runId, runner, request.DryRun);
-  // The steps are undone newest first; each result is found by its step (the item id),
-  // or by the path the file has now.
   std::vector<QString> paths;
   for (const app::TJournalStep& step : steps) paths.push_back(step.NewPath);
   const std::vector<const app::TBatchFileResult*> byStep = ResultsByRow(result, paths);
   bool allOk = true;
-  for (size_t k = steps.size(); k-- > 0;) {
+  for (size_t k = 0; k < steps.size(); ++k) {
     const app::TJournalStep& step = steps[k];
     const app::TBatchFileResult* file = byStep[k];
     std::string error;

@@ -175,18 +175,34 @@ class RenameTest(unittest.TestCase):
         self.assertEqual(self.names(), ["2.mp3", "Same.mp3"])
         self.assertEqual(self.content("Same.mp3"), contents["1.mp3"])
         self.assertEqual(self.content("2.mp3"), contents["2.mp3"])
-        # A file already there is not replaced either.
+        # A file already there is not replaced either, and the dry run says so; a file
+        # that moves away earlier in the same run frees its name.
         third = self.write("3.mp3", title="Same")
-        rc, lines, err = self.run_cli("rename", third, "--mask", "%2")
-        self.assertEqual(rc, 1)
+        for dry in (["--dry-run"], []):
+            with self.subTest(dry=dry):
+                rc, lines, err = self.run_cli("rename", third, "--mask", "%2", *dry)
+                self.assertEqual(rc, 1)
+                self.assertIn("File exists", lines[0]["error"])
         self.assertEqual(self.content("Same.mp3"), contents["1.mp3"])
+
+    def test_a_name_freed_earlier_in_the_same_run_can_be_taken(self):
+        p = self.write("p.mp3", title="q")
+        q = self.write("q.mp3", title="r")
+        for order, errors in (([p, q], [True, False]), ([q, p], [False, False])):
+            with self.subTest(order=order):
+                rc, lines, err = self.run_cli("rename", *order, "--mask", "%2", "--dry-run")
+                self.assertEqual(rc, 1 if any(errors) else 0)
+                self.assertEqual(["error" in line for line in lines], errors)
+        rc, lines, err = self.run_cli("rename", q, p, "--mask", "%2")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(self.names(), ["q.mp3", "r.mp3"])
 
     def test_a_name_of_forbidden_characters_only_fails(self):
         good = self.write("good.mp3", title="Fine")
         bad = self.write("bad.mp3", title='?:*|"<>/\\')
         rc, lines, err = self.run_cli("rename", bad, good, "--mask", "%2")
         self.assertEqual(rc, 1)
-        self.assertIn("error", lines[0])
+        self.assertEqual(set(lines[0]), {"file", "run", "error"})
         self.assertEqual(lines[1]["new"], self.at("Fine.mp3"))
         self.assertEqual(self.names(), ["Fine.mp3", "bad.mp3"])
 
