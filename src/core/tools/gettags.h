@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -37,8 +38,14 @@ class TGetTagsTool {
   // Every row through `runner`, one result per file.
   TBatchResult Perform(const std::vector<TGetTagsRow>& rows, TBatchRunner& runner);
 
+  // The ISO 639-2 code a new or rewritten comment gets: the setting DefaultFrameLanguage,
+  // as the language table names it (TTagWork::Languages(): IndexToCode(DefaultIndex())).
+  void SetDefaultLanguage(const QByteArray& code) { DefaultLanguage_ = code; }
+  const QByteArray& DefaultLanguage() const { return DefaultLanguage_; }
+
  private:
   TTagWriter& Writer_;
+  QByteArray DefaultLanguage_ = "eng";
 };
 
 }  // namespace app

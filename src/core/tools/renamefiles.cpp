@@ -52,7 +52,6 @@ std::vector<TRenamePlanRow> TRenameTool::Plan(const std::vector<TRenamingData>& 
     row.Proposed = ProposedFileName(options, rows[r].Values, int64_t(r), FileNameOf(row.OldPath));
     const QString cleaned = CleanFileName(row.Proposed);
     if (cleaned.isEmpty()) {
-      row.NewPath = row.OldPath;
       row.Problem = QStringLiteral("The new name is empty.");
     } else if (cleaned.toUtf8().size() > kMaxNameBytes) {
       row.NewPath = InFolderOf(row.OldPath, cleaned);

@@ -29,7 +29,7 @@ TRenamingData RenamingDataFromRow(const QString& path, const std::array<QString,
 struct TRenamePlanRow {
   QString OldPath;
   QString Proposed;  // the "After rename" cell (forbidden characters still in it)
-  QString NewPath;   // where the file would go: folder + the cleaned name
+  QString NewPath;   // where the file would go: folder + the cleaned name (empty when that is empty)
   // Why the file would not be renamed; empty when it would. A row whose new path is
   // its old one is skipped (Skip true, no problem).
   QString Problem;
@@ -49,6 +49,7 @@ class TRenameTool {
   // so that Undo takes back all the rows' OldName through the journal. A journal that
   // cannot take those carried lines throws before any file is renamed; one that fails
   // after a rename fails that file's step with a message that says it was renamed.
+  // The journal must live as long as the tool may still Undo.
   TBatchResult Perform(std::vector<TRenamingData>& rows, const std::vector<TRenamePlanRow>& plan,
                        TBatchRunner& runner, TRenameJournal* journal = nullptr);
   // The run id of the last Perform that had a journal; empty when none.

@@ -139,7 +139,7 @@ TEST_F(RenameFiles, PlansNamesAndTellsWhyAFileWouldNotBeRenamed) {
     EXPECT_EQ(plan[r].Skip, expected[r].Skip);
   }
   // Never a hidden ".mp3" in the folder.
-  EXPECT_NE(plan[1].NewPath, File(".mp3"));
+  EXPECT_TRUE(plan[1].NewPath.isEmpty()) << plan[1].NewPath.toStdString();
   EXPECT_EQ(plan[4].NewPath, File(wideButFits + ".mp3"));
 }
 
