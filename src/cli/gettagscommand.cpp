@@ -168,20 +168,25 @@ int RunGetTags(const TGetTagsRequest& request) {
       ReadOldCells(writer, path, request.WriteTag, old);
       if (writeV1) CheckID3v1Values(writer.ID3v1Tag, row.Values);
     } else {
-      size_t opened = 0;
+      size_t reported = 0;
       writer.AfterOpen = [&] {
-        FillOldCells(writeV2 ? &writer.ID3v2Tag : nullptr, writeV1 ? &writer.ID3v1Tag : nullptr, old);
-        if (writeV2) {
+        // The tags the save opened for this file: a row without an ID3v1 field leaves the
+        // ID3v1 tag closed (it may still hold the previous file's values).
+        const int opened = writer.Settings.WriteTag;
+        const bool v1 = opened == app::rtID3v1 || opened == app::rtBoth;
+        const bool v2 = opened == app::rtID3v2 || opened == app::rtBoth;
+        FillOldCells(v2 ? &writer.ID3v2Tag : nullptr, v1 ? &writer.ID3v1Tag : nullptr, old);
+        if (v2) {
           tags::TID3v2Tag& tag = writer.ID3v2Tag;
           const std::string refused =
               ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
           if (!refused.empty()) throw std::runtime_error(refused);
         }
         // What the engine reports from here on is a value it refused.
-        opened = warnings.size();
+        reported = warnings.size();
       };
       writer.BeforeCommit = [&] {
-        if (warnings.size() > opened) throw std::runtime_error(warnings[opened]);
+        if (warnings.size() > reported) throw std::runtime_error(warnings[reported]);
       };
       const app::TBatchResult result = tool.Perform({row}, runner);
       if (result.Files.empty()) return "the file was not reached";

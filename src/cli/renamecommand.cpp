@@ -197,7 +197,7 @@ int RunRename(const TRenameRequest& request) {
     if (error.empty()) json.Key("ok").Value(true);
     if (request.DryRun) json.Key("dry_run").Value(true);
     // A file without a new name (one that cannot be read, an empty name) has no "new".
-    if (readErrors[i].empty() && (step.Skip || step.NewPath != step.OldPath))
+    if (readErrors[i].empty() && !step.NewPath.isEmpty() && (step.Skip || step.NewPath != step.OldPath))
       json.Key("new").Value(ShownNewPath(file, step.NewPath));
     if (error.empty() && step.Skip) json.Key("unchanged").Value(true);
     if (!runId.isEmpty()) json.Key("run").Value(Utf8(runId));

@@ -54,8 +54,9 @@ class GetTagsTest(unittest.TestCase):
             return f.read(), os.stat(path).st_mtime_ns
 
     def texts(self, path):
-        """The ID3v2 text frames alone (mutagen would fill gaps from an ID3v1 tag)."""
-        tag = ID3(path, load_v1=False)
+        """The ID3v2 text frames alone, as stored (mutagen would fill gaps from an ID3v1
+        tag and turn a 2.3 TYER into TDRC)."""
+        tag = ID3(path, load_v1=False, translate=False)
         return {frame.FrameID: str(frame.text[0]) for frame in tag.values() if frame.FrameID.startswith("T")}
 
     def test_the_values_of_the_mask_are_written_and_the_other_fields_stay(self):
@@ -93,7 +94,8 @@ class GetTagsTest(unittest.TestCase):
         path = self.write("x - Nice one.mp3", AUDIO)
         rc, _, err = self.run_cli("get-tags", path, "--mask", "%1 - %7")
         self.assertEqual(rc, 0, err)
-        self.assertEqual([str(c.text[0]) for c in ID3(path, load_v1=False).getall("COMM")], ["Nice one"])
+        self.assertEqual([(c.lang, str(c.text[0])) for c in ID3(path, load_v1=False).getall("COMM")],
+                         [("eng", "Nice one")])
 
     def test_a_name_that_gives_no_value_is_unchanged_and_untouched(self):
         for name, mask in (("Best.mp3", "%6 - %2"), ("Song.mp3", ""), ("Song.mp3", "%8")):
