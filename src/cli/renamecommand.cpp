@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -64,6 +65,20 @@ std::vector<const app::TBatchFileResult*> ResultsByRow(const app::TBatchResult& 
       }
   }
   return byRow;
+}
+
+// A rename the journal cannot take down could not be undone: the journal is tried
+// before any file moves (its folder made, the file opened to append, which leaves it as
+// it was). Empty when it can be written.
+std::string JournalProblem(const QString& fileName) {
+  const auto problem = [&fileName](const QString& why) {
+    return Utf8(QStringLiteral("The rename journal \"%1\" cannot be written: %2").arg(fileName, why));
+  };
+  const QString folder = QFileInfo(fileName).absolutePath();
+  if (!QDir().mkpath(folder)) return problem(QStringLiteral("the folder \"%1\" cannot be created").arg(folder));
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) return problem(file.errorString());
+  return {};
 }
 
 }  // namespace
@@ -153,7 +168,7 @@ int RunRename(const TRenameRequest& request) {
 
   app::TBatchResult result;
   std::vector<const app::TBatchFileResult*> results(count, nullptr);
-  std::vector<std::string> dryRunErrors(count);
+  std::vector<std::string> refusedFirst(count);
   QString runId;
   if (request.DryRun) {
     // The plan knows the names of this renaming; a dry run also looks at the disk, so
@@ -165,12 +180,15 @@ int RunRename(const TRenameRequest& request) {
       if (step.Skip || !step.Problem.isEmpty()) continue;
       const QFileInfo target(step.NewPath);
       if ((target.exists() || target.isSymLink()) && !leaving.contains(step.NewPath)) {
-        dryRunErrors[i] = Utf8(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3")
+        refusedFirst[i] = Utf8(QStringLiteral("Cannot rename \"%1\" to \"%2\": %3")
                                    .arg(step.OldPath, step.NewPath, QString::fromLocal8Bit(std::strerror(EEXIST))));
         continue;
       }
       leaving.insert(step.OldPath);
     }
+  } else if (const std::string problem = JournalProblem(app::TRenameJournal::DefaultFileName()); !problem.empty()) {
+    for (size_t i = 0; i < count; ++i)
+      if (!plan[i].Skip) refusedFirst[i] = problem;
   } else {
     app::TRenameTool tool;
     app::TRenameJournal journal;
@@ -187,7 +205,7 @@ int RunRename(const TRenameRequest& request) {
     const app::TRenamePlanRow& step = plan[i];
     std::string error = readErrors[i];
     if (error.empty() && !step.Problem.isEmpty()) error = Utf8(step.Problem);
-    if (error.empty()) error = dryRunErrors[i];
+    if (error.empty()) error = refusedFirst[i];
     if (error.empty() && !request.DryRun && !step.Skip) {
       if (results[i] == nullptr) error = "the file was not reached";
       else if (!results[i]->Ok) error = Utf8(results[i]->Message);

@@ -206,6 +206,16 @@ class RenameTest(unittest.TestCase):
         self.assertEqual(lines[1]["new"], self.at("Fine.mp3"))
         self.assertEqual(self.names(), ["Fine.mp3", "bad.mp3"])
 
+    def test_no_file_moves_when_the_journal_cannot_be_written(self):
+        path = self.write("a.mp3", title="New")
+        with open(self.data, "wb") as f:  # the data folder is a file
+            f.write(b"")
+        rc, [line], err = self.run_cli("rename", path, "--mask", "%2")
+        self.assertEqual(rc, 1)
+        self.assertIn("rename journal", line["error"])
+        self.assertNotIn("run", line)
+        self.assertEqual(self.names(), ["a.mp3"])
+
     def test_a_dry_run_touches_nothing(self):
         paths = [self.write("%d.mp3" % n, title="Title %d" % n) for n in range(3)]
         for p in paths:
