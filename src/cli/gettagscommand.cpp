@@ -24,14 +24,13 @@ struct TMaskFieldColumn {
   app::TMaskField Field;
   const char* Name;
   app::TFileColumn Column;
-  bool InID3v1;  // ID3v1 has a field for it
 };
 constexpr TMaskFieldColumn kFields[] = {
-    {app::mfArtist, "Artist", app::fcArtist, true},       {app::mfTitle, "Title", app::fcTitle, true},
-    {app::mfAlbum, "Album", app::fcAlbum, true},          {app::mfYear, "Year", app::fcYear, true},
-    {app::mfGenre, "Genre", app::fcGenre, true},          {app::mfTrack, "Track", app::fcTrack, true},
-    {app::mfComment, "Comment", app::fcComment, true},    {app::mfComposer, "Composer", app::fcComposer, false},
-    {app::mfDisk, "Disk", app::fcDisk, false},
+    {app::mfArtist, "Artist", app::fcArtist},    {app::mfTitle, "Title", app::fcTitle},
+    {app::mfAlbum, "Album", app::fcAlbum},       {app::mfYear, "Year", app::fcYear},
+    {app::mfGenre, "Genre", app::fcGenre},       {app::mfTrack, "Track", app::fcTrack},
+    {app::mfComment, "Comment", app::fcComment}, {app::mfComposer, "Composer", app::fcComposer},
+    {app::mfDisk, "Disk", app::fcDisk},
 };
 
 using TCells = std::array<QString, app::kFileColumnCount>;
@@ -43,34 +42,8 @@ void FillOldCells(tags::TID3v2Tag* v2, const tags::TID3v1Tag* v1, TCells& cells)
   if (v1 != nullptr && v1->Exists()) app::FillCellsFromID3v1(*v1, cells);
 }
 
-// A dry run reads the tags a write would open, and nothing else.
-void ReadOldCells(app::TTagWriter& writer, const std::string& path, int writeTag, TCells& cells) {
-  const bool v1 = writeTag == app::rtID3v1 || writeTag == app::rtBoth;
-  const bool v2 = writeTag == app::rtID3v2 || writeTag == app::rtBoth;
-  if (v2) {
-    writer.ID3v2Tag.SetFileName(path);
-    writer.ID3v2Tag.Open();
-  }
-  if (v1) {
-    writer.ID3v1Tag.SetFileName(path);
-    writer.ID3v1Tag.Open();
-  }
-  FillOldCells(v2 ? &writer.ID3v2Tag : nullptr, v1 ? &writer.ID3v1Tag : nullptr, cells);
-  if (v2) writer.ID3v2Tag.Close();
-  if (v1) writer.ID3v1Tag.Close();
-}
-
-// What ID3v1 would refuse of the values, found without touching the file: a track it
-// cannot hold, a text its code page cannot hold. Throws as the save would.
-void CheckID3v1Values(const tags::TID3v1Tag& v1, const app::TMaskValues& values) {
-  const QString& track = app::MaskValue(values, app::mfTrack);
-  if (!track.isEmpty()) app::ID3v1TrackNumber(track);
-  for (const TMaskFieldColumn& f : kFields) {
-    if (!f.InID3v1 || f.Field == app::mfTrack || f.Field == app::mfGenre) continue;
-    const QString& value = app::MaskValue(values, f.Field);
-    if (!value.isEmpty()) app::RefuseUnencodable(v1, f.Name, value.toStdU16String());
-  }
-}
+// What stops a dry run's save after every value went in and before anything is written.
+struct EDryRunStop {};
 
 void WriteValues(TJsonWriter& json, const char* key, const app::TMaskValues& values, const TCells* cells) {
   json.Key(key).BeginObject();
@@ -134,11 +107,11 @@ int RunGetTags(const TGetTagsRequest& request) {
   app::TSaveSettings& settings = writer.Settings;
   settings.WriteTag = request.WriteTag;
   settings.UnsynchroniseID3 = request.Unsynchronise;
-  settings.ModifyFileDate = request.KeepDate;
+  // A dry run writes nothing, not even the file's time back.
+  settings.ModifyFileDate = request.KeepDate && !request.DryRun;
   settings.CaseLetters = request.CaseLetters;
   settings.InitialCapsMask = app::DefaultInitialCapsMask();
   settings.RefuseLossyID3v1 = true;
-  const bool writeV1 = request.WriteTag == app::rtID3v1 || request.WriteTag == app::rtBoth;
   const bool writeV2 = request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth;
   app::TGetTagsTool tool(writer);
   app::TBatchRunner runner;
@@ -163,31 +136,39 @@ int RunGetTags(const TGetTagsRequest& request) {
       json.Key("unchanged").Value(true);
       return {};
     }
+    // A dry run goes through the same save and stops just before anything is written:
+    // every value is checked as for the write (a track ID3v1 cannot hold, a character
+    // the encoding or the code page lacks, a value the engine refuses).
     TCells old;
+    size_t reported = 0;
+    writer.AfterOpen = [&] {
+      // The tags the save opened for this file: a row without an ID3v1 field leaves the
+      // ID3v1 tag closed (it may still hold the previous file's values).
+      const int opened = writer.Settings.WriteTag;
+      const bool v1 = opened == app::rtID3v1 || opened == app::rtBoth;
+      const bool v2 = opened == app::rtID3v2 || opened == app::rtBoth;
+      FillOldCells(v2 ? &writer.ID3v2Tag : nullptr, v1 ? &writer.ID3v1Tag : nullptr, old);
+      if (v2) {
+        tags::TID3v2Tag& tag = writer.ID3v2Tag;
+        const std::string refused =
+            ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
+        if (!refused.empty()) throw std::runtime_error(refused);
+      }
+      // What the engine reports from here on is a value it refused.
+      reported = warnings.size();
+    };
+    writer.BeforeCommit = [&] {
+      if (warnings.size() > reported) throw std::runtime_error(warnings[reported]);
+      if (request.DryRun) throw EDryRunStop();
+    };
     if (request.DryRun) {
-      ReadOldCells(writer, path, request.WriteTag, old);
-      if (writeV1) CheckID3v1Values(writer.ID3v1Tag, row.Values);
+      try {
+        tool.WriteRow(row);
+        return "the dry run did not stop before the write";
+      } catch (const EDryRunStop&) {
+        // every value went in; nothing was written
+      }
     } else {
-      size_t reported = 0;
-      writer.AfterOpen = [&] {
-        // The tags the save opened for this file: a row without an ID3v1 field leaves the
-        // ID3v1 tag closed (it may still hold the previous file's values).
-        const int opened = writer.Settings.WriteTag;
-        const bool v1 = opened == app::rtID3v1 || opened == app::rtBoth;
-        const bool v2 = opened == app::rtID3v2 || opened == app::rtBoth;
-        FillOldCells(v2 ? &writer.ID3v2Tag : nullptr, v1 ? &writer.ID3v1Tag : nullptr, old);
-        if (v2) {
-          tags::TID3v2Tag& tag = writer.ID3v2Tag;
-          const std::string refused =
-              ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
-          if (!refused.empty()) throw std::runtime_error(refused);
-        }
-        // What the engine reports from here on is a value it refused.
-        reported = warnings.size();
-      };
-      writer.BeforeCommit = [&] {
-        if (warnings.size() > reported) throw std::runtime_error(warnings[reported]);
-      };
       const app::TBatchResult result = tool.Perform({row}, runner);
       if (result.Files.empty()) return "the file was not reached";
       if (!result.Files.front().Ok) return Utf8(result.Files.front().Message);

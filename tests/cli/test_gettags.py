@@ -146,6 +146,33 @@ class GetTagsTest(unittest.TestCase):
         self.assertEqual(rc, 0, err)
         self.assertEqual(self.texts(paths[1])["TRCK"], "300")
 
+    def test_the_dry_run_refuses_what_the_write_refuses(self):
+        cases = [
+            # (name, options): a character the chosen encoding or ID3v1's code page lacks
+            ("01 - Привет.mp3", ["--encoding", "latin1", "--version", "2.3"]),
+            ("01 - Привет.mp3", ["--write-tag", "0"]),
+            ("01 - Привет.mp3", ["--write-tag", "0", "--codepage", "Windows-1250"]),
+        ]
+        for name, options in cases:
+            with self.subTest(options=options):
+                path = self.write(name, v2(title="Old") + AUDIO)
+                before = self.state(path)
+                results = []
+                for dry in (["--dry-run"], []):
+                    rc, [line], err = self.run_cli("get-tags", path, "--mask", "%6 - %2", *options, *dry)
+                    results.append((rc, set(line)))
+                self.assertEqual(results, [(1, {"file", "error"})] * 2)
+                self.assertEqual(self.state(path), before)
+                os.remove(path)
+        # The same name in a code page that holds it is written.
+        path = self.write("01 - Привет.mp3", AUDIO)
+        for dry in (["--dry-run"], []):
+            rc, [line], err = self.run_cli("get-tags", path, "--mask", "%6 - %2", "--write-tag", "0",
+                                           "--codepage", "Windows-1251", *dry)
+            self.assertEqual(rc, 0, err)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read()[-125:-119], "Привет".encode("cp1251"))
+
     def test_write_options_as_set_offers_them(self):
         path = self.write("04 - Song.mp3", base.tag(4, base.frame24(b"TALB", b"\x03Alb"), padding=50) + AUDIO)
         os.utime(path, ns=(1_000_000_000_000_000_000, 1_000_000_000_000_000_000))
