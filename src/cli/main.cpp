@@ -12,9 +12,11 @@
 
 #include "commandline.h"
 #include "copytagcommand.h"
+#include "gettagscommand.h"
 #include "infocommand.h"
 #include "numbercommand.h"
 #include "playlistcommand.h"
+#include "renamecommand.h"
 #include "scancommand.h"
 #include "setcommand.h"
 #include "synccommand.h"
@@ -112,6 +114,77 @@ constexpr TOptionSpec kSyncOptions[] = {
     cli::kCodePageOption,
 };
 
+constexpr TOptionSpec kGetTagsOptions[] = {
+    {"--mask", "MASK", "--mask needs a MASK such as '%6. %1 - %2'",
+     "how the names are split (required): %1 Artist,\n"
+     "%2 Title, %3 Album, %4 Year, %5 Genre, %6 Track,\n"
+     "%7 Comment, %8 Composer, %9 Disk"},
+    {"--dry-run", "", "",
+     "write nothing; each line says what would be\n"
+     "written"},
+    {"--write-tag", "0|1|2", "--write-tag needs 0, 1 or 2",
+     "which tags the values go to: 0 ID3v1, 1 ID3v2,\n"
+     "2 both (default: 1, so no ID3v1 tag is added\n"
+     "unasked)"},
+    {"--case", "0-4", "--case needs 0, 1, 2, 3 or 4",
+     "case of the saved texts: 0 unchanged, 1 lower,\n"
+     "2 upper, 3 first letter upper, 4 first letter\n"
+     "of each word upper (default: 0)"},
+    {"--unsync", "", "",
+     "save the ID3v2 tag unsynchronised (default:\n"
+     "not)"},
+    {"--keep-date", "", "",
+     "give each file back its modification time,\n"
+     "to the nanosecond"},
+    cli::VersionOption("default: the version the tag was read in,\n"
+                       "2.3 when the file had none"),
+    cli::EncodingOption("default: utf16 for 2.2 and 2.3, utf8 for 2.4;\n"
+                        "2.2 and 2.3 cannot hold utf16be or utf8"),
+    cli::kCodePageOption,
+};
+
+constexpr TOptionSpec kRenameOptions[] = {
+    {"--mask", "MASK", "--mask needs a MASK such as '%6 - %2'",
+     "the new name without its extension (required):\n"
+     "%1 Artist, %2 Title, %3 Album, %4 Year, %5 Genre,\n"
+     "%6 Track, %7 Comment, %8 Composer, %9 Disk,\n"
+     "%0 the running number"},
+    {"--start", "N", "--start needs a whole number from 0 to 2147483647",
+     "%0 of the first FILE, 0 to 2147483647\n"
+     "(default: 1)"},
+    {"--digits", "D", "--digits needs a number from 1 to 10",
+     "%0 padded with zeros to D digits, 1 to 10, never\n"
+     "cut (default: 1)"},
+    {"--case", "0-4", "--case needs 0, 1, 2, 3 or 4",
+     "case of the new names: 0 unchanged, 1 lower,\n"
+     "2 upper, 3 first letter upper, 4 first letter\n"
+     "of each word upper (default: 0)"},
+    {"--caps-mask", "CHARS", "--caps-mask needs the CHARS that separate words",
+     "the characters after which --case 4 starts a\n"
+     "word (default: a blank)"},
+    {"--spaces", "0-4", "--spaces needs 0, 1, 2, 3 or 4",
+     "0 unchanged, 1 spaces to underscores,\n"
+     "2 underscores to spaces, 3 delete spaces,\n"
+     "4 delete underscores (default: 0)"},
+    {"--read-tag", "0|1|2", "--read-tag needs 0, 1 or 2",
+     "which tags give the values: 0 ID3v1 only,\n"
+     "1 ID3v2 only, 2 both, where the ID3v1 tag fills\n"
+     "only the values the ID3v2 tag left empty\n"
+     "(default: 2)"},
+    {"--dry-run", "", "",
+     "rename nothing; each line says what the new\n"
+     "name would be"},
+    cli::kCodePageOption,
+};
+
+constexpr TOptionSpec kUndoRenameOptions[] = {
+    {"--last", "", "", "undo the newest run not undone yet (default)"},
+    {"--run", "ID", "--run needs the ID of a run", "undo the run with this ID"},
+    {"--dry-run", "", "",
+     "move nothing; each line says what would be\n"
+     "moved back"},
+};
+
 constexpr const char* kInfoDescription =
     "Describe the ID3v2 tag of each file: whether it exists, its version,\n"
     "size, padding, header flags, extended header and frames. Each line\n"
@@ -193,6 +266,53 @@ constexpr const char* kSyncDescription =
     "the source tag is missing; \"every field is filled already\"), or\n"
     "{\"file\", \"error\"}.\n";
 
+constexpr const char* kGetTagsDescription =
+    "Fill tag fields of each file from its name, split by MASK as the\n"
+    "desktop program's Get Tags does. The name is taken without its last\n"
+    "extension; the literal text after each placeholder ends its value\n"
+    "(\"%6. %1 - %2\" on \"07. Band - Song.mp3\" gives Track 07, Artist\n"
+    "Band, Title Song), the last placeholder takes the rest, text after\n"
+    "it is ignored, and Year, Track and Disk take whole numbers only.\n"
+    "Only the fields the name gives are written; every other field keeps\n"
+    "each file's value. The save is the one of set: a value the tags\n"
+    "cannot hold (a track above 255 for ID3v1, a character the encoding\n"
+    "or code page lacks) is an error for that file, which is left as it\n"
+    "was. ID3v1 has no Composer or Disk. The Comment goes into the first\n"
+    "comment of the ID3v2 tag, which gets the language eng (a new one when\n"
+    "there is none); its description and the other comments stay, as do\n"
+    "the totals beside Track and Disk. Each line is {\"file\", \"ok\",\n"
+    "\"old\": {FIELD: VALUE}, \"new\": {FIELD: VALUE}}, \"old\" holding the\n"
+    "fields as the file list showed them, with \"dry_run\": true for\n"
+    "--dry-run; {\"file\", \"ok\", \"unchanged\": true} when the name gives no\n"
+    "value (the file is not touched); or {\"file\", \"error\"}.\n";
+
+constexpr const char* kRenameDescription =
+    "Rename each file after its tags, as the desktop program's Rename\n"
+    "Files does: the values are the file list's cells (blanks trimmed,\n"
+    "Track and Disk before any \"/\"), every %0-%9 of MASK is replaced,\n"
+    "--case and --spaces apply to the whole name, and the extension\n"
+    "stays. The characters \\ / : * ? \" < > | and control characters are\n"
+    "left out of the name on disk. A file is never replaced: when two\n"
+    "FILEs get one name, the later one fails; a name with nothing left but\n"
+    "the extension fails. Every renamed file is a step of one run in the\n"
+    "rename journal, $XDG_DATA_HOME/Sonivex/rename-journal.jsonl\n"
+    "(~/.local/share when XDG_DATA_HOME is unset). Each line is {\"file\",\n"
+    "\"ok\", \"new\", \"run\"}: \"new\" the new path, \"run\" the ID of the run,\n"
+    "which undo-rename takes to move the files back; with --dry-run\n"
+    "\"dry_run\": true and no \"run\"; \"unchanged\": true when the name stays;\n"
+    "or {\"file\", \"error\"} (with \"new\" where it was known).\n";
+
+constexpr const char* kUndoRenameDescription =
+    "Move the files of one rename run back to their old names, newest\n"
+    "step first, from the rename journal that rename writes\n"
+    "($XDG_DATA_HOME/Sonivex/rename-journal.jsonl, ~/.local/share when\n"
+    "XDG_DATA_HOME is unset). A step whose old name is taken by now is\n"
+    "refused and the file stays. Each line is {\"file\", \"ok\", \"new\",\n"
+    "\"run\"}: \"file\" the renamed path, \"new\" the old name it gets back;\n"
+    "with --dry-run \"dry_run\": true; or with \"error\" instead of \"ok\".\n"
+    "A run undone is not offered again. No run to undo is an error\n"
+    "(exit status 1).\n";
+
 const TCommand kCommands[] = {
     {"info", "FILE...", "Describe the tags and the MPEG audio of each file.", kInfoDescription,
      kInfoOptions,
@@ -206,6 +326,15 @@ const TCommand kCommands[] = {
     {"sync", "FILE... --direction v1-to-v2|v2-to-v1",
      "Copy Album, Artist, Genre, Title, Track and Year from one tag to the other.", kSyncDescription,
      kSyncOptions, cli::ParseAndRun<cli::TSyncRequest, cli::ParseSyncArguments, cli::RunSync>},
+    {"get-tags", "FILE... --mask MASK", "Fill tag fields from the file names, split by a mask.",
+     kGetTagsDescription, kGetTagsOptions,
+     cli::ParseAndRun<cli::TGetTagsRequest, cli::ParseGetTagsArguments, cli::RunGetTags>},
+    {"rename", "FILE... --mask MASK", "Rename files after their tags; the run can be undone.",
+     kRenameDescription, kRenameOptions,
+     cli::ParseAndRun<cli::TRenameRequest, cli::ParseRenameArguments, cli::RunRename>},
+    {"undo-rename", "[--last | --run ID]", "Move the files of a rename run back to their old names.",
+     kUndoRenameDescription, kUndoRenameOptions,
+     cli::ParseAndRun<cli::TUndoRenameRequest, cli::ParseUndoRenameArguments, cli::RunUndoRename>},
     {"number", "FILE...", "Give files consecutive track numbers, nothing else changed.", cli::kNumberDescription,
      cli::kNumberOptions, cli::ParseAndRun<cli::TNumberRequest, cli::ParseNumberArguments, cli::RunNumber>},
     {"playlist", "FILE... --format m3u|m3u8|pls -o OUT", "Write a playlist of files (M3U, M3U8 or PLS).",

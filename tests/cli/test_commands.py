@@ -30,11 +30,26 @@ COMMANDS = {
     "sync": {"--direction": "--direction needs v1-to-v2 or v2-to-v1", "--overwrite": None, "--keep-date": None,
              "--lyrics3": None, "--version": "--version needs 2.2, 2.3 or 2.4",
              "--encoding": "--encoding needs latin1, utf16, utf16be or utf8"},
+    "get-tags": {"--mask": "--mask needs a MASK such as '%6. %1 - %2'", "--dry-run": None,
+                 "--write-tag": "--write-tag needs 0, 1 or 2", "--case": "--case needs 0, 1, 2, 3 or 4",
+                 "--unsync": None, "--keep-date": None, "--version": "--version needs 2.2, 2.3 or 2.4",
+                 "--encoding": "--encoding needs latin1, utf16, utf16be or utf8"},
+    "rename": {"--mask": "--mask needs a MASK such as '%6 - %2'",
+               "--start": "--start needs a whole number from 0 to 2147483647",
+               "--digits": "--digits needs a number from 1 to 10", "--case": "--case needs 0, 1, 2, 3 or 4",
+               "--caps-mask": "--caps-mask needs the CHARS that separate words",
+               "--spaces": "--spaces needs 0, 1, 2, 3 or 4", "--read-tag": "--read-tag needs 0, 1 or 2",
+               "--dry-run": None},
+    "undo-rename": {"--last": None, "--run": "--run needs the ID of a run", "--dry-run": None},
 }
 
 
+# rename and undo-rename keep a journal in the user's data folder: never the real one.
+DATA_HOME = tempfile.TemporaryDirectory()
+
+
 def run(*args):
-    p = subprocess.run([CLI, *args], capture_output=True)
+    p = subprocess.run([CLI, *args], capture_output=True, env=dict(os.environ, XDG_DATA_HOME=DATA_HOME.name))
     return p.returncode, p.stdout.decode("utf-8"), p.stderr.decode("utf-8")
 
 
