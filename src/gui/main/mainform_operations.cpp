@@ -45,9 +45,12 @@ QString ListOfFiles(const QStringList& lines) {
 // that a long list is not taken for the whole selection.
 void ShowFailures(QWidget* parent, const TBatchResult& result, const QString& countPattern) {
   if (result.Failed == 0) return;
-  const QString failures =
-      result.Failed == 1 ? result.Failures().front()->Message : ListOfFiles(result.FailureLines());
+  // A run over one file says only why; a run over several names the file that failed,
+  // also when it is the only one.
   const bool several = result.Files.size() + size_t(result.Skipped) > 1;
+  const QString failures = result.Failed > 1 ? ListOfFiles(result.FailureLines())
+                           : several         ? result.Failures().front()->Line()
+                                             : result.Failures().front()->Message;
   ErrorBox(parent, several ? result.CountLine(countPattern) + u'\n' + failures : failures);
 }
 

@@ -118,6 +118,8 @@ TEST_F(GetTagsFormTest, AFileTheSaveRefusesIsReportedAndTheOthersAreWritten) {
   EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith(QStringLiteral("1 of 2 files could not be written; 1 were written.")))
       << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(QStringLiteral("300"))) << Dialogs->Boxes[0].Text.toStdString();
+  // The reason alone ("'300' is not a valid integer value") would not say which file.
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(MusicFile("300 Big.mp3")))) << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_EQ(testutil::ReadFile(MusicFile("300 Big.mp3")), big);
   tags::TID3v2Tag v2;
   v2.SetFileName(MusicFile("7 Small.mp3"));
