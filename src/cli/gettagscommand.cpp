@@ -35,8 +35,8 @@ constexpr TMaskFieldColumn kFields[] = {
 
 using TCells = std::array<QString, app::kFileColumnCount>;
 
-// The cells of the open tags that are about to be written, as the file list shows them
-// with ReadTag equal to WriteTag: ID3v2 first, ID3v1 filling what it left empty.
+// The cells of the open tags, as the file list shows them with ReadTag equal to
+// WriteTag: ID3v2 first, ID3v1 filling what it left empty.
 void FillOldCells(tags::TID3v2Tag* v2, const tags::TID3v1Tag* v1, TCells& cells) {
   if (v2 != nullptr && v2->Header().Exists()) app::FillCellsFromID3v2(*v2, cells);
   if (v1 != nullptr && v1->Exists()) app::FillCellsFromID3v1(*v1, cells);
@@ -139,7 +139,7 @@ int RunGetTags(const TGetTagsRequest& request) {
     // A dry run goes through the same save and stops just before anything is written:
     // every value is checked as for the write (a track ID3v1 cannot hold, a character
     // the encoding or the code page lacks, a value the engine refuses).
-    TCells old;
+    TCells old, written;
     size_t reported = 0;
     writer.AfterOpen = [&] {
       // The tags the save opened for this file: a row without an ID3v1 field leaves the
@@ -159,6 +159,12 @@ int RunGetTags(const TGetTagsRequest& request) {
     };
     writer.BeforeCommit = [&] {
       if (warnings.size() > reported) throw std::runtime_error(warnings[reported]);
+      // What the file will hold, as the list would show it: a track keeps the total the
+      // file had ("01" goes in as "01/10"), a case setting changes the texts.
+      // A tag the save adds does not exist on disk yet: it is read all the same.
+      const int opened = writer.Settings.WriteTag;
+      if (opened != app::rtID3v1) app::FillCellsFromID3v2(writer.ID3v2Tag, written);
+      if (opened != app::rtID3v2) app::FillCellsFromID3v1(writer.ID3v1Tag, written);
       if (request.DryRun) throw EDryRunStop();
     };
     if (request.DryRun) {
@@ -175,7 +181,7 @@ int RunGetTags(const TGetTagsRequest& request) {
     }
     succeeded();
     WriteValues(json, "old", row.Values, &old);
-    WriteValues(json, "new", row.Values, nullptr);
+    WriteValues(json, "new", row.Values, &written);
     return {};
   });
 }

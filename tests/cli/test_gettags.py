@@ -71,6 +71,17 @@ class GetTagsTest(unittest.TestCase):
         with open(path, "rb") as f:
             self.assertTrue(f.read().endswith(AUDIO))
 
+    def test_the_new_values_are_what_the_file_holds_afterwards(self):
+        # The track keeps the file's total and the case setting applies: the line tells
+        # what was written, not the bare values of the name.
+        path = self.write("07 - a song.mp3", v2(title="Old", track="3/12") + AUDIO)
+        for dry in ([], ["--dry-run"]):
+            with self.subTest(dry=dry):
+                rc, [line], err = self.run_cli("get-tags", path, "--mask", "%6 - %2", "--case", "2", *dry)
+                self.assertEqual(rc, 0, err)
+                self.assertEqual(line["new"], {"Title": "A SONG", "Track": "07/12"})
+        self.assertEqual(self.texts(path), {"TIT2": "A SONG", "TRCK": "07/12"})
+
     def test_every_field_of_the_mask_and_the_edge_cases_of_matching(self):
         cases = [
             # (file name, mask, the text frames mutagen reads back; None: no tag written)
