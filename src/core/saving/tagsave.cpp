@@ -556,7 +556,8 @@ void RefuseUnencodable(const tags::TID3v1Tag& tag, const std::string& field, std
   if (at == std::u16string_view::npos) return;
   throw std::invalid_argument(field + ": the text has characters that " + holder + " cannot hold in " +
                               std::string(tags::CodePageName(tag.CodePage())) + " ('" +
-                              QString(QChar(text[at])).toStdString() + "')");
+                              QString(QChar(text[at])).toStdString() +
+                              "'); choose a code page that holds them, or write only the ID3v2 tag");
 }
 
 uint8_t ID3v1TrackNumber(const QString& text) {

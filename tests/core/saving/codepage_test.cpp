@@ -117,7 +117,8 @@ TEST_F(CodePageWork, ASaveOfATitleThePageCannotHoldIsRefusedWithTheFileUnchanged
     ADD_FAILURE() << "the save went through";
   } catch (const std::invalid_argument& e) {
     EXPECT_EQ(std::string(e.what()),
-              "Title: the text has characters that ID3v1 cannot hold in Windows-1251 ('Α')");
+              "Title: the text has characters that ID3v1 cannot hold in Windows-1251 ('Α'); choose a code page "
+              "that holds them, or write only the ID3v2 tag");
   }
   EXPECT_EQ(testutil::ReadFile(path), before);
 
@@ -142,7 +143,9 @@ TEST_F(CodePageWork, TheWindowsSaveRefusesATextThePageCannotHoldInsteadOfQuestio
     Work_.SaveFile(Q(path), values, nullptr);
     ADD_FAILURE() << "the save went through";
   } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(std::string(e.what()), "Title: the text has characters that ID3v1 cannot hold in Windows-1251 ('東')");
+    EXPECT_EQ(std::string(e.what()),
+              "Title: the text has characters that ID3v1 cannot hold in Windows-1251 ('東'); choose a code page "
+              "that holds them, or write only the ID3v2 tag");
   }
   EXPECT_EQ(testutil::ReadFile(path), before);
 }
