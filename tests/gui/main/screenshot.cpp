@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
       for (int row = 0; row < form.lvFileList->Model()->Count(); ++row) form.lvFileList->SetSelected(row, true);
       form.ExecDialog = [&](QDialog& dialog) {
         dialog.show();
-        if (auto* mask = dialog.findChild<QComboBox*>(); mask && mask->isEditable())
+        auto* mask = dialog.findChild<QComboBox*>();
+        if (mask && mask->isEditable() && qEnvironmentVariableIsSet("SONIVEX_MASK"))
           mask->setEditText(qEnvironmentVariable("SONIVEX_MASK"));
         QTest::qWait(300);
         status = dialog.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
