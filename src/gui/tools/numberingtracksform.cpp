@@ -108,6 +108,7 @@ void TNumberingTracksForm::done(int result) {
   // the start is the one chosen, not the number the run reaches.
   if (!Persisted_) {
     Persisted_ = true;
+    edBeginTrackNumber->interpretText();
     Store_.OpenKey(kSection);
     Store_.WriteInteger(kStartName, edBeginTrackNumber->value());
     Store_.WriteBool(kAddTotalName, cbxTotalCountTracks->isChecked());
