@@ -272,6 +272,10 @@ class TMainForm : public QMainWindow {
   void ConnectToolActions();
   void GetTagsFromFileNames();
   void RenameFilesFromTags();
+  // Numbering Tracks: the selected rows get consecutive numbers through the batch.
+  void NumberTracks();
+  // Create Playlist: the dialog writes the rows into a playlist file.
+  void CreatePlaylist();
 
   std::unique_ptr<TRegistryExt> Store_;
   TTagWork Work_;

@@ -122,13 +122,23 @@ void TMainForm::WriteRowFile(int row, const std::function<void(const QString&)>&
   if (!data) return;
   const QString path = data->Path;
   const int64_t before = data->Size;
+  const auto follow = [&] {
+    ID3RefreshInformation(path, row);
+    const int64_t grown = FileData(row)->Size - before;
+    Totals_.TotalSize += grown;
+    Totals_.SelectedSize += grown;
+  };
   // A failed write leaves the file as it was, so the row and the totals still tell the
-  // truth: nothing to undo.
-  write(path);
-  ID3RefreshInformation(path, row);
-  const int64_t grown = FileData(row)->Size - before;
-  Totals_.TotalSize += grown;
-  Totals_.SelectedSize += grown;
+  // truth: nothing to undo. A step's own refusal may come after it wrote part of the
+  // file (Numbering Tracks writes the ID3v2 tag of a number ID3v1 cannot hold, then
+  // says so): the row and the totals follow the file as it is now.
+  try {
+    write(path);
+  } catch (const EBatchStepFailed&) {
+    follow();
+    throw;
+  }
+  follow();
 }
 
 void TMainForm::EnablePasteTag() { Action("aPasteTag")->setEnabled(!Work_.Clipboard().Empty()); }

@@ -1,5 +1,5 @@
 // The main window's file-name tools: Get Tags (tags from the selected files' names) and
-// Rename Files (names from their tags). The dialogs compute the previews in the core;
+// Rename Files (names from their tags); and Numbering Tracks and Create Playlist. The dialogs compute the previews in the core;
 // the window writes the tags through its batch, so each row and the totals follow their
 // file, and keeps its rows' paths and names when files are renamed.
 
@@ -7,11 +7,16 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <optional>
+
+#include "application.h"
 #include "gettagsform.h"
 #include "langcatalogue.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "modaldialog.h"
+#include "numberingtracksform.h"
+#include "playlistform.h"
 #include "progressforms.h"
 #include "registryext.h"
 #include "renamefilesform.h"
@@ -21,6 +26,8 @@ namespace app {
 void TMainForm::ConnectToolActions() {
   connect(Action("aGetTags"), &QAction::triggered, this, &TMainForm::GetTagsFromFileNames);
   connect(Action("aRenameFiles"), &QAction::triggered, this, &TMainForm::RenameFilesFromTags);
+  connect(Action("aNumberingTracks"), &QAction::triggered, this, &TMainForm::NumberTracks);
+  connect(Action("aCreatePlaylist"), &QAction::triggered, this, &TMainForm::CreatePlaylist);
 }
 
 void TMainForm::GetTagsFromFileNames() {
@@ -96,6 +103,65 @@ void TMainForm::RenameFilesFromTags() {
     file->Path = path;
     lvFileList->Model()->SetText(row, fcFileName, QFileInfo(path).fileName());
   };
+  if (ExecDialog)
+    ExecDialog(dialog);
+  else
+    dialog.exec();
+}
+
+void TMainForm::NumberTracks() {
+  const std::vector<int> rows = lvFileList->SelectedRows();
+  // Nothing to number: the action does nothing.
+  if (rows.empty()) return;
+  // The numbers are read back into the panel: an edit not saved yet would be lost.
+  if (!ResolveUnsavedEdits()) return;
+  TNumberingTracksForm dialog(this, int(rows.size()), *Store_, LangResource.LoadLanguageFile());
+  if (ExecDialog)
+    ExecDialog(dialog);
+  else
+    dialog.exec();
+  const std::optional<TNumberingOptions> options = dialog.Choice();
+  if (!options) return;
+  QStringList paths;
+  for (const int row : rows)
+    if (const TFileData* data = FileData(row)) paths << data->Path;
+  std::vector<TNumberingRow> planned;
+  if (!CatchToErrorBox(this, [&] { planned = TNumberingTool::Plan(paths, *options, Settings.WriteTag); })) return;
+  // The batch walks the selected rows in list order, which is the plan's order; each
+  // file gets its own row's number.
+  QHash<QString, const TNumberingRow*> byPath;
+  for (const TNumberingRow& row : planned) byPath.insert(row.Path, &row);
+  TNumberingTool tool(Work_.Writer());
+  TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+  RunBatch(form, [&](const QString& path) {
+    if (const TNumberingRow* row = byPath.value(path)) tool.WriteRow(*row);
+  });
+}
+
+void TMainForm::CreatePlaylist() {
+  const int count = lvFileList->Model()->Count();
+  // An empty list has nothing to write: the action does nothing.
+  if (count == 0) return;
+  TPlaylistSource source;
+  for (int row = 0; row < count; ++row) {
+    const TFileData* data = FileData(row);
+    if (!data) continue;
+    const QStringList& texts = lvFileList->Model()->Item(row).Texts;
+    TFileRow cells;
+    for (int column = 0; column < kFileColumnCount; ++column) cells.Cells[size_t(column)] = texts.value(column);
+    cells.Data = *data;
+    source.Entries.push_back(PlaylistEntryFromRow(cells));
+    source.Selected.push_back(lvFileList->IsSelected(row));
+  }
+  // The name's variables come from the first row, whatever is selected.
+  const QStringList& first = lvFileList->Model()->Item(0).Texts;
+  source.Artist = first.value(fcArtist);
+  source.Album = first.value(fcAlbum);
+  source.Year = first.value(fcYear);
+  source.Folder = SelectedFolder();
+  TPlaylistForm dialog(this, std::move(source), *Store_, LangResource.LoadLanguageFile());
+  dialog.NoFilesSelectedText = LangResource.Message(90014);
+  dialog.ReplacePattern = LangResource.Message(90015);
   if (ExecDialog)
     ExecDialog(dialog);
   else

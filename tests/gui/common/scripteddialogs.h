@@ -45,9 +45,17 @@ class TScriptedDialogs : public app::TDialogSeam {
     ADD_FAILURE() << "unexpected open-file chooser";
     return {};
   }
-  QString SaveFileName(QWidget*, const app::TFileRequest&) override {
-    ADD_FAILURE() << "unexpected save-file chooser";
-    return {};
+  std::vector<app::TFileRequest> SaveRequests;
+  std::deque<QString> SaveAnswers;  // the file chosen, an empty one for Cancel
+  QString SaveFileName(QWidget*, const app::TFileRequest& request) override {
+    SaveRequests.push_back(request);
+    if (SaveAnswers.empty()) {
+      ADD_FAILURE() << "unexpected save-file chooser";
+      return {};
+    }
+    QString answer = SaveAnswers.front();
+    SaveAnswers.pop_front();
+    return answer;
   }
   std::vector<QColor> ColorRequests;        // the colour each chooser started at
   std::deque<std::optional<QColor>> ColorAnswers;  // empty: Cancel

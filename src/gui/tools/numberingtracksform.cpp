@@ -1,0 +1,120 @@
+#include "numberingtracksform.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "languagewidget.h"
+#include "registryext.h"
+
+namespace app {
+
+namespace {
+
+const QString kSection = QStringLiteral("General");
+const QString kStartName = QStringLiteral("TrackNumberStart");
+const QString kAddTotalName = QStringLiteral("AddTracksCount");
+const QString kLeadingZeroName = QStringLiteral("AddLeadingZero");
+
+}  // namespace
+
+TNumberingTracksForm::TNumberingTracksForm(QWidget* owner, int selectedCount, TRegistryExt& store,
+                                           TLanguageFile language)
+    : QDialog(owner), Store_(store), Language_(std::move(language)) {
+  setObjectName(QStringLiteral("NumberingTracksForm"));
+  setWindowTitle(QStringLiteral("Auto numbering tracks"));
+  const auto named = [](auto* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+  };
+  lbBeginTrackNumber = named(new QLabel(QStringLiteral("Begin at track number"), this), "lbBeginTrackNumber");
+  edBeginTrackNumber = named(new QSpinBox(this), "edBeginTrackNumber");
+  edBeginTrackNumber->setRange(1, int(kNumberingMaximum));
+  edBeginTrackNumber->setValue(1);
+  lbBeginTrackNumber->setBuddy(edBeginTrackNumber);
+  cbxTotalCountTracks = named(new QCheckBox(QStringLiteral("Add total count of tracks"), this), "cbxTotalCountTracks");
+  cbxTotalCountTracks->setChecked(true);
+  edTotalCountTracks = named(new QSpinBox(this), "edTotalCountTracks");
+  edTotalCountTracks->setRange(1, int(kNumberingMaximum));
+  edTotalCountTracks->setValue(std::max(1, selectedCount));
+  cbxLeadingZero = named(new QCheckBox(QStringLiteral("Add leading zero for track number"), this), "cbxLeadingZero");
+  cbxLeadingZero->setChecked(true);
+  btOK = named(new QPushButton(QStringLiteral("OK"), this), "btOK");
+  btCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "btCancel");
+  btOK->setDefault(true);
+  btCancel->setAutoDefault(false);
+  // The total's edit keeps its value while disabled: the leading zeros still follow it.
+  connect(cbxTotalCountTracks, &QCheckBox::toggled, edTotalCountTracks, &QWidget::setEnabled);
+  connect(btOK, &QPushButton::clicked, this, &TNumberingTracksForm::Confirm);
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(lbBeginTrackNumber, 0, 0);
+  grid->addWidget(edBeginTrackNumber, 0, 1);
+  grid->addWidget(cbxTotalCountTracks, 1, 0);
+  grid->addWidget(edTotalCountTracks, 1, 1);
+  grid->addWidget(cbxLeadingZero, 2, 0, 1, 2);
+  grid->setColumnStretch(0, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btOK);
+  buttons->addWidget(btCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addStretch(1);
+  layout->addLayout(buttons);
+  setSizeGripEnabled(false);
+
+  Store_.OpenKey(kSection);
+  if (Store_.ValueExists(kStartName))
+    edBeginTrackNumber->setValue(std::max(1, Store_.ReadInteger(kStartName)));
+  if (Store_.ValueExists(kAddTotalName)) cbxTotalCountTracks->setChecked(Store_.ReadBool(kAddTotalName));
+  if (Store_.ValueExists(kLeadingZeroName)) cbxLeadingZero->setChecked(Store_.ReadBool(kLeadingZeroName));
+  edTotalCountTracks->setEnabled(cbxTotalCountTracks->isChecked());
+
+  ApplyLanguage(this, QStringLiteral("TNumberingTracksForm"), Language_);
+  UpdateAccessibleNames();
+}
+
+TNumberingOptions TNumberingTracksForm::Options() const {
+  TNumberingOptions options;
+  options.Start = edBeginTrackNumber->value();
+  options.Total = edTotalCountTracks->value();
+  options.AddTotal = cbxTotalCountTracks->isChecked();
+  options.LeadingZero = cbxLeadingZero->isChecked();
+  return options;
+}
+
+void TNumberingTracksForm::UpdateAccessibleNames() {
+  QString name = cbxTotalCountTracks->text();
+  name.remove(u'&');
+  edTotalCountTracks->setAccessibleName(name);
+}
+
+void TNumberingTracksForm::Confirm() {
+  // A value typed but not yet taken by the spin box counts as shown.
+  edBeginTrackNumber->interpretText();
+  edTotalCountTracks->interpretText();
+  Choice_ = Options();
+  accept();
+}
+
+void TNumberingTracksForm::done(int result) {
+  // OK, Cancel, the close box and Escape all end here: the choices are kept once, and
+  // the start is the one chosen, not the number the run reaches.
+  if (!Persisted_) {
+    Persisted_ = true;
+    edBeginTrackNumber->interpretText();
+    Store_.OpenKey(kSection);
+    Store_.WriteInteger(kStartName, edBeginTrackNumber->value());
+    Store_.WriteBool(kAddTotalName, cbxTotalCountTracks->isChecked());
+    Store_.WriteBool(kLeadingZeroName, cbxLeadingZero->isChecked());
+  }
+  QDialog::done(result);
+}
+
+}  // namespace app

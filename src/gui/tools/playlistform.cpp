@@ -1,0 +1,157 @@
+#include "playlistform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "application.h"
+#include "helppages.h"
+#include "languagewidget.h"
+#include "messageformat.h"
+#include "modaldialog.h"
+#include "registryext.h"
+
+namespace app {
+
+namespace {
+
+const QString kSection = QStringLiteral("General");
+const QString kExtendedName = QStringLiteral("WriteExtendedM3U");
+const QString kRelativeName = QStringLiteral("WriteRelativePath");
+const QString kSelectedName = QStringLiteral("WriteSelectedFiles");
+const QString kMaskName = QStringLiteral("PlaylistName");
+const QString kDefaultMask = QStringLiteral("%1 - %2");
+
+}  // namespace
+
+QString PlaylistFilter() {
+  return QStringLiteral("M3U playlist (*.m3u);;M3U8 playlist (*.m3u8);;PLS playlist (*.pls)");
+}
+
+TPlaylistFormat PlaylistFormatOfFile(const QString& file) {
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  if (suffix == QLatin1String(PlaylistExtension(pfM3U8))) return pfM3U8;
+  if (suffix == QLatin1String(PlaylistExtension(pfPLS))) return pfPLS;
+  return pfM3U;
+}
+
+TPlaylistForm::TPlaylistForm(QWidget* owner, TPlaylistSource source, TRegistryExt& store, TLanguageFile language)
+    : QDialog(owner), Source_(std::move(source)), Store_(store), Language_(std::move(language)) {
+  setObjectName(QStringLiteral("PlaylistForm"));
+  setWindowTitle(QStringLiteral("Create playlist"));
+  const auto named = [](auto* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+  };
+  cbxExtendedM3U = named(new QCheckBox(QStringLiteral("Add extended M3U directives"), this), "cbxExtendedM3U");
+  cbxRelativePathname = named(new QCheckBox(QStringLiteral("Use relative pathname"), this), "cbxRelativePathname");
+  cbxSelectedFiles = named(new QCheckBox(QStringLiteral("Only selected files"), this), "cbxSelectedFiles");
+  lbPlaylistName = named(new QLabel(QStringLiteral("Playlist name"), this), "lbPlaylistName");
+  edPlaylistName = named(new QLineEdit(this), "edPlaylistName");
+  lbPlaylistName->setBuddy(edPlaylistName);
+  lbVariableHint = named(
+      new QLabel(QStringLiteral("Possible file name variables: %1 - artist; %2 - album; %3 - year."), this),
+      "lbVariableHint");
+  lbVariableHint->setWordWrap(true);
+  btCreate = named(new QPushButton(QStringLiteral("Create"), this), "btCreate");
+  btCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "btCancel");
+  btHelp = named(new QPushButton(QStringLiteral("Help"), this), "btHelp");
+  btCreate->setDefault(true);
+  btCancel->setAutoDefault(false);
+  btHelp->setAutoDefault(false);
+  connect(btCreate, &QPushButton::clicked, this, &TPlaylistForm::Create);
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btHelp, &QPushButton::clicked, this, &TPlaylistForm::Help);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btHelp);
+  buttons->addStretch(1);
+  buttons->addWidget(btCreate);
+  buttons->addWidget(btCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(cbxExtendedM3U);
+  layout->addWidget(cbxRelativePathname);
+  layout->addWidget(cbxSelectedFiles);
+  layout->addSpacing(6);
+  layout->addWidget(lbPlaylistName);
+  layout->addWidget(edPlaylistName);
+  layout->addWidget(lbVariableHint);
+  layout->addStretch(1);
+  layout->addLayout(buttons);
+  setSizeGripEnabled(false);
+  resize(360, sizeHint().height());
+
+  Store_.OpenKey(kSection);
+  cbxExtendedM3U->setChecked(Store_.ReadBool(kExtendedName, true));
+  cbxRelativePathname->setChecked(Store_.ReadBool(kRelativeName, true));
+  cbxSelectedFiles->setChecked(Store_.ReadBool(kSelectedName, false));
+  edPlaylistName->setText(Store_.ReadString(kMaskName, kDefaultMask));
+
+  ApplyLanguage(this, QStringLiteral("TPlaylistForm"), Language_);
+}
+
+QString TPlaylistForm::ProposedName() const {
+  return ProposedPlaylistName(edPlaylistName->text(), Source_.Artist, Source_.Album, Source_.Year);
+}
+
+void TPlaylistForm::Create() {
+  const bool onlySelected = cbxSelectedFiles->isChecked();
+  std::vector<TPlaylistEntry> entries;
+  for (size_t i = 0; i < Source_.Entries.size(); ++i)
+    if (!onlySelected || (i < Source_.Selected.size() && Source_.Selected[i])) entries.push_back(Source_.Entries[i]);
+  if (onlySelected && entries.empty()) {
+    WarningBox(this, NoFilesSelectedText);
+    return;
+  }
+  // The chooser starts in the folder open in the window, with the proposed name and the
+  // first filter's extension; its own default suffix completes a name typed without one.
+  TFileRequest request;
+  request.Title = windowTitle();
+  request.Folder = QDir(Source_.Folder).filePath(ProposedName() + u'.' + QLatin1String(PlaylistExtension(pfM3U)));
+  request.Filter = PlaylistFilter();
+  request.DefaultSuffix = QLatin1String(PlaylistExtension(pfM3U));
+  const QString file = Dialogs().SaveFileName(this, request);
+  if (file.isEmpty()) return;
+  if (QFileInfo::exists(file)) {
+    const QString caption = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("Sonivex")
+                                                                             : QApplication::applicationDisplayName();
+    const QString question = FormatMessage(ReplacePattern, {QDir::toNativeSeparators(file)});
+    if (!Dialogs().Box(this, {bkConfirm, caption, question})) {
+      // Declined: nothing is written, and the dialog has done its part.
+      accept();
+      return;
+    }
+  }
+  TPlaylistOptions options;
+  options.Extended = cbxExtendedM3U->isChecked();
+  options.Relative = cbxRelativePathname->isChecked();
+  options.Folder = QFileInfo(file).absolutePath();
+  // A failure is shown as the application shows any; the old playlist, if any, is
+  // whole, and the dialog stays for another place.
+  if (!CatchToErrorBox(this, [&] { WritePlaylist(file, PlaylistFormatOfFile(file), entries, options); })) return;
+  Written_ = file;
+  accept();
+}
+
+void TPlaylistForm::Help() { Dialogs().OpenUrl(HelpTopicUrl(QStringLiteral("create_playlist.html"))); }
+
+void TPlaylistForm::done(int result) {
+  // Create, Cancel, the close box and Escape all end here: the choices are kept once.
+  if (!Persisted_) {
+    Persisted_ = true;
+    Store_.OpenKey(kSection);
+    Store_.WriteBool(kExtendedName, cbxExtendedM3U->isChecked());
+    Store_.WriteBool(kRelativeName, cbxRelativePathname->isChecked());
+    Store_.WriteBool(kSelectedName, cbxSelectedFiles->isChecked());
+    Store_.WriteString(kMaskName, edPlaylistName->text());
+  }
+  QDialog::done(result);
+}
+
+}  // namespace app
