@@ -48,12 +48,8 @@ constexpr TOptionSpec kSetOptions[] = {
      "case of the saved texts: 0 unchanged, 1 lower,\n"
      "2 upper, 3 first letter upper, 4 first letter\n"
      "of each word upper (default: 0)"},
-    {"--unsync", "", "",
-     "save the ID3v2 tag unsynchronised (default:\n"
-     "not)"},
-    {"--keep-date", "", "",
-     "give each file back its modification time,\n"
-     "to the nanosecond"},
+    cli::kUnsyncOption,
+    cli::kKeepDateOption,
     cli::kCodePageOption,
 };
 
@@ -130,12 +126,8 @@ constexpr TOptionSpec kGetTagsOptions[] = {
      "case of the saved texts: 0 unchanged, 1 lower,\n"
      "2 upper, 3 first letter upper, 4 first letter\n"
      "of each word upper (default: 0)"},
-    {"--unsync", "", "",
-     "save the ID3v2 tag unsynchronised (default:\n"
-     "not)"},
-    {"--keep-date", "", "",
-     "give each file back its modification time,\n"
-     "to the nanosecond"},
+    cli::kUnsyncOption,
+    cli::kKeepDateOption,
     cli::VersionOption("default: the version the tag was read in,\n"
                        "2.3 when the file had none"),
     cli::EncodingOption("default: utf16 for 2.2 and 2.3, utf8 for 2.4;\n"

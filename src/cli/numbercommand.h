@@ -10,6 +10,7 @@
 #include "commandline.h"
 #include "numbering.h"
 #include "tagsave.h"
+#include "writeoptions.h"
 
 namespace cli {
 
@@ -31,12 +32,8 @@ inline constexpr TOptionSpec kNumberOptions[] = {
      "which tags get the number: 0 ID3v1, 1 ID3v2,\n"
      "2 both (default: 1, so no ID3v1 tag is added\n"
      "unasked)"},
-    {"--unsync", "", "",
-     "save the ID3v2 tag unsynchronised (default:\n"
-     "not)"},
-    {"--keep-date", "", "",
-     "give each file back its modification time,\n"
-     "to the nanosecond"},
+    kUnsyncOption,
+    kKeepDateOption,
 };
 
 inline constexpr const char* kNumberDescription =

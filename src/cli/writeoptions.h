@@ -30,6 +30,14 @@ constexpr TOptionSpec EncodingOption(std::string_view help) {
   return {"--encoding", "latin1|utf16|utf16be|utf8", kEncodingNeeds, help};
 }
 
+// --unsync and --keep-date as the commands that save tags into files offer them.
+inline constexpr TOptionSpec kUnsyncOption = {"--unsync", "", "",
+                                              "save the ID3v2 tag unsynchronised (default:\n"
+                                              "not)"};
+inline constexpr TOptionSpec kKeepDateOption = {"--keep-date", "", "",
+                                                "give each file back its modification time,\n"
+                                                "to the nanosecond"};
+
 // --codepage: the page of ID3v1 and Lyrics3 texts, for the commands that read or write
 // them (default Windows-1252).
 inline constexpr std::string_view kCodePageNeeds =

@@ -48,14 +48,8 @@ TGetTagsForm::TGetTagsForm(QWidget* owner, QStringList paths, QStringList captio
   btSave->setDefault(true);
   connect(btSave, &QPushButton::clicked, this, &TGetTagsForm::Save);
 
-  auto* mask = new QHBoxLayout;
-  mask->addWidget(lbMask);
-  mask->addWidget(MaskBox, 1);
-  mask->addWidget(btSaveMask);
-  mask->addWidget(btDeleteMask);
-  auto* placeholders = new QGridLayout;
-  for (size_t i = 0; i < PlaceholderButtons.size(); ++i)
-    placeholders->addWidget(PlaceholderButtons[i], int(i / 5), int(i % 5));
+  QHBoxLayout* mask = MaskRow();
+  QGridLayout* placeholders = PlaceholderGrid(PlaceholderButtons);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btHelp);
   buttons->addStretch(1);

@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +89,21 @@ std::vector<QPushButton*> TMaskToolForm::MakePlaceholderButtons(const std::vecto
     buttons.push_back(button);
   }
   return buttons;
+}
+
+QHBoxLayout* TMaskToolForm::MaskRow() {
+  auto* row = new QHBoxLayout;
+  row->addWidget(lbMask);
+  row->addWidget(MaskBox, 1);
+  row->addWidget(btSaveMask);
+  row->addWidget(btDeleteMask);
+  return row;
+}
+
+QGridLayout* TMaskToolForm::PlaceholderGrid(const std::vector<QPushButton*>& buttons) {
+  auto* grid = new QGridLayout;
+  for (size_t i = 0; i < buttons.size(); ++i) grid->addWidget(buttons[i], int(i / 5), int(i % 5));
+  return grid;
 }
 
 void TMaskToolForm::MakeFileList(const QStringList& columns, const std::vector<int>& widths) {

@@ -14,6 +14,8 @@
 #include "langfile.h"
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,6 +62,10 @@ class TMaskToolForm : public QDialog {
   std::vector<QPushButton*> MakePlaceholderButtons(const std::vector<int>& digits);
   // The preview list with its columns and their widths.
   void MakeFileList(const QStringList& columns, const std::vector<int>& widths);
+  // The rows both dialogs begin with: the mask with its label and its two buttons, and
+  // the placeholder buttons five to a row.
+  QHBoxLayout* MaskRow();
+  static QGridLayout* PlaceholderGrid(const std::vector<QPushButton*>& buttons);
   // The stored geometry; before anything is stored `width` by `height`, centred on the
   // desktop.
   void ReadGeometry(int width, int height);

@@ -87,14 +87,8 @@ TRenameFilesForm::TRenameFilesForm(QWidget* owner, std::vector<TRenamingData> ro
   connect(btRename, &QPushButton::clicked, this, &TRenameFilesForm::Rename);
   connect(btUndo, &QPushButton::clicked, this, &TRenameFilesForm::Undo);
 
-  auto* mask = new QHBoxLayout;
-  mask->addWidget(lbMask);
-  mask->addWidget(MaskBox, 1);
-  mask->addWidget(btSaveMask);
-  mask->addWidget(btDeleteMask);
-  auto* placeholders = new QGridLayout;
-  for (size_t i = 0; i < PlaceholderButtons.size(); ++i)
-    placeholders->addWidget(PlaceholderButtons[i], int(i / 5), int(i % 5));
+  QHBoxLayout* mask = MaskRow();
+  QGridLayout* placeholders = PlaceholderGrid(PlaceholderButtons);
   auto* options = new QGridLayout;
   options->addWidget(lbCaseLetters, 0, 0);
   options->addWidget(cbCaseLetters, 0, 1);
