@@ -617,6 +617,8 @@ constexpr TLangEntry kLaterMessages[] = {
      "The folder %s no longer exists. Remove it from the list of recent folders?"},
     {lsMessages, kMessageCannotUndoRename, "messages", "", ltMessage, 0, 0,
      "The file(s) can not get their old names back:%s%s"},
+    {lsMessages, kMessageRenamingFiles, "messages", "", ltMessage, 0, 0, "Renaming files"},
+    {lsMessages, kMessageRenamingProgress, "messages", "", ltMessage, 0, 0, "Renaming file %d of %d"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -99,6 +99,9 @@ inline constexpr int kMessageCodePage = 90520;
 inline constexpr int kMessageWriteFailed = 90521;
 inline constexpr int kMessageRecentFolderGone = 90530;
 inline constexpr int kMessageCannotUndoRename = 90540;
+// The progress window of a renaming: its caption and "Renaming file %d of %d".
+inline constexpr int kMessageRenamingFiles = 90541;
+inline constexpr int kMessageRenamingProgress = 90542;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -87,11 +87,15 @@ void TMainForm::RenameFilesFromTags() {
     listRows.push_back(row);
     captions << texts.value(fcFileName);
   }
-  TRenameFilesForm dialog(this, std::move(data), captions, *Store_, Settings.InitialCapsMask,
-                          LangResource.LoadLanguageFile());
+  const TLanguageFile language = LangResource.LoadLanguageFile();
+  TRenameFilesForm dialog(this, std::move(data), captions, *Store_, Settings.InitialCapsMask, language);
   dialog.CannotRenamePattern = LangResource.Message(90040);
   dialog.RenamedPattern = LangResource.Message(90012);
   dialog.CannotUndoPattern = LangResource.Message(kMessageCannotUndoRename);
+  dialog.RenamingCaption = LangResource.Message(kMessageRenamingFiles);
+  dialog.RenamingPattern = LangResource.Message(kMessageRenamingProgress);
+  // The Cancel of every progress window.
+  dialog.CancelText = language.Value(LangSectionName(lsButtons), 80005, dialog.CancelText);
   // The dialog's rows are the rows selected when it opened; the list cannot change
   // while it is up.
   dialog.OnFileMoved = [this, &listRows](int index, const QString& path) {

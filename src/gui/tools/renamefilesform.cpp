@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 #include "application.h"
 #include "messageformat.h"
 #include "modaldialog.h"
+#include "progressforms.h"
 #include "registryext.h"
 
 namespace app {
@@ -171,10 +173,8 @@ void TRenameFilesForm::Rename() {
   TBatchResult result;
   // Every renamed file is a line of the journal at once, so the renaming can be taken
   // back even after the program is gone.
-  const bool ran = CatchToErrorBox(this, [&] {
-    TBatchRunner runner;
-    result = Tool_.Perform(Rows_, plan, runner, &Journal_);
-  });
+  const bool ran = CatchToErrorBox(
+      this, [&] { RunWithProgress([&](TBatchRunner& runner) { result = Tool_.Perform(Rows_, plan, runner, &Journal_); }); });
   ReportMoves(before);
   int renamed = 0;
   for (size_t i = 0; i < Rows_.size(); ++i)
@@ -192,15 +192,37 @@ void TRenameFilesForm::Undo() {
   QStringList before;
   for (const TRenamingData& row : Rows_) before << row.Name;
   TBatchResult result;
-  const bool ran = CatchToErrorBox(this, [&] {
-    TBatchRunner runner;
-    result = Tool_.Undo(Rows_, runner);
-  });
+  const bool ran = CatchToErrorBox(
+      this, [&] { RunWithProgress([&](TBatchRunner& runner) { result = Tool_.Undo(Rows_, runner); }); });
   ReportMoves(before);
   btUndo->setEnabled(false);
   // A file whose old name was taken meanwhile keeps its new name; the user learns which.
   if (ran && result.Failed > 0)
     ErrorBox(this, FormatMessage(CannotUndoPattern, {QStringLiteral("\n"), FailureList(result)}));
+}
+
+void TRenameFilesForm::RunWithProgress(const std::function<void(TBatchRunner&)>& walk) {
+  // Thousands of files take a while: the progress window shows how far it is and takes
+  // Cancel, and the buttons wait so that no second run starts inside this one.
+  TProgressForm progress(this, "TRenameProgressForm", "Renaming files", "lbRenaming", "pbRenaming", RenamingPattern,
+                         {});
+  progress.setWindowTitle(RenamingCaption);
+  progress.btCancel->setText(CancelText);
+  const std::vector<QWidget*> buttons{btRename, btUndo, btClose, btHelp};
+  std::vector<bool> enabled;
+  for (QWidget* button : buttons) {
+    enabled.push_back(button->isEnabled());
+    button->setEnabled(false);
+  }
+  const auto restore = qScopeGuard([&] {
+    progress.close();
+    for (size_t i = 0; i < buttons.size(); ++i) buttons[i]->setEnabled(enabled[i]);
+  });
+  progress.ShowCentred();
+  TBatchRunner runner;
+  runner.SetProgress(&progress);
+  runner.SetEventInterval(EventInterval);
+  walk(runner);
 }
 
 void TRenameFilesForm::Persist() {

@@ -39,6 +39,14 @@ class TRenameFilesForm : public TMaskToolForm {
   QString CannotRenamePattern = QStringLiteral("The file(s) can not be renamed:%s%s");
   QString RenamedPattern = QStringLiteral("%d of %d files renamed.");
   QString CannotUndoPattern = QStringLiteral("The file(s) can not get their old names back:%s%s");
+  // The progress window of a renaming or an undo, with Cancel after the file at hand:
+  // its caption, "Renaming file %d of %d" and its button, in the interface language.
+  QString RenamingCaption = QStringLiteral("Renaming files");
+  QString RenamingPattern = QStringLiteral("Renaming file %d of %d");
+  QString CancelText = QStringLiteral("Cancel");
+  // How often the progress window lets events run, in milliseconds (tests press
+  // Cancel from a timer with 0).
+  int EventInterval = 25;
 
   QComboBox* cbCaseLetters;
   QComboBox* cbSpaces;
@@ -56,6 +64,8 @@ class TRenameFilesForm : public TMaskToolForm {
   void RecomputeIfNumbered();
   void Rename();
   void Undo();
+  // Runs `walk` with a progress window and Cancel, the dialog's buttons waiting.
+  void RunWithProgress(const std::function<void(TBatchRunner&)>& walk);
   // Tells the main window about every row whose path differs from `before`.
   void ReportMoves(const QStringList& before);
 

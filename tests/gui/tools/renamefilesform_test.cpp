@@ -13,10 +13,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "batchrunner.h"
 #include "gettagsform.h"
+#include "progressforms.h"
 #include "renamefilesform.h"
 #include "renamejournal.h"
 #include "toolsfixture.h"
@@ -128,6 +130,42 @@ TEST_F(RenameFilesFormTest, UndoAfterAPartlyFailedRenamingTakesBackOnlyTheRename
   EXPECT_EQ(Cell(2, app::fcFileName), "c.mp3");
   // The journal knows the renaming was taken back: nothing is left to undo there.
   EXPECT_TRUE(app::TRenameJournal().LastRunId().isEmpty());
+}
+
+// A renaming shows how far it is and stops after the file at hand when Cancel is
+// pressed; meanwhile the dialog's buttons wait, so no second run starts inside it.
+TEST_F(RenameFilesFormTest, CancelStopsTheRenamingAfterTheFileAtHand) {
+  Open();
+  Select({0, 1, 2});
+  Run<TRenameFilesForm>("aRenameFiles", [&](TRenameFilesForm& dialog) {
+    dialog.EventInterval = 0;
+    dialog.MaskBox->setEditText(QStringLiteral("%0. %1"));
+    QString caption;
+    bool buttonsWait = false;
+    QTimer::singleShot(0, &dialog, [&] {
+      auto* progress = dialog.findChild<app::TProgressForm*>();
+      ASSERT_NE(progress, nullptr);
+      EXPECT_TRUE(progress->isVisible());
+      caption = progress->windowTitle();
+      buttonsWait = !dialog.btRename->isEnabled() && !dialog.btClose->isEnabled() && !dialog.btUndo->isEnabled();
+      progress->btCancel->click();
+    });
+    dialog.btRename->click();
+    EXPECT_EQ(caption, "Renaming files");
+    EXPECT_TRUE(buttonsWait);
+    EXPECT_TRUE(Exists("1. Alpha.mp3"));
+    EXPECT_TRUE(Exists("b.mp3"));
+    EXPECT_TRUE(Exists("c.mp3"));
+    EXPECT_EQ(dialog.findChild<app::TProgressForm*>(), nullptr);
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, "1 of 3 files renamed.");
+    EXPECT_TRUE(dialog.btRename->isEnabled());
+    EXPECT_TRUE(dialog.btClose->isEnabled());
+    ASSERT_TRUE(dialog.btUndo->isEnabled());
+    dialog.btUndo->click();
+  });
+  EXPECT_TRUE(Exists("a.mp3") && Exists("b.mp3") && Exists("c.mp3"));
+  EXPECT_FALSE(Exists("1. Alpha.mp3"));
 }
 
 TEST_F(RenameFilesFormTest, UndoSaysWhichFilesCouldNotGetTheirNamesBack) {
@@ -258,7 +296,14 @@ TEST_F(RenameFilesFormTest, TheDialogsAndTheirReportsSpeakTheInterfaceLanguage) 
     EXPECT_EQ(dialog.cbCaseLetters->itemText(2), "ALLES IN GROSSBUCHSTABEN");
     EXPECT_EQ(dialog.btRename->text(), "Umbenennen");
     dialog.MaskBox->setEditText(QStringLiteral("%1"));
+    dialog.EventInterval = 0;
+    QStringList progressTexts;
+    QTimer::singleShot(0, &dialog, [&] {
+      if (auto* progress = dialog.findChild<app::TProgressForm*>())
+        progressTexts << progress->windowTitle() << progress->Label->text() << progress->btCancel->text();
+    });
     dialog.btRename->click();
+    EXPECT_EQ(progressTexts, (QStringList{"Dateien umbenennen", "Datei 0 von 1 wird umbenannt", "Abbrechen"}));
     ASSERT_FALSE(Dialogs->Boxes.empty());
     EXPECT_EQ(Dialogs->Boxes.back().Text, "1 von 1 Dateien umbenannt.");
     Put("a.mp3", mp3::Frames(1));
