@@ -117,7 +117,8 @@ bool NameTaken(const QString& path) {
 
 QString TRenameJournal::DefaultFileName() {
   QString data = qEnvironmentVariable("XDG_DATA_HOME");
-  // The base directory specification ignores a relative path.
+  // A relative data folder would depend on where the program was started: it counts as
+  // unset.
   if (data.isEmpty() || QDir::isRelativePath(data)) {
     QString home = qEnvironmentVariable("HOME");
     if (home.isEmpty()) home = QDir::homePath();
