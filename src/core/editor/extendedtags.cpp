@@ -1,0 +1,3 @@
+#include "extendedtags.h"
+
+namespace app {}  // namespace app

@@ -1,0 +1,3 @@
+#include "textfiles.h"
+
+namespace app {}  // namespace app
