@@ -228,6 +228,8 @@ TEST_F(ExtendedSave, EveryFieldOfTheThreePagesIsWrittenAndReadBackByMutagen) {
     Put(std::to_string(i) + ".mp3",
         mp3::Cat({mp3::V2Tag({{"TIT2", "old"}, {"COMM", "old comment"}, {"TKEY", "C"}}), kAudio}));
   app::TMainForm& main = OpenQuiet();
+  // ID3v1 has no room for these texts: only the ID3v2 tag is written.
+  main.Settings.WriteTag = app::rtID3v2;
   for (size_t i = 0; i < versions.size(); ++i) {
     const TVersionCase& version = versions[i];
     SCOPED_TRACE(version.VersionToSave);
@@ -280,6 +282,9 @@ TEST_F(ExtendedSave, EveryFieldOfTheThreePagesIsWrittenAndReadBackByMutagen) {
       o->edOriginalReleaseTime->setText(QStringLiteral("1970-02-03"));
       form.btSave->click();
     });
+    // No file was refused (a frame the version has no place for may be told of).
+    for (const app::TBoxRequest& box : Dialogs->Boxes) EXPECT_NE(box.Kind, app::bkError) << box.Text.toStdString();
+    Dialogs->Boxes.clear();
     const std::optional<QJsonObject> frames = MutagenFrames(MusicFile(std::to_string(i) + ".mp3"));
     ASSERT_TRUE(frames);
     EXPECT_EQ((*frames)[QStringLiteral("version")].toString(), version.VersionToSave == tags::ive2_4 ? "2.4" : "2.3");
