@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -266,11 +267,36 @@ TEST_F(ExtendedTagEditor, DigitsOnlyFieldsRefuseLetters) {
   }
 }
 
+// The walk of the tool dialogs, and the text boxes too.
+QStringList Unnamed(QWidget& form) {
+  QStringList unnamed = toolstest::Unnamed(form);
+  for (QPlainTextEdit* text : form.findChildren<QPlainTextEdit*>()) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(text);
+    if (text->objectName().isEmpty() || !accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+      unnamed << (text->objectName().isEmpty() ? QStringLiteral("QPlainTextEdit") : text->objectName());
+  }
+  return unnamed;
+}
+
+TEST_F(ExtendedTagEditor, TheCommentLanguageStartsAtTheDefaultFrameLanguage) {
+  TExtendedEditorSetup setup = OneFile();
+  setup.Read.Values.Comments.clear();
+  const tags::TISO_639_2 languages;
+  setup.DefaultLanguageIndex = languages.CodeToIndex("fra");
+  TExtendedTagEditorForm& form = Make(std::move(setup));
+  EXPECT_EQ(form.FramesStandard->Comments->edLanguage->currentIndex(), languages.CodeToIndex("fra"));
+  // Without one, English.
+  TExtendedEditorSetup plain = OneFile();
+  plain.Read.Values.Comments.clear();
+  TExtendedTagEditorForm& english = Make(std::move(plain));
+  EXPECT_EQ(english.FramesStandard->Comments->edLanguage->currentIndex(), languages.CodeToIndex("eng"));
+}
+
 TEST_F(ExtendedTagEditor, EveryControlOfEveryPageHasANameAndTheWindowSpeaksGerman) {
   TExtendedTagEditorForm& form = Make(OneFile());
   for (int page = 0; page < app::kExtendedPageCount; ++page) {
     form.TabMenu->Button(page)->click();
-    EXPECT_EQ(toolstest::Unnamed(form).join(u' ').toStdString(), "") << page;
+    EXPECT_EQ(Unnamed(form).join(u' ').toStdString(), "") << page;
   }
   EXPECT_EQ(form.FramesStandard->lbTitle->buddy(), form.FramesStandard->edTitle);
   EXPECT_EQ(form.FramesStandard->cbxTitle->accessibleName(), "Title");
@@ -293,7 +319,7 @@ TEST_F(ExtendedTagEditor, EveryControlOfEveryPageHasANameAndTheWindowSpeaksGerma
   EXPECT_EQ(german.lbSection->text(), "Erweitert");
   for (int page = 0; page < app::kExtendedPageCount; ++page) {
     german.TabMenu->Button(page)->click();
-    EXPECT_EQ(toolstest::Unnamed(german).join(u' ').toStdString(), "") << page;
+    EXPECT_EQ(Unnamed(german).join(u' ').toStdString(), "") << page;
   }
 }
 
