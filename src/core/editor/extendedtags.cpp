@@ -105,12 +105,12 @@ const TExtendedFieldInfo* FindExtendedField(std::string_view property) {
 TExtendedChecks DefaultExtendedChecks(int selectedCount, bool id3v2Read) {
   TExtendedChecks checks{};
   for (const TExtendedFieldInfo& info : ExtendedFields()) {
-    bool ticked = selectedCount <= 1 || info.TickedForSeveral;
-    // The pages hold nothing of a tag that was not read: written, their empty fields and
-    // lists would delete what the file has. The comment list is ID3v2's alone, even though
-    // its text box feeds the ID3v1 comment.
-    if (!id3v2Read && (!info.InID3v1 || info.Kind == xkComments)) ticked = false;
-    checks[size_t(info.Field)] = ticked;
+    // Without the ID3v2 tag read the pages hold nothing of it: written, their empty
+    // fields and lists would delete what the file has, and even the fields ID3v1 also
+    // holds would replace its values with ID3v1's (a track "7/12" with "7", a long title
+    // with its first 30 characters, an absent year with none). Nothing starts ticked
+    // then; the user ticks what he changed.
+    checks[size_t(info.Field)] = id3v2Read && (selectedCount <= 1 || info.TickedForSeveral);
   }
   return checks;
 }

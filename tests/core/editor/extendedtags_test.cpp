@@ -82,9 +82,9 @@ TEST(ExtendedFields, FortyFieldsInWriteOrderWithUniqueNames) {
 
 // One file: every box. Several: all but the per-recording values, which the first file
 // would otherwise copy into every file (ISRC, Original File Name and the user texts
-// started ticked before). Without the ID3v2 tag read, its pages are empty: its boxes,
-// the comment list's among them, start unticked, or an unchanged save would empty the
-// file's ID3v2 tag (it did).
+// started ticked before). Without the ID3v2 tag read, the pages show only ID3v1's
+// values: nothing starts ticked, or an unchanged save would empty the file's ID3v2 tag
+// (it did) and put ID3v1's cut values over the rest.
 TEST(DefaultExtendedChecks, OneFileSeveralFilesAndWithoutID3v2) {
   const std::set<TExtendedField> perRecording = {
       app::xfTitle,    app::xfTrack, app::xfRemixedBy, app::xfLyricist,         app::xfSubtitle,   app::xfTrackLength,
@@ -101,7 +101,7 @@ TEST(DefaultExtendedChecks, OneFileSeveralFilesAndWithoutID3v2) {
     for (int f = 0; f < app::kExtendedFieldCount; ++f) {
       const TExtendedField field = TExtendedField(f);
       bool expected = c.Count == 1 || !perRecording.count(field);
-      if (!c.ID3v2Read) expected = expected && inID3v1.count(field) && field != app::xfComment;
+      if (!c.ID3v2Read) expected = false;
       EXPECT_EQ(checks[size_t(f)], expected) << app::ExtendedFields()[size_t(f)].Box;
     }
   }
@@ -372,22 +372,22 @@ TEST_F(ExtendedSave, ReadWithoutID3v2TheDefaultBoxesKeepEveryID3v2Frame) {
                                      mp3::V1Tag({"New title", "Artist", "Album", "1999", "v1", 7, 17})}));
   const auto before = FramesOf(path);
   SetUpWriter(3);
+  const Bytes bytes = testutil::ReadFile(path);
   const app::TExtendedRead read = Read(path, app::rtID3v1);
   ASSERT_FALSE(read.ID3v2Read);
-  Save(path, read.Values, app::DefaultExtendedChecks(1, read.ID3v2Read));
+  app::TExtendedChecks checks = app::DefaultExtendedChecks(1, read.ID3v2Read);
+  Save(path, read.Values, checks);
+  EXPECT_EQ(testutil::ReadFile(path), bytes) << "an unchanged save of a file read without its ID3v2 tag changed it";
+  // The box the user ticks writes that field alone: the ID3v1 title goes into both tags,
+  // and the track keeps its total.
+  checks[app::xfTitle] = true;
+  Save(path, read.Values, checks);
   const auto after = FramesOf(path);
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); ++i) {
     EXPECT_EQ(after[i].first, before[i].first);
-    // The fields ID3v1 shows take its values; the ID3v2 track keeps nothing of a total
-    // the ID3v1 tag cannot hold, as the page showed it.
-    if (after[i].first == "TIT2") {
-      EXPECT_EQ(after[i].second, Latin("New title"));
-    } else if (after[i].first == "TRCK") {
-      EXPECT_EQ(after[i].second, Latin("7"));
-    } else {
-      EXPECT_EQ(after[i].second, before[i].second) << after[i].first;
-    }
+    if (after[i].first == "TIT2") EXPECT_EQ(after[i].second, Latin("New title"));
+    else EXPECT_EQ(after[i].second, before[i].second) << after[i].first;
   }
 }
 
