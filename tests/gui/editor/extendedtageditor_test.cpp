@@ -127,17 +127,18 @@ TEST_F(ExtendedTagEditor, DefaultTicksForOneAndForSeveralFilesWithTheControlsFol
   }
 }
 
-// Without the ID3v2 tag read (ReadTag ID3v1 only), its lists start unticked: an
-// unchanged save must not empty them.
-TEST_F(ExtendedTagEditor, FieldsOnlyID3v2HoldsStartUntickedWhenItWasNotRead) {
+// Without the ID3v2 tag read (ReadTag ID3v1 only) the pages hold only ID3v1's values:
+// no box starts ticked, so an unchanged save leaves the ID3v2 tag as it is.
+TEST_F(ExtendedTagEditor, NothingStartsTickedWhenTheID3v2TagWasNotRead) {
   TExtendedEditorSetup setup = OneFile();
   setup.Read.ID3v2Read = false;
   TExtendedTagEditorForm& form = Make(std::move(setup));
   const app::TExtendedChecks checks = form.Checks();
-  for (const app::TExtendedField field : {app::xfComment, app::xfLyrics, app::xfCover, app::xfUserTexts,
-                                          app::xfArtistURLs, app::xfComposer})
-    EXPECT_FALSE(checks[size_t(field)]) << field;
-  EXPECT_TRUE(checks[app::xfTitle]);
+  for (int field = 0; field < app::kExtendedFieldCount; ++field)
+    EXPECT_FALSE(checks[size_t(field)]) << app::ExtendedFields()[size_t(field)].Box;
+  EXPECT_FALSE(form.FramesStandard->edTitle->isEnabled());
+  EXPECT_FALSE(form.FramesStandard->Comments->edText->isEnabled());
+  EXPECT_FALSE(form.FramesOriginal->edOriginalArtist->isEnabled());
 }
 
 TEST_F(ExtendedTagEditor, OneButtonIsDownTheCaptionFollowsAndPagesKeepTheirContent) {
