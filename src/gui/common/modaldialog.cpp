@@ -1,9 +1,14 @@
 #include "modaldialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace app {
@@ -65,7 +70,41 @@ class TRealDialogs : public TDialogSeam {
     return dialog.selectedFiles().first();
   }
 
+  TFileAnswer OpenFileChoice(QWidget* parent, const TFileRequest& request) override {
+    if (request.Choices.isEmpty()) return {OpenFileName(parent, request), request.Choice};
+    return ChooserWithChoice(parent, request, QFileDialog::AcceptOpen);
+  }
+
+  TFileAnswer SaveFileChoice(QWidget* parent, const TFileRequest& request) override {
+    if (request.Choices.isEmpty()) return {SaveFileName(parent, request), request.Choice};
+    return ChooserWithChoice(parent, request, QFileDialog::AcceptSave);
+  }
+
   bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+
+ private:
+  // The platform's own chooser takes no control of ours: Qt's chooser does, with the
+  // choice on a row of its own under the file types.
+  static TFileAnswer ChooserWithChoice(QWidget* parent, const TFileRequest& request, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, request.Title, request.Folder, request.Filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!request.DefaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.DefaultSuffix);
+    auto* choice = new QComboBox(&dialog);
+    choice->setObjectName(QStringLiteral("cbChoice"));
+    choice->addItems(request.Choices);
+    choice->setCurrentIndex(std::clamp(request.Choice, 0, int(request.Choices.size()) - 1));
+    auto* label = new QLabel(QStringLiteral("&Encoding:"), &dialog);
+    label->setBuddy(choice);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+      const int row = grid->rowCount();
+      grid->addWidget(label, row, 0);
+      grid->addWidget(choice, row, 1);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {{}, request.Choice};
+    return {dialog.selectedFiles().first(), choice->currentIndex()};
+  }
 };
 
 std::unique_ptr<TDialogSeam>& Current() {
@@ -85,6 +124,14 @@ std::optional<QColor> TDialogSeam::ChooseColor(QWidget* parent, const QColor& in
   const QColor chosen = QColorDialog::getColor(initial, parent, title);
   if (!chosen.isValid()) return std::nullopt;
   return chosen;
+}
+
+TFileAnswer TDialogSeam::OpenFileChoice(QWidget* parent, const TFileRequest& request) {
+  return {OpenFileName(parent, request), request.Choice};
+}
+
+TFileAnswer TDialogSeam::SaveFileChoice(QWidget* parent, const TFileRequest& request) {
+  return {SaveFileName(parent, request), request.Choice};
 }
 
 TDialogSeam& Dialogs() { return *Current(); }

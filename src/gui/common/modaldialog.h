@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QWidget;
@@ -35,6 +36,16 @@ struct TFileRequest {
   QString Folder;     // start folder, or a file name in it
   QString Filter;     // "Text files (*.txt);;All files (*)"
   QString DefaultSuffix;
+  // A choice the chooser offers beside the file (the text encoding of a text file):
+  // the entries, and the one preselected; none when empty.
+  QStringList Choices;
+  int Choice = 0;
+};
+
+// A chosen file with the choice it was chosen with; an empty path for Cancel.
+struct TFileAnswer {
+  QString Path;
+  int Choice = 0;
 };
 
 class TDialogSeam {
@@ -49,6 +60,10 @@ class TDialogSeam {
   // The chosen file, empty on Cancel.
   virtual QString OpenFileName(QWidget* parent, const TFileRequest& request) = 0;
   virtual QString SaveFileName(QWidget* parent, const TFileRequest& request) = 0;
+  // The same with the request's Choices offered beside the file name: the answer
+  // carries the one chosen. Without Choices they are the plain choosers above.
+  virtual TFileAnswer OpenFileChoice(QWidget* parent, const TFileRequest& request);
+  virtual TFileAnswer SaveFileChoice(QWidget* parent, const TFileRequest& request);
   // Hands a web page or a help page to the desktop's viewer; false when none took it.
   virtual bool OpenUrl(const QUrl& url) = 0;
   // The colour chooser, starting at `initial`; empty on Cancel. The platform's chooser

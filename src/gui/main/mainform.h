@@ -276,6 +276,9 @@ class TMainForm : public QMainWindow {
   void NumberTracks();
   // Create Playlist: the dialog writes the rows into a playlist file.
   void CreatePlaylist();
+  // The extended tag editor (mainform_extended.cpp): reads the first selected file into
+  // it and writes what its Save hands back into every selected file through the batch.
+  void EditExtendedTags();
 
   std::unique_ptr<TRegistryExt> Store_;
   TTagWork Work_;

@@ -28,6 +28,7 @@ void TMainForm::ConnectToolActions() {
   connect(Action("aRenameFiles"), &QAction::triggered, this, &TMainForm::RenameFilesFromTags);
   connect(Action("aNumberingTracks"), &QAction::triggered, this, &TMainForm::NumberTracks);
   connect(Action("aCreatePlaylist"), &QAction::triggered, this, &TMainForm::CreatePlaylist);
+  connect(Action("aExtendedTagsEdit"), &QAction::triggered, this, &TMainForm::EditExtendedTags);
 }
 
 void TMainForm::GetTagsFromFileNames() {

@@ -57,6 +57,31 @@ class TScriptedDialogs : public app::TDialogSeam {
     SaveAnswers.pop_front();
     return answer;
   }
+  // The choosers that offer a choice beside the file (the text encoding): each request,
+  // and the answers (an empty path for Cancel) with the choice made.
+  std::vector<app::TFileRequest> OpenRequests;
+  std::deque<app::TFileAnswer> OpenChoiceAnswers;
+  std::deque<app::TFileAnswer> SaveChoiceAnswers;
+  app::TFileAnswer OpenFileChoice(QWidget*, const app::TFileRequest& request) override {
+    OpenRequests.push_back(request);
+    if (OpenChoiceAnswers.empty()) {
+      ADD_FAILURE() << "unexpected open-file chooser";
+      return {{}, request.Choice};
+    }
+    app::TFileAnswer answer = OpenChoiceAnswers.front();
+    OpenChoiceAnswers.pop_front();
+    return answer;
+  }
+  app::TFileAnswer SaveFileChoice(QWidget*, const app::TFileRequest& request) override {
+    SaveRequests.push_back(request);
+    if (SaveChoiceAnswers.empty()) {
+      ADD_FAILURE() << "unexpected save-file chooser";
+      return {{}, request.Choice};
+    }
+    app::TFileAnswer answer = SaveChoiceAnswers.front();
+    SaveChoiceAnswers.pop_front();
+    return answer;
+  }
   std::vector<QColor> ColorRequests;        // the colour each chooser started at
   std::deque<std::optional<QColor>> ColorAnswers;  // empty: Cancel
   std::optional<QColor> ChooseColor(QWidget*, const QColor& initial, const QString&) override {
