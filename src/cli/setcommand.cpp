@@ -607,11 +607,9 @@ void WriteExtended(app::TTagWriter& writer, const TSetRequest& request) {
     });
     checks[app::xfUserURLs] = true;
   }
-  try {
-    app::WriteExtendedID3v2(writer, values, checks);
-  } catch (const std::invalid_argument& e) {
-    throw std::runtime_error(e.what());
-  }
+  // A value it refuses (std::invalid_argument naming the field) is this file's error,
+  // with the file untouched.
+  app::WriteExtendedID3v2(writer, values, checks);
 }
 
 // One writer for every file of a run: its tags keep their read buffers, which otherwise
