@@ -1,3 +1,734 @@
 #include "extendedtags.h"
 
-namespace app {}  // namespace app
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <QScopeGuard>
+
+#include "frametable.h"
+#include "tagerror.h"
+#include "tagsavesteps.h"
+#include "textcodec.h"
+
+namespace app {
+
+using namespace savesteps;
+
+namespace {
+
+// The single URL fields and the web frame each is.
+struct TWebField {
+  TExtendedField Field;
+  tags::TID3v2FrameID Kind;
+};
+constexpr TWebField kWebFields[] = {
+    {xfAudioFileURL, tags::fiWWWAudioFile},     {xfAudioSourceURL, tags::fiWWWAudioSource},
+    {xfRadioStationURL, tags::fiWWWRadioStation}, {xfPublisherURL, tags::fiWWWPublisher},
+    {xfPaymentURL, tags::fiWWWPayment},         {xfCopyrightURL, tags::fiWWWCopyright},
+};
+
+}  // namespace
+
+const std::array<TExtendedFieldInfo, kExtendedFieldCount>& ExtendedFields() {
+  // Field, page, box, control, name, kind, unticked rule, in ID3v1, ticked for several.
+  static const std::array<TExtendedFieldInfo, kExtendedFieldCount> fields = {{
+      {xfTrack, epStandard, "cbxTrack", "edTrack", "Track", xkNumberPair, urFrameAsIs, true, false},
+      {xfDisk, epStandard, "cbxDisk", "edDisk", "Disk", xkNumberPair, urFrameAsIs, false, true},
+      {xfTitle, epStandard, "cbxTitle", "edTitle", "Title", xkText, urFrameAsIs, true, false},
+      {xfArtist, epStandard, "cbxArtist", "edArtist", "Artist", xkText, urFrameAsIs, true, true},
+      {xfAlbum, epStandard, "cbxAlbum", "edAlbum", "Album", xkText, urFrameAsIs, true, true},
+      {xfYear, epStandard, "cbxYear", "edYear", "Year", xkYear, urYearAsIs, true, true},
+      {xfBPM, epStandard, "cbxBPM", "edBPM", "BPM", xkText, urFrameAsIs, false, true},
+      {xfGenre, epStandard, "cbxGenre", "edGenre", "Genre", xkText, urFrameAsIs, true, true},
+      {xfComment, epStandard, "cbxComment", "edComment", "Comment", xkComments, urItemsAsIs, true, true},
+      {xfComposer, epExtended, "cbxComposer", "edComposer", "Composer", xkText, urFrameAsIs, false, true},
+      {xfAlbumArtist, epExtended, "cbxAlbumArtist", "edAlbumArtist", "AlbumArtist", xkText, urFrameAsIs, false, true},
+      {xfConductor, epExtended, "cbxConductor", "edConductor", "Conductor", xkText, urFrameAsIs, false, true},
+      {xfRemixedBy, epExtended, "cbxRemixedBy", "edRemixedBy", "RemixArtist", xkText, urFrameAsIs, false, false},
+      {xfLyricist, epExtended, "cbxLyricist", "edLyricist", "Lyricist", xkText, urFrameAsIs, false, false},
+      {xfPublisher, epExtended, "cbxPublisher", "edPublisher", "Publisher", xkText, urFrameAsIs, false, true},
+      {xfCopyright, epExtended, "cbxCopyright", "edCopyright", "Copyright", xkText, urFrameAsIs, false, true},
+      {xfEncodedBy, epExtended, "cbxEncodedBy", "edEncodedBy", "EncodedBy", xkText, urFrameAsIs, false, true},
+      {xfContentGroup, epExtended, "cbxContentGroup", "edContentGroup", "ContentGroup", xkText, urFrameAsIs, false,
+       true},
+      {xfSubtitle, epExtended, "cbxSubtitle", "edSubtitle", "Subtitle", xkText, urFrameAsIs, false, false},
+      {xfTrackLength, epExtended, "cbxTrackLength", "edTrackLength", "LengthTrack", xkText, urFrameAsIs, false,
+       false},
+      {xfISRC, epExtended, "cbxISRC", "edISRC", "ISRC", xkText, urFrameAsIs, false, false},
+      {xfInitialKey, epExtended, "cbxInitialKey", "edInitialKey", "InitialKey", xkInitialKey, urFrameAsIs, false,
+       false},
+      {xfLyrics, epLyrics, "cbxLyrics", "edLyrics", "Lyrics", xkLyrics, urItemsAsIs, false, false},
+      {xfCover, epCoverArt, "cbxPicture", "edCoverDescription", "Picture", xkPictures, urItemsAsIs, false, true},
+      {xfOriginalArtist, epOriginal, "cbxOriginalArtist", "edOriginalArtist", "OriginalArtist", xkText, urFrameAsIs,
+       false, true},
+      {xfOriginalAlbum, epOriginal, "cbxOriginalAlbum", "edOriginalAlbum", "OriginalAlbum", xkText, urFrameAsIs,
+       false, true},
+      {xfOriginalLyricist, epOriginal, "cbxOriginalLyricist", "edOriginalLyricist", "OriginalLyricist", xkText,
+       urFrameAsIs, false, true},
+      {xfOriginalFileName, epOriginal, "cbxOriginalFileName", "edOriginalFileName", "OriginalFileName", xkText,
+       urFrameAsIs, false, false},
+      {xfOriginalReleaseYear, epOriginal, "cbxOriginalReleaseYear", "edOriginalReleaseYear", "OriginalReleaseYear",
+       xkText, urFrameAsIs, false, true},
+      {xfOriginalReleaseTime, epOriginal, "cbxOriginalReleaseTime", "edOriginalReleaseTime", "OriginalReleaseTime",
+       xkText, urFrameAsIs, false, true},
+      {xfAudioFileURL, epUrlLinks, "cbxOfficialAudioFile", "edOfficialAudioFile", "AudioFileURL", xkURL, urFrameAsIs,
+       false, true},
+      {xfAudioSourceURL, epUrlLinks, "cbxOfficialAudioSource", "edOfficialAudioSource", "AudioSourceURL", xkURL,
+       urFrameAsIs, false, true},
+      {xfRadioStationURL, epUrlLinks, "cbxOfficialRadioStation", "edOfficialRadioStation", "RadioStationURL", xkURL,
+       urFrameAsIs, false, true},
+      {xfPublisherURL, epUrlLinks, "cbxOfficialPublisher", "edOfficialPublisher", "PublisherURL", xkURL, urFrameAsIs,
+       false, true},
+      {xfPaymentURL, epUrlLinks, "cbxPayment", "edPayment", "PaymentURL", xkURL, urFrameAsIs, false, true},
+      {xfCopyrightURL, epUrlLinks, "cbxCopyrightInformation", "edCopyrightInformation", "CopyrightURL", xkURL,
+       urFrameAsIs, false, true},
+      {xfArtistURLs, epUrlLinks, "cbxOfficialArtist", "edOfficialArtist", "ArtistURL", xkURLList, urItemsAsIs, false,
+       true},
+      {xfCommercialURLs, epUrlLinks, "cbxCommercialInformation", "edCommercialInformation", "CommercialURL",
+       xkURLList, urItemsAsIs, false, true},
+      {xfUserURLs, epUserDefined, "cbxUserUrl", "edUserUrlDescription", "UserURL", xkUserURLs, urItemsAsIs, false,
+       true},
+      {xfUserTexts, epUserDefined, "cbxUserText", "edUserTextDescription", "UserText", xkUserTexts, urItemsAsIs,
+       false, false},
+  }};
+  return fields;
+}
+
+const TExtendedFieldInfo* FindExtendedField(std::string_view property) {
+  const QString wanted = QString::fromUtf8(property.data(), qsizetype(property.size()));
+  for (const TExtendedFieldInfo& info : ExtendedFields())
+    if (wanted.compare(QLatin1StringView(info.Property), Qt::CaseInsensitive) == 0) return &info;
+  return nullptr;
+}
+
+TExtendedChecks DefaultExtendedChecks(int selectedCount, bool id3v2Read) {
+  TExtendedChecks checks{};
+  for (const TExtendedFieldInfo& info : ExtendedFields()) {
+    // Without the ID3v2 tag read the pages hold nothing of it: written, their empty
+    // fields and lists would delete what the file has, and even the fields ID3v1 also
+    // holds would replace its values with ID3v1's (a track "7/12" with "7", a long title
+    // with its first 30 characters, an absent year with none). Nothing starts ticked
+    // then; the user ticks what he changed.
+    checks[size_t(info.Field)] = id3v2Read && (selectedCount <= 1 || info.TickedForSeveral);
+  }
+  return checks;
+}
+
+const std::vector<TInitialKey>& InitialKeyTable() {
+  static const std::vector<TInitialKey> table = [] {
+    std::vector<TInitialKey> keys{{QString(), QString()}};
+    // Shown words are fixed English: key names are not translated.
+    const struct {
+      const char* Shown;
+      const char* Stored;
+    } forms[] = {{"", ""}, {" minor", "m"}, {" flat", "b"}, {" flat minor", "bm"}, {" sharp", "#"},
+                 {" sharp minor", "#m"}};
+    for (char letter = 'A'; letter <= 'G'; ++letter)
+      for (const auto& form : forms)
+        keys.push_back({QChar(letter) + QLatin1StringView(form.Shown), QChar(letter) + QLatin1StringView(form.Stored)});
+    keys.push_back({QStringLiteral("Off key"), QStringLiteral("o")});
+    return keys;
+  }();
+  return table;
+}
+
+int InitialKeyIndex(const QString& stored) {
+  const std::vector<TInitialKey>& table = InitialKeyTable();
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].Stored == stored) return int(i);
+  return -1;
+}
+
+namespace {
+
+// The pages' values from the open ID3v2 tag: every frame the engine lists becomes an
+// item of its list, in tag order, a picture without image bytes too (a link, or an
+// empty frame another program wrote), so that a save with the cover box ticked keeps it.
+void FillFromID3v2(tags::TID3v2Tag& tag, TExtendedValues& values) {
+  const tags::TID3v2TextFrames& text = tag.TextFrames();
+  for (const TExtendedFieldInfo& info : ExtendedFields()) {
+    if (info.Kind != xkText && info.Kind != xkInitialKey) continue;
+    values.Texts[size_t(info.Field)] = Wide(text.Get(Property(info.Property)));
+  }
+  SplitAtSlash(Wide(text.Track()), values.Texts[xfTrack], values.TrackTotal);
+  SplitAtSlash(Wide(text.Disk()), values.Texts[xfDisk], values.DiskTotal);
+  values.Texts[xfYear] = Wide(ShownYear(tag).Text);
+  for (const TWebField& web : kWebFields) values.Texts[size_t(web.Field)] = Wide(tag.WebFrames().GetURL(web.Kind));
+
+  const auto languageTexts = [](const tags::TID3v2LanguageText& items, auto& list) {
+    list.clear();
+    for (int i = 0; i < items.ItemCount(); ++i) {
+      std::string language;
+      std::u16string description, content;
+      items.Find(language, description, content, i);
+      list.push_back({Wide(content), Wide(description), QByteArray::fromStdString(language)});
+    }
+  };
+  languageTexts(tag.Comments(), values.Comments);
+  languageTexts(tag.UnsychronizedLyrics(), values.Lyrics);
+  values.CommentMemo = values.Comments.empty() ? QString() : values.Comments.front().Content;
+  values.LyricsMemo = values.Lyrics.empty() ? QString() : values.Lyrics.front().Content;
+
+  values.Pictures.clear();
+  for (int i = 0; i < tag.Pictures().ItemCount(); ++i) {
+    std::string mimeType;
+    tags::TID3v2PictureType pictureType = tags::ptOther;
+    std::u16string description;
+    tags::TMemoryStream data;
+    tag.Pictures().Find(mimeType, pictureType, description, data, i);
+    TID3Pictures picture;
+    picture.Description = Wide(description);
+    picture.ImageType = tags::TID3v2Pictures::MIMETypeToImageType(mimeType);
+    picture.PictureType = pictureType;
+    picture.PictureData = QByteArray(reinterpret_cast<const char*>(data.Data()), qsizetype(data.Size()));
+    picture.MIMEType = QByteArray::fromStdString(mimeType);
+    values.Pictures.push_back(std::move(picture));
+  }
+
+  const auto urls = [](const tags::TID3v2URLList& items, auto& list) {
+    list.clear();
+    for (int i = 0; i < items.ItemCount(); ++i) {
+      std::string url;
+      items.Find(url, i);
+      list.push_back({QByteArray::fromStdString(url)});
+    }
+  };
+  urls(tag.WebFrames().Artist(), values.OfficialArtists);
+  urls(tag.WebFrames().CommercialInfo(), values.CommercialInfos);
+  values.UserURLs.clear();
+  for (int i = 0; i < tag.UserURL().ItemCount(); ++i) {
+    std::u16string description;
+    std::string url;
+    tag.UserURL().Find(description, url, i);
+    values.UserURLs.push_back({Wide(description), QByteArray::fromStdString(url)});
+  }
+  values.UserTexts.clear();
+  for (int i = 0; i < tag.UserText().ItemCount(); ++i) {
+    std::u16string description, userText;
+    tag.UserText().Find(description, userText, i);
+    values.UserTexts.push_back({Wide(description), Wide(userText)});
+  }
+}
+
+// The Standard fields still empty take the ID3v1 values.
+void FillFromID3v1(const tags::TID3v1Tag& tag, TExtendedValues& values) {
+  const auto fill = [](QString& value, const QString& from) {
+    if (value.isEmpty()) value = from;
+  };
+  const auto page = [&tag](const std::string& bytes) { return Wide(tag.ToText(bytes)); };
+  if (values.Texts[xfTrack].isEmpty() && tag.Track() != 0) values.Texts[xfTrack] = QString::number(tag.Track());
+  fill(values.Texts[xfTitle], page(tag.Title()));
+  fill(values.Texts[xfArtist], page(tag.Artist()));
+  fill(values.Texts[xfAlbum], page(tag.Album()));
+  fill(values.Texts[xfYear], page(tag.Year()));
+  fill(values.Texts[xfGenre], Wide(tag.GenreAsString()));
+  fill(values.CommentMemo, page(tag.Comment()));
+}
+
+}  // namespace
+
+TExtendedRead ReadExtendedTags(TFileReader& reader, const QString& fileName, int readTag) {
+  TExtendedRead read;
+  read.ID3v2Read = readTag == rtID3v2 || readTag == rtBoth;
+  const bool readV1 = readTag == rtID3v1 || readTag == rtBoth;
+  const std::string path = NativePath(fileName);
+  // The components share one handle to the file: it goes when the file is read, also
+  // when reading fails, so that nothing stale is served to a later read.
+  const auto release = qScopeGuard([&reader] {
+    reader.ID3v2Tag.Close();
+    reader.ID3v1Tag.Close();
+    reader.Cache.Release();
+  });
+  reader.ID3v2Tag.SetFileName(path);
+  reader.ID3v1Tag.SetFileName(path);
+  if (read.ID3v2Read) {
+    reader.ID3v2Tag.Open();
+    if (reader.ID3v2Tag.Header().Exists()) {
+      read.HasID3v2 = true;
+      read.ID3v2Major = reader.ID3v2Tag.Header().MajorVersion();
+      FillFromID3v2(reader.ID3v2Tag, read.Values);
+    }
+  }
+  if (readV1) {
+    reader.ID3v1Tag.Open();
+    if (reader.ID3v1Tag.Exists()) {
+      read.HasID3v1 = true;
+      FillFromID3v1(reader.ID3v1Tag, read.Values);
+    }
+  }
+  return read;
+}
+
+namespace {
+
+bool Ticked(const TExtendedChecks& checks, TExtendedField field) { return checks[size_t(field)]; }
+const TExtendedFieldInfo& Info(TExtendedField field) { return ExtendedFields()[size_t(field)]; }
+
+[[noreturn]] void Refuse(TExtendedField field, const std::string& why) {
+  throw std::invalid_argument(std::string(Info(field).Property) + ": " + why);
+}
+
+// The text a ticked single-valued field writes.
+QString FieldText(const TExtendedValues& values, TExtendedField field) {
+  if (field == xfTrack) return JoinWithSlash(values.Texts[xfTrack], values.TrackTotal);
+  if (field == xfDisk) return JoinWithSlash(values.Texts[xfDisk], values.DiskTotal);
+  return values.Texts[size_t(field)];
+}
+
+tags::TID3v2FrameID WebKind(TExtendedField field) {
+  for (const TWebField& web : kWebFields)
+    if (web.Field == field) return web.Kind;
+  return tags::fiUnknown;
+}
+
+// The file's value of a single-valued field, as the pages show it.
+std::u16string FileText(const tags::TID3v2Tag& tag, const TExtendedFieldInfo& info) {
+  switch (info.Kind) {
+    case xkYear: return ShownYear(tag).Text;
+    case xkURL: return tag.WebFrames().GetURL(WebKind(info.Field));
+    default: return tag.TextFrames().Get(Property(info.Property));
+  }
+}
+
+bool IsSingle(const TExtendedFieldInfo& info) {
+  return info.Kind == xkText || info.Kind == xkNumberPair || info.Kind == xkYear || info.Kind == xkInitialKey ||
+         info.Kind == xkURL;
+}
+
+// A ticked single-valued field whose text differs from the file's: only these are
+// written; an equal one leaves its frame as it is.
+bool Changed(const tags::TID3v2Tag& tag, const TExtendedValues& values, const TExtendedChecks& checks,
+             const TExtendedFieldInfo& info) {
+  return Ticked(checks, info.Field) && IsSingle(info) &&
+         FieldText(values, info.Field).toStdU16String() != FileText(tag, info);
+}
+
+// A field left as the file has it: its frame stays byte for byte, written again (exactly,
+// never cut or checked by its property) only when the version to save cannot read its
+// encoding, and then only when the tag's encoding holds it.
+void KeepExact(tags::TID3v2Tag& tag, const TTextFrameProperty& property) {
+  if (!MustReencode(tag, property.Kind)) return;
+  if (property.Restricted && !tags::IsFrameSupported(property.Kind, tag.VersionToSave())) return;
+  const std::u16string value = tag.TextFrames().Get(property);
+  if (value.empty() || !Storable(tag, property, value)) return;
+  const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
+  if (property.Form == tags::TTextForm::Encoded) tag.TextFrames().SetEncodedText(property.Kind, value);
+  else tag.TextFrames().SetByteText(property.Kind, value);
+}
+
+// Items of a list equal to the file's, one by one: the list is left as it is.
+template <class TItem, class TSame>
+bool SameList(int count, const std::vector<TItem>& items, TSame same) {
+  if (size_t(count) != items.size()) return false;
+  for (int i = 0; i < count; ++i)
+    if (!same(items[size_t(i)], i)) return false;
+  return true;
+}
+
+template <class TItem>
+bool SameLanguageText(const tags::TID3v2LanguageText& items, const TItem& item, int index) {
+  std::string language;
+  std::u16string description, content;
+  items.Find(language, description, content, index);
+  return QByteArray::fromStdString(language) == item.Language && description == item.Description.toStdU16String() &&
+         content == item.Content.toStdU16String();
+}
+
+template <class TItem>
+bool SameLanguageTextAnywhere(const tags::TID3v2LanguageText& items, const TItem& item) {
+  for (int i = 0; i < items.ItemCount(); ++i)
+    if (SameLanguageText(items, item, i)) return true;
+  return false;
+}
+
+bool SamePicture(const tags::TID3v2Pictures& pictures, const TID3Pictures& p, int index) {
+  std::string mimeType;
+  tags::TID3v2PictureType pictureType = tags::ptOther;
+  std::u16string description;
+  tags::TMemoryStream data;
+  pictures.Find(mimeType, pictureType, description, data, index);
+  const bool sameType = p.MIMEType.isEmpty()
+                            ? p.ImageType != tags::mtUnknown &&
+                                  p.ImageType == tags::TID3v2Pictures::MIMETypeToImageType(mimeType)
+                            : p.MIMEType.toStdString() == mimeType;
+  return sameType && pictureType == p.PictureType && description == p.Description.toStdU16String() &&
+         data.Size() == size_t(p.PictureData.size()) &&
+         std::equal(data.Data(), data.Data() + data.Size(), p.PictureData.begin(),
+                    [](uint8_t a, char b) { return a == uint8_t(b); });
+}
+
+bool SameUserURL(const tags::TID3v2UserURL& urls, const TID3UserUrl& item, int index) {
+  std::u16string description;
+  std::string url;
+  urls.Find(description, url, index);
+  return description == item.Description.toStdU16String() && QByteArray::fromStdString(url) == item.Url;
+}
+
+bool SameUserText(const tags::TID3v2UserText& texts, const TID3UserText& item, int index) {
+  std::u16string description, text;
+  texts.Find(description, text, index);
+  return description == item.Description.toStdU16String() && text == item.Text.toStdU16String();
+}
+
+bool SameURL(const tags::TID3v2URLList& urls, const QByteArray& item, int index) {
+  std::string url;
+  urls.Find(url, index);
+  return QByteArray::fromStdString(url) == item;
+}
+
+// Whether one of the file's items equals `item`: such an item is kept, not written anew.
+template <class TItem, class TSame>
+bool InFile(int count, const TItem& item, TSame same) {
+  for (int i = 0; i < count; ++i)
+    if (same(item, i)) return true;
+  return false;
+}
+
+// The MIME type a picture is written with: the one stored with it while its image is the
+// one read (an image/webp, or the "-->" of a link, that the table cannot name again),
+// the table's name of its image type once its bytes were replaced by another type's.
+std::string PictureMIMEType(const tags::TID3v2Tag& tag, const TID3Pictures& p) {
+  const std::string stored = p.MIMEType.toStdString();
+  if (!stored.empty()) {
+    if (p.ImageType == tags::mtUnknown) return stored;
+    const bool form22 = tag.VersionToSave() == tags::ive2_2;
+    if (tags::TID3v2Pictures::MIMETypeToImageType(stored) == p.ImageType &&
+        form22 == (stored.find('/') == std::string::npos))
+      return stored;
+  }
+  return tag.Pictures().ImageTypeToMIMEType(p.ImageType);
+}
+
+// An item none of the file's equals: only such an item is written anew.
+bool IsNew(tags::TID3v2Tag& tag, const TID3Comments& item) { return !SameLanguageTextAnywhere(tag.Comments(), item); }
+bool IsNew(tags::TID3v2Tag& tag, const TID3Lyrics& item) {
+  return !SameLanguageTextAnywhere(tag.UnsychronizedLyrics(), item);
+}
+bool IsNew(tags::TID3v2Tag& tag, const TID3Pictures& item) {
+  return !InFile(tag.Pictures().ItemCount(), item,
+                 [&](const TID3Pictures& p, int n) { return SamePicture(tag.Pictures(), p, n); });
+}
+bool IsNew(tags::TID3v2Tag& tag, const TID3UserUrl& item) {
+  return !InFile(tag.UserURL().ItemCount(), item,
+                 [&](const TID3UserUrl& u, int n) { return SameUserURL(tag.UserURL(), u, n); });
+}
+bool IsNew(tags::TID3v2Tag& tag, const TID3UserText& item) {
+  return !InFile(tag.UserText().ItemCount(), item,
+                 [&](const TID3UserText& t, int n) { return SameUserText(tag.UserText(), t, n); });
+}
+
+// The texts of an item that go through the tag's encoding.
+QStringList EncodedTexts(const TID3Comments& c) { return {c.Description, c.Content}; }
+QStringList EncodedTexts(const TID3Lyrics& l) { return {l.Description, l.Content}; }
+QStringList EncodedTexts(const TID3Pictures& p) { return {p.Description}; }
+QStringList EncodedTexts(const TID3UserUrl& u) { return {u.Description}; }
+QStringList EncodedTexts(const TID3UserText& t) { return {t.Description, t.Text}; }
+
+// The first ticked list with a new item that `encoding` cannot hold; none when they all fit.
+std::optional<TExtendedField> UnfitList(tags::TID3v2Tag& tag, const TExtendedValues& values,
+                                        const TExtendedChecks& checks, uint8_t encoding) {
+  const auto unfit = [&](TExtendedField field, const auto& items) {
+    if (!Ticked(checks, field)) return false;
+    for (const auto& item : items) {
+      if (!IsNew(tag, item)) continue;
+      for (const QString& text : EncodedTexts(item))
+        if (!tags::CanEncode(text.toStdU16String(), encoding)) return true;
+    }
+    return false;
+  };
+  if (unfit(xfComment, values.Comments)) return xfComment;
+  if (unfit(xfLyrics, values.Lyrics)) return xfLyrics;
+  if (unfit(xfCover, values.Pictures)) return xfCover;
+  if (unfit(xfUserURLs, values.UserURLs)) return xfUserURLs;
+  if (unfit(xfUserTexts, values.UserTexts)) return xfUserTexts;
+  return std::nullopt;
+}
+
+// Whether every text a save writes into the ID3v2 tag through its encoding fits
+// `encoding`: the values that changed, the new list items, and the kept frames the
+// version to save makes it write again.
+bool ChangesFit(tags::TID3v2Tag& tag, const TExtendedValues& values, const TExtendedChecks& checks,
+                uint8_t encoding) {
+  for (const TExtendedFieldInfo& info : ExtendedFields()) {
+    if (info.Kind != xkText) continue;
+    const TTextFrameProperty& property = Property(info.Property);
+    if (property.Form != tags::TTextForm::Encoded) continue;
+    if (Changed(tag, values, checks, info)) {
+      if (!tags::CanEncode(values.Texts[size_t(info.Field)].toStdU16String(), encoding)) return false;
+    } else if (MustReencode(tag, property.Kind) && !tags::CanEncode(tag.TextFrames().Get(property), encoding)) {
+      return false;
+    }
+  }
+  return !UnfitList(tag, values, checks, encoding);
+}
+
+// Every ticked value that would change the file is checked before anything changes:
+// a refused one names its field, and the file is left as it was.
+void CheckID3v2Values(tags::TID3v2Tag& tag, const TExtendedValues& values, const TExtendedChecks& checks) {
+  const uint8_t encoding = uint8_t(tag.Encoding());
+  const auto cannotHold = [](const char* holder) {
+    return std::string("the text has characters that ") + holder + " cannot hold";
+  };
+  for (const TExtendedFieldInfo& info : ExtendedFields()) {
+    if (!Changed(tag, values, checks, info)) continue;
+    const std::u16string text = FieldText(values, info.Field).toStdU16String();
+    if (info.Kind == xkURL) {
+      if (!tags::IsAnsiRepresentable(text)) Refuse(info.Field, cannotHold("a link"));
+      continue;
+    }
+    if (info.Kind == xkYear) {
+      // Written as the recording time: a time stamp in 2.4, the year's four digits below.
+      const bool valid = text.empty() || (tag.VersionToSave() == tags::ive2_4
+                                              ? tags::IsValidTimeStamp(text)
+                                              : tags::IsValidInteger(std::u16string_view(text).substr(0, 4)));
+      if (!valid) Refuse(info.Field, "'" + QString::fromStdU16String(text).toStdString() + "' is not a valid year");
+      continue;
+    }
+    const TTextFrameProperty& property = Property(info.Property);
+    if (!Storable(tag, property, text))
+      Refuse(info.Field,
+             cannotHold(property.Form == tags::TTextForm::Encoded ? "the tag's encoding" : "single-byte text"));
+    if (text.empty() || info.Kind == xkInitialKey) continue;
+    const std::u16string_view cut =
+        property.Cut > 0 ? std::u16string_view(text).substr(0, size_t(property.Cut)) : std::u16string_view(text);
+    if (property.Form == tags::TTextForm::Integer && !tags::IsValidInteger(cut))
+      Refuse(info.Field, "'" + QString::fromStdU16String(text).toStdString() + "' is not a whole number");
+    if (property.Form == tags::TTextForm::TimeStamp && !tags::IsValidTimeStamp(cut))
+      Refuse(info.Field, "'" + QString::fromStdU16String(text).toStdString() + "' is not a valid date");
+  }
+  if (const std::optional<TExtendedField> unfit = UnfitList(tag, values, checks, encoding))
+    Refuse(*unfit, cannotHold("the tag's encoding"));
+}
+
+// Sets a changed text through its property; a value the engine refuses all the same
+// refuses the file, with the engine's own words.
+void SetText(tags::TID3v2Tag& tag, TExtendedField field, const TTextFrameProperty& property, const QString& value) {
+  std::vector<std::string> messages;
+  const tags::TScopedTagErrorHandler collect(tags::CollectingTagErrorHandler(messages));
+  if (!tag.TextFrames().Set(property, value.toStdU16String()))
+    Refuse(field, messages.empty() ? std::string("the value was refused") : messages.front());
+}
+
+// A comment or lyrics list.
+template <class TItem, class TItems>
+void WriteLanguageList(tags::TID3v2Tag& tag, TItems& items, const std::vector<TItem>& values, bool ticked) {
+  if (ticked && !SameList(items.ItemCount(), values,
+                          [&](const TItem& item, int i) { return SameLanguageText(items, item, i); })) {
+    WriteLanguageTexts(tag, items, values);
+  } else {
+    KeepLanguageTexts(tag, items);
+  }
+}
+
+}  // namespace
+
+void WriteExtendedID3v1(TTagWriter& writer, const TExtendedValues& values, const TExtendedChecks& checks) {
+  tags::TID3v1Tag& tag = writer.ID3v1Tag;
+  const bool lyrics = tag.EditLyrics();
+  const auto ticked = [&checks](TExtendedField field) { return Ticked(checks, field); };
+  const auto page = [&tag](const QString& text) { return ID3v1LossyBytes(tag, text.toStdU16String()); };
+  const QString& title = values.Texts[xfTitle];
+  const QString& artist = values.Texts[xfArtist];
+  const QString& album = values.Texts[xfAlbum];
+  // Everything that can be refused is refused before the tag changes. ID3v1 holds one
+  // byte for the track: a larger one is refused rather than stored as another number.
+  uint8_t track = tag.Track();
+  if (ticked(xfTrack)) {
+    try {
+      track = ID3v1TrackNumber(values.Texts[xfTrack]);
+    } catch (const std::invalid_argument& e) {
+      Refuse(xfTrack, e.what());
+    }
+  }
+  if (writer.Settings.RefuseLossyID3v1) {
+    const auto check = [&](TExtendedField field, const QString& value, const char* holder = "ID3v1") {
+      if (ticked(field)) RefuseUnencodable(tag, Info(field).Property, value.toStdU16String(), holder);
+    };
+    check(xfTitle, title);
+    check(xfArtist, artist);
+    check(xfAlbum, album);
+    check(xfYear, values.Texts[xfYear]);
+    check(xfComment, values.CommentMemo);
+    if (lyrics) check(xfLyrics, values.LyricsMemo, "Lyrics3");
+  }
+
+  tag.SetTrack(track);
+  if (ticked(xfTitle)) tag.SetTitle(page(title));
+  if (ticked(xfArtist)) tag.SetArtist(page(artist));
+  if (ticked(xfAlbum)) tag.SetAlbum(page(album));
+  if (ticked(xfYear)) tag.SetYear(page(values.Texts[xfYear]));
+  if (ticked(xfGenre)) {
+    // An emptied genre means none; a name outside the table leaves the number as it is.
+    if (values.Texts[xfGenre].isEmpty()) tag.SetGenre(255);
+    else tag.SetGenreAsString(values.Texts[xfGenre].toStdU16String());
+  }
+  if (ticked(xfComment)) tag.SetComment(page(values.CommentMemo));
+  if (lyrics) {
+    tags::TLyrics3v2Tag& block = tag.Lyrics();
+    if (ticked(xfTitle)) block.SetTrackTitle(page(title));
+    if (ticked(xfArtist)) block.SetArtistName(page(artist));
+    if (ticked(xfAlbum)) block.SetAlbumName(page(album));
+    if (ticked(xfComment)) block.SetInformation(page(values.CommentMemo));
+    if (ticked(xfLyrics)) block.SetLyricsText(page(values.LyricsMemo));
+  }
+  ID3v1ChangeCase(tag, writer.Settings.CaseLetters, writer.Settings.InitialCapsMask);
+}
+
+void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const TExtendedChecks& checks) {
+  tags::TID3v2Tag& tag = writer.ID3v2Tag;
+  tags::TID3v2TextFrames& text = tag.TextFrames();
+  // Text the configured single-byte encoding cannot hold makes the whole tag Unicode for
+  // this save (the window's choice), rather than a refusal.
+  if (writer.Settings.WidenEncoding && tag.Encoding() == tags::ienISO_8859_1 &&
+      !ChangesFit(tag, values, checks, uint8_t(tags::ienISO_8859_1)))
+    tag.SetEncoding(tag.VersionToSave() == tags::ive2_4 ? tags::ienUTF_8 : tags::ienUTF_16);
+  CheckID3v2Values(tag, values, checks);
+
+  tags::TID3v2Pictures& pictures = tag.Pictures();
+  // Setting the description rebuilds the frame from its own type and image bytes: done
+  // for a kept picture only when the version to save cannot read its encoding.
+  const auto keepPicture = [&](int index) {
+    if (!MustReencode(tag, tags::fiAttachedPicture, index)) return;
+    const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
+    pictures.SetItemIndex(index);
+    const std::u16string description = pictures.Description();
+    if (tags::CanEncode(description, uint8_t(tag.Encoding()))) pictures.SetDescription(description);
+  };
+  // A kept user URL or text is written again only when the version to save cannot read
+  // its encoding.
+  const auto keepUserURL = [&](int index) {
+    if (!MustReencode(tag, tags::fiWWWUser, index)) return;
+    std::u16string description;
+    std::string url;
+    tag.UserURL().Find(description, url, index);
+    const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
+    if (tags::CanEncode(description, uint8_t(tag.Encoding()))) tag.UserURL().Add(description, url, index);
+  };
+  const auto keepUserText = [&](int index) {
+    if (!MustReencode(tag, tags::fiUserText, index)) return;
+    std::u16string description, userText;
+    tag.UserText().Find(description, userText, index);
+    const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
+    if (tags::CanEncode(description, uint8_t(tag.Encoding())) && tags::CanEncode(userText, uint8_t(tag.Encoding())))
+      tag.UserText().Add(description, userText, index);
+  };
+
+  for (const TExtendedFieldInfo& info : ExtendedFields()) {
+    const TExtendedField field = info.Field;
+    const bool ticked = Ticked(checks, field);
+    const bool changed = Changed(tag, values, checks, info);
+    switch (info.Kind) {
+      case xkText:
+      case xkNumberPair:
+        if (changed) SetText(tag, field, Property(info.Property), FieldText(values, field));
+        else KeepExact(tag, Property(info.Property));
+        break;
+      case xkYear:
+        // A changed year goes in through RecordingTime, which falls back to TYER when the
+        // version to save cannot hold TDRC; an unchanged one stays where the file has it.
+        if (changed) SetText(tag, field, Property("RecordingTime"), values.Texts[xfYear]);
+        else KeepYear(tag, ShownYear(tag));
+        break;
+      case xkInitialKey:
+        // The stored text as it is given: the property would cut "Cmaj" to "Cma".
+        if (changed) text.SetByteText(tags::fiInitialKey, values.Texts[xfInitialKey].toStdU16String());
+        else KeepExact(tag, Property(info.Property));
+        break;
+      case xkURL:
+        if (changed) tag.WebFrames().SetURL(WebKind(field), values.Texts[size_t(field)].toStdU16String());
+        break;
+      case xkComments: WriteLanguageList(tag, tag.Comments(), values.Comments, ticked); break;
+      case xkLyrics: WriteLanguageList(tag, tag.UnsychronizedLyrics(), values.Lyrics, ticked); break;
+      case xkPictures: {
+        const auto same = [&](const TID3Pictures& p, int index) { return SamePicture(pictures, p, index); };
+        if (!ticked || SameList(pictures.ItemCount(), values.Pictures, same)) {
+          for (int i = 0; i < pictures.ItemCount(); ++i) keepPicture(i);
+          break;
+        }
+        // A picture without image bytes (a link) can only be kept, not written anew.
+        const std::vector<TID3Pictures> wanted = WithoutDuplicates(
+            values.Pictures, [](const TID3Pictures& p) { return p.Description; },
+            [&](const TID3Pictures& p) {
+              return p.PictureData.isEmpty() && !InFile(pictures.ItemCount(), p, same);
+            });
+        WriteItems(
+            pictures.ItemCount(), wanted, same,
+            [&](const TID3Pictures& p, int index) {
+              pictures.Add(PictureMIMEType(tag, p), p.PictureType, p.Description.toStdU16String(),
+                           ToStream(p.PictureData), index);
+            },
+            keepPicture, [&](int index) { pictures.Delete(index); });
+        break;
+      }
+      case xkURLList: {
+        tags::TID3v2URLList& urls = field == xfArtistURLs ? static_cast<tags::TID3v2URLList&>(tag.WebFrames().Artist())
+                                                          : tag.WebFrames().CommercialInfo();
+        std::vector<QByteArray> wanted;
+        if (field == xfArtistURLs)
+          for (const TID3OfficialArtist& a : values.OfficialArtists) wanted.push_back(a.Url);
+        else
+          for (const TID3CommercialInfo& c : values.CommercialInfos) wanted.push_back(c.Url);
+        const auto same = [&](const QByteArray& url, int index) { return SameURL(urls, url, index); };
+        if (!ticked || SameList(urls.ItemCount(), wanted, same)) break;
+        std::erase_if(wanted, [](const QByteArray& url) { return url.isEmpty(); });
+        WriteItems(
+            urls.ItemCount(), wanted, same,
+            [&](const QByteArray& url, int index) { urls.Add(url.toStdString(), index); }, [](int) {},
+            [&](int index) { urls.Delete(index); });
+        break;
+      }
+      case xkUserURLs: {
+        tags::TID3v2UserURL& urls = tag.UserURL();
+        const auto same = [&](const TID3UserUrl& u, int index) { return SameUserURL(urls, u, index); };
+        if (!ticked || SameList(urls.ItemCount(), values.UserURLs, same)) {
+          for (int i = 0; i < urls.ItemCount(); ++i) keepUserURL(i);
+          break;
+        }
+        const std::vector<TID3UserUrl> wanted = WithoutDuplicates(
+            values.UserURLs, [](const TID3UserUrl& u) { return std::make_pair(u.Description, u.Url); },
+            [](const TID3UserUrl& u) { return u.Url.isEmpty(); });
+        WriteItems(
+            urls.ItemCount(), wanted, same,
+            [&](const TID3UserUrl& u, int index) {
+              urls.Add(u.Description.toStdU16String(), u.Url.toStdString(), index);
+            },
+            keepUserURL, [&](int index) { urls.Delete(index); });
+        break;
+      }
+      case xkUserTexts: {
+        tags::TID3v2UserText& texts = tag.UserText();
+        const auto same = [&](const TID3UserText& t, int index) { return SameUserText(texts, t, index); };
+        if (!ticked || SameList(texts.ItemCount(), values.UserTexts, same)) {
+          for (int i = 0; i < texts.ItemCount(); ++i) keepUserText(i);
+          break;
+        }
+        const std::vector<TID3UserText> wanted = WithoutDuplicates(
+            values.UserTexts, [](const TID3UserText& t) { return std::make_pair(t.Description, t.Text); },
+            [](const TID3UserText& t) { return t.Text.isEmpty(); });
+        WriteItems(
+            texts.ItemCount(), wanted, same,
+            [&](const TID3UserText& t, int index) {
+              texts.Add(t.Description.toStdU16String(), t.Text.toStdU16String(), index);
+            },
+            keepUserText, [&](int index) { texts.Delete(index); });
+        break;
+      }
+    }
+  }
+
+  tag.Header().SetFlags(tag.Header().Flags().With(tags::hfUnsynchronisation, writer.Settings.UnsynchroniseID3));
+  ID3v2ChangeCase(tag, writer.Settings.CaseLetters, writer.Settings.InitialCapsMask);
+}
+
+QStringList SaveExtendedTags(TTagWriter& writer, const QString& fileName, const TExtendedValues& values,
+                             const TExtendedChecks& checks) {
+  writer.SaveWith(
+      fileName, [&] { WriteExtendedID3v1(writer, values, checks); },
+      [&] { WriteExtendedID3v2(writer, values, checks); });
+  QStringList dropped;
+  for (const std::string& name : writer.ID3v2Tag.DroppedFrames()) dropped << QString::fromStdString(name);
+  return dropped;
+}
+
+}  // namespace app

@@ -18,38 +18,18 @@
 #include "filerewrite.h"
 #include "frametable.h"
 #include "tagerror.h"
+#include "tagsavesteps.h"
 #include "textcodec.h"
 
 namespace app {
+
+using namespace savesteps;
 
 namespace {
 
 using tags::TTextFrameProperty;
 
-std::u16string U16(const QString& text) { return text.toStdU16String(); }
-QString Wide(const std::u16string& text) { return QString::fromStdU16String(text); }
-
-// The property of a name, looked up once: a batch asks for the same twenty names in
-// every file, and the lookup compares names.
-const TTextFrameProperty& Property(const char* name) {
-  static std::unordered_map<std::string_view, const TTextFrameProperty*> known;
-  const auto [at, added] = known.try_emplace(name, nullptr);
-  if (added) at->second = tags::FindTextFrameProperty(name);
-  return *at->second;
-}
-
-tags::TMemoryStream ToStream(const QByteArray& bytes) {
-  return tags::TMemoryStream(tags::TBytes(bytes.begin(), bytes.end()));
-}
-
 bool Checked(const TEditorChecks* checks, TEditorField field) { return checks == nullptr || (*checks)[field]; }
-
-// Whether the property stores the text without losing a character: encoded properties
-// in the tag's encoding, the others as single-byte text.
-bool Storable(const tags::TID3v2Tag& tag, const TTextFrameProperty& property, const std::u16string& text) {
-  if (property.Form == tags::TTextForm::Encoded) return tags::CanEncode(text, uint8_t(tag.Encoding()));
-  return tags::IsAnsiRepresentable(text);
-}
 
 void RefuseText(const char* field, const char* holder) {
   throw std::invalid_argument(std::string(field) + ": the text has characters that " + holder + " cannot hold");
@@ -92,153 +72,6 @@ constexpr TTextField kExtended[] = {
 // The text a checked Track or Disk field writes.
 QString TrackText(const TEditorValues& values) { return JoinWithSlash(values.Track, values.TrackTotal); }
 QString DiskText(const TEditorValues& values) { return JoinWithSlash(values.Disk, values.DiskTotal); }
-
-// The `index`-th frame of a kind, or nullptr.
-const tags::TID3v2Frame* NthFrame(const tags::TID3v2Tag& tag, tags::TID3v2FrameID kind, int index) {
-  for (int f = 0; f < tag.Frames().Count(); ++f) {
-    const tags::TID3v2Frame& frame = tag.Frames()[f];
-    if (frame.FrameID() == kind && index-- == 0) return &frame;
-  }
-  return nullptr;
-}
-
-// Whether that frame's text is in an encoding the version to save does not define
-// (UTF-16BE or UTF-8 going below 2.4). Only then is a value the user did not change
-// written again: otherwise its frame stays byte for byte as the file holds it, trailing
-// blanks and encoding included.
-bool MustReencode(const tags::TID3v2Tag& tag, tags::TID3v2FrameID kind, int index = 0) {
-  const tags::TID3v2Frame* frame = NthFrame(tag, kind, index);
-  if (frame == nullptr || frame->DataSize() == 0) return false;
-  const uint8_t last = tag.VersionToSave() == tags::ive2_4 ? uint8_t(tags::ienUTF_8) : uint8_t(tags::ienUTF_16);
-  return frame->Data().Data()[0] > last;
-}
-
-// An unchanged text: its frame is left alone, unless the version to save cannot read
-// its encoding; then it is written again in the tag's encoding.
-void KeepText(tags::TID3v2Tag& tag, const TTextFrameProperty& property, const std::u16string& value) {
-  if (value.empty() || !MustReencode(tag, property.Kind) || !Storable(tag, property, value)) return;
-  // The engine's messages are dropped meanwhile: a stored value the engine would refuse
-  // now (a BPM of "120.5") stays as it is, and the user, who did not touch the field, is
-  // not asked about it in every file of the batch. The same holds for every kept item.
-  const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
-  tag.TextFrames().Set(property, value);
-}
-
-// An unchanged year stays in the frame it came from while the version to save has that
-// frame (a 2.4 time stamp whole). Otherwise the save moves it: a 2.3 TYER saved as 2.4
-// becomes TDRC, a TDRC saved below 2.4 TYER, TDAT and TIME.
-void KeepYear(tags::TID3v2Tag& tag, const TShownYear& year) {
-  if (year.Frame == tags::fiUnknown) return;
-  const TTextFrameProperty& own = Property(year.Frame == tags::fiYear ? "Year" : "RecordingTime");
-  // A version without the year's own frame gets it from the engine's conversion as the
-  // tag is written, with the date and time beside it: set here, the year alone would
-  // take the place they need.
-  if (tags::IsFrameSupported(year.Frame, tag.VersionToSave())) KeepText(tag, own, tag.TextFrames().Get(own));
-}
-
-template <class TItems>
-void KeepLanguageTexts(tags::TID3v2Tag& tag, TItems& items) {
-  const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
-  const uint8_t encoding = uint8_t(tag.Encoding());
-  for (int i = 0; i < items.ItemCount(); ++i) {
-    if (!MustReencode(tag, items.Kind(), i)) continue;
-    std::string language;
-    std::u16string description, content;
-    items.Find(language, description, content, i);
-    if (tags::CanEncode(description, encoding) && tags::CanEncode(content, encoding))
-      items.Add(language, description, content, i);
-  }
-}
-
-// The panel's list with what ID3v2 allows once: an item whose key (language and
-// description, or a picture's description) an earlier one has takes that one's place,
-// so the first position holds the last content given. Items without content write
-// nothing and are left out first.
-template <class TItem, class TKey, class TEmpty>
-std::vector<TItem> WithoutDuplicates(const std::vector<TItem>& items, TKey key, TEmpty empty) {
-  std::vector<TItem> out;
-  for (const TItem& item : items) {
-    if (empty(item)) continue;
-    const auto same = std::find_if(out.begin(), out.end(), [&](const TItem& o) { return key(o) == key(item); });
-    if (same != out.end()) *same = item;
-    else out.push_back(item);
-  }
-  return out;
-}
-
-// The language a comment or lyrics item is written with: none is written as "XXX".
-template <class TItem>
-QByteArray WrittenLanguage(const TItem& item) {
-  return item.Language.isEmpty() ? QByteArrayLiteral("XXX") : item.Language;
-}
-
-// The key of a comment or lyrics item; language codes in either case are one language.
-template <class TItem>
-std::pair<QByteArray, QString> LanguageKey(const TItem& item) {
-  return {WrittenLanguage(item).toLower(), item.Description};
-}
-
-// Writes `wanted` over the `count` items the file holds, rebuilding only what changed:
-// a wanted item equal to one of the file's (`same`) keeps that frame, found at its own
-// position first, then anywhere (`keep` may still re-encode it); a changed one is built
-// (`add`) in the place of a file's item nobody keeps, or after the others; the file's
-// items left over go.
-template <class TItem, class TSame, class TAdd, class TKeep, class TDelete>
-void WriteItems(int count, const std::vector<TItem>& wanted, TSame same, TAdd add, TKeep keep, TDelete remove) {
-  std::vector<bool> used(size_t(count), false);
-  std::vector<bool> kept(wanted.size(), false);
-  for (size_t i = 0; i < wanted.size(); ++i)
-    if (int(i) < count && same(wanted[i], int(i))) used[i] = kept[i] = true;
-  for (size_t i = 0; i < wanted.size(); ++i)
-    for (int c = 0; c < count && !kept[i]; ++c)
-      if (!used[size_t(c)] && same(wanted[i], c)) used[size_t(c)] = kept[i] = true;
-  for (int c = 0; c < count; ++c)
-    if (used[size_t(c)]) keep(c);
-  int next = 0;
-  int appended = count;
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    if (kept[i]) continue;
-    while (next < count && used[size_t(next)]) ++next;
-    if (next < count) {
-      used[size_t(next)] = true;
-      add(wanted[i], next++);
-    } else {
-      add(wanted[i], appended++);
-    }
-  }
-  for (int c = count - 1; c >= 0; --c)
-    if (!used[size_t(c)]) remove(c);
-}
-
-// A comment or lyrics list from the panel.
-template <class TItem, class TItems>
-void WriteLanguageTexts(tags::TID3v2Tag& tag, TItems& items, const std::vector<TItem>& values) {
-  const std::vector<TItem> wanted =
-      WithoutDuplicates(values, LanguageKey<TItem>, [](const TItem& item) { return item.Content.isEmpty(); });
-  const uint8_t encoding = uint8_t(tag.Encoding());
-  WriteItems(
-      items.ItemCount(), wanted,
-      [&](const TItem& item, int index) {
-        std::string language;
-        std::u16string description, content;
-        items.Find(language, description, content, index);
-        return QByteArray::fromStdString(language) == WrittenLanguage(item) && description == U16(item.Description) &&
-               content == U16(item.Content);
-      },
-      [&](const TItem& item, int index) {
-        items.Add(item.Language.toStdString(), U16(item.Description), U16(item.Content), index);
-      },
-      [&](int index) {
-        if (!MustReencode(tag, items.Kind(), index)) return;
-        std::string language;
-        std::u16string description, content;
-        items.Find(language, description, content, index);
-        const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
-        if (tags::CanEncode(description, encoding) && tags::CanEncode(content, encoding))
-          items.Add(language, description, content, index);
-      },
-      [&](int index) { items.Delete(index); });
-}
 
 // The ID3v2 values a save checks before it writes anything.
 void CheckID3v2Values(const tags::TID3v2Tag& tag, const TEditorValues& values, const TEditorChecks* checks) {
@@ -756,6 +589,13 @@ void TTagWriter::SaveCheckedTags(const QString& fileName, const TEditorValues& v
 
 void TTagWriter::Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
                       const TEditorChecks* id3v1Checks, const TRemoval* removal) {
+  SaveWith(
+      fileName, [&] { WriteID3v1(values, id3v1Checks ? id3v1Checks : checks); }, [&] { WriteID3v2(values, checks); },
+      removal);
+}
+
+void TTagWriter::SaveWith(const QString& fileName, const std::function<void()>& writeID3v1,
+                          const std::function<void()>& writeID3v2, const TRemoval* removal) {
   const int writeTag = Settings.WriteTag;
   const bool writeV1 = writeTag == rtID3v1 || writeTag == rtBoth;
   const bool writeV2 = writeTag == rtID3v2 || writeTag == rtBoth;
@@ -782,8 +622,8 @@ void TTagWriter::Save(const QString& fileName, const TEditorValues& values, cons
     if (AfterOpen) AfterOpen();
 
     // Everything is decided in memory first: a value that is refused leaves the file as it was.
-    if (writeV1) WriteID3v1(values, id3v1Checks ? id3v1Checks : checks);
-    if (writeV2) WriteID3v2(values, checks);
+    if (writeV1 && writeID3v1) writeID3v1();
+    if (writeV2 && writeID3v2) writeID3v2();
     if (BeforeCommit) BeforeCommit();
     const bool eraseV1 = writeV1 && removal != nullptr && removal->ID3v1;
     // A tag without frames is erased by its commit.

@@ -155,6 +155,12 @@ class TTagWriter {
   void Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
             const TEditorChecks* id3v1Checks = nullptr, const TRemoval* removal = nullptr);
 
+  // The same single save with other write steps (the extended editor's): each runs on
+  // its open tag when WriteTag asks for that tag, after AfterOpen, and may throw to
+  // refuse the file before anything is written. Everything else is as for Save.
+  void SaveWith(const QString& fileName, const std::function<void()>& writeID3v1,
+                const std::function<void()>& writeID3v2, const TRemoval* removal = nullptr);
+
   // Called during Save with the tags open: AfterOpen before the values go in (the
   // command line picks the version to save from the version read and sets properties
   // the panel lacks), BeforeCommit after they went in and before anything is written

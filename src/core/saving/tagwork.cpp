@@ -68,6 +68,11 @@ QStringList TTagWork::SaveFile(const QString& fileName, const TEditorValues& val
   return dropped;
 }
 
+QStringList TTagWork::SaveExtendedFile(const QString& fileName, const TExtendedValues& values,
+                                       const TExtendedChecks& checks) {
+  return SaveExtendedTags(Writer_, fileName, values, checks);
+}
+
 QString TTagWork::VersionSaved() const {
   return QStringLiteral("2.%1").arg(Writer_.ID3v2Tag.VersionToSave() + 2);
 }

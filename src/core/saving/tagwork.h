@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "editormodel.h"
+#include "extendedtags.h"
 #include "filerow.h"
 #include "folderscan.h"
 #include "iso639.h"
@@ -69,6 +70,9 @@ class TTagWork {
   // only the checked ones. Gives back the names of the frames the version saved had no
   // place for (the writer's DroppedFrames after the save).
   QStringList SaveFile(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks);
+  // Saves the extended editor's ticked fields (app::SaveExtendedTags), giving back the
+  // frames the version saved had no place for, as SaveFile does.
+  QStringList SaveExtendedFile(const QString& fileName, const TExtendedValues& values, const TExtendedChecks& checks);
   // "2.3": the ID3v2 version the writer saves.
   QString VersionSaved() const;
   // Copies the file's tags to the clipboard. False, with the clipboard as it was, for a
