@@ -121,10 +121,11 @@ std::string AddExtendedField(const app::TExtendedFieldInfo& info, const TFieldAs
   switch (info.Kind) {
     case app::xkText:
     case app::xkInitialKey:
-      // A text frame: set by its property as every other text-frame property is, with
-      // the same checks and the same home for a field the version to save lacks.
-      request.ExtendedChecks[info.Field] = false;
-      request.Properties.push_back({info.Property, field.Value});
+      // Through the extended write where the version to save has the frame (the initial
+      // key as given, never cut to the property's three characters); see SaveFile.
+      request.ExtendedGiven = true;
+      x.Texts[info.Field] = value;
+      request.ExtendedTexts.push_back({info.Field, {info.Property, field.Value}});
       return {};
     case app::xkURL:
       request.ExtendedGiven = true;
@@ -577,10 +578,11 @@ void MergeUserItems(std::vector<TItem>& items, const std::vector<TFieldAssignmen
 
 // The fields of the extended editor through its write, as the window writes them: the
 // named ones ticked, every other one unticked and kept as the file has it.
-void WriteExtended(app::TTagWriter& writer, const TSetRequest& request) {
-  if (!request.ExtendedGiven && request.UserTexts.empty() && request.UserURLs.empty()) return;
+void WriteExtended(app::TTagWriter& writer, const TSetRequest& request, app::TExtendedChecks checks) {
+  if (std::none_of(checks.begin(), checks.end(), [](bool ticked) { return ticked; }) && request.UserTexts.empty() &&
+      request.UserURLs.empty())
+    return;
   app::TExtendedValues values = request.Extended;
-  app::TExtendedChecks checks = request.ExtendedChecks;
   TID3v2Tag& tag = writer.ID3v2Tag;
   if (!request.UserTexts.empty()) {
     const TID3v2UserText& list = tag.UserText();
@@ -656,8 +658,17 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
     DeleteFrames(tag, request.DeleteFrames, outcome.Deleted);
     TSetRequest properties;
     properties.Fields = request.Properties;
+    // A text field of the extended editor whose frame the version to save lacks goes
+    // where every text-frame property of that kind goes (OriginalReleaseYear of a 2.4
+    // tag into OriginalReleaseTime), or is refused naming the version.
+    app::TExtendedChecks checks = request.ExtendedChecks;
+    for (const auto& [field, assignment] : request.ExtendedTexts)
+      if (!IsFrameSupported(FindTextFrameProperty(assignment.Name)->Kind, tag.VersionToSave())) {
+        checks[field] = false;
+        properties.Fields.push_back(assignment);
+      }
     if (std::string refused = Apply(tag, properties, warnings); !refused.empty()) throw std::runtime_error(refused);
-    WriteExtended(writer, request);
+    WriteExtended(writer, request, checks);
     for (const TRatingAssignment& rating : request.Ratings) SetRating(tag, rating);
     if (request.PlayCount) tag.SetPlayCounter(*request.PlayCount);
   };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commandline.h"
@@ -59,6 +60,10 @@ struct TSetRequest {
   app::TExtendedValues Extended;
   app::TExtendedChecks ExtendedChecks{};
   bool ExtendedGiven = false;
+  // The text fields among them, each with its value as a text-frame property: a field
+  // whose frame the version to save lacks is set as the property instead (where the
+  // version keeps the same, or refused).
+  std::vector<std::pair<app::TExtendedField, TFieldAssignment>> ExtendedTexts;
   // --user-text and --user-url, in the order given: each replaces the item of its
   // description (an empty value deletes it), or is added after the file's items.
   std::vector<TFieldAssignment> UserTexts, UserURLs;

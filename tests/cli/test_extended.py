@@ -119,6 +119,29 @@ class ExtendedTest(unittest.TestCase):
                     # Nothing else was added (the 2.4 fixture brings its TSSE).
                     self.assertEqual(sorted(k[:4] for k in tags.keys() if k[:4] != "TSSE"), [ids[column]])
 
+    def test_an_initial_key_outside_the_list_is_written_whole(self):
+        # The text-frame property keeps three characters; the extended editor stores the
+        # key as given, and so does the command line.
+        path = self.write("key.mp3", AUDIO)
+        self.set(path, "--field", "InitialKey=Cmaj")
+        self.assertEqual(text_of(frames(path), "TKEY"), ["Cmaj"])
+
+    def test_refused_extended_values_leave_the_file_untouched(self):
+        cases = [
+            (["--encoding", "latin1", "--field", "Conductor=Привет"], "Conductor: ", "cannot hold"),
+            (["--field", "OriginalReleaseYear=19x9"], "OriginalReleaseYear: ", "not a whole number"),
+            (["--version", "2.4", "--field", "OriginalReleaseTime=1999-13-45"], "OriginalReleaseTime: ", ""),
+        ]
+        for args, field, message in cases:
+            with self.subTest(args=args):
+                path = self.write("r.mp3", base.tag(3, base.frame23(b"TIT2", b"\x00keep"), padding=10) + AUDIO)
+                before = digest(path)
+                rc, [line], _ = run("set", path, *args)
+                self.assertEqual(rc, 1, line)
+                self.assertTrue(line["error"].startswith(field), line)
+                self.assertIn(message, line["error"])
+                self.assertEqual(digest(path), before)
+
     def test_the_list_fields_of_the_table(self):
         path = self.write("lists.mp3", AUDIO)
         cover = self.write("cover.jpg", JPEG)
