@@ -246,7 +246,12 @@ std::string ParseSetArguments(const TArguments& arguments, TSetRequest& request)
                           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
       if (eq == std::string::npos || eq == 0 || !digits || std::stoi(number) > 255)
         return "--rating needs EMAIL=RATING, an e-mail address and a rating from 0 to 255, got " + value;
-      request.Ratings.push_back({value.substr(0, eq), uint8_t(std::stoi(number))});
+      // The address is ISO-8859-1 byte text in the frame; one it cannot hold is refused,
+      // never stored as other characters.
+      const QString email = FromUtf8(value.substr(0, eq));
+      if (app::URLNeedsPercentEncoding(email))
+        return "--rating: the e-mail address has characters a popularimeter cannot hold: " + value.substr(0, eq);
+      request.Ratings.push_back({email.toLatin1().toStdString(), uint8_t(std::stoi(number))});
     } else if (a.Is("--play-count")) {
       const bool digits = !value.empty() && value.size() <= 10 &&
                           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });

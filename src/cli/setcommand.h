@@ -30,7 +30,7 @@ struct TFieldAssignment {
 
 // --rating EMAIL=0..255: the popularimeter of that e-mail address.
 struct TRatingAssignment {
-  std::string EMail;
+  std::string EMail;  // ISO-8859-1 bytes, as the frame holds them
   uint8_t Rating = 0;
 };
 

@@ -216,6 +216,8 @@ class ExtendedTest(unittest.TestCase):
         self.assertEqual([(f.desc, f.text) for f in tags.getall("TXXX")],
                          [("replaygain_track_gain", ["-6.5 dB"]), ("Mood", ["lively"]),
                           ("Настроение", ["Радость 🎵"]), ("", ["no description"])])
+        # The item kept keeps its frame: still ISO-8859-1, as the file had it.
+        self.assertEqual(tags.getall("TXXX")[0].encoding, 0)
         self.set(path, "--user-text", "Mood=")
         self.assertEqual([f.desc for f in frames(path).getall("TXXX")], ["replaygain_track_gain", "Настроение", ""])
 
@@ -266,7 +268,7 @@ class ExtendedTest(unittest.TestCase):
         cases = [
             ["--delete-frame", "TXX"], ["--delete-frame", "txxx"], ["--delete-frame", "TXXXX"],
             ["--delete-frame", "1ABC"], ["--rating", "me=256"], ["--rating", "=3"], ["--rating", "me"],
-            ["--rating", "me=x"], ["--play-count", "-1"], ["--play-count", "4294967296"], ["--play-count", "x"],
+            ["--rating", "me=x"], ["--rating", "я@example.org=3"], ["--play-count", "-1"], ["--play-count", "4294967296"], ["--play-count", "x"],
             ["--user-text", "no equals sign"], ["--user-url", "no equals sign"],
             ["--field", "UserText=x"], ["--field", "UserURL=x"],
             ["--write-tag", "0", "--field", "AudioFileURL=http://a"], ["--write-tag", "0", "--play-count", "1"],
