@@ -146,8 +146,8 @@ std::string AddExtendedField(const app::TExtendedFieldInfo& info, const TFieldAs
       return {};
     default:
       // The lists of user texts and URLs have options of their own.
-      return std::string(info.Property) + " is set with --" + (info.Kind == app::xkUserURLs ? "user-url" : "user-text") +
-             " DESC=VALUE";
+      return std::string(info.Property) + " is set with --" +
+             (info.Kind == app::xkUserURLs ? "user-url" : "user-text") + " DESC=VALUE";
   }
 }
 
@@ -265,7 +265,8 @@ std::string ParseSetArguments(const TArguments& arguments, TSetRequest& request)
                       std::all_of(value.begin(), value.end(), [](char c) {
                         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
                       });
-      if (!id) return "--delete-frame needs a frame identifier of four upper-case letters or digits (TXXX), not " + value;
+      if (!id)
+        return "--delete-frame needs a frame identifier of four upper-case letters or digits (TXXX), not " + value;
       request.DeleteFrames.push_back(value);
     } else if (a.Is("--v1")) {
       const size_t eq = value.find('=');

@@ -219,7 +219,8 @@ class ExtendedTest(unittest.TestCase):
         # The item kept keeps its frame: still ISO-8859-1, as the file had it.
         self.assertEqual(tags.getall("TXXX")[0].encoding, 0)
         self.set(path, "--user-text", "Mood=")
-        self.assertEqual([f.desc for f in frames(path).getall("TXXX")], ["replaygain_track_gain", "Настроение", ""])
+        self.assertEqual([f.desc for f in frames(path).getall("TXXX")],
+                         ["replaygain_track_gain", "Настроение", ""])
 
     def test_a_user_url_with_an_empty_description(self):
         path = self.write("wxxx.mp3", AUDIO)
@@ -268,7 +269,8 @@ class ExtendedTest(unittest.TestCase):
         cases = [
             ["--delete-frame", "TXX"], ["--delete-frame", "txxx"], ["--delete-frame", "TXXXX"],
             ["--delete-frame", "1ABC"], ["--rating", "me=256"], ["--rating", "=3"], ["--rating", "me"],
-            ["--rating", "me=x"], ["--rating", "я@example.org=3"], ["--play-count", "-1"], ["--play-count", "4294967296"], ["--play-count", "x"],
+            ["--rating", "me=x"], ["--rating", "я@example.org=3"], ["--play-count", "-1"],
+            ["--play-count", "4294967296"], ["--play-count", "x"],
             ["--user-text", "no equals sign"], ["--user-url", "no equals sign"],
             ["--field", "UserText=x"], ["--field", "UserURL=x"],
             ["--write-tag", "0", "--field", "AudioFileURL=http://a"], ["--write-tag", "0", "--play-count", "1"],
@@ -311,7 +313,8 @@ class ExtendedTest(unittest.TestCase):
         out = os.path.join(self.dir.name, "back.png")
         rc, [line], _ = run("picture", path, "--index", "1", "-o", out)
         self.assertEqual(rc, 0, line)
-        self.assertEqual((line["mime"], line["type"], line["description"], line["size"]), ("image/png", 4, "Back", len(PNG)))
+        self.assertEqual((line["mime"], line["type"], line["description"], line["size"]),
+                         ("image/png", 4, "Back", len(PNG)))
         with open(out, "rb") as f:
             self.assertEqual(f.read(), PNG)
         self.assertEqual(digest(path), before, "reading changes nothing")
