@@ -127,11 +127,18 @@ std::string AddExtendedField(const app::TExtendedFieldInfo& info, const TFieldAs
       x.Texts[info.Field] = value;
       request.ExtendedTexts.push_back({info.Field, {info.Property, field.Value}});
       return {};
-    case app::xkURL:
+    case app::xkURL: {
       request.ExtendedGiven = true;
       x.Texts[info.Field] = QString::fromLatin1(app::URLFrameBytes(value));
       request.PanelOnlyFields = true;
+      // The frame's property holds the first frame of its kind; an empty value removes
+      // every one, so that a second frame does not stand in for the removed one.
+      static constexpr tags::TID3v2FrameID kURLFrames[] = {tags::fiWWWAudioFile,    tags::fiWWWAudioSource,
+                                                            tags::fiWWWRadioStation, tags::fiWWWPublisher,
+                                                            tags::fiWWWPayment,      tags::fiWWWCopyright};
+      if (value.isEmpty()) request.EmptiedKinds.push_back(kURLFrames[info.Field - app::xfAudioFileURL]);
       return {};
+    }
     case app::xkURLList:
       request.ExtendedGiven = true;
       request.PanelOnlyFields = true;
@@ -662,6 +669,9 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
     opened = warnings.size();
     if (!writeV2) return;
     DeleteFrames(tag, request.DeleteFrames, outcome.Deleted);
+    for (const TID3v2FrameID kind : request.EmptiedKinds)
+      for (int i = tag.Frames().Count() - 1; i >= 0; --i)
+        if (tag.Frames()[i].FrameID() == kind) tag.Frames().Delete(i);
     TSetRequest properties;
     properties.Fields = request.Properties;
     // A text field of the extended editor whose frame the version to save lacks goes

@@ -64,6 +64,8 @@ struct TSetRequest {
   // whose frame the version to save lacks is set as the property instead (where the
   // version keeps the same, or refused).
   std::vector<std::pair<app::TExtendedField, TFieldAssignment>> ExtendedTexts;
+  // The web frames a URL field given empty removes, every one of the kind.
+  std::vector<tags::TID3v2FrameID> EmptiedKinds;
   // --user-text and --user-url, in the order given: each replaces the item of its
   // description (an empty value deletes it), or is added after the file's items.
   std::vector<TFieldAssignment> UserTexts, UserURLs;

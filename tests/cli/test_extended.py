@@ -165,6 +165,17 @@ class ExtendedTest(unittest.TestCase):
                 self.assertEqual([f.url for f in tags.getall(frame_id)], ["https://example.org/" + name])
                 self.assertEqual([k[:4] for k in tags.keys()], [frame_id], "no other frame")
 
+    def test_an_empty_url_removes_every_frame_of_its_kind(self):
+        body = (base.frame23(b"WOAF", b"http://x") + base.frame23(b"TIT2", b"\x00t")
+                + base.frame23(b"WOAF", b"http://y") + base.frame23(b"WPAY", b"http://pay"))
+        path = self.write("empty.mp3", base.tag(3, body, padding=10) + AUDIO)
+        self.set(path, "--field", "AudioFileURL=")
+        tags = frames(path)
+        self.assertEqual([k[:4] for k in tags.keys()], ["TIT2", "WPAY"])
+        # Given empty and then again, the last value is the one written.
+        self.set(path, "--field", "PaymentURL=", "--field", "PaymentURL=http://new")
+        self.assertEqual([f.url for f in frames(path).getall("WPAY")], ["http://new"])
+
     def test_names_are_taken_in_any_case(self):
         path = self.write("case.mp3", AUDIO)
         self.set(path, "--field", "conductor=C", "--field", "audiofileurl=http://a", "--field", "INITIALKEY=F#m")
