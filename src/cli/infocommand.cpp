@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "commandline.h"
+#include "extendedtags.h"
 #include "filerow.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
@@ -70,6 +71,71 @@ void WriteExtendedHeader(TJsonWriter& json, const TID3v2Tag& tag) {
 // engine's code page.
 std::u16string Bytes(const std::string& bytes) { return AnsiToWide(bytes); }
 
+// The lists of the typed view, each as one JSON array.
+void WriteURLList(TJsonWriter& json, const TID3v2URLList& list) {
+  json.BeginArray();
+  for (int i = 0; i < list.ItemCount(); ++i) {
+    std::string url;
+    list.Find(url, i);
+    json.Value(Bytes(url));
+  }
+  json.EndArray();
+}
+
+void WriteUserTexts(TJsonWriter& json, const TID3v2UserText& list) {
+  json.BeginArray();
+  for (int i = 0; i < list.ItemCount(); ++i) {
+    std::u16string description, text;
+    list.Find(description, text, i);
+    json.BeginObject().Key("description").Value(description).Key("text").Value(text).EndObject();
+  }
+  json.EndArray();
+}
+
+void WriteUserURLs(TJsonWriter& json, const TID3v2UserURL& list) {
+  json.BeginArray();
+  for (int i = 0; i < list.ItemCount(); ++i) {
+    std::u16string description;
+    std::string url;
+    list.Find(description, url, i);
+    json.BeginObject().Key("description").Value(description).Key("url").Value(Bytes(url)).EndObject();
+  }
+  json.EndArray();
+}
+
+void WriteLanguageTexts(TJsonWriter& json, const TID3v2LanguageText& list) {
+  json.BeginArray();
+  for (int i = 0; i < list.ItemCount(); ++i) {
+    std::string language;
+    std::u16string description, content;
+    list.Find(language, description, content, i);
+    json.BeginObject()
+        .Key("language").Value(Bytes(language))
+        .Key("description").Value(description)
+        .Key("content").Value(content)
+        .EndObject();
+  }
+  json.EndArray();
+}
+
+void WritePictures(TJsonWriter& json, const TID3v2Pictures& list) {
+  json.BeginArray();
+  for (int i = 0; i < list.ItemCount(); ++i) {
+    std::string mime;
+    TID3v2PictureType type = ptOther;
+    std::u16string description;
+    TMemoryStream data;
+    list.Find(mime, type, description, data, i);
+    json.BeginObject()
+        .Key("mime").Value(Bytes(mime))
+        .Key("picture_type").Value(unsigned(type))
+        .Key("description").Value(description)
+        .Key("size").Value(uint64_t(data.Size()))
+        .EndObject();
+  }
+  json.EndArray();
+}
+
 // What the frame-kind objects read, the way the editor shows it. Keys are absent when
 // there is nothing to show.
 void WriteTypedView(TJsonWriter& json, const TID3v2Tag& tag) {
@@ -96,73 +162,19 @@ void WriteTypedView(TJsonWriter& json, const TID3v2Tag& tag) {
   }
   if (any) json.EndObject();
 
-  const auto urlList = [&](const char* key, const TID3v2URLList& list) {
-    if (list.ItemCount() == 0) return;
-    json.Key(key).BeginArray();
-    for (int i = 0; i < list.ItemCount(); ++i) {
-      std::string url;
-      list.Find(url, i);
-      json.Value(Bytes(url));
-    }
-    json.EndArray();
+  const auto keyed = [&](const char* key, int count, const auto& write) {
+    if (count == 0) return;
+    json.Key(key);
+    write();
   };
-  urlList("web_artist", tag.WebFrames().Artist());
-  urlList("web_commercial", tag.WebFrames().CommercialInfo());
-
-  if (const TID3v2UserText& list = tag.UserText(); list.ItemCount() > 0) {
-    json.Key("user_text").BeginArray();
-    for (int i = 0; i < list.ItemCount(); ++i) {
-      std::u16string description, text;
-      list.Find(description, text, i);
-      json.BeginObject().Key("description").Value(description).Key("text").Value(text).EndObject();
-    }
-    json.EndArray();
-  }
-  if (const TID3v2UserURL& list = tag.UserURL(); list.ItemCount() > 0) {
-    json.Key("user_url").BeginArray();
-    for (int i = 0; i < list.ItemCount(); ++i) {
-      std::u16string description;
-      std::string url;
-      list.Find(description, url, i);
-      json.BeginObject().Key("description").Value(description).Key("url").Value(Bytes(url)).EndObject();
-    }
-    json.EndArray();
-  }
-  const auto languageTexts = [&](const char* key, const TID3v2LanguageText& list) {
-    if (list.ItemCount() == 0) return;
-    json.Key(key).BeginArray();
-    for (int i = 0; i < list.ItemCount(); ++i) {
-      std::string language;
-      std::u16string description, content;
-      list.Find(language, description, content, i);
-      json.BeginObject()
-          .Key("language").Value(Bytes(language))
-          .Key("description").Value(description)
-          .Key("content").Value(content)
-          .EndObject();
-    }
-    json.EndArray();
-  };
-  languageTexts("comments", tag.Comments());
-  languageTexts("lyrics", tag.UnsychronizedLyrics());
-
-  if (const TID3v2Pictures& list = tag.Pictures(); list.ItemCount() > 0) {
-    json.Key("pictures").BeginArray();
-    for (int i = 0; i < list.ItemCount(); ++i) {
-      std::string mime;
-      TID3v2PictureType type = ptOther;
-      std::u16string description;
-      TMemoryStream data;
-      list.Find(mime, type, description, data, i);
-      json.BeginObject()
-          .Key("mime").Value(Bytes(mime))
-          .Key("picture_type").Value(unsigned(type))
-          .Key("description").Value(description)
-          .Key("size").Value(uint64_t(data.Size()))
-          .EndObject();
-    }
-    json.EndArray();
-  }
+  const TID3v2WebFrames& web = tag.WebFrames();
+  keyed("web_artist", web.Artist().ItemCount(), [&] { WriteURLList(json, web.Artist()); });
+  keyed("web_commercial", web.CommercialInfo().ItemCount(), [&] { WriteURLList(json, web.CommercialInfo()); });
+  keyed("user_text", tag.UserText().ItemCount(), [&] { WriteUserTexts(json, tag.UserText()); });
+  keyed("user_url", tag.UserURL().ItemCount(), [&] { WriteUserURLs(json, tag.UserURL()); });
+  keyed("comments", tag.Comments().ItemCount(), [&] { WriteLanguageTexts(json, tag.Comments()); });
+  keyed("lyrics", tag.UnsychronizedLyrics().ItemCount(), [&] { WriteLanguageTexts(json, tag.UnsychronizedLyrics()); });
+  keyed("pictures", tag.Pictures().ItemCount(), [&] { WritePictures(json, tag.Pictures()); });
   if (const TID3v2Popularimeter& list = tag.Popularimeter(); list.ItemCount() > 0) {
     json.Key("popularimeter").BeginArray();
     for (int i = 0; i < list.ItemCount(); ++i) {
@@ -183,6 +195,40 @@ void WriteTypedView(TJsonWriter& json, const TID3v2Tag& tag) {
   if (tag.TermsOfUse().Find(language, text))
     json.Key("terms_of_use").BeginObject().Key("language").Value(Bytes(language)).Key("text").Value(text).EndObject();
   if (tag.PlayCounter() != 0) json.Key("play_counter").Value(uint64_t(tag.PlayCounter()));
+}
+
+// One field of the extended editor by its table entry, as the ID3v2 tag holds it: a
+// text (the year as the pages show it), a URL, or the list of its items.
+void WriteExtendedField(TJsonWriter& json, const TID3v2Tag& tag, const app::TExtendedFieldInfo& field) {
+  const TID3v2WebFrames& web = tag.WebFrames();
+  switch (field.Kind) {
+    case app::xkText:
+    case app::xkNumberPair:
+    case app::xkInitialKey:
+      json.Value(tag.TextFrames().Get(*FindTextFrameProperty(field.Property)));
+      return;
+    case app::xkYear:
+      // Below 2.4 the year, also when the tag keeps it in TDRC only; in 2.4 the recording
+      // time whole.
+      json.Value(app::ShownYear(tag).Text);
+      return;
+    case app::xkURL: {
+      static constexpr TID3v2FrameID kURLFrames[] = {fiWWWAudioFile,    fiWWWAudioSource, fiWWWRadioStation,
+                                                     fiWWWPublisher,    fiWWWPayment,     fiWWWCopyright};
+      json.Value(web.GetURL(kURLFrames[field.Field - app::xfAudioFileURL]));
+      return;
+    }
+    case app::xkComments: WriteLanguageTexts(json, tag.Comments()); return;
+    case app::xkLyrics: WriteLanguageTexts(json, tag.UnsychronizedLyrics()); return;
+    case app::xkPictures: WritePictures(json, tag.Pictures()); return;
+    case app::xkURLList:
+      WriteURLList(json, field.Field == app::xfArtistURLs ? static_cast<const TID3v2URLList&>(web.Artist())
+                                                          : web.CommercialInfo());
+      return;
+    case app::xkUserURLs: WriteUserURLs(json, tag.UserURL()); return;
+    case app::xkUserTexts: WriteUserTexts(json, tag.UserText()); return;
+  }
+  json.Null();
 }
 
 void WriteId3v2(TJsonWriter& json, const TID3v2Tag& tag) {
@@ -322,10 +368,43 @@ std::string DescribeFile(const std::string& path, TJsonWriter& json, std::vector
   return {};
 }
 
+std::string DescribeFields(const std::string& path, const std::vector<const app::TExtendedFieldInfo*>& fields,
+                           TJsonWriter& json, std::vector<std::string>& warnings) {
+  const TFileStatus status = SystemFileSystem().Status(path);
+  if (!status.Exists) return "File not found";
+  if (!status.IsRegular) return "Not a regular file";
+  TID3v2Tag tag;
+  tag.SetName("ID3v2Tag");
+  tag.SetFileName(path);
+  tag.Open();
+  warnings.insert(warnings.end(), tag.ReadWarnings().begin(), tag.ReadWarnings().end());
+  json.Key("fields").BeginObject();
+  for (const app::TExtendedFieldInfo* field : fields) {
+    json.Key(field->Property);
+    WriteExtendedField(json, tag, *field);
+  }
+  json.EndObject();
+  return {};
+}
+
 std::string ParseInfoArguments(const TArguments& arguments, TInfoRequest& request) {
   for (const TArgument& a : arguments) {
     if (a.Option == nullptr) {
       request.Files.push_back(a.Value);
+    } else if (a.Is("--fields")) {
+      request.FieldsGiven = true;
+      std::string_view names = a.Value;
+      while (true) {
+        const size_t comma = std::min(names.find(','), names.size());
+        const std::string_view name = names.substr(0, comma);
+        const app::TExtendedFieldInfo* field = app::FindExtendedField(name);
+        if (field == nullptr) return "--fields: unknown field " + std::string(name);
+        // A JSON object holds each key once.
+        if (std::find(request.Fields.begin(), request.Fields.end(), field) == request.Fields.end())
+          request.Fields.push_back(field);
+        if (comma == names.size()) break;
+        names.remove_prefix(comma + 1);
+      }
     } else if (a.Is("--codepage")) {
       std::string error;
       if (const auto page = ParseCodePageOption(a.Value, error)) request.CodePage = *page;
@@ -338,6 +417,7 @@ std::string ParseInfoArguments(const TArguments& arguments, TInfoRequest& reques
 
 int RunInfo(const TInfoRequest& request) {
   return RunPerFile(request.Files, [&](const std::string& path, TJsonWriter& json, std::vector<std::string>& warnings) {
+    if (request.FieldsGiven) return DescribeFields(path, request.Fields, json, warnings);
     return DescribeFile(path, json, warnings, request.CodePage);
   });
 }

@@ -15,6 +15,7 @@
 #include "gettagscommand.h"
 #include "infocommand.h"
 #include "numbercommand.h"
+#include "picturecommand.h"
 #include "playlistcommand.h"
 #include "renamecommand.h"
 #include "scancommand.h"
@@ -35,6 +36,22 @@ constexpr TOptionSpec kSetOptions[] = {
      "an ID3v1 field: Title, Artist, Album, Year,\n"
      "Comment, Track, Genre (by name or number);\n"
      "repeatable"},
+    {"--user-text", "DESC=TEXT", "--user-text needs DESC=TEXT",
+     "the user text (TXXX) of that description, which\n"
+     "may be empty; an empty TEXT deletes it; repeatable"},
+    {"--user-url", "DESC=URL", "--user-url needs DESC=URL",
+     "the user URL (WXXX) of that description, which\n"
+     "may be empty; an empty URL deletes it; repeatable"},
+    {"--rating", "EMAIL=0..255", "--rating needs EMAIL=RATING",
+     "the rating (POPM) of that e-mail address, 0 to\n"
+     "255; its play count stays; repeatable"},
+    {"--play-count", "N", "--play-count needs a whole number",
+     "the play counter (PCNT), 0 to 4294967295; 0\n"
+     "deletes it"},
+    {"--delete-frame", "ID", "--delete-frame needs a frame identifier such as TXXX",
+     "delete every frame of this four-character\n"
+     "identifier (first, before the other values go\n"
+     "in); repeatable"},
     {"--remove", "v1|v2|lyrics3", "--remove needs v1, v2 or lyrics3", "remove a whole tag; repeatable"},
     cli::VersionOption("default: the version the tag was read in,\n"
                        "2.3 when the file had none"),
@@ -53,7 +70,16 @@ constexpr TOptionSpec kSetOptions[] = {
     cli::kCodePageOption,
 };
 
-constexpr TOptionSpec kInfoOptions[] = {cli::kCodePageOption};
+constexpr TOptionSpec kInfoOptions[] = {
+    cli::kCodePageOption,
+    {"--fields", "NAME,...", "--fields needs the names of fields, such as Title,Artist",
+     "print only these fields of the ID3v2 tag, by\n"
+     "the names set takes (Title, Track, ArtistURL,\n"
+     "UserText, ...), as {\"file\", \"fields\": {NAME:\n"
+     "VALUE}}: a text, or a list for Comment, Lyrics,\n"
+     "Picture, ArtistURL, CommercialURL, UserURL and\n"
+     "UserText"},
+};
 
 constexpr TOptionSpec kScanOptions[] = {
     {"--recursive", "", "",
@@ -209,15 +235,26 @@ constexpr const char* kSetDescription =
     "  Picture=FILE:TYPE:DESC a JPEG, PNG, GIF, BMP or TIFF file, picture\n"
     "                         type 0-20 (3: front cover); repeatable; an\n"
     "                         empty value removes every picture\n"
-    "and every other ID3v2 text-frame property by its name (Conductor,\n"
-    "Mood, ...). An empty VALUE removes the frame. ID3v1 fields (--v1\n"
+    "the extended editor's fields AlbumArtist, Conductor, ContentGroup,\n"
+    "InitialKey, OriginalArtist, OriginalAlbum, OriginalLyricist,\n"
+    "OriginalFileName, OriginalReleaseYear, OriginalReleaseTime, the URLs\n"
+    "AudioFileURL, AudioSourceURL, RadioStationURL, PublisherURL,\n"
+    "PaymentURL, CopyrightURL, and\n"
+    "  ArtistURL=URL          an official artist page (WOAR); repeat for\n"
+    "  CommercialURL=URL      more, in order (WCOM); an empty value removes\n"
+    "                         them all\n"
+    "(names in any case), and every other ID3v2 text-frame property by\n"
+    "its name (Mood, ...). An empty VALUE removes the frame. A URL keeps\n"
+    "each character ISO-8859-1 holds; any other is written as URLs write\n"
+    "it, its UTF-8 bytes as %XX. ID3v1 fields (--v1\n"
     "Title, Artist, Album, Year, Comment, Track, Genre by name or number)\n"
     "are written into the ID3v1 tag whatever --write-tag says. --remove\n"
     "v1, v2 or lyrics3 removes whole tags (with text-frame properties and\n"
     "--v1 fields only; v1 and/or v2 alone, with --keep-date if wished, run\n"
     "through the window's Remove Tags). Each line is {\"file\", \"ok\",\n"
-    "\"version\", \"encoding\", \"fields\", \"v1\", \"removed\"} or {\"file\",\n"
-    "\"error\"}. Every value is\n"
+    "\"version\", \"encoding\", \"fields\", \"v1\", \"removed\"} (with\n"
+    "\"deleted\", the number of frames taken out, for --delete-frame) or\n"
+    "{\"file\", \"error\"}. Every value is\n"
     "checked before the file is touched: a value the engine refuses (an\n"
     "invalid number or time stamp, an unknown genre, a track ID3v1 cannot\n"
     "hold) or a character the encoding or ID3v1 cannot hold is an error for\n"
@@ -309,7 +346,8 @@ const TCommand kCommands[] = {
     {"info", "FILE...", "Describe the tags and the MPEG audio of each file.", kInfoDescription,
      kInfoOptions,
      cli::ParseAndRun<cli::TInfoRequest, cli::ParseInfoArguments, cli::RunInfo>},
-    {"set", "FILE...", "Write fields of the editor panel, ID3v1 fields, or remove whole tags.", kSetDescription,
+    {"set", "FILE...", "Write fields of the editor panels, ID3v2 frames, ID3v1 fields, or remove whole tags.",
+     kSetDescription,
      kSetOptions, cli::ParseAndRun<cli::TSetRequest, cli::ParseSetArguments, cli::RunSet>},
     {"scan", "FOLDER", "List the MP3 files of a folder as the file list shows them (TSV or JSON).",
      kScanDescription, kScanOptions, cli::ParseAndRun<cli::TScanRequest, cli::ParseScanArguments, cli::RunScan>},
@@ -329,6 +367,9 @@ const TCommand kCommands[] = {
      cli::ParseAndRun<cli::TUndoRenameRequest, cli::ParseUndoRenameArguments, cli::RunUndoRename>},
     {"number", "FILE...", "Give files consecutive track numbers, nothing else changed.", cli::kNumberDescription,
      cli::kNumberOptions, cli::ParseAndRun<cli::TNumberRequest, cli::ParseNumberArguments, cli::RunNumber>},
+    {"picture", "FILE [--index N] -o OUT", "Write the bytes of a picture of the tag to a file.",
+     cli::kPictureDescription, cli::kPictureOptions,
+     cli::ParseAndRun<cli::TPictureRequest, cli::ParsePictureArguments, cli::RunPicture>},
     {"playlist", "FILE... --format m3u|m3u8|pls -o OUT", "Write a playlist of files (M3U, M3U8 or PLS).",
      cli::kPlaylistDescription, cli::kPlaylistOptions,
      cli::ParseAndRun<cli::TPlaylistRequest, cli::ParsePlaylistArguments, cli::RunPlaylist>},

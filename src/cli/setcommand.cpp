@@ -17,6 +17,7 @@
 #include "mainsettings.h"
 #include "tagoperations.h"
 #include "textcodec.h"
+#include "urltext.h"
 
 namespace cli {
 
@@ -109,8 +110,63 @@ std::string ParsePicture(const std::string& value, app::TID3Pictures& picture) {
   return {};
 }
 
+// Puts one --field of the extended editor that the panel lacks into its values and
+// ticks it. A URL is stored as its frame holds it: a character ISO-8859-1 lacks is
+// percent-encoded rather than lost.
+std::string AddExtendedField(const app::TExtendedFieldInfo& info, const TFieldAssignment& field,
+                             TSetRequest& request) {
+  app::TExtendedValues& x = request.Extended;
+  const QString value = FromUtf8(field.Value);
+  request.ExtendedChecks[info.Field] = true;
+  switch (info.Kind) {
+    case app::xkText:
+    case app::xkInitialKey:
+      // A text frame: set by its property as every other text-frame property is, with
+      // the same checks and the same home for a field the version to save lacks.
+      request.ExtendedChecks[info.Field] = false;
+      request.Properties.push_back({info.Property, field.Value});
+      return {};
+    case app::xkURL:
+      request.ExtendedGiven = true;
+      x.Texts[info.Field] = QString::fromLatin1(app::URLFrameBytes(value));
+      request.PanelOnlyFields = true;
+      return {};
+    case app::xkURLList:
+      request.ExtendedGiven = true;
+      request.PanelOnlyFields = true;
+      // An empty value empties the list: every frame of the kind goes.
+      if (info.Field == app::xfArtistURLs) {
+        if (value.isEmpty()) x.OfficialArtists.clear();
+        else x.OfficialArtists.push_back({app::URLFrameBytes(value)});
+      } else {
+        if (value.isEmpty()) x.CommercialInfos.clear();
+        else x.CommercialInfos.push_back({app::URLFrameBytes(value)});
+      }
+      return {};
+    default:
+      // The lists of user texts and URLs have options of their own.
+      return std::string(info.Property) + " is set with --" + (info.Kind == app::xkUserURLs ? "user-url" : "user-text") +
+             " DESC=VALUE";
+  }
+}
+
 // Puts one --field into the panel's values, or among the other properties.
-std::string AddField(const TFieldAssignment& field, TSetRequest& request) {
+std::string AddField(TFieldAssignment& field, TSetRequest& request) {
+  // The extended editor's names in any case: the name as its table spells it.
+  const app::TExtendedFieldInfo* extended = app::FindExtendedField(field.Name);
+  const auto isPanelName = [](const std::string& name) {
+    for (const TPanelText& t : kPanelTexts)
+      if (name == t.Name) return true;
+    return name == "Track" || name == "Disk" || name == "Year" || name == "Comment" || name == "Lyrics" ||
+           name == "Picture";
+  };
+  if (!isPanelName(field.Name) && extended != nullptr && field.Name != extended->Property)
+    field.Canonical = extended->Property;
+  if (!isPanelName(field.Property()) && extended != nullptr) return AddExtendedField(*extended, field, request);
+  if (!field.Canonical.empty()) {
+    TFieldAssignment canonical{field.Canonical, field.Value};
+    return AddField(canonical, request);
+  }
   app::TEditorValues& v = request.Values;
   const QString value = FromUtf8(field.Value);
   const auto check = [&](app::TEditorField f) { request.Checks[f] = true; };
@@ -176,6 +232,35 @@ std::string ParseSetArguments(const TArguments& arguments, TSetRequest& request)
       TFieldAssignment field{value.substr(0, eq), value.substr(eq + 1)};
       if (std::string error = AddField(field, request); !error.empty()) return error;
       request.Fields.push_back(std::move(field));
+    } else if (a.Is("--user-text") || a.Is("--user-url")) {
+      // The description may be empty ("=TEXT"); the text or URL may hold "=".
+      const size_t eq = value.find('=');
+      if (eq == std::string::npos) return std::string(a.Option->Name) + " needs DESC=VALUE, got " + value;
+      TFieldAssignment item{value.substr(0, eq), value.substr(eq + 1)};
+      (a.Is("--user-text") ? request.UserTexts : request.UserURLs).push_back(std::move(item));
+    } else if (a.Is("--rating")) {
+      const size_t eq = value.rfind('=');
+      const std::string number = eq == std::string::npos ? std::string() : value.substr(eq + 1);
+      const bool digits = !number.empty() && number.size() <= 3 &&
+                          std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (eq == std::string::npos || eq == 0 || !digits || std::stoi(number) > 255)
+        return "--rating needs EMAIL=RATING, an e-mail address and a rating from 0 to 255, got " + value;
+      request.Ratings.push_back({value.substr(0, eq), uint8_t(std::stoi(number))});
+    } else if (a.Is("--play-count")) {
+      const bool digits = !value.empty() && value.size() <= 10 &&
+                          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (!digits || std::stoull(value) > 0xFFFFFFFFull)
+        return "--play-count needs a whole number from 0 to 4294967295, got " + value;
+      request.PlayCount = uint32_t(std::stoull(value));
+    } else if (a.Is("--delete-frame")) {
+      // Four characters, upper-case letters and digits, the first a letter: what every
+      // frame identifier of 2.3 and 2.4 looks like.
+      const bool id = value.size() == 4 && value[0] >= 'A' && value[0] <= 'Z' &&
+                      std::all_of(value.begin(), value.end(), [](char c) {
+                        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+                      });
+      if (!id) return "--delete-frame needs a frame identifier of four upper-case letters or digits (TXXX), not " + value;
+      request.DeleteFrames.push_back(value);
     } else if (a.Is("--v1")) {
       const size_t eq = value.find('=');
       if (eq == std::string::npos) return "--v1 needs NAME=VALUE, got " + value;
@@ -211,13 +296,25 @@ std::string ParseSetArguments(const TArguments& arguments, TSetRequest& request)
   }
   if (request.Files.empty()) return "set needs at least one FILE";
   if (request.Fields.empty() && request.V1Fields.empty() && !request.RemoveV1 && !request.RemoveV2 &&
-      !request.RemoveLyrics3)
-    return "set needs at least one --field, --v1 or --remove";
+      !request.RemoveLyrics3 && !request.FrameEdits())
+    return "set needs at least one --field, --v1, --remove, --user-text, --user-url, --rating, --play-count or "
+           "--delete-frame";
+  if (request.FrameEdits() && (request.RemoveV1 || request.RemoveV2 || request.RemoveLyrics3))
+    return "--remove cannot be combined with --user-text, --user-url, --rating, --play-count or --delete-frame";
+  if (request.FrameEdits() && request.WriteTag == app::rtID3v1)
+    return "--user-text, --user-url, --rating, --play-count and --delete-frame write ID3v2 frames, and "
+           "--write-tag 0 writes no ID3v2 tag";
+  if (request.ExtendedGiven && request.WriteTag == app::rtID3v1) {
+    for (const TFieldAssignment& field : request.Fields)
+      if (const app::TExtendedFieldInfo* info = app::FindExtendedField(field.Property());
+          info != nullptr && request.ExtendedChecks[info->Field])
+        return field.Name + " is an ID3v2 field, and --write-tag 0 writes no ID3v2 tag";
+  }
   if (request.RemoveV2 && !request.Fields.empty()) return "--remove v2 and --field contradict each other";
   if (request.RemoveV1 && !request.V1Fields.empty()) return "--remove v1 and --v1 contradict each other";
   const bool removing = request.RemoveV1 || request.RemoveV2 || request.RemoveLyrics3;
   if (removing && request.PanelOnlyFields)
-    return "--remove takes text-frame properties only, not Comment, Lyrics, Picture, RemixedBy or TrackLength";
+    return "--remove takes text-frame properties only, not Comment, Lyrics, Picture, RemixedBy, TrackLength or a URL";
   if (removing && request.SaveOptionsGiven) return "--remove cannot be combined with --write-tag, --case or --unsync";
   if (removing && request.KeepDate && !IsPlainRemoval(request))
     return "--keep-date with --remove needs v1 or v2 alone: no --field, no --v1, no lyrics3 without v1";
@@ -299,7 +396,7 @@ std::string SetInVersion(TID3v2Tag& tag, const TFieldAssignment& field, const TT
 // Throws what the file cannot take, before anything is changed.
 std::string Apply(TID3v2Tag& tag, const TSetRequest& request, std::vector<std::string>& warnings) {
   for (const TFieldAssignment& field : request.Fields) {
-    const TTextFrameProperty& property = *FindTextFrameProperty(field.Name);
+    const TTextFrameProperty& property = *FindTextFrameProperty(field.Property());
     const std::u16string value = Utf8ToUtf16(field.Value);
     if (!IsFrameSupported(property.Kind, tag.VersionToSave())) {
       const size_t before = warnings.size();
@@ -386,6 +483,8 @@ struct TSetOutcome {
   bool Lyrics3Too = false;
   // The frames the version saved has no place for, left out of the tag.
   std::vector<std::string> Dropped;
+  // How many frames --delete-frame took out.
+  int Deleted = 0;
 };
 
 // The keys of one file's line after "file".
@@ -414,9 +513,103 @@ void WriteResult(TJsonWriter& json, const TSetRequest& request, const std::strin
       for (const std::string& name : outcome.Dropped) json.Value(name);
       json.EndArray();
     }
+    if (!request.DeleteFrames.empty()) json.Key("deleted").Value(outcome.Deleted);
   } else {
     json.Key("ok").Value(false);
   }
+}
+
+// Every frame of each identifier: by the name as read, and in a tag of another version
+// by the kind it stands for (APIC also deletes the PIC frames of a 2.2 tag).
+void DeleteFrames(TID3v2Tag& tag, const std::vector<std::string>& ids, int& deleted) {
+  for (const std::string& id : ids) {
+    TID3v2FrameID kind = FrameNameToID(MakeFrameName(id), 4);
+    if (kind == fiUnknown) kind = FrameNameToID(MakeFrameName(id), 3);
+    TID3v2Frames& frames = tag.Frames();
+    for (int i = frames.Count() - 1; i >= 0; --i) {
+      const TID3v2Frame& frame = frames[i];
+      if (frame.Name() == id || (kind != fiUnknown && frame.FrameID() == kind)) {
+        frames.Delete(i);
+        ++deleted;
+      }
+    }
+  }
+}
+
+// The popularimeter of the rating's e-mail address gets the rating and keeps its play
+// counter; one for an address the tag lacks is added after the others.
+void SetRating(TID3v2Tag& tag, const TRatingAssignment& rating) {
+  const TID3v2Popularimeter& list = tag.Popularimeter();
+  int index = list.ItemCount();
+  uint32_t counter = 0;
+  for (int i = 0; i < list.ItemCount(); ++i) {
+    std::string email;
+    uint8_t stored = 0;
+    uint32_t count = 0;
+    list.Find(email, stored, count, i);
+    if (email == rating.EMail) {
+      index = i;
+      counter = count;
+      break;
+    }
+  }
+  list.Add(rating.EMail, rating.Rating, counter, index);
+}
+
+// The user texts or URLs of the open tag with each of `given` put in: the item of the
+// same description takes the value in its place (an empty value deletes it), a new
+// description is added after the others.
+template <class TItem, class TMake>
+void MergeUserItems(std::vector<TItem>& items, const std::vector<TFieldAssignment>& given, const TMake& make) {
+  for (const TFieldAssignment& g : given) {
+    const QString description = FromUtf8(g.Name);
+    const auto same = std::find_if(items.begin(), items.end(),
+                                   [&](const TItem& item) { return item.Description == description; });
+    if (g.Value.empty()) {
+      if (same != items.end()) items.erase(same);
+    } else if (same != items.end()) {
+      *same = make(description, g.Value);
+    } else {
+      items.push_back(make(description, g.Value));
+    }
+  }
+}
+
+// The fields of the extended editor through its write, as the window writes them: the
+// named ones ticked, every other one unticked and kept as the file has it.
+void WriteExtended(app::TTagWriter& writer, const TSetRequest& request) {
+  if (!request.ExtendedGiven && request.UserTexts.empty() && request.UserURLs.empty()) return;
+  app::TExtendedValues values = request.Extended;
+  app::TExtendedChecks checks = request.ExtendedChecks;
+  TID3v2Tag& tag = writer.ID3v2Tag;
+  if (!request.UserTexts.empty()) {
+    const TID3v2UserText& list = tag.UserText();
+    for (int i = 0; i < list.ItemCount(); ++i) {
+      std::u16string description, text;
+      list.Find(description, text, i);
+      values.UserTexts.push_back({QString::fromStdU16String(description), QString::fromStdU16String(text)});
+    }
+    MergeUserItems(values.UserTexts, request.UserTexts, [](const QString& description, const std::string& text) {
+      return app::TID3UserText{description, FromUtf8(text)};
+    });
+    checks[app::xfUserTexts] = true;
+  }
+  if (!request.UserURLs.empty()) {
+    const TID3v2UserURL& list = tag.UserURL();
+    for (int i = 0; i < list.ItemCount(); ++i) {
+      std::u16string description;
+      std::string url;
+      list.Find(description, url, i);
+      values.UserURLs.push_back({QString::fromStdU16String(description), QByteArray::fromStdString(url)});
+    }
+    MergeUserItems(values.UserURLs, request.UserURLs, [](const QString& description, const std::string& url) {
+      return app::TID3UserUrl{description, app::URLFrameBytes(FromUtf8(url))};
+    });
+    checks[app::xfUserURLs] = true;
+  }
+  // A value it refuses (std::invalid_argument naming the field) is this file's error,
+  // with the file untouched.
+  app::WriteExtendedID3v2(writer, values, checks);
 }
 
 // One writer for every file of a run: its tags keep their read buffers, which otherwise
@@ -433,7 +626,8 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
   const bool fields = !request.Fields.empty();
   const bool panelToV1 = fields && (request.WriteTag == app::rtID3v1 || request.WriteTag == app::rtBoth);
   const bool writeV1 = panelToV1 || !request.V1Fields.empty();
-  const bool writeV2 = fields && (request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth);
+  const bool writeV2 =
+      (fields || request.FrameEdits()) && (request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth);
   outcome.Version = request.Options.Version.value_or(ive2_3);
   outcome.Encoding = request.Options.Encoding.value_or(DefaultEncoding(outcome.Version));
   app::TTagWriter& writer = Writer();
@@ -458,9 +652,14 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
     }
     // What the engine reports from here on is a value it refused.
     opened = warnings.size();
+    if (!writeV2) return;
+    DeleteFrames(tag, request.DeleteFrames, outcome.Deleted);
     TSetRequest properties;
     properties.Fields = request.Properties;
     if (std::string refused = Apply(tag, properties, warnings); !refused.empty()) throw std::runtime_error(refused);
+    WriteExtended(writer, request);
+    for (const TRatingAssignment& rating : request.Ratings) SetRating(tag, rating);
+    if (request.PlayCount) tag.SetPlayCounter(*request.PlayCount);
   };
   writer.BeforeCommit = [&] {
     if (warnings.size() > opened) throw std::runtime_error(warnings[opened]);

@@ -1,13 +1,18 @@
 #pragma once
 // `sonivex-cli set FILE... [--field NAME=VALUE...] [--v1 NAME=VALUE...] [--remove v1|v2|lyrics3]`:
 // writes the editor panel's fields (through the same save as the window, with only the
-// named fields checked), other ID3v2 text-frame properties and ID3v1 fields, or removes
-// whole tags.
+// named fields checked), the extended editor's fields the panel lacks (through the
+// extended editor's write, with only those ticked), other ID3v2 text-frame properties,
+// user texts and URLs, ratings, the play counter and ID3v1 fields; deletes frames by
+// identifier, or removes whole tags.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commandline.h"
+#include "extendedtags.h"
 #include "tagsave.h"
 #include "writeoptions.h"
 
@@ -16,6 +21,16 @@ namespace cli {
 struct TFieldAssignment {
   std::string Name;   // a text-frame property name: Title, Artist, Year, ...
   std::string Value;  // UTF-8; empty removes the frame
+  // The name as the tables spell it ("Conductor" for "conductor"); empty when it is
+  // the name given.
+  std::string Canonical = {};
+  const std::string& Property() const { return Canonical.empty() ? Name : Canonical; }
+};
+
+// --rating EMAIL=0..255: the popularimeter of that e-mail address.
+struct TRatingAssignment {
+  std::string EMail;
+  uint8_t Rating = 0;
 };
 
 struct TSetRequest {
@@ -35,8 +50,26 @@ struct TSetRequest {
   app::TEditorValues Values;
   app::TEditorChecks Checks{};
   std::vector<TFieldAssignment> Properties;
-  bool PanelOnlyFields = false;  // Comment, Lyrics, Picture, RemixedBy, TrackLength
+  bool PanelOnlyFields = false;  // Comment, Lyrics, Picture, RemixedBy, TrackLength, URLs
   bool SaveOptionsGiven = false;  // --write-tag, --case, --unsync or --keep-date
+
+  // What the --field options make of the extended editor's fields the panel lacks
+  // (AlbumArtist, Conductor, InitialKey, the Original page, the URLs): their values and
+  // ticks; every other field of it stays unticked, so it keeps the file's value.
+  app::TExtendedValues Extended;
+  app::TExtendedChecks ExtendedChecks{};
+  bool ExtendedGiven = false;
+  // --user-text and --user-url, in the order given: each replaces the item of its
+  // description (an empty value deletes it), or is added after the file's items.
+  std::vector<TFieldAssignment> UserTexts, UserURLs;
+  std::vector<TRatingAssignment> Ratings;  // --rating
+  std::optional<uint32_t> PlayCount;       // --play-count
+  std::vector<std::string> DeleteFrames;   // --delete-frame, each a frame identifier
+
+  // Whether anything is written into the ID3v2 tag besides the --field values.
+  bool FrameEdits() const {
+    return !UserTexts.empty() || !UserURLs.empty() || !Ratings.empty() || PlayCount || !DeleteFrames.empty();
+  }
 };
 
 // Whether the request only removes the ID3v1 and/or the ID3v2 tag (with the Lyrics3

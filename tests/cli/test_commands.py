@@ -16,12 +16,16 @@ CLI = None
 # Every command with its options and, for the options that take a value, the usage
 # error when the value is missing.
 COMMANDS = {
-    "info": {},
+    "info": {"--fields": "--fields needs the names of fields, such as Title,Artist"},
+    "picture": {"--index": "--index needs a whole number from 0"},
     "set": {"--field": "--field needs NAME=VALUE", "--v1": "--v1 needs NAME=VALUE",
             "--remove": "--remove needs v1, v2 or lyrics3", "--version": "--version needs 2.2, 2.3 or 2.4",
             "--encoding": "--encoding needs latin1, utf16, utf16be or utf8",
             "--write-tag": "--write-tag needs 0, 1 or 2", "--case": "--case needs 0, 1, 2, 3 or 4",
-            "--unsync": None, "--keep-date": None},
+            "--unsync": None, "--keep-date": None, "--user-text": "--user-text needs DESC=TEXT",
+            "--user-url": "--user-url needs DESC=URL", "--rating": "--rating needs EMAIL=RATING",
+            "--play-count": "--play-count needs a whole number",
+            "--delete-frame": "--delete-frame needs a frame identifier such as TXXX"},
     "scan": {"--recursive": None, "--hidden": None, "--read-tag": "--read-tag needs a value: 0, 1 or 2",
              "--json": None},
     "copy-tag": {"--to": None, "--write-tag": "--write-tag needs 0, 1 or 2", "--lyrics3": None, "--keep-date": None,
