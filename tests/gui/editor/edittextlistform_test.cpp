@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include <QAction>
@@ -170,7 +171,11 @@ TEST_F(EditTextListForms, OKAfterDeletingEverythingEmptiesThePanelAndWritesNoFil
   EXPECT_EQ(Panel().udLyrics->toolTip(), "");
   EXPECT_EQ(testutil::ReadFile(MusicFile("b.mp3")), lyricsFile);
   // Saved, the panel's empty list empties the file's.
-  Panel().SetModified(false);
+  Form->Settings.ConfirmSavingTags = false;
+  Form->Action("aSaveTag")->trigger();
+  const Bytes saved = testutil::ReadFile(MusicFile("b.mp3"));
+  EXPECT_EQ(std::search(saved.begin(), saved.end(), std::begin("USLT"), std::begin("USLT") + 4), saved.end());
+  EXPECT_NE(saved, lyricsFile);
 }
 
 TEST_F(EditTextListForms, OKWithThreeLyricsWhileTheUpDownStoodAtFourBringsItToTwo) {

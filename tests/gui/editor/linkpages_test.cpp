@@ -340,6 +340,12 @@ TEST_F(LinkPages, TheLyricsListAddsEditsAndDeletesWithItsOwnWarningAndMemo) {
   l->btSave->click();
   ASSERT_EQ(Dialogs->SaveRequests.size(), 1u);
   EXPECT_EQ(Dialogs->SaveRequests[0].Folder, "Lyrics");
+  // A description from a tag does not steer where the file is proposed.
+  l->edDescription->setText(QStringLiteral("../../etc/lyrics:1"));
+  Dialogs->SaveChoiceAnswers.push_back({QString(), 0});
+  l->btSave->click();
+  ASSERT_EQ(Dialogs->SaveRequests.size(), 2u);
+  EXPECT_EQ(Dialogs->SaveRequests[1].Folder, "etclyrics1");
 }
 
 TEST_F(LinkPages, WithoutLyricsFramesTheTextBoxHoldsTheLyrics3TextAndGivesItBack) {
