@@ -17,6 +17,7 @@
 #include "framesstandardframe.h"
 #include "framesurllinkframe.h"
 #include "framesuserdefinedframe.h"
+#include "langcatalogue.h"
 #include "languagewidget.h"
 #include "messageformat.h"
 #include "modaldialog.h"
@@ -111,11 +112,21 @@ void TExtendedTagEditorForm::FormShow() {
   for (TFramesPage* page : Pages_) PrepareFrame(page);
   // 2.-4. The item lists, the languages, the code page of text files.
   FramesStandard->SetItemLists(Setup_.Tracks, Setup_.TrackTotals, Setup_.Genres);
-  TTextListEditor* comments = FramesStandard->Comments;
-  comments->SelectLanguage(Setup_.DefaultLanguageIndex >= 0 ? Setup_.DefaultLanguageIndex
-                                                            : comments->Languages().DefaultIndex());
-  comments->SetCodePage(Setup_.CodePage);
-  comments->SetMessages(Setup_.EmptyCommentWarning, Setup_.ReplacePattern);
+  for (TTextListEditor* list : {FramesStandard->Comments, FramesLyrics->Lyrics}) {
+    list->SelectLanguage(Setup_.DefaultLanguageIndex >= 0 ? Setup_.DefaultLanguageIndex
+                                                          : list->Languages().DefaultIndex());
+    list->SetCodePage(Setup_.CodePage);
+  }
+  FramesStandard->Comments->SetMessages(Setup_.EmptyCommentWarning, Setup_.ReplacePattern);
+  // The other pages' warnings, from the language applied (English where it has none).
+  const auto message = [this](int key) {
+    TLangSection section;
+    if (!MessageSection(key, &section)) return QString();
+    return Setup_.Language.Value(LangSectionName(section), key, EnglishMessage(key));
+  };
+  FramesLyrics->Lyrics->SetMessages(message(90027), Setup_.ReplacePattern);
+  FramesUrlLink->SetMessages(message(90041), message(90042));
+  FramesUserDefined->SetMessages(message(90030), message(90029));
   // 5. The values of the first selected file.
   for (TFramesPage* page : Pages_) page->ShowValues(Setup_.Read.Values);
   // 6. The default ticks; a tick by program is a click.

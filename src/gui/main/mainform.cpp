@@ -288,6 +288,7 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
   ConnectOperationActions();
   ConnectToolActions();
   ConnectEditorActions();
+  ConnectEditDialogs();
   ConnectPlayer();
 
   SetFolderPanelVisible(Settings.ViewFolders);

@@ -33,7 +33,9 @@ class QFileSystemModel;
 class QItemSelection;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QSlider;
+class QSpinBox;
 class QSplitter;
 class QTabWidget;
 class QTimer;
@@ -58,6 +60,7 @@ class TBASSVisualization;
 class TPositionBar;
 class TProgressForm;  // batch operations
 class TReadTagForm;
+struct TEditTextListSetup;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -279,6 +282,13 @@ class TMainForm : public QMainWindow {
   // The extended tag editor (mainform_extended.cpp): reads the first selected file into
   // it and writes what its Save hands back into every selected file through the batch.
   void EditExtendedTags();
+  // The panel's list dialogs (mainform_editdialogs.cpp): Edit beside the comment and the
+  // lyrics edits a copy of the list; OK puts it back into the panel.
+  void ConnectEditDialogs();
+  void EditComments();
+  void EditLyrics();
+  TEditTextListSetup EditTextListSetup(int emptyTextWarning) const;
+  void ShowEditedList(TEditorField field, QPlainTextEdit* memo, QSpinBox* upDown, int count);
 
   std::unique_ptr<TRegistryExt> Store_;
   TTagWork Work_;
