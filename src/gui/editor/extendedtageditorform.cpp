@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "coverlisteditor.h"
 #include "framescoverframe.h"
 #include "framesextendedframe.h"
 #include "frameslyricsframe.h"
@@ -116,6 +117,7 @@ void TExtendedTagEditorForm::FormShow() {
                                                             : comments->Languages().DefaultIndex());
   comments->SetCodePage(Setup_.CodePage);
   comments->SetMessages(Setup_.EmptyCommentWarning, Setup_.ReplacePattern);
+  FramesCover->Covers->SetTexts(Setup_.Cover);
   // 5. The values of the first selected file.
   for (TFramesPage* page : Pages_) page->ShowValues(Setup_.Read.Values);
   // 6. The default ticks; a tick by program is a click.

@@ -52,6 +52,7 @@ TColorValue ToColorValue(const QColor& c);
 QString RibbonCaption(const QString& caption, const QFontMetrics& metrics, int width);
 
 class TBatchRunner;
+struct TCoverListTexts;
 class TEditorPanelFrame;
 class TListViewExt;
 class TBASSVisualization;
@@ -279,6 +280,11 @@ class TMainForm : public QMainWindow {
   // The extended tag editor (mainform_extended.cpp): reads the first selected file into
   // it and writes what its Save hands back into every selected file through the batch.
   void EditExtendedTags();
+  // The panel's Edit Cover dialog (mainform_coverdialog.cpp) on a copy of its pictures;
+  // OK puts the list back into the panel. The cover editors' texts, in the language and
+  // for the version the window saves.
+  void EditCoverArt();
+  TCoverListTexts CoverTexts() const;
 
   std::unique_ptr<TRegistryExt> Store_;
   TTagWork Work_;
