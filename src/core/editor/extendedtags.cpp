@@ -1,5 +1,6 @@
 #include "extendedtags.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -104,12 +105,12 @@ const TExtendedFieldInfo* FindExtendedField(std::string_view property) {
 TExtendedChecks DefaultExtendedChecks(int selectedCount, bool id3v2Read) {
   TExtendedChecks checks{};
   for (const TExtendedFieldInfo& info : ExtendedFields()) {
-    bool ticked = selectedCount <= 1 || info.TickedForSeveral;
-    // The pages hold nothing of a tag that was not read: written, their empty fields and
-    // lists would delete what the file has. The comment list is ID3v2's alone, even though
-    // its text box feeds the ID3v1 comment.
-    if (!id3v2Read && (!info.InID3v1 || info.Kind == xkComments)) ticked = false;
-    checks[size_t(info.Field)] = ticked;
+    // Without the ID3v2 tag read the pages hold nothing of it: written, their empty
+    // fields and lists would delete what the file has, and even the fields ID3v1 also
+    // holds would replace its values with ID3v1's (a track "7/12" with "7", a long title
+    // with its first 30 characters, an absent year with none). Nothing starts ticked
+    // then; the user ticks what he changed.
+    checks[size_t(info.Field)] = id3v2Read && (selectedCount <= 1 || info.TickedForSeveral);
   }
   return checks;
 }
@@ -148,7 +149,7 @@ void FillFromID3v2(tags::TID3v2Tag& tag, TExtendedValues& values) {
   const tags::TID3v2TextFrames& text = tag.TextFrames();
   for (const TExtendedFieldInfo& info : ExtendedFields()) {
     if (info.Kind != xkText && info.Kind != xkInitialKey) continue;
-    values.Texts[size_t(info.Field)] = Wide(text.Get(*tags::FindTextFrameProperty(info.Property)));
+    values.Texts[size_t(info.Field)] = Wide(text.Get(Property(info.Property)));
   }
   SplitAtSlash(Wide(text.Track()), values.Texts[xfTrack], values.TrackTotal);
   SplitAtSlash(Wide(text.Disk()), values.Texts[xfDisk], values.DiskTotal);
@@ -299,7 +300,8 @@ bool IsSingle(const TExtendedFieldInfo& info) {
 // written; an equal one leaves its frame as it is.
 bool Changed(const tags::TID3v2Tag& tag, const TExtendedValues& values, const TExtendedChecks& checks,
              const TExtendedFieldInfo& info) {
-  return Ticked(checks, info.Field) && IsSingle(info) && FieldText(values, info.Field).toStdU16String() != FileText(tag, info);
+  return Ticked(checks, info.Field) && IsSingle(info) &&
+         FieldText(values, info.Field).toStdU16String() != FileText(tag, info);
 }
 
 // A field left as the file has it: its frame stays byte for byte, written again (exactly,
@@ -398,69 +400,67 @@ std::string PictureMIMEType(const tags::TID3v2Tag& tag, const TID3Pictures& p) {
   return tag.Pictures().ImageTypeToMIMEType(p.ImageType);
 }
 
-// The texts a save writes into the ID3v2 tag that go through its encoding, and whether
-// each fits `encoding`: the values that changed, the new list items, and the kept
-// frames the version to save makes it write again.
+// An item none of the file's equals: only such an item is written anew.
+bool IsNew(tags::TID3v2Tag& tag, const TID3Comments& item) { return !SameLanguageTextAnywhere(tag.Comments(), item); }
+bool IsNew(tags::TID3v2Tag& tag, const TID3Lyrics& item) {
+  return !SameLanguageTextAnywhere(tag.UnsychronizedLyrics(), item);
+}
+bool IsNew(tags::TID3v2Tag& tag, const TID3Pictures& item) {
+  return !InFile(tag.Pictures().ItemCount(), item,
+                 [&](const TID3Pictures& p, int n) { return SamePicture(tag.Pictures(), p, n); });
+}
+bool IsNew(tags::TID3v2Tag& tag, const TID3UserUrl& item) {
+  return !InFile(tag.UserURL().ItemCount(), item,
+                 [&](const TID3UserUrl& u, int n) { return SameUserURL(tag.UserURL(), u, n); });
+}
+bool IsNew(tags::TID3v2Tag& tag, const TID3UserText& item) {
+  return !InFile(tag.UserText().ItemCount(), item,
+                 [&](const TID3UserText& t, int n) { return SameUserText(tag.UserText(), t, n); });
+}
+
+// The texts of an item that go through the tag's encoding.
+QStringList EncodedTexts(const TID3Comments& c) { return {c.Description, c.Content}; }
+QStringList EncodedTexts(const TID3Lyrics& l) { return {l.Description, l.Content}; }
+QStringList EncodedTexts(const TID3Pictures& p) { return {p.Description}; }
+QStringList EncodedTexts(const TID3UserUrl& u) { return {u.Description}; }
+QStringList EncodedTexts(const TID3UserText& t) { return {t.Description, t.Text}; }
+
+// The first ticked list with a new item that `encoding` cannot hold; none when they all fit.
+std::optional<TExtendedField> UnfitList(tags::TID3v2Tag& tag, const TExtendedValues& values,
+                                        const TExtendedChecks& checks, uint8_t encoding) {
+  const auto unfit = [&](TExtendedField field, const auto& items) {
+    if (!Ticked(checks, field)) return false;
+    for (const auto& item : items) {
+      if (!IsNew(tag, item)) continue;
+      for (const QString& text : EncodedTexts(item))
+        if (!tags::CanEncode(text.toStdU16String(), encoding)) return true;
+    }
+    return false;
+  };
+  if (unfit(xfComment, values.Comments)) return xfComment;
+  if (unfit(xfLyrics, values.Lyrics)) return xfLyrics;
+  if (unfit(xfCover, values.Pictures)) return xfCover;
+  if (unfit(xfUserURLs, values.UserURLs)) return xfUserURLs;
+  if (unfit(xfUserTexts, values.UserTexts)) return xfUserTexts;
+  return std::nullopt;
+}
+
+// Whether every text a save writes into the ID3v2 tag through its encoding fits
+// `encoding`: the values that changed, the new list items, and the kept frames the
+// version to save makes it write again.
 bool ChangesFit(tags::TID3v2Tag& tag, const TExtendedValues& values, const TExtendedChecks& checks,
                 uint8_t encoding) {
-  const auto fits = [encoding](const QString& text) { return tags::CanEncode(text.toStdU16String(), encoding); };
   for (const TExtendedFieldInfo& info : ExtendedFields()) {
     if (info.Kind != xkText) continue;
     const TTextFrameProperty& property = Property(info.Property);
     if (property.Form != tags::TTextForm::Encoded) continue;
     if (Changed(tag, values, checks, info)) {
-      if (!fits(values.Texts[size_t(info.Field)])) return false;
+      if (!tags::CanEncode(values.Texts[size_t(info.Field)].toStdU16String(), encoding)) return false;
     } else if (MustReencode(tag, property.Kind) && !tags::CanEncode(tag.TextFrames().Get(property), encoding)) {
       return false;
     }
   }
-  const auto items = [&](TExtendedField field, const auto& list, auto same, auto texts) {
-    if (!Ticked(checks, field)) return true;
-    for (const auto& item : list)
-      if (!same(item)) {
-        for (const QString& text : texts(item))
-          if (!fits(text)) return false;
-      }
-    return true;
-  };
-  tags::TID3v2Comments& comments = tag.Comments();
-  tags::TID3v2UnsychronizedLyrics& lyrics = tag.UnsychronizedLyrics();
-  tags::TID3v2Pictures& pictures = tag.Pictures();
-  tags::TID3v2UserURL& userURLs = tag.UserURL();
-  tags::TID3v2UserText& userTexts = tag.UserText();
-  return items(
-             xfComment, values.Comments,
-             [&](const TID3Comments& c) {
-               return InFile(comments.ItemCount(), c, [&](const TID3Comments& i, int n) {
-                 return SameLanguageText(comments, i, n);
-               });
-             },
-             [](const TID3Comments& c) { return QStringList{c.Description, c.Content}; }) &&
-         items(
-             xfLyrics, values.Lyrics,
-             [&](const TID3Lyrics& l) {
-               return InFile(lyrics.ItemCount(), l, [&](const TID3Lyrics& i, int n) { return SameLanguageText(lyrics, i, n); });
-             },
-             [](const TID3Lyrics& l) { return QStringList{l.Description, l.Content}; }) &&
-         items(
-             xfCover, values.Pictures,
-             [&](const TID3Pictures& p) {
-               return InFile(pictures.ItemCount(), p, [&](const TID3Pictures& i, int n) { return SamePicture(pictures, i, n); });
-             },
-             [](const TID3Pictures& p) { return QStringList{p.Description}; }) &&
-         items(
-             xfUserURLs, values.UserURLs,
-             [&](const TID3UserUrl& u) {
-               return InFile(userURLs.ItemCount(), u, [&](const TID3UserUrl& i, int n) { return SameUserURL(userURLs, i, n); });
-             },
-             [](const TID3UserUrl& u) { return QStringList{u.Description}; }) &&
-         items(
-             xfUserTexts, values.UserTexts,
-             [&](const TID3UserText& t) {
-               return InFile(userTexts.ItemCount(), t,
-                             [&](const TID3UserText& i, int n) { return SameUserText(userTexts, i, n); });
-             },
-             [](const TID3UserText& t) { return QStringList{t.Description, t.Text}; });
+  return !UnfitList(tag, values, checks, encoding);
 }
 
 // Every ticked value that would change the file is checked before anything changes:
@@ -487,7 +487,8 @@ void CheckID3v2Values(tags::TID3v2Tag& tag, const TExtendedValues& values, const
     }
     const TTextFrameProperty& property = Property(info.Property);
     if (!Storable(tag, property, text))
-      Refuse(info.Field, cannotHold(property.Form == tags::TTextForm::Encoded ? "the tag's encoding" : "ISO-8859-1"));
+      Refuse(info.Field,
+             cannotHold(property.Form == tags::TTextForm::Encoded ? "the tag's encoding" : "single-byte text"));
     if (text.empty() || info.Kind == xkInitialKey) continue;
     const std::u16string_view cut =
         property.Cut > 0 ? std::u16string_view(text).substr(0, size_t(property.Cut)) : std::u16string_view(text);
@@ -496,31 +497,8 @@ void CheckID3v2Values(tags::TID3v2Tag& tag, const TExtendedValues& values, const
     if (property.Form == tags::TTextForm::TimeStamp && !tags::IsValidTimeStamp(cut))
       Refuse(info.Field, "'" + QString::fromStdU16String(text).toStdString() + "' is not a valid date");
   }
-  const auto fits = [encoding](const QString& text) { return tags::CanEncode(text.toStdU16String(), encoding); };
-  const std::string held = cannotHold("the tag's encoding");
-  if (Ticked(checks, xfComment))
-    for (const TID3Comments& c : values.Comments)
-      if (!SameLanguageTextAnywhere(tag.Comments(), c) && (!fits(c.Description) || !fits(c.Content)))
-        Refuse(xfComment, held);
-  if (Ticked(checks, xfLyrics))
-    for (const TID3Lyrics& l : values.Lyrics)
-      if (!SameLanguageTextAnywhere(tag.UnsychronizedLyrics(), l) && (!fits(l.Description) || !fits(l.Content)))
-        Refuse(xfLyrics, held);
-  if (Ticked(checks, xfCover))
-    for (const TID3Pictures& p : values.Pictures)
-      if (!InFile(tag.Pictures().ItemCount(), p, [&](const TID3Pictures& i, int n) { return SamePicture(tag.Pictures(), i, n); }) &&
-          !fits(p.Description))
-        Refuse(xfCover, held);
-  if (Ticked(checks, xfUserURLs))
-    for (const TID3UserUrl& u : values.UserURLs)
-      if (!InFile(tag.UserURL().ItemCount(), u, [&](const TID3UserUrl& i, int n) { return SameUserURL(tag.UserURL(), i, n); }) &&
-          !fits(u.Description))
-        Refuse(xfUserURLs, held);
-  if (Ticked(checks, xfUserTexts))
-    for (const TID3UserText& t : values.UserTexts)
-      if (!InFile(tag.UserText().ItemCount(), t, [&](const TID3UserText& i, int n) { return SameUserText(tag.UserText(), i, n); }) &&
-          (!fits(t.Description) || !fits(t.Text)))
-        Refuse(xfUserTexts, held);
+  if (const std::optional<TExtendedField> unfit = UnfitList(tag, values, checks, encoding))
+    Refuse(*unfit, cannotHold("the tag's encoding"));
 }
 
 // Sets a changed text through its property; a value the engine refuses all the same
@@ -695,8 +673,9 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
         if (!ticked || SameList(urls.ItemCount(), wanted, same)) break;
         std::erase_if(wanted, [](const QByteArray& url) { return url.isEmpty(); });
         WriteItems(
-            urls.ItemCount(), wanted, same, [&](const QByteArray& url, int index) { urls.Add(url.toStdString(), index); },
-            [](int) {}, [&](int index) { urls.Delete(index); });
+            urls.ItemCount(), wanted, same,
+            [&](const QByteArray& url, int index) { urls.Add(url.toStdString(), index); }, [](int) {},
+            [&](int index) { urls.Delete(index); });
         break;
       }
       case xkUserURLs: {
@@ -711,7 +690,9 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
             [](const TID3UserUrl& u) { return u.Url.isEmpty(); });
         WriteItems(
             urls.ItemCount(), wanted, same,
-            [&](const TID3UserUrl& u, int index) { urls.Add(u.Description.toStdU16String(), u.Url.toStdString(), index); },
+            [&](const TID3UserUrl& u, int index) {
+              urls.Add(u.Description.toStdU16String(), u.Url.toStdString(), index);
+            },
             keepUserURL, [&](int index) { urls.Delete(index); });
         break;
       }
@@ -743,7 +724,8 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
 QStringList SaveExtendedTags(TTagWriter& writer, const QString& fileName, const TExtendedValues& values,
                              const TExtendedChecks& checks) {
   writer.SaveWith(
-      fileName, [&] { WriteExtendedID3v1(writer, values, checks); }, [&] { WriteExtendedID3v2(writer, values, checks); });
+      fileName, [&] { WriteExtendedID3v1(writer, values, checks); },
+      [&] { WriteExtendedID3v2(writer, values, checks); });
   QStringList dropped;
   for (const std::string& name : writer.ID3v2Tag.DroppedFrames()) dropped << QString::fromStdString(name);
   return dropped;

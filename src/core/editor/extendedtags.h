@@ -123,8 +123,8 @@ struct TExtendedRead {
 TExtendedRead ReadExtendedTags(TFileReader& reader, const QString& fileName, int readTag);
 
 // The boxes ticked when the window opens: every field for one file; for several, those
-// marked TickedForSeveral. Without `id3v2Read`, the fields ID3v2 alone holds (and the
-// comment list, which is ID3v2's) start unticked.
+// marked TickedForSeveral. Without `id3v2Read` none: the pages show only ID3v1's
+// values, and an unchanged save must leave the ID3v2 tag as it is.
 TExtendedChecks DefaultExtendedChecks(int selectedCount, bool id3v2Read);
 
 // The initial-key list: 44 entries (blank; for A to G: X, X minor, X flat, X flat

@@ -106,9 +106,12 @@ QString LoadTextFile(const QString& path, TTextFileEncoding encoding, tags::TCod
   QString text;
   switch (encoding) {
     case teAnsi:
-      text = QString::fromStdU16String(tags::DecodeCodePage(std::string_view(bytes.constData(), size_t(bytes.size())), page));
+      text = QString::fromStdU16String(
+          tags::DecodeCodePage(std::string_view(bytes.constData(), size_t(bytes.size())), page));
       break;
-    case teUnicode: text = QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless).decode(bytes); break;
+    case teUnicode:
+      text = QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless).decode(bytes);
+      break;
     case teBigEndianUnicode:
       text = QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless).decode(bytes);
       break;

@@ -155,6 +155,8 @@ TTextListEditor::TTextListEditor(TTextListNames names, QWidget* parent) : QWidge
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(fields, 1);
   layout->addWidget(lvList, 1);
+  edLanguage->setMinimumContentsLength(12);
+  edLanguage->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   layout->addLayout(buttons);
   edText->setMinimumHeight(40);
   lvList->setMinimumHeight(40);

@@ -66,7 +66,7 @@ void TMainForm::EditExtendedTags() {
   const int total = int(rows.size());
   int written = 0;
   RunBatch(progress, [&](const QString& path) {
-    for (const QString& name : SaveExtendedTags(Work_.Writer(), path, values, checks)) ++dropped[name];
+    for (const QString& name : Work_.SaveExtendedFile(path, values, checks)) ++dropped[name];
     progress.SetProgress(++written, total);
   });
 }

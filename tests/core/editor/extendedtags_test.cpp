@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -83,9 +82,9 @@ TEST(ExtendedFields, FortyFieldsInWriteOrderWithUniqueNames) {
 
 // One file: every box. Several: all but the per-recording values, which the first file
 // would otherwise copy into every file (ISRC, Original File Name and the user texts
-// started ticked before). Without the ID3v2 tag read, its pages are empty: its boxes,
-// the comment list's among them, start unticked, or an unchanged save would empty the
-// file's ID3v2 tag (it did).
+// started ticked before). Without the ID3v2 tag read, the pages show only ID3v1's
+// values: nothing starts ticked, or an unchanged save would empty the file's ID3v2 tag
+// (it did) and put ID3v1's cut values over the rest.
 TEST(DefaultExtendedChecks, OneFileSeveralFilesAndWithoutID3v2) {
   const std::set<TExtendedField> perRecording = {
       app::xfTitle,    app::xfTrack, app::xfRemixedBy, app::xfLyricist,         app::xfSubtitle,   app::xfTrackLength,
@@ -102,7 +101,7 @@ TEST(DefaultExtendedChecks, OneFileSeveralFilesAndWithoutID3v2) {
     for (int f = 0; f < app::kExtendedFieldCount; ++f) {
       const TExtendedField field = TExtendedField(f);
       bool expected = c.Count == 1 || !perRecording.count(field);
-      if (!c.ID3v2Read) expected = expected && inID3v1.count(field) && field != app::xfComment;
+      if (!c.ID3v2Read) expected = false;
       EXPECT_EQ(checks[size_t(f)], expected) << app::ExtendedFields()[size_t(f)].Box;
     }
   }
@@ -268,7 +267,9 @@ std::vector<Bytes> RichFrames(int major, const std::u16string& title) {
       Frame("USLT", mp3::Cat({Latin("eng"), Z(), testutil::ToBytes("la la")}), major),
       Frame("APIC", mp3::Cat({Latin("image/webp"), Bytes{0, 3}, testutil::ToBytes("Front"), Z(), kWebp}), major),
       Frame("APIC", mp3::Cat({Latin("image/png"), Bytes{0, 4}, testutil::ToBytes("Empty"), Z()}), major),
-      Frame("APIC", mp3::Cat({Latin("-->"), Bytes{0, 8}, testutil::ToBytes("Link"), Z(), testutil::ToBytes("http://c.example/a.jpg")}),
+      Frame("APIC",
+            mp3::Cat({Latin("-->"), Bytes{0, 8}, testutil::ToBytes("Link"), Z(),
+                      testutil::ToBytes("http://c.example/a.jpg")}),
             major),
       Frame("TXXX", mp3::Cat({Latin("Mood"), Z(), testutil::ToBytes("calm")}), major),
       Frame("WXXX", mp3::Cat({Latin("Shop"), Z(), testutil::ToBytes("http://shop.example")}), major),
@@ -310,7 +311,8 @@ std::vector<std::pair<std::string, tags::TBytes>> FramesOf(const std::string& pa
   tag.SetFileName(path);
   tag.Open();
   std::vector<std::pair<std::string, tags::TBytes>> frames;
-  for (int i = 0; i < tag.Frames().Count(); ++i) frames.emplace_back(tag.Frames()[i].Name(), tag.Frames()[i].Data().Bytes());
+  for (int i = 0; i < tag.Frames().Count(); ++i)
+    frames.emplace_back(tag.Frames()[i].Name(), tag.Frames()[i].Data().Bytes());
   return frames;
 }
 
@@ -370,22 +372,22 @@ TEST_F(ExtendedSave, ReadWithoutID3v2TheDefaultBoxesKeepEveryID3v2Frame) {
                                      mp3::V1Tag({"New title", "Artist", "Album", "1999", "v1", 7, 17})}));
   const auto before = FramesOf(path);
   SetUpWriter(3);
+  const Bytes bytes = testutil::ReadFile(path);
   const app::TExtendedRead read = Read(path, app::rtID3v1);
   ASSERT_FALSE(read.ID3v2Read);
-  Save(path, read.Values, app::DefaultExtendedChecks(1, read.ID3v2Read));
+  app::TExtendedChecks checks = app::DefaultExtendedChecks(1, read.ID3v2Read);
+  Save(path, read.Values, checks);
+  EXPECT_EQ(testutil::ReadFile(path), bytes) << "an unchanged save of a file read without its ID3v2 tag changed it";
+  // The box the user ticks writes that field alone: the ID3v1 title goes into both tags,
+  // and the track keeps its total.
+  checks[app::xfTitle] = true;
+  Save(path, read.Values, checks);
   const auto after = FramesOf(path);
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); ++i) {
     EXPECT_EQ(after[i].first, before[i].first);
-    // The fields ID3v1 shows take its values; the ID3v2 track keeps nothing of a total
-    // the ID3v1 tag cannot hold, as the page showed it.
-    if (after[i].first == "TIT2") {
-      EXPECT_EQ(after[i].second, Latin("New title"));
-    } else if (after[i].first == "TRCK") {
-      EXPECT_EQ(after[i].second, Latin("7"));
-    } else {
-      EXPECT_EQ(after[i].second, before[i].second) << after[i].first;
-    }
+    if (after[i].first == "TIT2") EXPECT_EQ(after[i].second, Latin("New title"));
+    else EXPECT_EQ(after[i].second, before[i].second) << after[i].first;
   }
 }
 
@@ -596,7 +598,8 @@ TEST_F(ExtendedSave, TickedListsRebuildOnlyWhatChanged) {
   ASSERT_EQ(read.Values.Pictures.size(), 3u);
   EXPECT_EQ(read.Values.Pictures[0].Description, "Cover");
   EXPECT_EQ(read.Values.Pictures[0].MIMEType, "image/webp");
-  EXPECT_EQ(read.Values.Pictures[0].PictureData, QByteArray(reinterpret_cast<const char*>(kWebp.data()), qsizetype(kWebp.size())));
+  EXPECT_EQ(read.Values.Pictures[0].PictureData,
+            QByteArray(reinterpret_cast<const char*>(kWebp.data()), qsizetype(kWebp.size())));
   EXPECT_EQ(read.Values.Pictures[1].Description, "Empty");
   EXPECT_EQ(read.Values.Pictures[2].MIMEType, "-->");
   EXPECT_EQ(read.Values.Pictures[2].PictureType, tags::ptBandLogotype);
@@ -658,6 +661,57 @@ TEST_F(ExtendedSave, TheWorkSavesAndTellsTheDroppedFrames) {
   const QStringList dropped = work.SaveExtendedFile(Q(path), values, app::DefaultExtendedChecks(1, true));
   EXPECT_EQ(dropped, QStringList{"TMOO"});
   EXPECT_EQ(Read(path).Values.Texts[app::xfTitle], "Other");
+}
+
+// WriteTag chooses the tags written: the other one keeps its bytes.
+TEST_F(ExtendedSave, WriteTagChoosesTheTagsWritten) {
+  const struct {
+    int WriteTag;
+    bool ID3v1Written, ID3v2Written;
+  } cases[] = {{app::rtID3v1, true, false}, {app::rtID3v2, false, true}, {app::rtBoth, true, true}, {3, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.WriteTag);
+    const std::string path = Folder.Put("tags.mp3", mp3::Cat({Tag(RichFrames(3, u"Title"), 3), mp3::Frames(3),
+                                                              MatchingV1()}));
+    const auto framesBefore = FramesOf(path);
+    SetUpWriter(3, c.WriteTag);
+    TExtendedValues values = Read(path).Values;
+    values.Texts[app::xfTitle] = "New";
+    Save(path, values, app::DefaultExtendedChecks(1, true));
+    const auto frames = FramesOf(path);
+    EXPECT_EQ(frames != framesBefore, c.ID3v2Written);
+    tags::TID3v1Tag v1;
+    v1.SetFileName(path);
+    v1.Open();
+    EXPECT_EQ(v1.Title(), c.ID3v1Written ? "New" : "Title");
+  }
+}
+
+// With EditLyrics the Lyrics3 block follows the boxes (the lyrics text when the Lyrics
+// box is ticked); case conversion changes ticked and unticked fields alike.
+TEST_F(ExtendedSave, Lyrics3FollowsTheBoxesAndTheCaseStepChangesEveryField) {
+  const std::string path = Folder.Put("lyrics.mp3", mp3::Cat({Tag(RichFrames(3, u"Title"), 3), mp3::Frames(3),
+                                                              MatchingV1()}));
+  SetUpWriter(3);
+  Writer.ID3v1Tag.SetEditLyrics(true);
+  Writer.Settings.CaseLetters = 2;  // upper case
+  TExtendedValues values = Read(path).Values;
+  values.LyricsMemo = "la la la";
+  values.Texts[app::xfAlbum] = "new album";
+  TExtendedChecks checks = app::DefaultExtendedChecks(3, true);
+  checks[app::xfLyrics] = true;
+  ASSERT_FALSE(checks[app::xfTitle]);
+  Save(path, values, checks);
+  tags::TID3v1Tag v1;
+  v1.SetEditLyrics(true);
+  v1.SetFileName(path);
+  v1.Open();
+  EXPECT_EQ(v1.Lyrics().LyricsText(), "LA LA LA");
+  EXPECT_EQ(v1.Lyrics().AlbumName(), "NEW ALBUM");
+  EXPECT_EQ(v1.Title(), "TITLE");
+  const app::TExtendedRead read = Read(path);
+  EXPECT_EQ(read.Values.Texts[app::xfTitle], "TITLE") << "unticked, converted all the same";
+  EXPECT_EQ(read.Values.Texts[app::xfAlbum], "NEW ALBUM");
 }
 
 }  // namespace

@@ -16,10 +16,12 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "../tools/toolsfixture.h"
+#include "editorpanelframe.h"
 #include "extendedtageditorform.h"
 #include "framesextendedframe.h"
 #include "framesoriginalframe.h"
@@ -84,6 +86,69 @@ TEST_F(ExtendedSave, TheTrackIsShownAsNumberAndTotal) {
                                           }),
               1);
   }
+}
+
+TEST_F(ExtendedSave, TheYearIsShownByTheTagsVersion) {
+  Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TYER", "1999"}}, 3), kAudio}));
+  Put("b.mp3", mp3::Cat({mp3::V2Tag({{"TDRC", "1999-05-01"}}, 4), kAudio}));
+  OpenQuiet();
+  for (const auto& [row, year] : {std::pair{0, "1999"}, std::pair{1, "1999-05-01"}}) {
+    Select({row});
+    Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [&](TExtendedTagEditorForm& form) {
+      form.show();
+      EXPECT_EQ(form.FramesStandard->edYear->text(), year);
+    });
+  }
+}
+
+// Read as ID3v1 only, the window holds nothing of the ID3v2 tag: an unchanged save
+// must leave its comment, and every other frame only it holds, where they are.
+TEST_F(ExtendedSave, AnUnchangedSaveOfAFileReadAsID3v1OnlyKeepsItsID3v2Frames) {
+  Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "Two"}, {"COMM", "kept"}, {"TCOM", "Composer"}}), kAudio,
+                         mp3::V1Tag({"One", "", "", "", "", 0, 255})}));
+  app::TMainForm& main = OpenQuiet();
+  main.Settings.ReadTag = app::rtID3v1;
+  Select({0});
+  Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [](TExtendedTagEditorForm& form) {
+    form.show();
+    EXPECT_EQ(form.FramesStandard->edTitle->text(), "One");
+    EXPECT_TRUE(form.FramesStandard->Comments->Items().empty());
+    EXPECT_FALSE(form.FramesStandard->cbxComment->isChecked());
+    EXPECT_FALSE(form.FramesExtended->cbxComposer->isChecked());
+    form.btSave->click();
+  });
+  tags::TID3v2Tag tag;
+  tag.SetFileName(MusicFile("a.mp3"));
+  tag.Open();
+  EXPECT_EQ(Q(tag.TextFrames().GetText(tags::fiComposer)), "Composer");
+  int comments = 0;
+  for (int i = 0; i < tag.Frames().Count(); ++i) comments += tag.Frames()[i].FrameID() == tags::fiComments;
+  EXPECT_EQ(comments, 1);
+}
+
+// The editor reads the file anew: an edit of the panel not saved yet is settled first,
+// as every tool does. Cancel opens nothing; Yes saves it and the editor shows it.
+TEST_F(ExtendedSave, AnUnsavedEditOfThePanelIsSettledFirst) {
+  Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "Old"}}), kAudio}));
+  app::TMainForm& main = OpenQuiet();
+  main.show();
+  Select({0});
+  QLineEdit* title = main.Editor()->edTitle;
+  ASSERT_EQ(title->text(), "Old");
+  title->setFocus();
+  title->selectAll();
+  QTest::keyClicks(title, QStringLiteral("Typed"));
+  Dialogs->AskAnswers = {app::baCancel};
+  EXPECT_EQ(Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [](TExtendedTagEditorForm&) {}), 0);
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkYesNoCancel);
+  Dialogs->AskAnswers = {app::baYes};
+  EXPECT_EQ(Run<TExtendedTagEditorForm>("aExtendedTagsEdit",
+                                        [](TExtendedTagEditorForm& form) {
+                                          form.show();
+                                          EXPECT_EQ(form.FramesStandard->edTitle->text(), "Typed");
+                                        }),
+            1);
 }
 
 // A key the list lacks used to select the blank entry, and an unchanged save deleted it.
@@ -228,6 +293,8 @@ TEST_F(ExtendedSave, EveryFieldOfTheThreePagesIsWrittenAndReadBackByMutagen) {
     Put(std::to_string(i) + ".mp3",
         mp3::Cat({mp3::V2Tag({{"TIT2", "old"}, {"COMM", "old comment"}, {"TKEY", "C"}}), kAudio}));
   app::TMainForm& main = OpenQuiet();
+  // ID3v1 has no room for these texts: only the ID3v2 tag is written.
+  main.Settings.WriteTag = app::rtID3v2;
   for (size_t i = 0; i < versions.size(); ++i) {
     const TVersionCase& version = versions[i];
     SCOPED_TRACE(version.VersionToSave);
@@ -280,6 +347,9 @@ TEST_F(ExtendedSave, EveryFieldOfTheThreePagesIsWrittenAndReadBackByMutagen) {
       o->edOriginalReleaseTime->setText(QStringLiteral("1970-02-03"));
       form.btSave->click();
     });
+    // No file was refused (a frame the version has no place for may be told of).
+    for (const app::TBoxRequest& box : Dialogs->Boxes) EXPECT_NE(box.Kind, app::bkError) << box.Text.toStdString();
+    Dialogs->Boxes.clear();
     const std::optional<QJsonObject> frames = MutagenFrames(MusicFile(std::to_string(i) + ".mp3"));
     ASSERT_TRUE(frames);
     EXPECT_EQ((*frames)[QStringLiteral("version")].toString(), version.VersionToSave == tags::ive2_4 ? "2.4" : "2.3");

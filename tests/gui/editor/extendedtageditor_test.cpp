@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -126,17 +127,18 @@ TEST_F(ExtendedTagEditor, DefaultTicksForOneAndForSeveralFilesWithTheControlsFol
   }
 }
 
-// Without the ID3v2 tag read (ReadTag ID3v1 only), its lists start unticked: an
-// unchanged save must not empty them.
-TEST_F(ExtendedTagEditor, FieldsOnlyID3v2HoldsStartUntickedWhenItWasNotRead) {
+// Without the ID3v2 tag read (ReadTag ID3v1 only) the pages hold only ID3v1's values:
+// no box starts ticked, so an unchanged save leaves the ID3v2 tag as it is.
+TEST_F(ExtendedTagEditor, NothingStartsTickedWhenTheID3v2TagWasNotRead) {
   TExtendedEditorSetup setup = OneFile();
   setup.Read.ID3v2Read = false;
   TExtendedTagEditorForm& form = Make(std::move(setup));
   const app::TExtendedChecks checks = form.Checks();
-  for (const app::TExtendedField field : {app::xfComment, app::xfLyrics, app::xfCover, app::xfUserTexts,
-                                          app::xfArtistURLs, app::xfComposer})
-    EXPECT_FALSE(checks[size_t(field)]) << field;
-  EXPECT_TRUE(checks[app::xfTitle]);
+  for (int field = 0; field < app::kExtendedFieldCount; ++field)
+    EXPECT_FALSE(checks[size_t(field)]) << app::ExtendedFields()[size_t(field)].Box;
+  EXPECT_FALSE(form.FramesStandard->edTitle->isEnabled());
+  EXPECT_FALSE(form.FramesStandard->Comments->edText->isEnabled());
+  EXPECT_FALSE(form.FramesOriginal->edOriginalArtist->isEnabled());
 }
 
 TEST_F(ExtendedTagEditor, OneButtonIsDownTheCaptionFollowsAndPagesKeepTheirContent) {
@@ -266,11 +268,36 @@ TEST_F(ExtendedTagEditor, DigitsOnlyFieldsRefuseLetters) {
   }
 }
 
+// The walk of the tool dialogs, and the text boxes too.
+QStringList Unnamed(QWidget& form) {
+  QStringList unnamed = toolstest::Unnamed(form);
+  for (QPlainTextEdit* text : form.findChildren<QPlainTextEdit*>()) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(text);
+    if (text->objectName().isEmpty() || !accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+      unnamed << (text->objectName().isEmpty() ? QStringLiteral("QPlainTextEdit") : text->objectName());
+  }
+  return unnamed;
+}
+
+TEST_F(ExtendedTagEditor, TheCommentLanguageStartsAtTheDefaultFrameLanguage) {
+  TExtendedEditorSetup setup = OneFile();
+  setup.Read.Values.Comments.clear();
+  const tags::TISO_639_2 languages;
+  setup.DefaultLanguageIndex = languages.CodeToIndex("fra");
+  TExtendedTagEditorForm& form = Make(std::move(setup));
+  EXPECT_EQ(form.FramesStandard->Comments->edLanguage->currentIndex(), languages.CodeToIndex("fra"));
+  // Without one, English.
+  TExtendedEditorSetup plain = OneFile();
+  plain.Read.Values.Comments.clear();
+  TExtendedTagEditorForm& english = Make(std::move(plain));
+  EXPECT_EQ(english.FramesStandard->Comments->edLanguage->currentIndex(), languages.CodeToIndex("eng"));
+}
+
 TEST_F(ExtendedTagEditor, EveryControlOfEveryPageHasANameAndTheWindowSpeaksGerman) {
   TExtendedTagEditorForm& form = Make(OneFile());
   for (int page = 0; page < app::kExtendedPageCount; ++page) {
     form.TabMenu->Button(page)->click();
-    EXPECT_EQ(toolstest::Unnamed(form).join(u' ').toStdString(), "") << page;
+    EXPECT_EQ(Unnamed(form).join(u' ').toStdString(), "") << page;
   }
   EXPECT_EQ(form.FramesStandard->lbTitle->buddy(), form.FramesStandard->edTitle);
   EXPECT_EQ(form.FramesStandard->cbxTitle->accessibleName(), "Title");
@@ -293,7 +320,7 @@ TEST_F(ExtendedTagEditor, EveryControlOfEveryPageHasANameAndTheWindowSpeaksGerma
   EXPECT_EQ(german.lbSection->text(), "Erweitert");
   for (int page = 0; page < app::kExtendedPageCount; ++page) {
     german.TabMenu->Button(page)->click();
-    EXPECT_EQ(toolstest::Unnamed(german).join(u' ').toStdString(), "") << page;
+    EXPECT_EQ(Unnamed(german).join(u' ').toStdString(), "") << page;
   }
 }
 

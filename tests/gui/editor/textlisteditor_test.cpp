@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -224,6 +227,39 @@ TEST_F(TextListEditor, SaveAsksBeforeReplacingAndRefusesATextTheEncodingCannotHo
   const size_t asked = Dialogs->SaveRequests.size();
   Editor.SaveClick();
   EXPECT_EQ(Dialogs->SaveRequests.size(), asked);
+}
+
+// The program's own chooser: Qt's, with the choice under the file types; the answer
+// carries the file and the entry chosen.
+TEST_F(TextListEditor, TheRealChooserOffersTheChoiceAndHandsItBack) {
+  const std::string file = Folder.Put("lyrics.txt", testutil::Bytes{'x'});
+  std::unique_ptr<app::TDialogSeam> scripted = app::SetDialogs(nullptr);
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* chooser = qobject_cast<QFileDialog*>(top);
+      if (!chooser || !chooser->isVisible()) continue;
+      auto* choice = chooser->findChild<QComboBox*>(QStringLiteral("cbChoice"));
+      ASSERT_NE(choice, nullptr);
+      for (int i = 0; i < choice->count(); ++i) offered << choice->itemText(i);
+      EXPECT_EQ(choice->currentIndex(), 1);
+      choice->setCurrentIndex(3);
+      chooser->selectFile(Q(file));
+      static_cast<QDialog*>(chooser)->accept();  // as the Open button does
+      return;
+    }
+    ADD_FAILURE() << "no chooser";
+  });
+  app::TFileRequest request;
+  request.Folder = Q(Folder.Path());
+  request.Filter = QStringLiteral("Text file (*.txt);;All files (*)");
+  request.Choices = app::TextFileEncodingNames();
+  request.Choice = 1;
+  const app::TFileAnswer answer = app::Dialogs().OpenFileChoice(nullptr, request);
+  app::SetDialogs(std::move(scripted));
+  EXPECT_EQ(offered, (QStringList{"ANSI", "Unicode", "Big Endian Unicode", "UTF-8"}));
+  EXPECT_EQ(answer.Path, Q(file));
+  EXPECT_EQ(answer.Choice, 3);
 }
 
 }  // namespace
