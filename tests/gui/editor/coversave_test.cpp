@@ -262,6 +262,7 @@ TEST_F(CoverSave, TheCoverPageIsWrittenAndReadBackByMutagen) {
         c->edCoverType->setCurrentIndex(type);
         c->AddClick();
       }
+      ASSERT_EQ(c->lvCoverList->topLevelItemCount(), 3);
       EXPECT_EQ(c->lvCoverList->topLevelItem(1)->text(2), versions[i].JpegType);
       EXPECT_EQ(c->lvCoverList->topLevelItem(2)->text(2), versions[i].PngType);
       EXPECT_EQ(c->lvCoverList->topLevelItem(2)->text(3), "2.00 KB");
