@@ -35,11 +35,12 @@ inline QByteArray PngOfSize(int width, int height, qsizetype size) {
   data += QByteArray(text - data.size(), 'x');
   QByteArray typed = QByteArray("tEXt") + data;
   const uint32_t crc = testutil::Crc32(testutil::Bytes(typed.begin(), typed.end()));
-  QByteArray chunk;
-  for (const uint32_t value : {uint32_t(data.size())})
-    for (int shift = 24; shift >= 0; shift -= 8) chunk += char(value >> shift & 0xFF);
-  chunk += typed;
-  for (int shift = 24; shift >= 0; shift -= 8) chunk += char(crc >> shift & 0xFF);
+  const auto bigEndian = [](uint32_t value) {
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += char(value >> shift & 0xFF);
+    return out;
+  };
+  const QByteArray chunk = bigEndian(uint32_t(data.size())) + typed + bigEndian(crc);
   png.insert(png.size() - 12, chunk);
   return png;
 }
