@@ -533,7 +533,8 @@ void TEditorPanelFrame::ShowPicture(int index) {
   if (index < 0 || index >= int(ListPictures.size())) return;
   const TID3Pictures& picture = ListPictures[size_t(index)];
   edCoverDescription->setText(picture.Description);
-  edCoverType->setCurrentIndex(int(picture.PictureType) < edCoverType->count() ? int(picture.PictureType) : -1);
+  // A type byte above the names (the engine keeps it) shows as "Other".
+  edCoverType->setCurrentIndex(int(picture.PictureType) < edCoverType->count() ? int(picture.PictureType) : 0);
   QImage image;
   if (const char* format = ImageFormat(picture.ImageType)) image.loadFromData(picture.PictureData, format);
   if (image.isNull()) {
@@ -551,6 +552,28 @@ void TEditorPanelFrame::ShowPicture(int index) {
   kilobytes.replace(u'.', DecimalSeparator);
   lbSizeValue_->setText(FormatMessage(Language_.Message(30079), {kilobytes}));
   UpdateUpDown(udCovers, int(ListPictures.size()));
+}
+
+void TEditorPanelFrame::ShowPictures() {
+  if (ListPictures.empty()) {
+    edCoverDescription->clear();
+    edCoverType->setCurrentIndex(0);
+    edCover->clear();
+    for (QLabel* value : {lbTypeValue_, lbDimensionsValue_, lbSizeValue_}) value->clear();
+    const QSignalBlocker block(udCovers);
+    udCovers->setValue(0);
+    UpdateUpDown(udCovers, 0);
+  } else {
+    const int count = int(ListPictures.size());
+    const int position = std::min(udCovers->value(), count - 1);
+    {
+      const QSignalBlocker block(udCovers);
+      udCovers->setRange(0, count - 1);
+      udCovers->setValue(position);
+    }
+    ShowPicture(position);
+  }
+  udCovers->update();
 }
 
 TEditorValues TEditorPanelFrame::Values() const {

@@ -78,6 +78,10 @@ class TEditorPanelFrame : public QFrame {
   void ShowComment(int index);
   void ShowLyrics(int index);
   void ShowPicture(int index);
+  // The cover view after ListPictures was replaced (the cover dialog's OK): the item at
+  // the up-down's position, a position past the end moved to the last item; an empty
+  // list empties the view and the up-down.
+  void ShowPictures();
   // The up-down's range and hint ("Frame %d of %d") for a list of `count` items.
   void UpdateUpDown(QSpinBox* upDown, int count);
 

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "coverlisteditor.h"
 #include "framescoverframe.h"
 #include "framesextendedframe.h"
 #include "frameslyricsframe.h"
@@ -127,6 +128,7 @@ void TExtendedTagEditorForm::FormShow() {
   FramesLyrics->Lyrics->SetMessages(message(90027), Setup_.ReplacePattern);
   FramesUrlLink->SetMessages(message(90041), message(90042));
   FramesUserDefined->SetMessages(message(90030), message(90029));
+  FramesCover->Covers->SetTexts(Setup_.Cover);
   // 5. The values of the first selected file.
   for (TFramesPage* page : Pages_) page->ShowValues(Setup_.Read.Values);
   // 6. The default ticks; a tick by program is a click.

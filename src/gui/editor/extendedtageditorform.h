@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "codepagetables.h"
+#include "coverlisteditor.h"
 #include "extendedtags.h"
 #include "langfile.h"
 
@@ -50,6 +51,8 @@ struct TExtendedEditorSetup {
   QString ConfirmPattern = QStringLiteral("Do you really want to save the tags in the %d selected file(s)?");
   QString EmptyCommentWarning = QStringLiteral("You have not entered a value for the comment field.");
   QString ReplacePattern = QStringLiteral("File %s already exists. Do you really want to replace it?");
+  // The Cover art page's messages and image type names.
+  TCoverListTexts Cover;
 };
 
 // What Save hands back.

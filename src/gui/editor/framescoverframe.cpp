@@ -1,23 +1,34 @@
 #include "framescoverframe.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace app {
 
 TFramesCoverFrame::TFramesCoverFrame(QWidget* parent) : TFramesPage("TFramesCoverFrame", parent) {
-  auto* layout = new QVBoxLayout(this);
-  cbxPicture = AddBox(xfCover, "cbxPicture", {}, nullptr);
+  Covers = Named(new TCoverListEditor(this), "Covers");
+  // Save, the list and the preview stay usable with the box unticked.
+  cbxPicture = AddBox(xfCover, "cbxPicture",
+                      std::vector<QWidget*>{Covers->edCoverDescription, Covers->edCoverType, Covers->btLoadCover,
+                                            Covers->btAddCover, Covers->btEditCover, Covers->btDeleteCover},
+                      nullptr);
   cbxPicture->setText(QStringLiteral("Cover art"));
+  auto* layout = new QVBoxLayout(this);
   layout->addWidget(cbxPicture);
-  layout->addStretch(1);
+  layout->addWidget(Covers, 1);
   UpdateAccessibleNames();
 }
 
-void TFramesCoverFrame::ShowValues(const TExtendedValues& values) { Held_ = values; }
+void TFramesCoverFrame::ShowValues(const TExtendedValues& values) { Covers->SetItems(values.Pictures); }
 
-void TFramesCoverFrame::TakeValues(TExtendedValues& values) const {
-  values.Pictures = Held_.Pictures;
+void TFramesCoverFrame::TakeValues(TExtendedValues& values) const { values.Pictures = Covers->Items(); }
+
+void TFramesCoverFrame::UpdateAccessibleNames() {
+  TFramesPage::UpdateAccessibleNames();
+  Covers->UpdateAccessibleNames();
 }
 
 }  // namespace app

@@ -1,8 +1,9 @@
 #pragma once
-// The Cover art page of the extended tag editor: the attached pictures.
-// For now the page holds only its check boxes: the values it was shown go back
-// unchanged, so a save with its boxes ticked writes exactly what was read.
+// The Cover art page of the extended tag editor: the attached pictures of the first
+// selected file in the cover list editor, written into every selected file while
+// cbxPicture is ticked.
 
+#include "coverlisteditor.h"
 #include "framespage.h"
 
 namespace app {
@@ -14,13 +15,12 @@ class TFramesCoverFrame : public TFramesPage {
 
   void ShowValues(const TExtendedValues& values) override;
   void TakeValues(TExtendedValues& values) const override;
+  void UpdateAccessibleNames() override;
 
   QCheckBox* cbxPicture;
+  TCoverListEditor* Covers;
 
   void cbxPictureClick() { BoxClick(xfCover); }
-
- private:
-  TExtendedValues Held_;
 };
 
 }  // namespace app

@@ -54,6 +54,7 @@ TColorValue ToColorValue(const QColor& c);
 QString RibbonCaption(const QString& caption, const QFontMetrics& metrics, int width);
 
 class TBatchRunner;
+struct TCoverListTexts;
 class TEditorPanelFrame;
 class TListViewExt;
 class TBASSVisualization;
@@ -289,6 +290,11 @@ class TMainForm : public QMainWindow {
   void EditLyrics();
   TEditTextListSetup EditTextListSetup(int emptyTextWarning) const;
   void ShowEditedList(TEditorField field, QPlainTextEdit* memo, QSpinBox* upDown, int count);
+  // The panel's Edit Cover dialog (mainform_coverdialog.cpp) on a copy of its pictures;
+  // OK puts the list back into the panel. The cover editors' texts, in the language and
+  // for the version the window saves.
+  void EditCoverArt();
+  TCoverListTexts CoverTexts() const;
 
   std::unique_ptr<TRegistryExt> Store_;
   TTagWork Work_;

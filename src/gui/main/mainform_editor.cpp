@@ -49,6 +49,7 @@ void TMainForm::CreateEditorPanel() {
 void TMainForm::ConnectEditorActions() {
   connect(Action("aSaveTag"), &QAction::triggered, this, [this] { SaveTags(); });
   connect(Action("aDeleteFrames"), &QAction::triggered, this, [this] { DeleteFrames(); });
+  connect(Action("aEditCoverArt"), &QAction::triggered, this, [this] { EditCoverArt(); });
   // Reading the stream may fail: the action's own boundary says why.
   connect(Action("aGetTrackLength"), &QAction::triggered, this,
           [this] { CatchToErrorBox(this, [this] { GetTrackLength(); }); });

@@ -46,6 +46,7 @@ void TMainForm::EditExtendedTags() {
   setup.ConfirmPattern = LangResource.Message(90011);
   setup.EmptyCommentWarning = LangResource.Message(90025);
   setup.ReplacePattern = LangResource.Message(90015);
+  setup.Cover = CoverTexts();
 
   TExtendedTagEditorForm form(this, std::move(setup));
   if (ExecDialog)

@@ -1,0 +1,60 @@
+#include "editcoverform.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "languagewidget.h"
+
+namespace app {
+
+TEditCoverForm::TEditCoverForm(QWidget* owner, const std::vector<TID3Pictures>& pictures,
+                               const TCoverListTexts& texts, TLanguageFile language)
+    : QDialog(owner), Language_(std::move(language)) {
+  setObjectName(QStringLiteral("EditCoverForm"));
+  setWindowTitle(QStringLiteral("Edit Cover"));
+  Covers = new TCoverListEditor(this);
+  Covers->setObjectName(QStringLiteral("Covers"));
+  Covers->SetTexts(texts);
+  // The copy: the panel's list stays as it is until OK.
+  Covers->SetItems(pictures);
+  btOK = new QPushButton(QStringLiteral("OK"), this);
+  btOK->setObjectName(QStringLiteral("btOK"));
+  btOK->setDefault(true);
+  btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btCancel->setObjectName(QStringLiteral("btCancel"));
+  btCancel->setAutoDefault(false);
+  connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btOK);
+  buttons->addWidget(btCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Covers, 1);
+  layout->addLayout(buttons);
+  // A fixed border, as the other dialogs of the panel.
+  setFixedSize(560, 420);
+  setSizeGripEnabled(false);
+}
+
+void TEditCoverForm::showEvent(QShowEvent* event) {
+  FormShow();
+  if (QWidget* owner = parentWidget()) move(owner->frameGeometry().center() - rect().center());
+  QDialog::showEvent(event);
+}
+
+void TEditCoverForm::FormShow() {
+  if (Shown_) return;
+  Shown_ = true;
+  ApplyLanguage(this, QStringLiteral("TEditCoverForm"), Language_);
+  Covers->UpdateAccessibleNames();
+}
+
+void TEditCoverForm::done(int result) {
+  // Only OK hands the list back; Cancel and the close box leave nothing.
+  if (result == QDialog::Accepted) Result_ = Covers->Items();
+  QDialog::done(result);
+}
+
+}  // namespace app
