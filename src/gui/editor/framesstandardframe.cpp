@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "entrylisteditor.h"
 #include "textlisteditor.h"
 
 namespace app {
@@ -182,6 +183,8 @@ void TFramesStandardFrame::UpdateAccessibleNames() {
   };
   edTrackTotal->setAccessibleName(total(lbTrack));
   edDiskTotal->setAccessibleName(total(lbDisk));
+  // The comment list's icon buttons are named by their hints, which the language replaces.
+  NameAfterHints({Comments->btLoad, Comments->btSave, Comments->btAdd, Comments->btEdit, Comments->btDelete});
 }
 
 }  // namespace app

@@ -315,6 +315,9 @@ TEST_F(ExtendedTagEditor, EveryControlOfEveryPageHasANameAndTheWindowSpeaksGerma
   EXPECT_EQ(german.FramesStandard->lbTitle->text(), "Titel");
   EXPECT_EQ(german.FramesStandard->cbxArtist->accessibleName(), "Interpret");
   EXPECT_EQ(german.FramesStandard->Comments->lbText->text(), "Kommentar");
+  // The icon buttons are spoken by their hints, in the window's language.
+  EXPECT_EQ(german.FramesStandard->Comments->btAdd->accessibleName(), german.FramesStandard->Comments->btAdd->toolTip());
+  EXPECT_NE(german.FramesStandard->Comments->btAdd->toolTip(), "Add a new comment to the list of the comments");
   EXPECT_EQ(german.FramesOriginal->lbOriginalArtist->text(), "Originalinterpret");
   german.TabMenu->sbExtended->click();
   EXPECT_EQ(german.lbSection->text(), "Erweitert");
