@@ -591,8 +591,6 @@ void MergeUserItems(std::vector<TItem>& items, const std::vector<TFieldAssignmen
   }
 }
 
-// The fields of the extended editor through its write, as the window writes them: the
-// named ones ticked, every other one unticked and kept as the file has it.
 // The panel's fields of the request in the extended editor's values: the window writes
 // every one of them through its own write, so the command line does too, and the same
 // values give the same bytes (a new frame in the table's order, in the table's form).
@@ -659,6 +657,8 @@ std::string CheckPanelNumbers(const TSetRequest& request) {
   return {};
 }
 
+// The fields of the extended editor through its write, as the window writes them: the
+// named ones ticked, every other one unticked and kept as the file has it.
 void WriteExtended(app::TTagWriter& writer, const TSetRequest& request, app::TExtendedChecks checks) {
   app::TExtendedValues values = request.Extended;
   AddPanelValues(request, values, checks);
@@ -700,8 +700,9 @@ app::TTagWriter& Writer() {
   return writer;
 }
 
-// The fields through the editor's save: only the named fields are checked, so every
-// other field keeps the file's value.
+// The fields through the extended editor's write, as its window saves them: only the
+// named fields are ticked, so every other field keeps the file's value. The ID3v1 tag
+// takes the panel's values through the panel's write, as it always has.
 void SaveFile(const std::string& path, const TSetRequest& request, std::vector<std::string>& warnings,
               TSetOutcome& outcome) {
   const bool fields = !request.Fields.empty();
