@@ -39,24 +39,26 @@ struct TPanelText {
   const char* Name;
   app::TEditorField Field;
   QString app::TEditorValues::*Value;
+  // The extended editor's field it is written through.
+  app::TExtendedField Extended;
 };
 constexpr TPanelText kPanelTexts[] = {
-    {"Title", app::efTitle, &app::TEditorValues::Title},
-    {"Artist", app::efArtist, &app::TEditorValues::Artist},
-    {"Album", app::efAlbum, &app::TEditorValues::Album},
-    {"BPM", app::efBPM, &app::TEditorValues::BPM},
-    {"Genre", app::efGenre, &app::TEditorValues::Genre},
-    {"Composer", app::efComposer, &app::TEditorValues::Composer},
-    {"Copyright", app::efCopyright, &app::TEditorValues::Copyright},
-    {"EncodedBy", app::efEncodedBy, &app::TEditorValues::EncodedBy},
-    {"Publisher", app::efPublisher, &app::TEditorValues::Publisher},
-    {"RemixArtist", app::efRemixedBy, &app::TEditorValues::RemixedBy},
-    {"RemixedBy", app::efRemixedBy, &app::TEditorValues::RemixedBy},
-    {"Subtitle", app::efSubtitle, &app::TEditorValues::Subtitle},
-    {"LengthTrack", app::efTrackLength, &app::TEditorValues::TrackLength},
-    {"TrackLength", app::efTrackLength, &app::TEditorValues::TrackLength},
-    {"ISRC", app::efISRC, &app::TEditorValues::ISRC},
-    {"Lyricist", app::efLyricist, &app::TEditorValues::Lyricist},
+    {"Title", app::efTitle, &app::TEditorValues::Title, app::xfTitle},
+    {"Artist", app::efArtist, &app::TEditorValues::Artist, app::xfArtist},
+    {"Album", app::efAlbum, &app::TEditorValues::Album, app::xfAlbum},
+    {"BPM", app::efBPM, &app::TEditorValues::BPM, app::xfBPM},
+    {"Genre", app::efGenre, &app::TEditorValues::Genre, app::xfGenre},
+    {"Composer", app::efComposer, &app::TEditorValues::Composer, app::xfComposer},
+    {"Copyright", app::efCopyright, &app::TEditorValues::Copyright, app::xfCopyright},
+    {"EncodedBy", app::efEncodedBy, &app::TEditorValues::EncodedBy, app::xfEncodedBy},
+    {"Publisher", app::efPublisher, &app::TEditorValues::Publisher, app::xfPublisher},
+    {"RemixArtist", app::efRemixedBy, &app::TEditorValues::RemixedBy, app::xfRemixedBy},
+    {"RemixedBy", app::efRemixedBy, &app::TEditorValues::RemixedBy, app::xfRemixedBy},
+    {"Subtitle", app::efSubtitle, &app::TEditorValues::Subtitle, app::xfSubtitle},
+    {"LengthTrack", app::efTrackLength, &app::TEditorValues::TrackLength, app::xfTrackLength},
+    {"TrackLength", app::efTrackLength, &app::TEditorValues::TrackLength, app::xfTrackLength},
+    {"ISRC", app::efISRC, &app::TEditorValues::ISRC, app::xfISRC},
+    {"Lyricist", app::efLyricist, &app::TEditorValues::Lyricist, app::xfLyricist},
 };
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -589,13 +591,77 @@ void MergeUserItems(std::vector<TItem>& items, const std::vector<TFieldAssignmen
   }
 }
 
+// The panel's fields of the request in the extended editor's values: the window writes
+// every one of them through its own write, so the command line does too, and the same
+// values give the same bytes (a new frame in the table's order, in the table's form).
+void AddPanelValues(const TSetRequest& request, app::TExtendedValues& x, app::TExtendedChecks& checks) {
+  const app::TEditorValues& v = request.Values;
+  const app::TEditorChecks& ticked = request.Checks;
+  for (const TPanelText& t : kPanelTexts)
+    if (ticked[t.Field]) {
+      x.Texts[t.Extended] = v.*t.Value;
+      checks[t.Extended] = true;
+    }
+  if (ticked[app::efTrack]) {
+    x.Texts[app::xfTrack] = v.Track;
+    x.TrackTotal = v.TrackTotal;
+    checks[app::xfTrack] = true;
+  }
+  if (ticked[app::efDisk]) {
+    x.Texts[app::xfDisk] = v.Disk;
+    x.DiskTotal = v.DiskTotal;
+    checks[app::xfDisk] = true;
+  }
+  if (ticked[app::efYear]) {
+    x.Texts[app::xfYear] = v.Year;
+    checks[app::xfYear] = true;
+  }
+  if (ticked[app::efComment]) {
+    x.Comments = v.Comments;
+    x.CommentMemo = v.CommentMemo;
+    checks[app::xfComment] = true;
+  }
+  if (ticked[app::efLyrics]) {
+    x.Lyrics = v.Lyrics;
+    x.LyricsMemo = v.LyricsMemo;
+    checks[app::xfLyrics] = true;
+  }
+  if (ticked[app::efPicture]) {
+    x.Pictures = v.Pictures;
+    checks[app::xfCover] = true;
+  }
+}
+
+// The panel's numbers refused with the words scripts have always read ("BPM: \"12a\" is
+// not a valid integer value"), before the extended write would refuse them in its own.
+std::string CheckPanelNumbers(const TSetRequest& request) {
+  const auto refused = [](const char* name, const QString& value) {
+    return std::string(name) + ": \"" + value.toStdString() + "\" is not a valid integer value";
+  };
+  for (const TPanelText& t : kPanelTexts) {
+    if (t.Field != app::efBPM && t.Field != app::efTrackLength) continue;
+    const QString& value = request.Values.*t.Value;
+    if (!request.Checks[t.Field] || value.isEmpty()) continue;
+    const char* name = app::ExtendedFields()[size_t(t.Extended)].Property;
+    const TTextFrameProperty& property = *FindTextFrameProperty(name);
+    const std::u16string text = value.toStdU16String();
+    const std::u16string_view cut =
+        property.Cut > 0 ? std::u16string_view(text).substr(0, size_t(property.Cut)) : std::u16string_view(text);
+    if (!IsValidInteger(cut)) return refused(name, value);
+  }
+  // The year is its first four characters, digits (a whole date goes in through
+  // RecordingTime).
+  const QString& year = request.Values.Year;
+  if (request.Checks[app::efYear] && !year.isEmpty() && !IsValidInteger(year.toStdU16String()))
+    return refused("Year", year);
+  return {};
+}
+
 // The fields of the extended editor through its write, as the window writes them: the
 // named ones ticked, every other one unticked and kept as the file has it.
 void WriteExtended(app::TTagWriter& writer, const TSetRequest& request, app::TExtendedChecks checks) {
-  if (std::none_of(checks.begin(), checks.end(), [](bool ticked) { return ticked; }) && request.UserTexts.empty() &&
-      request.UserURLs.empty())
-    return;
   app::TExtendedValues values = request.Extended;
+  AddPanelValues(request, values, checks);
   TID3v2Tag& tag = writer.ID3v2Tag;
   if (!request.UserTexts.empty()) {
     const TID3v2UserText& list = tag.UserText();
@@ -634,8 +700,9 @@ app::TTagWriter& Writer() {
   return writer;
 }
 
-// The fields through the editor's save: only the named fields are checked, so every
-// other field keeps the file's value.
+// The fields through the extended editor's write, as its window saves them: only the
+// named fields are ticked, so every other field keeps the file's value. The ID3v1 tag
+// takes the panel's values through the panel's write, as it always has.
 void SaveFile(const std::string& path, const TSetRequest& request, std::vector<std::string>& warnings,
               TSetOutcome& outcome) {
   const bool fields = !request.Fields.empty();
@@ -657,6 +724,7 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
   settings.RefuseLossyID3v1 = true;
   TID3v2Tag& tag = writer.ID3v2Tag;
   size_t opened = 0;
+  app::TExtendedChecks extendedChecks{};
   writer.AfterOpen = [&] {
     if (writeV2) {
       const std::string refused =
@@ -684,7 +752,12 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
         properties.Fields.push_back(assignment);
       }
     if (std::string refused = Apply(tag, properties, warnings); !refused.empty()) throw std::runtime_error(refused);
-    WriteExtended(writer, request, checks);
+    extendedChecks = checks;
+  };
+  // Every field of the extended editor's table, the panel's among them, in its one write.
+  const auto writeID3v2 = [&] {
+    if (std::string refused = CheckPanelNumbers(request); !refused.empty()) throw std::runtime_error(refused);
+    WriteExtended(writer, request, extendedChecks);
     for (const TRatingAssignment& rating : request.Ratings) SetRating(tag, rating);
     if (request.PlayCount) tag.SetPlayCounter(*request.PlayCount);
   };
@@ -694,8 +767,9 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
       throw std::runtime_error(refused);
   };
   const app::TEditorChecks none{};
-  writer.Save(QFile::decodeName(QByteArray::fromStdString(path)), request.Values, &request.Checks,
-              panelToV1 ? nullptr : &none);
+  writer.SaveWith(
+      QFile::decodeName(QByteArray::fromStdString(path)),
+      [&] { writer.WriteCheckedID3v1(request.Values, panelToV1 ? request.Checks : none); }, writeID3v2);
   if (writeV2) outcome.Dropped = tag.DroppedFrames();
 }
 
