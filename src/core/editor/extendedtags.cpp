@@ -156,35 +156,13 @@ void FillFromID3v2(tags::TID3v2Tag& tag, TExtendedValues& values) {
   values.Texts[xfYear] = Wide(ShownYear(tag).Text);
   for (const TWebField& web : kWebFields) values.Texts[size_t(web.Field)] = Wide(tag.WebFrames().GetURL(web.Kind));
 
-  const auto languageTexts = [](const tags::TID3v2LanguageText& items, auto& list) {
-    list.clear();
-    for (int i = 0; i < items.ItemCount(); ++i) {
-      std::string language;
-      std::u16string description, content;
-      items.Find(language, description, content, i);
-      list.push_back({Wide(content), Wide(description), QByteArray::fromStdString(language)});
-    }
-  };
-  languageTexts(tag.Comments(), values.Comments);
-  languageTexts(tag.UnsychronizedLyrics(), values.Lyrics);
+  values.Comments = ReadLanguageTexts<TID3Comments>(tag.Comments());
+  values.Lyrics = ReadLanguageTexts<TID3Lyrics>(tag.UnsychronizedLyrics());
   values.CommentMemo = values.Comments.empty() ? QString() : values.Comments.front().Content;
   values.LyricsMemo = values.Lyrics.empty() ? QString() : values.Lyrics.front().Content;
 
   values.Pictures.clear();
-  for (int i = 0; i < tag.Pictures().ItemCount(); ++i) {
-    std::string mimeType;
-    tags::TID3v2PictureType pictureType = tags::ptOther;
-    std::u16string description;
-    tags::TMemoryStream data;
-    tag.Pictures().Find(mimeType, pictureType, description, data, i);
-    TID3Pictures picture;
-    picture.Description = Wide(description);
-    picture.ImageType = tags::TID3v2Pictures::MIMETypeToImageType(mimeType);
-    picture.PictureType = pictureType;
-    picture.PictureData = QByteArray(reinterpret_cast<const char*>(data.Data()), qsizetype(data.Size()));
-    picture.MIMEType = QByteArray::fromStdString(mimeType);
-    values.Pictures.push_back(std::move(picture));
-  }
+  for (int i = 0; i < tag.Pictures().ItemCount(); ++i) values.Pictures.push_back(ReadPicture(tag.Pictures(), i));
 
   const auto urls = [](const tags::TID3v2URLList& items, auto& list) {
     list.clear();

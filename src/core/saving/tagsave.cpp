@@ -194,13 +194,7 @@ void FillValuesFromID3v2(tags::TID3v2Tag& tag, TEditorValues& values) {
   values.BPM = Wide(text.BPM());
   values.Genre = Wide(text.Genre());
 
-  values.Comments.clear();
-  for (int i = 0; i < tag.Comments().ItemCount(); ++i) {
-    std::string language;
-    std::u16string description, content;
-    tag.Comments().Find(language, description, content, i);
-    values.Comments.push_back({Wide(content), Wide(description), QByteArray::fromStdString(language)});
-  }
+  values.Comments = ReadLanguageTexts<TID3Comments>(tag.Comments());
   values.CommentMemo = values.Comments.empty() ? QString() : values.Comments.front().Content;
 
   values.Composer = Wide(text.Composer());
@@ -213,31 +207,14 @@ void FillValuesFromID3v2(tags::TID3v2Tag& tag, TEditorValues& values) {
   values.ISRC = Wide(text.ISRC());
   values.Lyricist = Wide(text.Lyricist());
 
-  values.Lyrics.clear();
-  for (int i = 0; i < tag.UnsychronizedLyrics().ItemCount(); ++i) {
-    std::string language;
-    std::u16string description, content;
-    tag.UnsychronizedLyrics().Find(language, description, content, i);
-    values.Lyrics.push_back({Wide(content), Wide(description), QByteArray::fromStdString(language)});
-  }
+  values.Lyrics = ReadLanguageTexts<TID3Lyrics>(tag.UnsychronizedLyrics());
   values.LyricsMemo = values.Lyrics.empty() ? QString() : values.Lyrics.front().Content;
 
   // A picture frame without image bytes has nothing to show or to save.
   values.Pictures.clear();
   for (int i = 0; i < tag.Pictures().ItemCount(); ++i) {
-    std::string mimeType;
-    tags::TID3v2PictureType pictureType = tags::ptOther;
-    std::u16string description;
-    tags::TMemoryStream data;
-    tag.Pictures().Find(mimeType, pictureType, description, data, i);
-    if (data.Size() == 0) continue;
-    TID3Pictures picture;
-    picture.Description = Wide(description);
-    picture.ImageType = tags::TID3v2Pictures::MIMETypeToImageType(mimeType);
-    picture.PictureType = pictureType;
-    picture.PictureData = QByteArray(reinterpret_cast<const char*>(data.Data()), qsizetype(data.Size()));
-    picture.MIMEType = QByteArray::fromStdString(mimeType);
-    values.Pictures.push_back(std::move(picture));
+    TID3Pictures picture = ReadPicture(tag.Pictures(), i);
+    if (!picture.PictureData.isEmpty()) values.Pictures.push_back(std::move(picture));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "frametable.h"
 #include "id3v2tag.h"
 #include "tagerror.h"
+#include "tagitems.h"
 #include "textcodec.h"
 #include "textframes.h"
 
@@ -193,6 +194,36 @@ inline void WriteLanguageTexts(tags::TID3v2Tag& tag, TItems& items, const std::v
           items.Add(language, description, content, index);
       },
       [&](int index) { items.Delete(index); });
+}
+
+// The comment or lyrics items of an open tag, in tag order (the panel and the extended
+// editor read them alike).
+template <class TItem>
+std::vector<TItem> ReadLanguageTexts(const tags::TID3v2LanguageText& items) {
+  std::vector<TItem> list;
+  for (int i = 0; i < items.ItemCount(); ++i) {
+    std::string language;
+    std::u16string description, content;
+    items.Find(language, description, content, i);
+    list.push_back({Wide(content), Wide(description), QByteArray::fromStdString(language)});
+  }
+  return list;
+}
+
+// Picture `index` of an open tag, its MIME type as stored.
+inline TID3Pictures ReadPicture(const tags::TID3v2Pictures& pictures, int index) {
+  std::string mimeType;
+  tags::TID3v2PictureType pictureType = tags::ptOther;
+  std::u16string description;
+  tags::TMemoryStream data;
+  pictures.Find(mimeType, pictureType, description, data, index);
+  TID3Pictures picture;
+  picture.Description = Wide(description);
+  picture.ImageType = tags::TID3v2Pictures::MIMETypeToImageType(mimeType);
+  picture.PictureType = pictureType;
+  picture.PictureData = QByteArray(reinterpret_cast<const char*>(data.Data()), qsizetype(data.Size()));
+  picture.MIMEType = QByteArray::fromStdString(mimeType);
+  return picture;
 }
 
 }  // namespace app::savesteps

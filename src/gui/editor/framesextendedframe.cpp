@@ -16,6 +16,8 @@ TFramesExtendedFrame::TFramesExtendedFrame(QWidget* parent) : TFramesPage("TFram
   const auto text = [&](TExtendedField field, const char* label, const char* edit, const char* box,
                         const QString& caption, QLabel*& lb, QLineEdit*& ed, QCheckBox*& cbx) {
     ed = Named(new QLineEdit(this), edit);
+    // The label is the edit's buddy (NewLabel): screen readers speak it; the box is
+    // named after it (UpdateAccessibleNames).
     lb = NewLabel(label, caption, ed);
     cbx = AddBox(field, box, {ed}, lb);
     grid->addWidget(lb, line, 0);

@@ -14,6 +14,8 @@ TFramesOriginalFrame::TFramesOriginalFrame(QWidget* parent) : TFramesPage("TFram
   const auto field = [&](TExtendedField f, const char* label, const char* edit, const char* box,
                          const QString& caption, QLabel*& lb, QLineEdit*& ed, QCheckBox*& cbx) {
     ed = Named(new QLineEdit(this), edit);
+    // The label is the edit's buddy (NewLabel): screen readers speak it; the box is
+    // named after it (UpdateAccessibleNames).
     lb = NewLabel(label, caption, ed);
     cbx = AddBox(f, box, {ed}, lb);
   };

@@ -25,6 +25,8 @@ TTabMenuFrame::TTabMenuFrame(QWidget* parent) : QWidget(parent) {
   for (int page = 0; page < kExtendedPageCount; ++page) {
     auto* button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(buttons[size_t(page)].first));
+    // Screen readers speak a text button by its text, which follows the language; a
+    // fixed accessible name would stay English.
     button->setText(QString::fromLatin1(buttons[size_t(page)].second));
     button->setCheckable(true);
     button->setAutoRaise(true);
