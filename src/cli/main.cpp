@@ -21,6 +21,9 @@
 #include "scancommand.h"
 #include "setcommand.h"
 #include "synccommand.h"
+#include "versionresource.h"
+
+SONIVEX_VERSION_RESOURCE("sonivex-cli", "Sonivex command line");
 
 namespace {
 
@@ -411,7 +414,7 @@ int main(int argc, char** argv) {
     return cli::esSuccess;
   }
   if (name == "--version") {
-    std::puts("sonivex-cli " SONIVEX_VERSION);
+    std::puts("sonivex-cli " SONIVEX_VERSION " (commit " SONIVEX_COMMIT ")");
     return cli::esSuccess;
   }
   for (const TCommand& command : kCommands) {
