@@ -496,6 +496,7 @@ constexpr TLangEntry kFirstCatalogue[] = {
     {lsButtons, 80002, "TSettingsForm", "btAddGenre", ltCaption, 0, 0, "Add"},
     {lsButtons, 80003, "TRecentFoldersForm", "btDelete", ltCaption, 0, 0, "Delete"},
     {lsButtons, 80003, "TSettingsForm", "btDeleteGenre", ltCaption, 0, 0, "Delete"},
+    {lsButtons, 80004, "TAboutForm", "btOK", ltCaption, 0, 0, "OK"},
     {lsButtons, 80004, "TEditCommentForm", "btOK", ltCaption, 0, 0, "OK"},
     {lsButtons, 80004, "TEditCoverForm", "btOK", ltCaption, 0, 0, "OK"},
     {lsButtons, 80004, "TEditLyricsForm", "btOK", ltCaption, 0, 0, "OK"},

@@ -677,6 +677,7 @@ void TMainForm::ConnectActions() {
   on("aSettings", [this] { OpenSettings(0); });
   on("aLanguage", [this] { OpenSettings(5); });
   on("aContents", [] { Dialogs().OpenUrl(HelpTopicUrl(QString::fromLatin1(kHelpContents))); });
+  on("aAbout", [this] { ShowAbout(); });
   on("aWebsite", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kWebsite))); });
   on("aFacebook", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[0]))); });
   on("aGooglePlus", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[1]))); });

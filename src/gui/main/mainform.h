@@ -286,6 +286,8 @@ class TMainForm : public QMainWindow {
   // The panel's list dialogs (mainform_editdialogs.cpp): Edit beside the comment and the
   // lyrics edits a copy of the list; OK puts it back into the panel.
   void ConnectEditDialogs();
+  // The about box (mainform_about.cpp), made afresh for every showing.
+  void ShowAbout();
   void EditComments();
   void EditLyrics();
   TEditTextListSetup EditTextListSetup(int emptyTextWarning) const;

@@ -249,7 +249,7 @@ TEST(LangCatalogue, KeysReadByEachWindow) {
       {{QStringLiteral("TSettingsForm")}, {{40001, 40072}, {80001, 80006}}},
       {{QStringLiteral("TSelectSkinForm")}, {{50087, 50089}, {80004, 80005}}},
       {{QStringLiteral("TSkinPreviewForm")}, {{50089, 50093}, {80004, 80005}}},
-      {{QStringLiteral("TAboutForm")}, {{50001, 50003}, {50098, 50098}}},
+      {{QStringLiteral("TAboutForm")}, {{50001, 50003}, {50098, 50098}, {80004, 80004}}},
   };
   // clang-format on
   // Ranges in the list above may span numbers the catalogue skips (30003, 50036, ...).

@@ -21,6 +21,10 @@
 #include "listviewext.h"
 #include "mainform.h"
 #include "qtaudioengine.h"
+#include "versionresource.h"
+
+// The picture shows what the program shows, its about box included.
+SONIVEX_VERSION_RESOURCE("sonivex", "Sonivex MP3 tag editor");
 
 int main(int argc, char** argv) {
   if (argc != 3) {
