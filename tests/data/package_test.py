@@ -27,8 +27,10 @@ import unittest
 ARGS = None
 COMPONENT_ID = "example.sonivex.Sonivex"
 ICON_SIZES = [16, 32, 48, 64, 128, 256]
-# How long the desktop program must keep running from the unpacked package.
-RUN_SECONDS = 4
+# How long the desktop program may take to start from the unpacked package, and how
+# long it must keep running after that.
+START_SECONDS = 60
+RUN_SECONDS = 2
 
 
 def run(*command, **kwargs):
@@ -186,7 +188,9 @@ class Package(unittest.TestCase):
         runtime = os.path.join(self.work, "runtime")
         for folder in (home, runtime):
             os.makedirs(folder, mode=0o700, exist_ok=True)
-        env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "QT_", "LC_", "LANG"))}
+        # Nothing of the desktop the tests run in: its settings, language, display, session bus.
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("XDG_", "QT_", "LC_", "LANG", "DBUS_", "PULSE_", "DISPLAY", "WAYLAND_"))}
         env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime,
@@ -215,6 +219,7 @@ class Package(unittest.TestCase):
 
     def test_desktop_program_starts_from_the_package_with_its_data(self):
         data = self.usr("share", "sonivex")
+        language = os.path.join(data, "Languages", "German.lng")
         watch = FileOpenings([data] + [os.path.join(data, name) for name in ("Help", "Languages", "Skins")])
         self.addCleanup(watch.close)
         env = self.environment()
@@ -225,26 +230,31 @@ class Package(unittest.TestCase):
         env["LANG"] = "de_DE.UTF-8"
         errors = open(os.path.join(self.work, "stderr"), "w+")
         self.addCleanup(errors.close)
-        program = subprocess.Popen(["dbus-run-session", "--", self.usr("bin", "sonivex")], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=errors, cwd=env["HOME"])
+        program = subprocess.Popen([self.usr("bin", "sonivex")], env=env, stdout=subprocess.DEVNULL, stderr=errors,
+                                   cwd=env["HOME"], start_new_session=True)
         try:
+            # Until the window has read its language (a slow machine takes its time),
+            # then a while longer: it must still be running, not ended by a failure.
+            end = time.monotonic() + START_SECONDS
+            while time.monotonic() < end and program.poll() is None and language not in watch.collect():
+                time.sleep(0.1)
             end = time.monotonic() + RUN_SECONDS
             while time.monotonic() < end and program.poll() is None:
                 time.sleep(0.1)
             status = program.poll()
         finally:
             if program.poll() is None:
-                program.send_signal(signal.SIGTERM)
+                os.killpg(program.pid, signal.SIGTERM)
                 try:
                     program.wait(10)
                 except subprocess.TimeoutExpired:
-                    program.kill()
+                    os.killpg(program.pid, signal.SIGKILL)
                     program.wait()
         opened = watch.collect()
         errors.seek(0)
         said = errors.read()
         self.assertIsNone(status, "sonivex ended by itself with status %s:\n%s" % (status, said))
-        self.assertIn(os.path.join(data, "Languages", "German.lng"), opened,
+        self.assertIn(language, opened,
                       "the installed language file was not read; opened: %s\n%s" % (sorted(opened), said))
         # Nothing about its own files or folders, style sheets, or plugins Qt could not load.
         # (The offscreen platform's "This plugin does not support raise()" is no complaint.)
