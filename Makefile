@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 TYPE       ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-main test-asan fuzz bench clean
+.PHONY: all deps configure build run test test-main test-asan fuzz bench package clean
 
 all: build
 
@@ -43,6 +43,12 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The Debian package sonivex_<version>_<arch>.deb, in the build folder; see the README's
+# "Installing as a package". It builds only what the package holds, not the tests.
+package: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target sonivex sonivex-cli manpages
+	@cd $(BUILD) && cpack -G DEB
 
 fuzz: deps
 	@scripts/fuzz
