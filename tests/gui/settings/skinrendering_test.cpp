@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
+#include <vector>
 #include <memory>
 
 #include "layoutchecks.h"
@@ -148,6 +152,91 @@ TEST_P(SkinRendering, EveryShippedSkinFitsAndReads) {
     form.ExecDialog = nullptr;
     EXPECT_EQ(opened, 1);
     form.close();
+  }
+}
+
+// The colours a skin gives parts of controls (tabs, header sections, menu items, list
+// selections, the group box title) reach no widget's palette, so the rendered check above
+// cannot see them: they are read from the sheet itself. Each pair is a text colour and the
+// background it is drawn on, by selector and property; a selector without the property
+// falls back to the next one named (ending at the sheet's QWidget rule).
+struct TSheetPair {
+  const char* Part;
+  std::vector<const char*> Foreground;  // selectors tried in turn for `color`
+  const char* ForegroundProperty;
+  std::vector<const char*> Background;  // selectors tried in turn for `background-color`
+  const char* BackgroundProperty;
+};
+
+using TSheetRules = std::map<QString, std::map<QString, QString>>;
+
+// Selector -> property -> value; later rules override earlier ones, as in the sheet.
+TSheetRules ParseSheet(QString sheet) {
+  sheet.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption));
+  TSheetRules rules;
+  QRegularExpressionMatchIterator blocks =
+      QRegularExpression(QStringLiteral("([^{}]+)\\{([^{}]*)\\}")).globalMatch(sheet);
+  while (blocks.hasNext()) {
+    const QRegularExpressionMatch block = blocks.next();
+    for (QString selector : block.captured(1).split(u',')) {
+      selector = selector.simplified();
+      for (const QString& declaration : block.captured(2).split(u';')) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon < 0) continue;
+        rules[selector][declaration.left(colon).trimmed()] = declaration.mid(colon + 1).trimmed();
+      }
+    }
+  }
+  return rules;
+}
+
+QString Look(const TSheetRules& rules, const std::vector<const char*>& selectors, const char* property) {
+  for (const char* selector : selectors) {
+    const auto rule = rules.find(QString::fromLatin1(selector));
+    if (rule == rules.end()) continue;
+    const auto value = rule->second.find(QString::fromLatin1(property));
+    if (value != rule->second.end()) return value->second;
+  }
+  return {};
+}
+
+TEST(SkinSheets, TextOnThePartsOfControlsReads) {
+  const std::vector<TSheetPair> pairs = {
+      {"body text", {"QWidget"}, "color", {"QWidget"}, "background-color"},
+      {"selected text", {"QWidget"}, "selection-color", {"QWidget"}, "selection-background-color"},
+      {"fields", {"QLineEdit", "QWidget"}, "color", {"QLineEdit"}, "background-color"},
+      {"buttons", {"QPushButton", "QWidget"}, "color", {"QPushButton"}, "background-color"},
+      {"tool tips", {"QToolTip"}, "color", {"QToolTip"}, "background-color"},
+      {"lists", {"QTreeView", "QWidget"}, "color", {"QTreeView"}, "background-color"},
+      {"selected rows", {"QTreeView::item:selected"}, "color", {"QTreeView::item:selected"}, "background-color"},
+      {"selected rows, window inactive", {"QTreeView::item:selected:!active"}, "color",
+       {"QTreeView::item:selected:!active"}, "background-color"},
+      {"drop-down lists", {"QComboBox QAbstractItemView"}, "selection-color", {"QComboBox QAbstractItemView"},
+       "selection-background-color"},
+      {"column headers", {"QHeaderView::section"}, "color", {"QHeaderView::section"}, "background-color"},
+      {"tabs", {"QTabBar::tab"}, "color", {"QTabBar::tab"}, "background-color"},
+      {"tabs under the mouse", {"QTabBar::tab:hover"}, "color", {"QTabBar::tab:hover"}, "background-color"},
+      {"the selected tab", {"QTabBar::tab:selected"}, "color", {"QTabBar::tab:selected"}, "background-color"},
+      {"group box titles", {"QGroupBox::title"}, "color", {"QGroupBox", "QWidget"}, "background-color"},
+      {"menus", {"QMenu", "QWidget"}, "color", {"QMenu"}, "background-color"},
+      {"menu items selected", {"QMenu::item:selected"}, "color", {"QMenu::item:selected"}, "background-color"},
+      {"the status bar", {"QStatusBar"}, "color", {"QStatusBar"}, "background-color"},
+      {"progress text", {"QProgressBar"}, "color", {"QProgressBar"}, "background-color"},
+  };
+  const QStringList skins = ShippedSkins();
+  ASSERT_GE(skins.size(), 3);
+  for (const QString& skin : skins) {
+    SCOPED_TRACE(skin.toStdString());
+    QFile file(QDir(QStringLiteral(SONIVEX_SKINS_DIR)).filePath(skin + ".qss"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TSheetRules rules = ParseSheet(QString::fromUtf8(file.readAll()));
+    for (const TSheetPair& pair : pairs) {
+      const QColor fg(Look(rules, pair.Foreground, pair.ForegroundProperty));
+      const QColor bg(Look(rules, pair.Background, pair.BackgroundProperty));
+      ASSERT_TRUE(fg.isValid() && bg.isValid()) << pair.Part;
+      EXPECT_GE(testutil::ContrastRatio(fg, bg), 4.5)
+          << pair.Part << ": " << fg.name().toStdString() << " on " << bg.name().toStdString();
+    }
   }
 }
 
