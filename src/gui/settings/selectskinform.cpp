@@ -57,7 +57,7 @@ TSelectSkinForm::TSelectSkinForm(QWidget* owner, TSkinManager& mainManager, TLan
     if (button->defaultAction() == aDirectorySkinBrowse) button->setObjectName(QStringLiteral("btDirectorySkinBrowse"));
   lbxSkinList = Named(new QListWidget(this), "lbxSkinList");
   lbxSkinList->setSelectionMode(QAbstractItemView::SingleSelection);
-  lbxSkinList->setAccessibleName(QStringLiteral("Skins"));
+  lbxSkinList->setAccessibleName(windowTitle());
   pSkinPreview = Named(new QGroupBox(QStringLiteral("Skin preview"), this), "pSkinPreview");
   btOK = Named(new QPushButton(QStringLiteral("OK"), this), "btOK");
   btCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btCancel");
@@ -125,8 +125,9 @@ void TSelectSkinForm::FormShow() {
   aDirectorySkinBrowse->setToolTip(FolderTexts_.Title);
   if (auto* button = edDirectorySkin->findChild<QToolButton*>(QStringLiteral("btDirectorySkinBrowse")))
     button->setAccessibleName(FolderTexts_.Title);
-  // The list is named by the box it previews into; the field by its label.
-  lbxSkinList->setAccessibleName(pSkinPreview->title());
+  // The list has no label of its own: it is named by what it is for, the window's
+  // caption ("Select skin"); the field is named by its label.
+  lbxSkinList->setAccessibleName(windowTitle());
 }
 
 void TSelectSkinForm::edDirectorySkinChange() {

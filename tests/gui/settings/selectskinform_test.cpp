@@ -300,6 +300,7 @@ TEST_F(SkinDialog, SpeaksTheWindowsLanguageAndNamesEveryControl) {
                                "rbSample", "sbSample"})
         EXPECT_TRUE(dialog.findChild<QWidget*>(QString::fromLatin1(name))) << name;
       EXPECT_EQ(Unnamed(dialog), QStringList());
+      EXPECT_EQ(dialog.lbxSkinList->accessibleName(), c.Title);
     });
     Form.reset();
   }

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 #include <memory>
 
@@ -237,6 +238,27 @@ TEST(SkinSheets, TextOnThePartsOfControlsReads) {
       EXPECT_GE(testutil::ContrastRatio(fg, bg), 4.5)
           << pair.Part << ": " << fg.name().toStdString() << " on " << bg.name().toStdString();
     }
+  }
+}
+
+// A preview's sheet is merged over the application's: a rule one skin has and another
+// lacks would leave the other's colours showing in the preview. So every shipped skin
+// styles the same selectors with the same properties.
+TEST(SkinSheets, EverySkinStylesTheSameParts) {
+  const QStringList skins = ShippedSkins();
+  ASSERT_GE(skins.size(), 3);
+  std::map<QString, std::set<QString>> first;
+  for (const QString& skin : skins) {
+    SCOPED_TRACE(skin.toStdString());
+    QFile file(QDir(QStringLiteral(SONIVEX_SKINS_DIR)).filePath(skin + ".qss"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::map<QString, std::set<QString>> parts;
+    for (const auto& [selector, properties] : ParseSheet(QString::fromUtf8(file.readAll())))
+      for (const auto& [property, value] : properties) parts[selector].insert(property);
+    if (skin == skins.first())
+      first = parts;
+    else
+      EXPECT_TRUE(parts == first);
   }
 }
 
