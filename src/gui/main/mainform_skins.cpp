@@ -23,10 +23,12 @@ void TMainForm::SelectSkin() {
     else
       dialog.exec();
   }
-  // A skin chosen while the stored one could not be found shows now when skins are on;
-  // with skins off it waits for them to be switched on. The settings follow the manager,
-  // so the settings dialog hands back what was chosen here.
-  ApplyUseSkins(SkinManager, Settings.UseSkins);
+  // A skin chosen while the stored one could not be found shows now when skins are on
+  // (the dialog lists only skins it found, built-in ones even for a folder that does not
+  // exist); with skins off it waits for them to be switched on. The settings follow the
+  // manager, so the settings dialog hands back what was chosen here.
+  if (Settings.UseSkins && !SkinManager.Active() && SkinManager.HasSkin(SkinManager.SkinName()))
+    SkinManager.SetActive(true);
   StoreSkinValues(SkinManager, Settings);
 }
 

@@ -190,6 +190,21 @@ TEST_F(SkinDialog, OkSkinsTheProgramAtOnceAndTheChoiceIsWrittenAtExit) {
   EXPECT_EQ(ini.value("SkinName").toString(), "Autumn");
 }
 
+TEST_F(SkinDialog, ABuiltInSkinChosenWhileTheStoredOneWasMissingShowsAtOnce) {
+  app::TMainForm& form = Open(Path("unmounted/Skins"), "Autumn");
+  ASSERT_FALSE(form.SkinManager.Active());
+  Run([&](app::TSelectSkinForm& dialog) {
+    // The folder does not exist: the built-in skins alone, none preselected.
+    EXPECT_EQ(Entries(*dialog.lbxSkinList), kShipped);
+    EXPECT_FALSE(dialog.btOK->isEnabled());
+    Choose(dialog, "Daylight");
+    dialog.btOK->click();
+  });
+  EXPECT_TRUE(form.SkinManager.Active());
+  EXPECT_EQ(qApp->styleSheet(), BuiltIn("Daylight"));
+  EXPECT_EQ(form.Settings.SkinName, "Daylight");
+}
+
 TEST_F(SkinDialog, WithSkinsOffTheChoiceWaitsAndThePlatformsLookStays) {
   app::TMainForm& form = Open(Folder("Skins"), "Black Box", false);
   EXPECT_EQ(qApp->styleSheet(), QString());
