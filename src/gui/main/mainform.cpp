@@ -45,7 +45,7 @@
 #include "readtagform.h"
 #include "visualization.h"
 #include "registryext.h"
-#include "skinstyle.h"
+#include "skinmanager.h"
 
 namespace app {
 
@@ -249,6 +249,8 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
   LangResource.SetLanguage(TLangResource::ChooseStartLanguage(Settings.LanguageStored, Settings.Language,
                                                               TLangResource::SystemUiLanguage()));
   Settings.Language = LangResource.Language();
+  SetUpSkin(SkinManager, Settings);
+  SkinManager.OnChange = [this] { ApplySkin(); };
   ApplySkin();
 
   CreateActions();
@@ -287,6 +289,7 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
   ConnectActions();
   ConnectOperationActions();
   ConnectToolActions();
+  ConnectSkinActions();
   ConnectEditorActions();
   ConnectEditDialogs();
   ConnectPlayer();
@@ -692,8 +695,10 @@ void TMainForm::OpenFolder() {
 }
 
 void TMainForm::ApplySkin() {
-  // A skin applies only when its file is there; otherwise the platform's look stays.
-  if (const std::optional<QString> sheet = ReadSkinStyleSheet(Settings)) qApp->setStyleSheet(*sheet);
+  // Without a skin (skins off, or the skin not found) the platform's own look: no sheet.
+  // Setting a sheet re-polishes every widget, so an unchanged one is left alone.
+  const QString sheet = SkinManager.StyleSheet().value_or(QString());
+  if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
 }
 
 void TMainForm::ApplyPlacement() {
@@ -1023,6 +1028,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   // The player lets go of its stream and the sound device before the window goes.
   tmPlayback->stop();
   Player_->Close();
+  // The skins folder and the skin as the manager has them, also when they could not be
+  // shown this run.
+  StoreSkinValues(SkinManager, Settings);
   WriteStore([this] { Settings.WriteAtClose(*Store_, OddColorInUse(), EvenColorInUse()); });
   event->accept();
 }

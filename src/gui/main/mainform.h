@@ -22,6 +22,7 @@
 #include "mainsettings.h"
 #include "mpris.h"
 #include "player.h"
+#include "skinmanager.h"
 #include "tagoperations.h"
 #include "tagsave.h"
 #include "tagwork.h"
@@ -97,6 +98,9 @@ class TMainForm : public QMainWindow {
 
   // Settings the other windows read and set.
   TMainSettings Settings;
+  // The application's skin: set up from the settings at start, switched by "Use skins"
+  // in the settings dialog, changed by the skin dialog; its sheet is the application's.
+  TSkinManager SkinManager;
 
   // The tag work of the window: the list's reader, the writer every save and whole-tag
   // operation goes through, the tag clipboard and the language table. The settings go
@@ -271,6 +275,10 @@ class TMainForm : public QMainWindow {
   // Runs `write` on the store and flushes it; a store that cannot be written is told in
   // the window's language ("Write param failed on <file>"). False then.
   bool WriteStore(const std::function<void()>& write);
+
+  // ---- Skins (mainform_skins.cpp): the skin dialog of aSelectSkin.
+  void ConnectSkinActions();
+  void SelectSkin();
 
   // ---- The file-name tools (mainform_tools.cpp): Get Tags and Rename Files.
   void ConnectToolActions();

@@ -9,7 +9,7 @@
 #include "modaldialog.h"
 #include "registryext.h"
 #include "settingsform.h"
-#include "skinstyle.h"
+#include "skinmanager.h"
 #include "visualization.h"
 
 namespace app {
@@ -57,8 +57,9 @@ void TMainForm::OpenSettings(int page) {
                                                  "border-right: 1px solid palette(mid); }")
                                 : QString());
   lvFileList->viewport()->update();
-  // Skins off (or a skin without its file) gives the platform's look back.
-  if (!ReadSkinStyleSheet(Settings)) qApp->setStyleSheet(QString());
+  // Skins off (or a skin that cannot be found) gives the platform's look back; on, the
+  // manager's skin, which may be one chosen while skins were off.
+  ApplyUseSkins(SkinManager, Settings.UseSkins);
   ApplySkin();
 
   Work_.ApplySettings(Settings);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "qtprinters.h"
-#include "skinstyle.h"
+#include "skinmanager.h"
 
 namespace {
 

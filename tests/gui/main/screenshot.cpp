@@ -4,9 +4,15 @@
 // SONIVEX_PLAY=1 plays while the picture is taken (needs a sound server).
 // SONIVEX_DIALOG=aGetTags selects every row and takes the dialog that action opens
 // instead, with SONIVEX_MASK typed into its mask.
+// SONIVEX_SKINS="Black Box,Daylight,High Contrast" takes the window in each of those
+// skins in turn and puts the pictures side by side, scaled to SONIVEX_SKIN_WIDTH pixels
+// each (640 unless given).
 
+#include <algorithm>
 #include <cstdio>
 
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QSettings>
 #include <QTabWidget>
@@ -21,6 +27,7 @@
 #include "listviewext.h"
 #include "mainform.h"
 #include "qtaudioengine.h"
+#include "skinmanager.h"
 #include "versionresource.h"
 
 // The picture shows what the program shows, its about box included.
@@ -74,6 +81,30 @@ int main(int argc, char** argv) {
         return int(QDialog::Rejected);
       };
       if (QAction* a = form.Action(action.toLatin1().constData())) a->trigger();
+      QApplication::quit();
+      return;
+    }
+    if (const QStringList skins = qEnvironmentVariable("SONIVEX_SKINS").split(u',', Qt::SkipEmptyParts);
+        !skins.isEmpty()) {
+      const int width = qEnvironmentVariableIsSet("SONIVEX_SKIN_WIDTH") ? qEnvironmentVariableIntValue("SONIVEX_SKIN_WIDTH")
+                                                                       : 640;
+      const int gap = 12;
+      QList<QImage> shots;
+      for (const QString& skin : skins) {
+        // The window's own manager re-skins the program at once, as the skin dialog's OK does.
+        form.SkinManager.SetSkinName(skin.trimmed());
+        app::ApplyUseSkins(form.SkinManager, true);
+        QTest::qWait(300);
+        shots << form.grab().toImage().scaledToWidth(width, Qt::SmoothTransformation);
+      }
+      int height = 0;
+      for (const QImage& shot : shots) height = std::max(height, shot.height());
+      QImage joined(int(shots.size()) * width + (int(shots.size()) - 1) * gap, height, QImage::Format_ARGB32);
+      joined.fill(Qt::transparent);
+      QPainter painter(&joined);
+      for (int i = 0; i < shots.size(); ++i) painter.drawImage(i * (width + gap), 0, shots[i]);
+      painter.end();
+      status = joined.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
       QApplication::quit();
       return;
     }
