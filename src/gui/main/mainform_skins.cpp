@@ -1,6 +1,6 @@
 // The main window's skin dialog (aSelectSkin): the dialog previews on its own and, on
-// OK, hands the folder and the skin to the window's manager, whose change re-skins the
-// application at once when skins are on.
+// OK, hands back the folder and the skin; the window's manager takes them and re-skins
+// the application at once when skins are on.
 
 #include <QAction>
 
@@ -15,6 +15,7 @@ void TMainForm::ConnectSkinActions() {
 }
 
 void TMainForm::SelectSkin() {
+  std::optional<TSkinChoice> choice;
   {
     TSelectSkinForm dialog(this, SkinManager, LangResource.LoadLanguageFile(),
                            {LangResource.Message(30091), LangResource.Message(30086)});
@@ -22,7 +23,11 @@ void TMainForm::SelectSkin() {
       ExecDialog(dialog);
     else
       dialog.exec();
+    choice = dialog.Choice();
   }
+  if (!choice) return;  // Cancel changes nothing
+  SkinManager.SetSkinDirectory(choice->Folder);
+  SkinManager.SetSkinName(choice->Name);
   // A skin chosen while the stored one could not be found shows now when skins are on
   // (the dialog lists only skins it found, built-in ones even for a folder that does not
   // exist); with skins off it waits for them to be switched on. The settings follow the

@@ -33,9 +33,11 @@ T* Named(T* object, const char* name) {
 
 }  // namespace
 
-TSelectSkinForm::TSelectSkinForm(QWidget* owner, TSkinManager& mainManager, TLanguageFile language,
+TSelectSkinForm::TSelectSkinForm(QWidget* owner, const TSkinManager& mainManager, TLanguageFile language,
                                  TSkinFolderTexts folderTexts)
     : QDialog(owner), Main_(mainManager), Language_(std::move(language)), FolderTexts_(std::move(folderTexts)) {
+  // The copy must never re-skin the application.
+  Main_.OnChange = nullptr;
   if (FolderTexts_.Title.isEmpty()) FolderTexts_.Title = EnglishMessage(kBrowseTitleKey);
   if (FolderTexts_.Status.isEmpty()) FolderTexts_.Status = EnglishMessage(kBrowseStatusKey);
   setObjectName(QStringLiteral("SelectSkinForm"));
@@ -179,12 +181,9 @@ void TSelectSkinForm::SetPreviewVisible(bool visible) {
 }
 
 void TSelectSkinForm::done(int result) {
-  // FormClose: OK hands the folder and the skin to the application's manager, which
-  // re-skins the program at once when skinning is on.
-  if (result == QDialog::Accepted && btOK->isEnabled()) {
-    Main_.SetSkinDirectory(edDirectorySkin->text());
-    Main_.SetSkinName(SelectedSkin());
-  }
+  // FormClose: OK hands back the folder and the skin; the window gives them to the
+  // application's manager, which re-skins the program at once when skinning is on.
+  if (result == QDialog::Accepted && btOK->isEnabled()) Choice_ = TSkinChoice{edDirectorySkin->text(), SelectedSkin()};
   QDialog::done(result);
 }
 

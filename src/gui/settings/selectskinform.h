@@ -3,6 +3,8 @@
 // of the one selected. The preview wears the skin on itself only; the application's
 // sheet changes only when OK hands the folder and the skin to the main manager.
 
+#include <optional>
+
 #include <QDialog>
 
 #include "langfile.h"
@@ -25,11 +27,19 @@ struct TSkinFolderTexts {
   QString Status;  // "Select a folder"
 };
 
+// What OK chose: the folder of the field and the selected skin.
+struct TSkinChoice {
+  QString Folder;
+  QString Name;
+};
+
 class TSelectSkinForm : public QDialog {
   Q_OBJECT
  public:
-  // `mainManager` is the application's manager: read when shown, set by OK.
-  TSelectSkinForm(QWidget* owner, TSkinManager& mainManager, TLanguageFile language = {},
+  // `mainManager` is the application's manager as it is now: its folder, skin and
+  // built-in skins fill the dialog. The dialog changes nothing of it; OK hands back
+  // Choice(), which the window gives its manager.
+  TSelectSkinForm(QWidget* owner, const TSkinManager& mainManager, TLanguageFile language = {},
                   TSkinFolderTexts folderTexts = {});
   ~TSelectSkinForm() override;
 
@@ -45,6 +55,8 @@ class TSelectSkinForm : public QDialog {
 
   // The name of the selected list entry; empty with none.
   QString SelectedSkin() const;
+  // The folder and skin once OK was pressed; empty before that and after Cancel.
+  const std::optional<TSkinChoice>& Choice() const { return Choice_; }
 
   // The handlers, public so tests can run them as the user would.
   void edDirectorySkinChange();
@@ -59,7 +71,8 @@ class TSelectSkinForm : public QDialog {
   void FormShow();
   void SetPreviewVisible(bool visible);
 
-  TSkinManager& Main_;
+  TSkinManager Main_;  // a copy: what the window's manager was when the dialog opened
+  std::optional<TSkinChoice> Choice_;
   TLanguageFile Language_;
   TSkinFolderTexts FolderTexts_;
   TSkinPreviewForm* Preview_ = nullptr;
