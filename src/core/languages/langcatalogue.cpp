@@ -334,6 +334,9 @@ constexpr TLangEntry kFirstCatalogue[] = {
     {lsSettings, 40070, "TSettingsForm", "lvLanguages", ltColumn, 1, 0, "Description"},
     {lsSettings, 40071, "TSettingsForm", "lvLanguages", ltColumn, 2, 0, "Version"},
     {lsSettings, 40072, "TSettingsForm", "lvLanguages", ltColumn, 3, 0, "Author"},
+    {lsSettings, 40501, "TSettingsForm", "gbTagCache", ltCaption, 0, 0, "Tag cache"},
+    {lsSettings, 40502, "TSettingsForm", "cbxUseTagCache", ltCaption, 0, 0, "Keep what was read of each file, so folders open faster"},
+    {lsSettings, 40503, "TSettingsForm", "edTagCacheLimit", ltLabel, 0, 0, "Size limit (MB):"},
     // "Dialog boxes": 97 keys.
     {lsDialogBoxes, 50001, "TAboutForm", "", ltWindowCaption, 0, 0, "About Sonivex"},
     {lsDialogBoxes, 50002, "TAboutForm", "lbVersion", ltCaption, 0, 0, "Version"},

@@ -1,5 +1,6 @@
 #include "mainsettings.h"
 
+#include <algorithm>
 #include <variant>
 
 #include <QDir>
@@ -108,6 +109,8 @@ const TValue<TGeneralSettings> kGeneralValues[] = {
     {"RowColorOdd", &TGeneralSettings::RowColorOdd},
     {"RowColorEven", &TGeneralSettings::RowColorEven},
     {"UserDefinedGenres", &TGeneralSettings::UserDefinedGenres},
+    {"UseTagCache", &TGeneralSettings::UseTagCache},
+    {"TagCacheLimit", &TGeneralSettings::TagCacheLimit},
 };
 
 const TValue<TTagSettings> kTagValues[] = {
@@ -171,6 +174,7 @@ void TGeneralSettings::Read(TRegistryExt& store, const QString& musicFolder, con
     store.WriteBool(QStringLiteral("UseSpecificFolder"), false);
   ReadValues(store, kGeneral, *this, kGeneralValues);
   NumberRecentFolders = TRecentFolders::ClampMaximum(NumberRecentFolders);
+  TagCacheLimit = std::clamp(TagCacheLimit, kMinimumTagCacheLimit, kMaximumTagCacheLimit);
   SpecificFolder = store.ReadString(QStringLiteral("SpecificFolder"), musicFolder);
   LastFolder = store.ReadString(QStringLiteral("LastFolder"), musicFolder);
   if (UseSpecificFolder) LastFolder = SpecificFolder;

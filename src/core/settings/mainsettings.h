@@ -49,6 +49,11 @@ QString DefaultInitialCapsMask();
 // A new group is a struct of that shape, one more base of TMainSettings and one line in
 // each of TMainSettings' Read, Write and WriteAtClose.
 
+// The tag cache's size limit: offered and stored in whole megabytes within these bounds.
+constexpr int kDefaultTagCacheLimit = 256;
+constexpr int kMinimumTagCacheLimit = 16;
+constexpr int kMaximumTagCacheLimit = 16384;
+
 // Section General: the folders, the list, the language, the skins.
 struct TGeneralSettings {
   QStringList HistoryList;
@@ -60,6 +65,10 @@ struct TGeneralSettings {
   QString SkinsFolder;
   QString SkinName = QStringLiteral("Black Box");
   bool UseSkins = true;
+  // The lasting cache of what a folder load reads of each file: on or off, and the most
+  // it may take on disk, in megabytes.
+  bool UseTagCache = true;
+  int TagCacheLimit = kDefaultTagCacheLimit;
   int SortColumn = fcFileName;
   TSortOrder SortOrder = soAscending;
   bool DeleteToRecBin = true;

@@ -199,10 +199,28 @@ void TSettingsForm::BuildGeneral() {
   connect(rbSpecificFolder, &QRadioButton::toggled, this, &TSettingsForm::UpdateEnabled);
   connect(btSpecificFolder, &QToolButton::clicked, this, &TSettingsForm::BrowseFolder);
 
+  // A folder opened before shows at once from the cache; the limit bounds its file.
+  auto* cache = Named(new QGroupBox(QStringLiteral("Tag cache"), page), "gbTagCache");
+  cbxUseTagCache = Named(new QCheckBox(QStringLiteral("Keep what was read of each file, so folders open faster"), cache),
+                         "cbxUseTagCache");
+  lbTagCacheLimit = Named(new QLabel(QStringLiteral("Size limit (MB):"), cache), "lbTagCacheLimit");
+  edTagCacheLimit = Named(new QSpinBox(cache), "edTagCacheLimit");
+  edTagCacheLimit->setRange(kMinimumTagCacheLimit, kMaximumTagCacheLimit);
+  lbTagCacheLimit->setBuddy(edTagCacheLimit);
+  auto* limit = new QHBoxLayout;
+  limit->addWidget(lbTagCacheLimit);
+  limit->addWidget(edTagCacheLimit);
+  limit->addStretch(1);
+  auto* cacheLayout = new QVBoxLayout(cache);
+  cacheLayout->addWidget(cbxUseTagCache);
+  cacheLayout->addLayout(limit);
+  connect(cbxUseTagCache, &QCheckBox::toggled, this, &TSettingsForm::UpdateEnabled);
+
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(files);
   layout->addWidget(look);
   layout->addWidget(start);
+  layout->addWidget(cache);
   layout->addStretch(1);
 }
 
@@ -419,6 +437,8 @@ void TSettingsForm::Fill() {
   cbxUseSkins->setChecked(g.UseSkins);
   (g.UseSpecificFolder ? rbSpecificFolder : rbLastFolder)->setChecked(true);
   edSpecificFolder->setText(g.SpecificFolder);
+  cbxUseTagCache->setChecked(g.UseTagCache);
+  edTagCacheLimit->setValue(g.TagCacheLimit);
 
   // A hand-edited value outside what a control offers shows the default, so OK can
   // only store a value the program understands.
@@ -481,6 +501,8 @@ void TSettingsForm::UpdateEnabled() {
   sbEvenRowColor->setEnabled(cbxUseColorRows->isChecked());
   edSpecificFolder->setEnabled(rbSpecificFolder->isChecked());
   btSpecificFolder->setEnabled(rbSpecificFolder->isChecked());
+  lbTagCacheLimit->setEnabled(cbxUseTagCache->isChecked());
+  edTagCacheLimit->setEnabled(cbxUseTagCache->isChecked());
   const bool v24 = RadioIndex(rgWriteVersion) == tags::ive2_4;
   cbVer4Encoding->setEnabled(v24);
   cbVer3Encoding->setEnabled(!v24);
@@ -525,6 +547,8 @@ void TSettingsForm::Confirm() {
   g.UseSkins = cbxUseSkins->isChecked();
   g.UseSpecificFolder = rbSpecificFolder->isChecked();
   g.SpecificFolder = edSpecificFolder->text();
+  g.UseTagCache = cbxUseTagCache->isChecked();
+  g.TagCacheLimit = edTagCacheLimit->value();
 
   TTagSettings& t = c.Tags;
   t.ReadTag = RadioIndex(rgReadTag);

@@ -98,6 +98,9 @@ class TSettingsForm : public QDialog {
   QCheckBox* cbxShowHiddenFiles;
   QCheckBox* cbxDisplayGridLines;
   QCheckBox* cbxUseSkins;
+  QCheckBox* cbxUseTagCache;
+  QLabel* lbTagCacheLimit;
+  QSpinBox* edTagCacheLimit;
   QCheckBox* cbxUseColorRows;
   TColorSwatch* sbOddRowColor;
   TColorSwatch* sbEvenRowColor;

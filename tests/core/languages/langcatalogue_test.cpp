@@ -37,7 +37,8 @@ TEST(LangCatalogue, KeyCountsPerSection) {
       {lsFileList, "File list", 21, 20001, 20021, 0},
       // Four channel modes, four emphases, 21 picture types, one description per frame kind.
       {lsTagEditor, "Tag editor", 90, 30001, 30091, 8 + 21 + tags::kFrameIDCount},
-      {lsSettings, "Settings", 72, 40001, 40072, 0},
+      // The tag cache's group on the General page.
+      {lsSettings, "Settings", 72, 40001, 40072, 3},
       {lsDialogBoxes, "Dialog boxes", 97, 50001, 50107, 0},
       {lsButtons, "Buttons", 23, 80001, 80027, 0},
       {lsMessages, "Messages", 36, 90002, 90043, 17},
@@ -246,7 +247,7 @@ TEST(LangCatalogue, KeysReadByEachWindow) {
       {{QStringLiteral("TRemoveTagForm")}, {{50061, 50061}, {80005, 80005}}},
       {{QStringLiteral("TSaveTagForm")}, {{50062, 50062}, {80005, 80005}}},
       {{QStringLiteral("TRecentFoldersForm")}, {{50068, 50070}, {80003, 80005}, {80007, 80007}}},
-      {{QStringLiteral("TSettingsForm")}, {{40001, 40072}, {80001, 80006}}},
+      {{QStringLiteral("TSettingsForm")}, {{40001, 40072}, {40501, 40503}, {80001, 80006}}},
       {{QStringLiteral("TSelectSkinForm")}, {{50087, 50089}, {80004, 80005}}},
       {{QStringLiteral("TSkinPreviewForm")}, {{50089, 50093}, {80004, 80005}}},
       {{QStringLiteral("TAboutForm")}, {{50001, 50003}, {50098, 50098}, {80004, 80004}}},

@@ -40,6 +40,27 @@ TEST(MainSettings, AnEmptyStoreGivesTheDefaultsAndCreatesTheSpecificFolder) {
   EXPECT_EQ(ini.value("UseSpecificFolder").toInt(), 0);
 }
 
+// The tag cache is on by default; a hand-edited limit outside what the dialog offers
+// is brought within it, so the cache is never told to hold nothing or everything.
+TEST(MainSettings, TheTagCacheLimitStaysWithinItsBounds) {
+  const struct {
+    int Stored;
+    int Read;
+  } cases[] = {{0, app::kMinimumTagCacheLimit}, {-5, app::kMinimumTagCacheLimit}, {100, 100},
+               {1 << 30, app::kMaximumTagCacheLimit}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    testutil::TTempFolder root;
+    TRegistryExt store(Ini(root));
+    store.OpenKey("General");
+    store.WriteInteger("TagCacheLimit", c.Stored);
+    app::TMainSettings s;
+    s.Read(store, QStringLiteral("/m"), QStringLiteral("/s"));
+    EXPECT_TRUE(s.UseTagCache);
+    EXPECT_EQ(s.TagCacheLimit, c.Read);
+  }
+}
+
 TEST(MainSettings, SpecificFolderReplacesTheLastFolder) {
   testutil::TTempFolder root;
   TRegistryExt store(Ini(root));
@@ -266,7 +287,8 @@ TEST(SettingsGroups, AGroupsWriteTouchesOnlyItsOwnKeys) {
   const std::vector<std::string> generalKeys = {
       "HistoryList", "NumberRecentFolders", "SpecificFolder", "UseSpecificFolder", "LastFolder", "SearchSubDir",
       "SkinsFolder", "SkinName", "UseSkins", "SortColumn", "SortOrder", "DeleteToRecBin", "ModifyFileDate",
-      "ShowHiddenFiles", "GridLines", "UseRowColor", "RowColorOdd", "RowColorEven", "Language", "UserDefinedGenres"};
+      "ShowHiddenFiles", "GridLines", "UseRowColor", "RowColorOdd", "RowColorEven", "Language", "UserDefinedGenres",
+      "UseTagCache", "TagCacheLimit"};
   const std::vector<std::string> tagKeys = {
       "CodePage", "ReadTag", "WriteTag", "RemoveTag", "VersionToSave", "TextEncodingV3", "TextEncodingV4", "UnsynchroniseID3",
       "WriteLyrics3v2", "DefaultFrameLanguage", "CaseLetters", "InitialCapsMask", "TagsOverwrite", "TagsTypeSynch"};

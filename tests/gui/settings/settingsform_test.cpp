@@ -128,6 +128,9 @@ std::vector<TValueCase> EveryValue() {
        },
        [](S s) { return s.RowColorEven == app::TColorValue(0x665544); }},
       {"UseSkins", [](F f, D) { f.cbxUseSkins->setChecked(false); }, [](S s) { return !s.UseSkins; }},
+      {"UseTagCache", [](F f, D) { f.cbxUseTagCache->setChecked(false); }, [](S s) { return !s.UseTagCache; }},
+      {"TagCacheLimit", [](F f, D) { f.edTagCacheLimit->setValue(1024); },
+       [](S s) { return s.TagCacheLimit == 1024; }},
       {"SpecificFolder",
        [](F f, D d) {
          f.rbSpecificFolder->setChecked(true);
