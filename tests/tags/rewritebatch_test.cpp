@@ -20,9 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "builders.h"
 #include "faultsweep.h"
 #include "faultyfilesystem.h"
 #include "filerewrite.h"
+#include "id3v2tag.h"
 #include "memoryfilesystem.h"
 #include "tagerror.h"
 #include "testutil.h"
@@ -345,6 +347,43 @@ TEST(RewriteBatch, OnlyTheActiveScopeDefers) {
   tags::RewriteFile(memory, kSongs[0], head, kOldHead, UINT64_MAX, {}, tags::MakeOwnerWritable(memory, kSongs[0]));
   EXPECT_EQ(batch.Waiting(), 0u);
   EXPECT_EQ(memory.AfterCrash(TMemoryFileSystem::TCrash::FlushedOnly).at(kSongs[0]), NewFile(0));
+}
+
+// The tag object's own growing save, as the editor makes it: in a batch it ends in the
+// same bytes as alone, and the tag object does not touch a file that is waiting.
+TEST(RewriteBatch, GrowingTagCommitsEndAsAlone) {
+  const auto mp3 = [](size_t i) {
+    return builders::Cat({builders::Tag(3, 0, builders::Frame(3, "TIT2", builders::Text("Morning")), 256), Audio(i)});
+  };
+  const auto grow = [](tags::TFileSystem& fs, const std::string& path) {
+    tags::TID3v2Tag tag(&fs);
+    tag.SetFileName(path);
+    tag.Open();
+    tags::TID3v2Frame& comment = tag.Frames().Add();
+    comment.SetFrameID(tags::fiComments);
+    comment.SetData(builders::Cat({builders::Text("eng"), {0}, Bytes(2000, 'x')}));
+    tag.Commit();
+  };
+  TMemoryFileSystem alone, batched;
+  for (size_t i = 0; i < kSongs.size(); ++i) {
+    alone.WriteFile(kSongs[i], mp3(i));
+    batched.WriteFile(kSongs[i], mp3(i));
+    grow(alone, kSongs[i]);
+  }
+  TRewriteBatch batch;
+  {
+    TRewriteBatchScope scope(batch);
+    for (const std::string& song : kSongs) grow(batched, song);
+    EXPECT_EQ(batch.Waiting(), kSongs.size());
+    // Retitled in place while its grown copy waits: refused, not lost on the rename.
+    tags::TID3v2Tag again(&batched);
+    again.SetFileName(kSongs[0]);
+    again.Open();
+    again.Frames().GetFrame(tags::fiTitle)->SetData(builders::Text("Evening"));
+    EXPECT_THROW(again.Commit(), tags::ETagError);
+  }
+  for (const TRewriteOutcome& outcome : batch.Commit()) EXPECT_TRUE(outcome.Done) << outcome.Error;
+  for (const std::string& song : kSongs) EXPECT_EQ(batched.ReadFile(song), alone.ReadFile(song)) << song;
 }
 
 TEST(RewriteBatch, OnTheDiskEveryFileIsReplaced) {
