@@ -73,7 +73,13 @@ void TRewriteBatch::Prepare(TFileSystem& fs, const std::string& folder) {
   if (State_->FindFolder(&fs, folder)) return;
   // Opened before the first copy in the folder is written: the volume's flush reports
   // only failures met after its handle was opened.
-  std::unique_ptr<TVolume> volume = fs.OpenVolume(folder);
+  std::unique_ptr<TVolume> volume;
+  try {
+    volume = fs.OpenVolume(folder);
+  } catch (const EFileError&) {
+    // A folder that may be written but not read (no read bit) cannot be opened; its
+    // files are then flushed one by one, as safe and only slower.
+  }
   TVolume* use = nullptr;
   if (volume) {
     for (const TState::TVolumeEntry& known : State_->Volumes)

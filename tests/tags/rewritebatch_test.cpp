@@ -239,13 +239,18 @@ TEST_P(RewriteBatchTest, FailingEachOperationLeavesEveryFileWholeAndReportsWhatW
     ASSERT_EQ(faulty_->Fired(), index < clean.size());
     ASSERT_TRUE(Acceptable(run));
     const bool allWritten = std::count(run.Written.begin(), run.Written.end(), true) == long(kSongs.size());
-    // Flushing a folder after its renames is the one step that may fail unreported, as
-    // for a single file: the new files are complete and in place by then.
-    if (faulty_->Fired() && clean[index] != TFaultOperation::SyncFolder) {
+    // Flushing a folder after its renames may fail unreported, as for a single file:
+    // the new files are complete and in place by then. So may opening the volume: each
+    // copy is then flushed on its own.
+    if (faulty_->Fired() && clean[index] != TFaultOperation::SyncFolder && clean[index] != TFaultOperation::OpenVolume) {
       ASSERT_FALSE(allWritten) << "a failed operation went unnoticed";
     }
     if (!faulty_->Fired()) {
       ASSERT_TRUE(allWritten);
+    }
+    if (faulty_->Fired() && clean[index] == TFaultOperation::OpenVolume) {
+      ASSERT_TRUE(allWritten);
+      ASSERT_GT(faulty_->Count(TFaultOperation::Sync), 0u) << "a copy renamed without any flush";
     }
   }
 }
