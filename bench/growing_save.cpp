@@ -37,9 +37,10 @@ namespace {
 constexpr size_t kOldHead = 1024;
 constexpr size_t kNewHead = 4096;
 constexpr size_t kFilesPerFolder = 12;
-// A chunk as a batch step would commit it: a few dozen files or a few MB, whichever first.
-size_t kChunkFiles = 48;
-uint64_t kChunkBytes = 32u << 20;
+// A chunk as the batch walk commits it (app::TBatchRunner::kChunkFiles, kChunkBytes):
+// a few dozen files or some MB, whichever first.
+size_t kChunkFiles = 32;
+uint64_t kChunkBytes = 64u << 20;
 
 // The system's file system without a volume flush: each copy is flushed on its own.
 class TFileByFile final : public tags::TFileSystem {
