@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -114,6 +116,34 @@ class TSystemFile final : public TFile {
   uint64_t Position_ = 0;
 };
 
+// syncfs reports a failed write on its way to the device only from Linux 5.8 on; before,
+// it returned success all the same, and only fsync of each file can vouch for it.
+bool SyncfsReportsErrors() {
+  static const bool reports = [] {
+    struct utsname name {};
+    if (::uname(&name) != 0) return false;
+    int major = 0, minor = 0;
+    if (std::sscanf(name.release, "%d.%d", &major, &minor) != 2) return false;
+    return major > 5 || (major == 5 && minor >= 8);
+  }();
+  return reports;
+}
+
+class TSystemVolume final : public TVolume {
+ public:
+  TSystemVolume(int fd, uint64_t id, std::string folder) : Fd_(fd), Id_(id), Folder_(std::move(folder)) {}
+  ~TSystemVolume() override { ::close(Fd_); }
+  uint64_t Id() const override { return Id_; }
+  void Sync() override {
+    if (::syncfs(Fd_) != 0) throw EFileError("flush the file system of", Folder_, errno);
+  }
+
+ private:
+  int Fd_;
+  uint64_t Id_;
+  std::string Folder_;
+};
+
 class TSystemFileSystem final : public TFileSystem {
  public:
   std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override {
@@ -178,6 +208,19 @@ class TSystemFileSystem final : public TFileSystem {
     ::close(fd);
     // Some file systems cannot sync a folder; the rename itself has happened.
     if (rc != 0 && error != EINVAL && error != ENOTSUP) throw EFileError("flush the folder", folder, error);
+  }
+
+  std::unique_ptr<TVolume> OpenVolume(const std::string& folder) override {
+    if (!SyncfsReportsErrors()) return nullptr;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw EFileError("open the folder", folder, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      const int error = errno;
+      ::close(fd);
+      throw EFileError("examine", folder, error);
+    }
+    return std::make_unique<TSystemVolume>(fd, uint64_t(st.st_dev), folder);
   }
 };
 

@@ -54,6 +54,19 @@ class TFile {
   virtual void Close() = 0;
 };
 
+// A handle on the file system (the mounted volume) that holds a folder, for flushing
+// everything written to it in one step instead of one file at a time.
+class TVolume {
+ public:
+  virtual ~TVolume() = default;
+  // Tells volumes apart: two handles with the same Id flush the same file system.
+  virtual uint64_t Id() const = 0;
+  // Makes everything written to the volume durable, files and names (syncfs). A write
+  // that failed on its way to the device since the handle was opened throws here, so
+  // the handle must be opened before the writes it is to vouch for.
+  virtual void Sync() = 0;
+};
+
 enum class TOpenMode {
   Read,       // existing file, read only
   ReadWrite,  // existing file, read and write, not truncated
@@ -78,6 +91,13 @@ class TFileSystem {
   virtual std::string ResolveLinks(const std::string& path) = 0;
   // Makes a rename inside `folder` durable.
   virtual void SyncFolder(const std::string& folder) = 0;
+  // The volume holding `folder`, or null when this file system cannot flush a whole
+  // volume and reports its failures; then each file is flushed on its own. A file
+  // system that wraps another passes this on only when every write reaches that one.
+  virtual std::unique_ptr<TVolume> OpenVolume(const std::string& folder) {
+    (void)folder;
+    return nullptr;
+  }
 };
 
 // The operating system's file system.

@@ -4,8 +4,10 @@
 // stays byte for byte as it was whenever anything fails on the way.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "fileio.h"
 
@@ -20,7 +22,8 @@ TFileStatus MakeOwnerWritable(TFileSystem& fs, const std::string& path);
 // `head`, then the bytes [keepFrom, keepTo) of the file as it is now, then `tail`.
 // `keepTo` is clamped to the file's size. `status` gives the mode, owner and group of
 // the new file. Throws ETagError on failure, with the original untouched and no
-// temporary file left.
+// temporary file left. While a TRewriteBatch is active on this thread, the new file is
+// written but left waiting in it: the original is replaced only by the batch's Commit.
 void RewriteFile(TFileSystem& fs, const std::string& path, std::span<const uint8_t> head, uint64_t keepFrom,
                  uint64_t keepTo, std::span<const uint8_t> tail, const TFileStatus& status);
 
@@ -40,5 +43,76 @@ struct TFileEnds {
 // when anything fails); otherwise one RewriteFile. `status` is the file's status after
 // MakeOwnerWritable. Throws ETagError on failure.
 void WriteFileEnds(TFileSystem& fs, const std::string& path, const TFileEnds& ends, const TFileStatus& status);
+
+// The outcome of one file of a committed batch.
+struct TRewriteOutcome {
+  std::string Path;   // the file replaced (links resolved)
+  bool Done = false;  // replaced by its new content, durably
+  std::string Error;  // why not, when not
+};
+
+// Many rewrites that pay for durability together. Flushing each new file and its folder
+// costs about as much as copying the file; a batch instead writes its copies unflushed,
+// then on Commit flushes each volume once (syncfs; each file on its own where the file
+// system cannot), renames every copy over its original, and flushes each folder once. No
+// rename comes before its copy is durable, so a crash or power cut at any point leaves
+// every file whole, old or new (and at worst a hidden temporary file beside it).
+//
+// A file waiting in a batch still reads as the original: whoever saves through a batch
+// must treat it as unsaved (not re-read it, not count it written) until Commit says it
+// is, and commit before touching it again. Writing a waiting file again is refused with
+// an ETagError, never done on top of its stale content. Commit in chunks: the copies
+// hold disk space and, where each file is flushed on its own, an open handle each.
+class TRewriteBatch {
+ public:
+  TRewriteBatch();
+  // Drops what is still waiting: the copies are removed, the originals stay as they are.
+  ~TRewriteBatch();
+  TRewriteBatch(const TRewriteBatch&) = delete;
+  TRewriteBatch& operator=(const TRewriteBatch&) = delete;
+
+  // The files written and waiting for Commit, and the bytes they hold.
+  size_t Waiting() const;
+  uint64_t WaitingBytes() const;
+  // Whether the file at `resolvedPath` (links resolved) is waiting.
+  bool IsWaiting(const std::string& resolvedPath) const;
+
+  // Makes every waiting file durable and puts it in place of its original; one outcome
+  // per waiting file, in the order they were written. A file that fails keeps its
+  // original untouched and leaves no temporary file; the others go on. Never throws an
+  // ETagError; afterwards nothing is waiting.
+  std::vector<TRewriteOutcome> Commit();
+  // Removes the waiting copies, leaving every original as it is; their paths.
+  std::vector<std::string> Discard();
+
+  // Called by RewriteFile; see there.
+  void Prepare(TFileSystem& fs, const std::string& folder);
+  void Add(TFileSystem& fs, const std::string& target, const std::string& tempPath, std::unique_ptr<TFile> temp,
+           uint64_t bytes);
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> State_;
+};
+
+// Makes `batch` the one RewriteFile leaves its files in, on this thread, for as long as
+// it lives; the previous one (or none) is active again afterwards.
+class TRewriteBatchScope {
+ public:
+  explicit TRewriteBatchScope(TRewriteBatch& batch);
+  ~TRewriteBatchScope();
+  TRewriteBatchScope(const TRewriteBatchScope&) = delete;
+  TRewriteBatchScope& operator=(const TRewriteBatchScope&) = delete;
+
+ private:
+  TRewriteBatch* Previous_;
+};
+
+// The batch active on this thread, or null.
+TRewriteBatch* ActiveRewriteBatch();
+
+// Throws ETagError when `path` is waiting in the active batch: writing it in place now
+// would be undone by the rename to come, and a new copy would start from stale content.
+void RefuseIfWaiting(TFileSystem& fs, const std::string& path);
 
 }  // namespace tags

@@ -405,6 +405,7 @@ bool TID3v1Tag::ApplyTail(const TFileTail& tail) {
 
 void TID3v1Tag::ChangeInPlace(const std::function<void(TFile&)>& change, uint64_t undoAt,
                               std::span<const uint8_t> undo, uint64_t oldSize) {
+  RefuseIfWaiting(*FileSystem_, FileName_);
   auto file = FileSystem_->Open(FileName_, TOpenMode::ReadWrite);
   try {
     change(*file);

@@ -274,6 +274,7 @@ void TID3v2Tag::DoWriteTag() {
   DroppedFrames_.clear();
   const TFileStatus status = ResetAttributes();
   if (!status.Exists) return;
+  RefuseIfWaiting(*FileSystem_, FileName_);
   // One handle measures the old region and, when the new tag fits, overwrites it: a
   // second open and close cost more than building a tag with a cover picture. A file
   // that may be read but not written is measured read-only; writing it in place then

@@ -158,4 +158,6 @@ std::string TReadCache::ResolveLinks(const std::string& path) { return Inner_.Re
 
 void TReadCache::SyncFolder(const std::string& folder) { Inner_.SyncFolder(folder); }
 
+std::unique_ptr<TVolume> TReadCache::OpenVolume(const std::string& folder) { return Inner_.OpenVolume(folder); }
+
 }  // namespace tags

@@ -10,8 +10,8 @@ namespace tags::test {
 const char* FaultOperationName(TFaultOperation operation) {
   static constexpr const char* kNames[kFaultOperationCount] = {
       "Open",  "CreateUnique", "Rename",   "Remove", "Status",        "SetMode",
-      "ResolveLinks", "SyncFolder", "Read", "Write", "Seek", "Size", "Truncate", "Sync",
-      "File SetMode", "TrySetOwner", "Close",
+      "ResolveLinks", "SyncFolder", "OpenVolume", "Read", "Write", "Seek", "Size", "Truncate", "Sync",
+      "File SetMode", "TrySetOwner", "Close", "Volume Sync",
   };
   return kNames[size_t(operation)];
 }
@@ -98,6 +98,22 @@ class TFaultyFile final : public TFile {
   uint64_t Position_ = 0;
 };
 
+class TFaultyVolume final : public TVolume {
+ public:
+  TFaultyVolume(TFaultyFileSystem& fs, std::unique_ptr<TVolume> inner, std::string folder)
+      : Fs_(fs), Inner_(std::move(inner)), Folder_(std::move(folder)) {}
+  uint64_t Id() const override { return Inner_->Id(); }
+  void Sync() override {
+    Fs_.Enter(TFaultOperation::VolumeSync, Folder_);
+    Inner_->Sync();
+  }
+
+ private:
+  TFaultyFileSystem& Fs_;
+  std::unique_ptr<TVolume> Inner_;
+  std::string Folder_;
+};
+
 void TFaultyFileSystem::Reset() {
   Trace_.clear();
   std::fill(std::begin(Counts_), std::end(Counts_), 0);
@@ -136,6 +152,7 @@ void TFaultyFileSystem::Disarm() {
 
 uint64_t TFaultyFileSystem::Enter(TFaultOperation operation, const std::string& path) {
   const uint64_t index = Trace_.size();
+  if (Observer_) Observer_(index, operation);
   Trace_.push_back(operation);
   ++Counts_[size_t(operation)];
   if (Fault_ == TFault::Operation && index == FaultIndex_) {
@@ -209,6 +226,13 @@ std::string TFaultyFileSystem::ResolveLinks(const std::string& path) {
 void TFaultyFileSystem::SyncFolder(const std::string& folder) {
   Enter(TFaultOperation::SyncFolder, folder);
   Inner_.SyncFolder(folder);
+}
+
+std::unique_ptr<TVolume> TFaultyFileSystem::OpenVolume(const std::string& folder) {
+  Enter(TFaultOperation::OpenVolume, folder);
+  auto volume = Inner_.OpenVolume(folder);
+  if (!volume) return nullptr;
+  return std::make_unique<TFaultyVolume>(*this, std::move(volume), folder);
 }
 
 }  // namespace tags::test

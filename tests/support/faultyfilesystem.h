@@ -10,6 +10,7 @@
 // A clean run measures the operations and bytes; a sweep then arms each index in turn.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ enum class TFaultOperation : uint8_t {
   SetMode,
   ResolveLinks,
   SyncFolder,
+  OpenVolume,
   // of an open file
   Read,
   Write,
@@ -38,8 +40,10 @@ enum class TFaultOperation : uint8_t {
   FileSetMode,
   TrySetOwner,
   Close,
+  // of an open volume
+  VolumeSync,
 };
-constexpr int kFaultOperationCount = int(TFaultOperation::Close) + 1;
+constexpr int kFaultOperationCount = int(TFaultOperation::VolumeSync) + 1;
 
 // "Open", "Write", "File SetMode", ...: for the messages of failing sweeps.
 const char* FaultOperationName(TFaultOperation operation);
@@ -69,6 +73,11 @@ class TFaultyFileSystem final : public TFileSystem {
   uint64_t BytesWritten() const { return BytesWritten_; }
   // Clears counts, trace and byte total, and disarms.
   void Reset();
+  // Called as each operation begins, before it can fail or reach the wrapped file
+  // system: the state it sees is the state between that operation and the one before,
+  // where a crash test looks at what a power cut would leave. Kept across Reset.
+  using TObserver = std::function<void(uint64_t index, TFaultOperation operation)>;
+  void SetObserver(TObserver observer) { Observer_ = std::move(observer); }
 
   // --- Arming (each call replaces the previous fault) -------------------------------
 
@@ -98,9 +107,12 @@ class TFaultyFileSystem final : public TFileSystem {
   void SetMode(const std::string& path, uint32_t mode) override;
   std::string ResolveLinks(const std::string& path) override;
   void SyncFolder(const std::string& folder) override;
+  // The wrapped file system's volume, its Sync counted and armed like any operation.
+  std::unique_ptr<TVolume> OpenVolume(const std::string& folder) override;
 
  private:
   friend class TFaultyFile;
+  friend class TFaultyVolume;
   enum class TFault { None, Operation, DiskFull, ShortRead };
 
   // Records the operation; throws EIO when it is the one armed to fail. Returns its index.
@@ -112,6 +124,7 @@ class TFaultyFileSystem final : public TFileSystem {
   size_t ReadLimit(uint64_t index, size_t count);
 
   TFileSystem& Inner_;
+  TObserver Observer_;
   std::vector<TFaultOperation> Trace_;
   uint64_t Counts_[kFaultOperationCount] = {};
   uint64_t BytesWritten_ = 0;

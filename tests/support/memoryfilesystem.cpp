@@ -79,7 +79,10 @@ class TMemoryFile final : public TFile {
     Node_->Content.resize(size_t(size), 0);
   }
 
-  void Sync() override { Check("flush"); }
+  void Sync() override {
+    Check("flush");
+    Node_->Durable = Node_->Content;
+  }
 
   void SetMode(uint32_t mode) override {
     Check("set the permissions of");
@@ -111,6 +114,20 @@ class TMemoryFile final : public TFile {
 };
 
 }  // namespace
+
+class TMemoryVolume final : public TVolume {
+ public:
+  TMemoryVolume(TMemoryFileSystem& fs, std::string folder) : Fs_(fs), Folder_(std::move(folder)) {}
+  uint64_t Id() const override { return 1; }  // one volume for the whole tree
+  void Sync() override {
+    Fs_.RequireFolder(Fs_.Resolve(Folder_), Folder_);
+    Fs_.FlushAll();
+  }
+
+ private:
+  TMemoryFileSystem& Fs_;
+  std::string Folder_;
+};
 
 std::string TMemoryFileSystem::Normalize(const std::string& path) {
   std::vector<std::string> parts;
@@ -183,14 +200,18 @@ void TMemoryFileSystem::WriteFile(const std::string& path, const TBytes& content
   auto it = Entries_.find(resolved);
   if (it != Entries_.end() && it->second.File) {
     it->second.File->Content = content;
+    it->second.File->Durable = content;
     it->second.File->Mode = mode & 07777;
+    DurableEntries_[resolved] = it->second;
     return;
   }
   if (IsFolder(resolved)) throw EFileError("create", path, EISDIR);
   auto node = std::make_shared<TNode>();
   node->Content = content;
+  node->Durable = content;
   node->Mode = mode & 07777;
-  Entries_[resolved] = TEntry{std::move(node), {}};
+  Entries_[resolved] = TEntry{node, {}};
+  DurableEntries_[resolved] = TEntry{std::move(node), {}};
 }
 
 TBytes TMemoryFileSystem::ReadFile(const std::string& path) const {
@@ -215,6 +236,7 @@ void TMemoryFileSystem::MakeSymlink(const std::string& linkPath, const std::stri
   const std::string link = Join(Resolve(ParentOf(Normalize(linkPath))), BaseOf(Normalize(linkPath)));
   if (Find(link) != nullptr || IsFolder(link)) throw EFileError("create the link", linkPath, EEXIST);
   Entries_[link] = TEntry{nullptr, target};
+  DurableEntries_[link] = TEntry{nullptr, target};
 }
 
 void TMemoryFileSystem::SetOwner(const std::string& path, uint32_t uid, uint32_t gid) {
@@ -321,6 +343,30 @@ std::string TMemoryFileSystem::ResolveLinks(const std::string& path) {
 void TMemoryFileSystem::SyncFolder(const std::string& folder) {
   const std::string resolved = Resolve(folder);
   RequireFolder(resolved, folder);
+  const auto inFolder = [&](const std::string& path) { return ParentOf(path) == resolved; };
+  std::erase_if(DurableEntries_, [&](const auto& entry) { return inFolder(entry.first); });
+  for (const auto& [path, entry] : Entries_)
+    if (inFolder(path)) DurableEntries_[path] = entry;
+}
+
+std::unique_ptr<TVolume> TMemoryFileSystem::OpenVolume(const std::string& folder) {
+  const std::string resolved = Resolve(folder);
+  RequireFolder(resolved, folder);
+  if (!VolumeFlush_) return nullptr;
+  return std::make_unique<TMemoryVolume>(*this, resolved);
+}
+
+void TMemoryFileSystem::FlushAll() {
+  DurableEntries_ = Entries_;
+  for (auto& [path, entry] : Entries_)
+    if (entry.File) entry.File->Durable = entry.File->Content;
+}
+
+std::map<std::string, TBytes> TMemoryFileSystem::AfterCrash(TCrash crash) const {
+  std::map<std::string, TBytes> files;
+  for (const auto& [path, entry] : crash == TCrash::FlushedOnly ? DurableEntries_ : Entries_)
+    if (entry.File) files[path] = entry.File->Durable;
+  return files;
 }
 
 }  // namespace tags::test

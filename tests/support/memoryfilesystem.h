@@ -8,6 +8,11 @@
 // does); Rename replaces its target in one step; permission bits, owner and group are
 // stored. Permissions are enforced only on request, as root would ignore them.
 // Symbolic links are supported; ResolveLinks follows them.
+//
+// It also keeps what a power cut would leave: a file's content reaches the disk only
+// when the file is flushed (or its whole volume is), and a name made, renamed or
+// removed only when its folder is flushed (or the volume is). AfterCrash tells what the
+// disk would hold if the power went now. Files set up by WriteFile are on the disk.
 
 #include <cstdint>
 #include <map>
@@ -43,6 +48,21 @@ class TMemoryFileSystem final : public TFileSystem {
   // With true, Open checks the owner's read and write bits as an ordinary user's
   // process would meet them.
   void SetEnforcePermissions(bool enforce) { EnforcePermissions_ = enforce; }
+  // With false, OpenVolume says this file system cannot flush a volume whole, as one
+  // that cannot vouch for syncfs does: each file is then flushed on its own.
+  void SetVolumeFlush(bool offered) { VolumeFlush_ = offered; }
+
+  // What may survive a power cut now; the rules for files and names hold for both.
+  enum class TCrash {
+    // Only what was flushed: names as their folders were last flushed.
+    FlushedOnly,
+    // Every name as it is now, as a file system may write names out before the data
+    // behind them (the content is still only what was flushed): a rename made before
+    // its file was flushed then shows an empty or torn file.
+    NamesAhead,
+  };
+  // The regular files the disk would hold, by path, with their content.
+  std::map<std::string, TBytes> AfterCrash(TCrash crash) const;
 
   // --- TFileSystem -------------------------------------------------------------------
 
@@ -55,10 +75,12 @@ class TMemoryFileSystem final : public TFileSystem {
   void SetMode(const std::string& path, uint32_t mode) override;
   std::string ResolveLinks(const std::string& path) override;
   void SyncFolder(const std::string& folder) override;
+  std::unique_ptr<TVolume> OpenVolume(const std::string& folder) override;
 
   // The shared state of a file: what every open handle and the path entry point to.
   struct TNode {
     TBytes Content;
+    TBytes Durable;  // what the disk holds of Content
     uint32_t Mode = 0644;
     uint32_t Uid = 0;
     uint32_t Gid = 0;
@@ -79,7 +101,13 @@ class TMemoryFileSystem final : public TFileSystem {
   const TEntry* Find(const std::string& normalized) const;
   void RequireFolder(const std::string& folder, const std::string& forPath) const;
 
+  friend class TMemoryVolume;
+  // Everything on the disk: every name and every file's content.
+  void FlushAll();
+
   std::map<std::string, TEntry> Entries_;  // by normalized path
+  std::map<std::string, TEntry> DurableEntries_;  // the names on the disk
+  bool VolumeFlush_ = true;
   std::set<std::string> Folders_;          // made explicitly
   uint64_t UniqueCounter_ = 0;
   bool EnforcePermissions_ = false;

@@ -1,6 +1,9 @@
 #include "batchrunner.h"
 
 #include <exception>
+#include <utility>
+
+#include "filerewrite.h"
 
 #include "messageformat.h"
 
@@ -57,7 +60,13 @@ bool TBatchRunner::EventsDue(QElapsedTimer& sinceEvents) const {
   return true;
 }
 
+void TBatchRunner::AfterCommit(std::function<void()> action) {
+  if (Actions_) Actions_->push_back(std::move(action));
+  else action();
+}
+
 TBatchResult TBatchRunner::Run(const std::vector<TBatchItem>& items, const TStep& step) {
+  if (Deferred_) return RunDeferred(items, step);
   TBatchResult result;
   result.Files.reserve(items.size());
   const int total = int(items.size());
@@ -91,6 +100,105 @@ TBatchResult TBatchRunner::Run(const std::vector<TBatchItem>& items, const TStep
       break;
     }
   }
+  return result;
+}
+
+TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, const TStep& step) {
+  TBatchResult result;
+  result.Files.reserve(items.size());
+  const int total = int(items.size());
+  QElapsedTimer sinceEvents;
+  tags::TRewriteBatch batch;
+  // The files whose step left copies waiting: their results are settled by the commit.
+  struct TWaitingFile {
+    size_t Result;
+    size_t FirstCopy, EndCopy;  // their copies among the batch's, in commit order
+    std::vector<std::function<void()>> Actions;
+  };
+  std::vector<TWaitingFile> waiting;
+  const auto runActions = [&](TBatchFileResult& file, std::vector<std::function<void()>>& actions) {
+    for (auto& action : actions) {
+      try {
+        action();
+      } catch (...) {
+        if (file.Ok) {
+          file.Ok = false;
+          file.Message = CurrentFailureMessage();
+        }
+      }
+    }
+  };
+  const auto settle = [&](TBatchFileResult& file, bool wasOk) {
+    if (file.Ok) ++result.Done;
+    else if (wasOk) ++result.Failed;
+  };
+  const auto commit = [&] {
+    const std::vector<tags::TRewriteOutcome> outcomes = batch.Commit();
+    for (TWaitingFile& entry : waiting) {
+      TBatchFileResult& file = result.Files[entry.Result];
+      const bool wasOk = file.Ok;
+      for (size_t k = entry.FirstCopy; k < entry.EndCopy && k < outcomes.size(); ++k)
+        if (!outcomes[k].Done && file.Ok) {
+          file.Ok = false;
+          file.Message = QString::fromLocal8Bit(outcomes[k].Error.c_str());
+        }
+      runActions(file, entry.Actions);
+      settle(file, wasOk);
+    }
+    waiting.clear();
+  };
+  const auto stoppedByFailure = [&] { return StopAtFirstFailure_ && result.Failed > 0; };
+
+  for (int i = 0; i < total; ++i) {
+    const TBatchItem& item = items[size_t(i)];
+    if (Progress_ && EventsDue(sinceEvents)) {
+      Progress_->SetProgress(i, total);
+      Progress_->RunEvents();
+    }
+    TBatchFileResult file{item.Path, item.Id, true, {}};
+    std::vector<std::function<void()>> actions;
+    const size_t before = batch.Waiting();
+    try {
+      tags::TRewriteBatchScope scope(batch);
+      Actions_ = &actions;
+      step(item);
+    } catch (...) {
+      file.Ok = false;
+      file.Message = CurrentFailureMessage();
+    }
+    Actions_ = nullptr;
+    result.Files.push_back(std::move(file));
+    const bool failedHere = !result.Files.back().Ok;
+    if (failedHere) ++result.Failed;
+    if (batch.Waiting() > before) {
+      // A step that failed after its copy was taken still has that copy put in place:
+      // the file is then as its step left it, as without a batch.
+      waiting.push_back({result.Files.size() - 1, before, batch.Waiting(), std::move(actions)});
+    } else {
+      TBatchFileResult& done = result.Files.back();
+      const bool wasOk = done.Ok;
+      runActions(done, actions);
+      if (!failedHere) settle(done, wasOk);
+    }
+    const bool last = i + 1 == total;
+    if (batch.Waiting() >= kChunkFiles || batch.WaitingBytes() >= kChunkBytes) commit();
+    if (failedHere && StopAtFirstFailure_) {
+      commit();
+      result.Skipped = total - i - 1;
+      break;
+    }
+    if (Progress_ && Progress_->Cancelled()) {
+      commit();
+      result.Cancelled = !last;
+      result.Skipped = total - i - 1;
+      break;
+    }
+    if (stoppedByFailure()) {
+      result.Skipped = total - i - 1;
+      break;
+    }
+  }
+  commit();
   return result;
 }
 

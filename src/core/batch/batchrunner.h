@@ -5,6 +5,8 @@
 // so that one bad file neither ends the walk on its way out of a slot nor hides what
 // happened to the others. QtCore only.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -92,16 +94,38 @@ class TBatchRunner {
   void SetStopAtFirstFailure(bool stop) { StopAtFirstFailure_ = stop; }
   bool StopAtFirstFailure() const { return StopAtFirstFailure_; }
 
+  // With true, the steps' growing saves (files the engine rewrites through a copy) are
+  // made durable together, in chunks (tags::TRewriteBatch): one flush of the volume and
+  // one of each folder per chunk instead of two per file. A chunk is committed when it
+  // holds kChunkFiles files or kChunkBytes bytes, before Cancel or a stop takes effect,
+  // and at the end. A file whose step left a copy waiting counts as written only once
+  // its chunk put the copy in place; a chunk that fails for it fails the file (its
+  // original untouched). Only for steps that write each file once: a second write of a
+  // waiting file in the same chunk is refused.
+  void SetDeferredDurability(bool deferred) { Deferred_ = deferred; }
+  bool DeferredDurability() const { return Deferred_; }
+  static constexpr size_t kChunkFiles = 32;
+  static constexpr uint64_t kChunkBytes = 64ull << 20;
+  // Called inside a step: `action` (reading the file back into its row, say) runs when
+  // the file's writes are in place: at once when none of them waits, else after the
+  // chunk's commit, whether it succeeded or not, so that it sees the file as it is. An
+  // action that throws fails its file.
+  void AfterCommit(std::function<void()> action);
+
   // Runs `step` on every item in order. The step of one file is the unit: Cancel is
   // looked at after each, and a failure ends only that file's step.
   TBatchResult Run(const std::vector<TBatchItem>& items, const TStep& step);
 
  private:
   bool EventsDue(QElapsedTimer& sinceEvents) const;
+  TBatchResult RunDeferred(const std::vector<TBatchItem>& items, const TStep& step);
 
   TBatchProgress* Progress_ = nullptr;
   int EventIntervalMs_ = 25;
   bool StopAtFirstFailure_ = false;
+  bool Deferred_ = false;
+  // The actions AfterCommit collected in the step at hand; null outside a run.
+  std::vector<std::function<void()>>* Actions_ = nullptr;
 };
 
 }  // namespace app
