@@ -406,8 +406,7 @@ TFileReader::TFileReader(tags::TFileSystem& fileSystem) : Cache(fileSystem) {
 
 std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-TFileRow ReadFileRow(TFileReader& reader, const TFileRecord& record, int readTag, std::vector<TScanMessage>& messages,
-                     TDateSeparators separators) {
+TFileRow RecordRow(const TFileRecord& record, TDateSeparators separators) {
   TFileRow row;
   row.ImageIndex = record.ImageIndex;
   row.Data.Path = record.Path + record.Name;
@@ -415,6 +414,12 @@ TFileRow ReadFileRow(TFileReader& reader, const TFileRecord& record, int readTag
   row.Cells[fcFileName] = record.Name;
   row.Cells[fcFileSize] = QString::number(record.Size);
   row.Cells[fcDate] = FormatFileDate(record.Time, separators);
+  return row;
+}
+
+TFileRow ReadFileRow(TFileReader& reader, const TFileRecord& record, int readTag, std::vector<TScanMessage>& messages,
+                     TDateSeparators separators) {
+  TFileRow row = RecordRow(record, separators);
 
   const std::string path = NativePath(row.Data.Path);
   const tags::TScopedTagErrorHandler sink(IntoMessages(messages, row.Data.Path));

@@ -1,0 +1,567 @@
+#include "tagcache.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <optional>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace app {
+
+namespace {
+
+// "SnvT": tells this program's databases from any other SQLite file.
+constexpr int64_t kApplicationId = 0x536E7654;
+// The layout of the database; a database of another layout is set aside.
+constexpr int64_t kSchemaVersion = 1;
+// The version of the reading code: raise it whenever ReadFileRow (or what it calls)
+// fills a cell differently, so that rows read before are read again.
+constexpr int64_t kReaderVersion = 1;
+
+// The cells a cached entry holds: every one but name, size and date, which come from
+// the folder search.
+constexpr int kFirstCachedCell = fcArtist;
+constexpr int kLastCachedCell = fcPublisher;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS entries ("
+    " folder BLOB NOT NULL, name BLOB NOT NULL,"
+    " size INTEGER NOT NULL, mtime INTEGER NOT NULL, ctime INTEGER NOT NULL,"
+    " inode INTEGER NOT NULL, device INTEGER NOT NULL, profile INTEGER NOT NULL,"
+    " used INTEGER NOT NULL, duration REAL NOT NULL, cells BLOB NOT NULL, warnings BLOB NOT NULL,"
+    " PRIMARY KEY (folder, name)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS entries_by_use ON entries(used);";
+
+std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A path split into its folder (ending with '/') and name, as the records keep them.
+std::pair<std::string, std::string> SplitPath(const QString& fileName) {
+  const QString absolute = QFileInfo(fileName).absoluteFilePath();
+  const qsizetype slash = absolute.lastIndexOf(u'/');
+  return {Native(absolute.left(slash + 1)), Native(absolute.mid(slash + 1))};
+}
+
+void AppendText(std::string& out, QStringView text) {
+  const uint32_t n = uint32_t(text.size());
+  char length[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+  out.append(length, 4);
+  out.append(reinterpret_cast<const char*>(text.data()), size_t(n) * 2);
+}
+
+// The next text of a blob written by AppendText; false at its end or when it is broken.
+bool NextText(const char*& at, const char* end, QString& text) {
+  if (end - at < 4) return false;
+  const auto* b = reinterpret_cast<const uint8_t*>(at);
+  const uint32_t n = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  at += 4;
+  if (uint64_t(end - at) < uint64_t(n) * 2) return false;
+  if (n == 0) text = QString();
+  else {
+    text.resize(qsizetype(n));
+    std::memcpy(text.data(), at, size_t(n) * 2);
+  }
+  at += size_t(n) * 2;
+  return true;
+}
+
+std::string Column(sqlite3_stmt* statement, int column) {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+  return data ? std::string(data, size_t(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+void BindText(sqlite3_stmt* statement, int index, const std::string& bytes) {
+  sqlite3_bind_blob(statement, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+}
+
+int64_t FileBytes(const QString& path) {
+  struct stat st;
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+QString OffText(const QString& why) { return QStringLiteral("The tag cache is off for this run: %1").arg(why); }
+
+}  // namespace
+
+int64_t TTagProfile::Key() const { return (kReaderVersion << 16) | (int64_t(CodePage & 0xFF) << 8) | (ReadTag & 0xFF); }
+
+TTagProfile ReadingProfile(const TFileReader& reader, int readTag) {
+  return {readTag, int(reader.ID3v1Tag.CodePage())};
+}
+
+QString TTagCache::DefaultPath() {
+  const QString own = qEnvironmentVariable("SONIVEX_CACHE_DIR");
+  if (!own.isEmpty()) return QDir(own).filePath(QStringLiteral("tagcache.sqlite"));
+  QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+  // The XDG rules ignore a relative path.
+  if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.cache");
+  return QDir(base).filePath(QStringLiteral("Sonivex/tagcache.sqlite"));
+}
+
+TTagCache::TTagCache(const QString& path, const TTagCacheOptions& options)
+    : Path_(QFileInfo(path).absoluteFilePath()), Options_(options) {
+  Today_ = Options_.Today != 0 ? Options_.Today : int64_t(std::time(nullptr) / 86400);
+  Open();
+}
+
+TTagCache::~TTagCache() {
+  Flush();
+  Close();
+}
+
+void TTagCache::Close() {
+  for (sqlite3_stmt** s : {&SelectFolder_, &Insert_, &Touch_, &Delete_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+  if (Db_) sqlite3_close_v2(Db_);
+  Db_ = nullptr;
+  FolderLoaded_ = false;
+  FolderEntries_.clear();
+}
+
+bool TTagCache::Exec(const char* sql) { return sqlite3_exec(Db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+sqlite3_stmt* TTagCache::Prepare(const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(Db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) return nullptr;
+  return statement;
+}
+
+void TTagCache::Open() {
+  const QString folder = QFileInfo(Path_).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    Status_ = OffText(QStringLiteral("the folder %1 cannot be made").arg(folder));
+    return;
+  }
+  // A database set aside is followed by one more try, on a new file.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (OpenFile()) return;
+    if (!Status_.isEmpty() && Db_ == nullptr && !QFile::exists(Path_) && attempt == 0) continue;
+    return;
+  }
+}
+
+bool TTagCache::OpenFile() {
+  Close();
+  const QByteArray native = QFile::encodeName(Path_);
+  if (sqlite3_open_v2(native.constData(), &Db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    const QString why = QString::fromUtf8(Db_ ? sqlite3_errmsg(Db_) : "out of memory");
+    Close();
+    Status_ = OffText(why);
+    return false;
+  }
+  sqlite3_extended_result_codes(Db_, 0);
+  sqlite3_busy_timeout(Db_, Options_.BusyTimeoutMs);
+
+  // Whose database is it, and of which layout?
+  int64_t values[3] = {0, 0, 0};
+  const char* questions[3] = {"PRAGMA application_id", "PRAGMA user_version", "SELECT count(*) FROM sqlite_master"};
+  for (int i = 0; i < 3; ++i) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(Db_, questions[i], -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(statement);
+      if (rc == SQLITE_ROW) {
+        values[i] = sqlite3_column_int64(statement, 0);
+        rc = SQLITE_OK;
+      }
+    }
+    sqlite3_finalize(statement);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
+      SetAside("damaged");
+      return false;
+    }
+    if (rc != SQLITE_OK) {
+      Fail(rc, "open");
+      return false;
+    }
+  }
+  const bool ours = values[0] == kApplicationId && values[1] == kSchemaVersion;
+  const bool empty = values[0] == 0 && values[1] == 0 && values[2] == 0;
+  if (!ours && !empty) {
+    SetAside(values[0] == kApplicationId ? "old" : "foreign");
+    return false;
+  }
+  // Write-ahead logging: a load's reads never wait for the other program's writes.
+  // The cache is rebuilt from the files at any time, so a write need not reach the
+  // disk before the call returns (synchronous NORMAL keeps the database whole anyway).
+  sqlite3_stmt* mode = nullptr;
+  bool wal = false;
+  int rc = sqlite3_prepare_v2(Db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+  if (rc == SQLITE_OK && (rc = sqlite3_step(mode)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+    wal = text && std::strcmp(text, "wal") == 0;
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(mode);
+  if (rc != SQLITE_OK || !wal) {
+    Fail(rc != SQLITE_OK ? rc : SQLITE_CANTOPEN, "open");
+    return false;
+  }
+  Exec("PRAGMA synchronous=NORMAL");
+  if (Options_.MaxPageCount > 0)
+    Exec(("PRAGMA max_page_count=" + std::to_string(Options_.MaxPageCount)).c_str());
+  if (empty) {
+    // Another program may be making the same database: the layout is written in one
+    // transaction, by whichever comes first.
+    const std::string make = std::string("BEGIN IMMEDIATE;") + kSchema + "PRAGMA application_id=" +
+                             std::to_string(kApplicationId) + ";PRAGMA user_version=" +
+                             std::to_string(kSchemaVersion) + ";COMMIT;";
+    char* error = nullptr;
+    rc = sqlite3_exec(Db_, make.c_str(), nullptr, nullptr, &error);
+    sqlite3_free(error);
+    if (rc != SQLITE_OK) {
+      Exec("ROLLBACK");
+      Fail(rc, "make");
+      return false;
+    }
+  }
+  SelectFolder_ = Prepare(
+      "SELECT name, size, mtime, ctime, inode, device, profile, used, duration, cells, warnings"
+      " FROM entries WHERE folder = ?1");
+  Insert_ = Prepare(
+      "INSERT OR REPLACE INTO entries (folder, name, size, mtime, ctime, inode, device, profile, used, duration,"
+      " cells, warnings) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+  Touch_ = Prepare("UPDATE entries SET used = ?3 WHERE folder = ?1 AND name = ?2");
+  Delete_ = Prepare("DELETE FROM entries WHERE folder = ?1 AND name = ?2");
+  sqlite3_stmt* count = Prepare("SELECT count(*) FROM entries");
+  if (!SelectFolder_ || !Insert_ || !Touch_ || !Delete_ || !count) {
+    rc = sqlite3_errcode(Db_);
+    sqlite3_finalize(count);
+    Fail(rc == SQLITE_OK ? SQLITE_ERROR : rc, "open");
+    return false;
+  }
+  rc = sqlite3_step(count);
+  Entries_ = rc == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
+  sqlite3_finalize(count);
+  if (rc != SQLITE_ROW) {
+    Fail(rc, "count");
+    return false;
+  }
+  return true;
+}
+
+void TTagCache::SetAside(const char* why) {
+  Close();
+  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+  QString aside = Path_ + u'.' + QLatin1String(why) + u'-' + stamp;
+  for (int n = 2; QFile::exists(aside); ++n) aside = Path_ + u'.' + QLatin1String(why) + u'-' + stamp + u'-' + QString::number(n);
+  const QByteArray from = QFile::encodeName(Path_);
+  const QByteArray to = QFile::encodeName(aside);
+  // Another program may have set it aside already: then there is nothing left to move.
+  if (std::rename(from.constData(), to.constData()) != 0 && errno != ENOENT) {
+    Status_ = OffText(QStringLiteral("the damaged or foreign file %1 cannot be set aside (%2)")
+                          .arg(Path_, QString::fromLocal8Bit(std::strerror(errno))));
+    return;
+  }
+  // The log and index of the old database belong to it, not to the new one.
+  for (const char* suffix : {"-wal", "-shm"})
+    std::rename((from + suffix).constData(), (to + suffix).constData());
+  Status_ = std::strcmp(why, "damaged") == 0
+                ? QStringLiteral("The tag cache was damaged; it was set aside as %1 and a new one is made.").arg(aside)
+                : QStringLiteral("The tag cache file was not one this version of Sonivex can use; it was set aside as "
+                                 "%1 and a new one is made.")
+                      .arg(aside);
+}
+
+void TTagCache::Fail(int error, const char* what) {
+  (void)what;
+  const int primary = error & 0xFF;
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+    // Set aside now, and start afresh: this run goes on with an empty cache.
+    Pending_.clear();
+    Touched_.clear();
+    SetAside("damaged");
+    if (QFile::exists(Path_) || !OpenFile()) Close();
+    return;
+  }
+  Close();
+  Pending_.clear();
+  Touched_.clear();
+  Status_ = OffText(QString::fromUtf8(sqlite3_errstr(error)));
+}
+
+void TTagCache::LoadFolder(const std::string& folder) {
+  Folder_ = folder;
+  FolderLoaded_ = true;
+  FolderEntries_.clear();
+  sqlite3_stmt* s = SelectFolder_;
+  BindText(s, 1, Folder_);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    TEntry e{sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3),
+             sqlite3_column_int64(s, 4), sqlite3_column_int64(s, 5), sqlite3_column_int64(s, 6),
+             sqlite3_column_int64(s, 7), sqlite3_column_double(s, 8), Column(s, 9), Column(s, 10)};
+    FolderEntries_.emplace(Column(s, 0), std::move(e));
+  }
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  if (rc != SQLITE_DONE) {
+    FolderEntries_.clear();
+    Fail(rc, "read");
+  }
+}
+
+bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFileRow& row,
+                     std::vector<TScanMessage>& messages) {
+  if (!Db_) return false;
+  const std::string folder = Native(record.Path);
+  if (!FolderLoaded_ || folder != Folder_) LoadFolder(folder);
+  if (!Db_) return false;
+  const auto found = FolderEntries_.find(Native(record.Name));
+  if (found == FolderEntries_.end()) return false;
+  const TEntry& e = found->second;
+  if (e.Size != record.Size || e.MTime != record.ModifiedNs || e.CTime != record.ChangedNs ||
+      e.Inode != int64_t(record.Inode) || e.Device != int64_t(record.Device) || e.Profile != profile.Key())
+    return false;
+  // Decoded aside first: a broken entry leaves the row as it was and counts as a miss.
+  std::array<QString, kLastCachedCell - kFirstCachedCell + 1> cells;
+  const char* at = e.Cells.data();
+  const char* end = at + e.Cells.size();
+  for (QString& cell : cells)
+    if (!NextText(at, end, cell)) return false;
+  if (at != end) return false;
+  std::vector<QString> warnings;
+  at = e.Warnings.data();
+  end = at + e.Warnings.size();
+  for (QString text; at != end;) {
+    if (!NextText(at, end, text)) return false;
+    warnings.push_back(text);
+  }
+  for (int c = kFirstCachedCell; c <= kLastCachedCell; ++c)
+    row.Cells[size_t(c)] = std::move(cells[size_t(c - kFirstCachedCell)]);
+  row.Data.Duration = e.Duration;
+  for (QString& text : warnings) messages.push_back({TScanMessage::mkWarning, row.Data.Path, std::move(text)});
+  if (e.Used < Today_) Touched_.emplace_back(folder, found->first);
+  if (Touched_.size() >= size_t(std::max(1, Options_.BatchSize))) WritePending();
+  return true;
+}
+
+void TTagCache::Store(const TFileRecord& record, const TTagProfile& profile, const TFileRow& row,
+                      std::span<const TScanMessage> messages) {
+  if (!Db_) return;
+  std::string warnings;
+  for (const TScanMessage& m : messages) {
+    if (m.Kind == TScanMessage::mkError) return;
+    AppendText(warnings, m.Text);
+  }
+  TPending p{Native(record.Path), Native(record.Name), {}};
+  std::string cells;
+  for (int c = kFirstCachedCell; c <= kLastCachedCell; ++c) AppendText(cells, row.Cells[size_t(c)]);
+  p.Entry = {record.Size, record.ModifiedNs, record.ChangedNs, int64_t(record.Inode), int64_t(record.Device),
+             profile.Key(), Today_, row.Data.Duration, std::move(cells), std::move(warnings)};
+  Pending_.push_back(std::move(p));
+  if (Pending_.size() >= size_t(std::max(1, Options_.BatchSize))) WritePending();
+}
+
+void TTagCache::Flush() {
+  WritePending();
+  // The next load asks the database again: this or another program may have stored
+  // the folder's rows meanwhile.
+  FolderLoaded_ = false;
+  FolderEntries_.clear();
+}
+
+void TTagCache::WritePending() {
+  if (!Db_ || (Pending_.empty() && Touched_.empty())) return;
+  int rc = sqlite3_exec(Db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+    // The other program writes for longer than the timeout: these rows are read again
+    // next time instead.
+    Pending_.clear();
+    Touched_.clear();
+    return;
+  }
+  int64_t added = 0;
+  const auto run = [&](sqlite3_stmt* s) {
+    if (rc != SQLITE_OK) return;
+    const int step = sqlite3_step(s);
+    rc = step == SQLITE_DONE ? SQLITE_OK : step;
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+  };
+  for (const TPending& p : Pending_) {
+    const TEntry& e = p.Entry;
+    // Stored over an entry of this folder known to be there: the count stays.
+    if (!(FolderLoaded_ && p.Folder == Folder_ && FolderEntries_.count(p.Name))) ++added;
+    BindText(Insert_, 1, p.Folder);
+    BindText(Insert_, 2, p.Name);
+    sqlite3_bind_int64(Insert_, 3, e.Size);
+    sqlite3_bind_int64(Insert_, 4, e.MTime);
+    sqlite3_bind_int64(Insert_, 5, e.CTime);
+    sqlite3_bind_int64(Insert_, 6, e.Inode);
+    sqlite3_bind_int64(Insert_, 7, e.Device);
+    sqlite3_bind_int64(Insert_, 8, e.Profile);
+    sqlite3_bind_int64(Insert_, 9, e.Used);
+    sqlite3_bind_double(Insert_, 10, e.Duration);
+    BindText(Insert_, 11, e.Cells);
+    BindText(Insert_, 12, e.Warnings);
+    run(Insert_);
+  }
+  for (const auto& [folder, name] : Touched_) {
+    BindText(Touch_, 1, folder);
+    BindText(Touch_, 2, name);
+    sqlite3_bind_int64(Touch_, 3, Today_);
+    run(Touch_);
+  }
+  Pending_.clear();
+  Touched_.clear();
+  if (rc == SQLITE_OK) rc = sqlite3_exec(Db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Exec("ROLLBACK");
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return;
+    Fail(rc, "write");
+    return;
+  }
+  Entries_ += added;
+  if (Entries_ > Options_.MaxEntries) Evict();
+}
+
+void TTagCache::Evict() {
+  // A tenth below the limit, so that not every later batch evicts again.
+  const int64_t keep = std::max<int64_t>(0, Options_.MaxEntries - Options_.MaxEntries / 10);
+  sqlite3_stmt* count = Prepare("SELECT count(*) FROM entries");
+  if (!count) return;
+  int64_t entries = Entries_;
+  if (sqlite3_step(count) == SQLITE_ROW) entries = sqlite3_column_int64(count, 0);
+  sqlite3_finalize(count);
+  if (entries > keep) {
+    sqlite3_stmt* evict =
+        Prepare("DELETE FROM entries WHERE (folder, name) IN (SELECT folder, name FROM entries ORDER BY used LIMIT ?1)");
+    if (!evict) return;
+    sqlite3_bind_int64(evict, 1, entries - keep);
+    const int rc = sqlite3_step(evict);
+    sqlite3_finalize(evict);
+    if (rc != SQLITE_DONE) {
+      if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) Fail(rc, "evict");
+      return;
+    }
+    entries -= sqlite3_changes(Db_);
+  }
+  Entries_ = entries;
+  FolderLoaded_ = false;
+  FolderEntries_.clear();
+}
+
+bool TTagCache::RecordOf(const QString& fileName, TFileRecord& record) {
+  const QString absolute = QFileInfo(fileName).absoluteFilePath();
+  struct stat st;
+  if (::stat(QFile::encodeName(absolute).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const qsizetype slash = absolute.lastIndexOf(u'/');
+  record.Attr = st.st_mode;
+  record.Path = absolute.left(slash + 1);
+  record.Name = absolute.mid(slash + 1);
+  record.Size = int64_t(st.st_size);
+  record.Time = LocalModificationTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  record.ModifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  record.ChangedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  record.Inode = uint64_t(st.st_ino);
+  record.Device = uint64_t(st.st_dev);
+  return true;
+}
+
+void TTagCache::Refresh(TFileReader& reader, const QString& fileName, int readTag) {
+  if (!Db_) return;
+  TFileRecord record;
+  if (!RecordOf(fileName, record)) {
+    Forget(fileName);
+    return;
+  }
+  // The file is looked at before it is read: a change during the read gives it a newer
+  // status-change time than the entry's, so the entry is never taken for the new file.
+  std::vector<TScanMessage> messages;
+  const TFileRow row = ReadFileRow(reader, record, readTag, messages);
+  WritePending();
+  const bool hadError = std::any_of(messages.begin(), messages.end(),
+                                    [](const TScanMessage& m) { return m.Kind == TScanMessage::mkError; });
+  if (hadError) {
+    Forget(fileName);
+    return;
+  }
+  Store(record, ReadingProfile(reader, readTag), row, messages);
+  Flush();
+}
+
+void TTagCache::Moved(const QString& from, const QString& to) {
+  if (!Db_) return;
+  Flush();
+  const auto [fromFolder, fromName] = SplitPath(from);
+  TFileRecord record;
+  std::optional<TEntry> entry;
+  if (RecordOf(to, record)) {
+    LoadFolder(fromFolder);
+    if (!Db_) return;
+    const auto found = FolderEntries_.find(fromName);
+    // A rename gives the file a new status-change time, but a file rewritten in the
+    // same moment would have another size or modification time.
+    if (found != FolderEntries_.end() && found->second.Size == record.Size &&
+        found->second.MTime == record.ModifiedNs && found->second.Inode == int64_t(record.Inode) &&
+        found->second.Device == int64_t(record.Device))
+      entry = found->second;
+  }
+  Forget(from);
+  if (!Db_ || !entry) return;
+  entry->CTime = record.ChangedNs;
+  entry->Used = Today_;
+  Pending_.push_back({Native(record.Path), Native(record.Name), std::move(*entry)});
+  Flush();
+}
+
+void TTagCache::Forget(const QString& fileName) {
+  if (!Db_) return;
+  WritePending();
+  if (!Db_) return;
+  const auto [folder, name] = SplitPath(fileName);
+  BindText(Delete_, 1, folder);
+  BindText(Delete_, 2, name);
+  const int rc = sqlite3_step(Delete_);
+  sqlite3_reset(Delete_);
+  sqlite3_clear_bindings(Delete_);
+  if (rc == SQLITE_DONE) Entries_ = std::max<int64_t>(0, Entries_ - sqlite3_changes(Db_));
+  else if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) Fail(rc, "delete");
+  FolderLoaded_ = false;
+  FolderEntries_.clear();
+}
+
+TTagCacheInfo TTagCache::Info() {
+  Flush();
+  TTagCacheInfo info{Path_, 0, FileBytes(Path_) + FileBytes(Path_ + QStringLiteral("-wal"))};
+  if (Db_) {
+    if (sqlite3_stmt* count = Prepare("SELECT count(*) FROM entries")) {
+      if (sqlite3_step(count) == SQLITE_ROW) info.Entries = Entries_ = sqlite3_column_int64(count, 0);
+      sqlite3_finalize(count);
+    }
+  }
+  return info;
+}
+
+bool TTagCache::Clear() {
+  Pending_.clear();
+  Touched_.clear();
+  if (!Db_) return false;
+  const int rc = sqlite3_exec(Db_, "DELETE FROM entries", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Fail(rc, "clear");
+    return false;
+  }
+  Entries_ = 0;
+  FolderLoaded_ = false;
+  FolderEntries_.clear();
+  // Give the room back; another program reading at the moment only keeps it for later.
+  Exec("VACUUM");
+  Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,158 @@
+#pragma once
+// TTagCache: what a folder load read from each file (the tag and stream cells of its
+// row, its duration and the engine's warnings), kept in one SQLite database in the
+// user's cache folder, so that a file not changed since is not opened again.
+//
+// An entry is used only while the file is the one it was read from: the same path,
+// size, modification and status-change times (nanoseconds), inode and device, and the
+// same reading profile (which tags are read, the code page of old tags, the version of
+// the reading code). The status-change time is kept because a program may put a file's
+// modification time back after writing it (Sonivex itself does, on request); nothing
+// can put the status-change time back.
+//
+// The cache is never the only copy of anything: deleting it loses nothing, and a cache
+// that cannot be opened, read or written turns itself off for the rest of the run
+// (Status() says why) while the load goes on reading the files. A database that is not
+// this program's, of another layout, or damaged, is renamed beside it (not deleted) and
+// a new one is made. The window and sonivex-cli may use one database at the same time
+// (write-ahead log, a busy timeout; a batch that still finds the database busy is not
+// stored, which costs only a later read).
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QString>
+
+#include "filerow.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace app {
+
+// What the cells of a row depend on besides the file. Entries read with another
+// profile are misses (and are replaced by the new read).
+struct TTagProfile {
+  int ReadTag = rtBoth;
+  int CodePage = 0;  // tags::TCodePage of the ID3v1 (and Lyrics3) texts
+  // One number for the database.
+  int64_t Key() const;
+};
+// The profile of a load through `reader` with `readTag`.
+TTagProfile ReadingProfile(const TFileReader& reader, int readTag);
+
+struct TTagCacheOptions {
+  // The most entries kept; beyond it the least recently used go.
+  int64_t MaxEntries = 1000000;
+  // Rows stored per transaction.
+  int BatchSize = 500;
+  // How long a write waits for another program's write to end.
+  int BusyTimeoutMs = 2000;
+  // For tests: the day number entries are marked as used on (0: today), and a limit of
+  // database pages that makes writes fail as on a full disk (0: none).
+  int64_t Today = 0;
+  int64_t MaxPageCount = 0;
+};
+
+struct TTagCacheInfo {
+  QString Path;
+  int64_t Entries = 0;
+  int64_t Bytes = 0;  // the database and its write-ahead log on disk
+};
+
+class TTagCache {
+ public:
+  // The database of the user's cache folder: $SONIVEX_CACHE_DIR/tagcache.sqlite when that
+  // is set (tests, portable use), else $XDG_CACHE_HOME (or ~/.cache)/Sonivex/tagcache.sqlite.
+  static QString DefaultPath();
+
+  explicit TTagCache(const QString& path = DefaultPath(), const TTagCacheOptions& options = {});
+  ~TTagCache();
+  TTagCache(const TTagCache&) = delete;
+  TTagCache& operator=(const TTagCache&) = delete;
+
+  const QString& Path() const { return Path_; }
+  // False once the cache has turned itself off for this run.
+  bool Enabled() const { return Db_ != nullptr; }
+  // Empty while all is well; otherwise one line for the status bar or stderr: why the
+  // cache is off, or that a database was set aside and rebuilt (and where it went).
+  const QString& Status() const { return Status_; }
+
+  // Fills the cells the file gives (every cell but name, size and date), the duration
+  // and the warnings of `record`'s entry into `row`, and appends the warnings to
+  // `messages`. False (row and messages untouched) when there is no matching entry.
+  // Records are best asked folder by folder: each folder's entries are read at once.
+  bool Find(const TFileRecord& record, const TTagProfile& profile, TFileRow& row,
+            std::vector<TScanMessage>& messages);
+  // Keeps the row read from `record` with the messages of that read. A row whose read
+  // had an error is not kept (the next load reads the file again and says why). Rows
+  // are written in batches; Flush writes what is waiting.
+  void Store(const TFileRecord& record, const TTagProfile& profile, const TFileRow& row,
+             std::span<const TScanMessage> messages);
+  void Flush();
+
+  // After Sonivex changed a file: the file is read again through `reader` and its entry
+  // replaced at once (a file gone loses its entry). Used after a save, whose refresh of
+  // the row does not read the stream again.
+  void Refresh(TFileReader& reader, const QString& fileName, int readTag);
+  // After a rename or move by Sonivex: the entry follows the file when the file is still
+  // the one it was read from, else it goes.
+  void Moved(const QString& from, const QString& to);
+  // After a delete (or whenever an entry is in doubt).
+  void Forget(const QString& fileName);
+
+  TTagCacheInfo Info();
+  // Removes every entry. False (with Status) when the database could not be written.
+  bool Clear();
+
+  // A TFileRecord of the file as the folder search would make it; false when it is not
+  // a regular file.
+  static bool RecordOf(const QString& fileName, TFileRecord& record);
+
+ private:
+  struct TEntry {
+    int64_t Size, MTime, CTime, Inode, Device, Profile, Used;
+    double Duration;
+    std::string Cells, Warnings;
+  };
+  struct TPending {
+    std::string Folder, Name;
+    TEntry Entry;
+  };
+
+  void Open();
+  bool OpenFile();
+  void SetAside(const char* why);
+  // Turns the cache off for the run after `error` (an SQLite result code) in `what`; a
+  // damaged database is also set aside so the next run starts afresh.
+  void Fail(int error, const char* what);
+  bool Exec(const char* sql);
+  sqlite3_stmt* Prepare(const char* sql);
+  void LoadFolder(const std::string& folder);
+  void WritePending();
+  void Evict();
+  void Close();
+
+  QString Path_;
+  TTagCacheOptions Options_;
+  QString Status_;
+  sqlite3* Db_ = nullptr;
+  sqlite3_stmt* SelectFolder_ = nullptr;
+  sqlite3_stmt* Insert_ = nullptr;
+  sqlite3_stmt* Touch_ = nullptr;
+  sqlite3_stmt* Delete_ = nullptr;
+  int64_t Today_ = 0;
+  int64_t Entries_ = 0;  // as counted at the start, plus what this run added
+  // The entries of the folder asked last.
+  std::string Folder_;
+  bool FolderLoaded_ = false;
+  std::unordered_map<std::string, TEntry> FolderEntries_;
+  std::vector<TPending> Pending_;
+  std::vector<std::pair<std::string, std::string>> Touched_;
+};
+
+}  // namespace app
