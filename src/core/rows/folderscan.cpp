@@ -361,6 +361,8 @@ bool CollectSubfolders(const QString& folder, std::vector<QString>& list, std::v
 TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFileReader& reader,
                        const TScanProgressCallback& progress) {
   TFolderLoad load;
+  // Every file is looked at after this moment (see TTagCache::Store).
+  const int64_t searchStart = TTagCache::NowNs();
   TFileSearch search(AudioPatterns(), options.ShowHiddenFiles);
   if (!options.SearchSubDir) {
     if (!FindFilesOf(folder, search, true, load.FileList, load.Messages, progress)) {
@@ -434,7 +436,7 @@ TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFile
     load.Cancelled = !goOn();
     const size_t firstMessage = load.Messages.size();
     TFileRow row = ReadFileRow(reader, record, options.ReadTag, load.Messages, options.Separators);
-    if (cache) cache->Store(record, profile, row, std::span(load.Messages).subspan(firstMessage));
+    if (cache) cache->Store(record, profile, row, std::span(load.Messages).subspan(firstMessage), searchStart);
     add(std::move(row), i);
   }
   batches.HandOver();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <optional>
 
 #include <QDateTime>
@@ -51,26 +52,41 @@ std::pair<std::string, std::string> SplitPath(const QString& fileName) {
   return {Native(absolute.left(slash + 1)), Native(absolute.mid(slash + 1))};
 }
 
+// A text of an entry: its length in characters, the top bit set when every character
+// is below 256 and it is kept one byte each (most tags are plain Latin text; half the
+// bytes to write and to read), else UTF-16.
+constexpr uint32_t kOneByteText = 0x80000000u;
+
 void AppendText(std::string& out, QStringView text) {
-  const uint32_t n = uint32_t(text.size());
+  const bool oneByte = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
+  const uint32_t n = uint32_t(text.size()) | (oneByte ? kOneByteText : 0);
   char length[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
   out.append(length, 4);
-  out.append(reinterpret_cast<const char*>(text.data()), size_t(n) * 2);
+  if (!oneByte) {
+    out.append(reinterpret_cast<const char*>(text.data()), size_t(text.size()) * 2);
+    return;
+  }
+  const size_t at = out.size();
+  out.resize(at + size_t(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) out[at + size_t(i)] = char(text[i].unicode());
 }
 
 // The next text of a blob written by AppendText; false at its end or when it is broken.
 bool NextText(const char*& at, const char* end, QString& text) {
   if (end - at < 4) return false;
   const auto* b = reinterpret_cast<const uint8_t*>(at);
-  const uint32_t n = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  const uint32_t word = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  const uint32_t n = word & ~kOneByteText;
+  const size_t bytes = (word & kOneByteText) ? size_t(n) : size_t(n) * 2;
   at += 4;
-  if (uint64_t(end - at) < uint64_t(n) * 2) return false;
+  if (uint64_t(end - at) < bytes) return false;
   if (n == 0) text = QString();
+  else if (word & kOneByteText) text = QString::fromLatin1(at, qsizetype(n));
   else {
     text.resize(qsizetype(n));
-    std::memcpy(text.data(), at, size_t(n) * 2);
+    std::memcpy(text.data(), at, bytes);
   }
-  at += size_t(n) * 2;
+  at += bytes;
   return true;
 }
 
@@ -210,6 +226,10 @@ bool TTagCache::OpenFile() {
     return false;
   }
   Exec("PRAGMA synchronous=NORMAL");
+  // The log is copied into the database (the one step that waits for the disk) once per
+  // 16 MB rather than per 4 MB: a load of thousands of new files waits once or twice.
+  Exec("PRAGMA wal_autocheckpoint=4000");
+  Exec("PRAGMA journal_size_limit=16777216");
   if (Options_.MaxPageCount > 0)
     Exec(("PRAGMA max_page_count=" + std::to_string(Options_.MaxPageCount)).c_str());
   if (empty) {
@@ -348,9 +368,17 @@ bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFil
   return true;
 }
 
+int64_t TTagCache::NowNs() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 void TTagCache::Store(const TFileRecord& record, const TTagProfile& profile, const TFileRow& row,
-                      std::span<const TScanMessage> messages) {
+                      std::span<const TScanMessage> messages, int64_t lookedAtNs) {
   if (!Db_) return;
+  const int64_t racy = lookedAtNs - int64_t(Options_.RacyWindowMs) * 1000000;
+  if (record.ChangedNs > racy || record.ModifiedNs > racy) return;
   std::string warnings;
   for (const TScanMessage& m : messages) {
     if (m.Kind == TScanMessage::mkError) return;
@@ -489,7 +517,9 @@ void TTagCache::Refresh(TFileReader& reader, const QString& fileName, int readTa
     Forget(fileName);
     return;
   }
-  Store(record, ReadingProfile(reader, readTag), row, messages);
+  // Sonivex wrote the file a moment ago: its times are always within the racy window,
+  // and a second writer within the same clock tick is not waited for here.
+  Store(record, ReadingProfile(reader, readTag), row, messages, std::numeric_limits<int64_t>::max() / 2);
   Flush();
 }
 

@@ -49,9 +49,11 @@ struct TTagCacheOptions {
   // The most entries kept; beyond it the least recently used go.
   int64_t MaxEntries = 1000000;
   // Rows stored per transaction.
-  int BatchSize = 500;
+  int BatchSize = 2000;
   // How long a write waits for another program's write to end.
   int BusyTimeoutMs = 2000;
+  // See Store: more than the coarsest clock tick of the usual Linux file systems.
+  int RacyWindowMs = 50;
   // For tests: the day number entries are marked as used on (0: today), and a limit of
   // database pages that makes writes fail as on a full disk (0: none).
   int64_t Today = 0;
@@ -91,8 +93,12 @@ class TTagCache {
   // Keeps the row read from `record` with the messages of that read. A row whose read
   // had an error is not kept (the next load reads the file again and says why). Rows
   // are written in batches; Flush writes what is waiting.
+  // `lookedAtNs` is a time (CLOCK_REALTIME, nanoseconds) no later than the moment the
+  // record's file was looked at: a file changed less than RacyWindowMs before that is
+  // not kept, as a second change within the same tick of the file system's clock would
+  // leave every part of the key as it was.
   void Store(const TFileRecord& record, const TTagProfile& profile, const TFileRow& row,
-             std::span<const TScanMessage> messages);
+             std::span<const TScanMessage> messages, int64_t lookedAtNs);
   void Flush();
 
   // After Sonivex changed a file: the file is read again through `reader` and its entry
@@ -112,6 +118,8 @@ class TTagCache {
   // A TFileRecord of the file as the folder search would make it; false when it is not
   // a regular file.
   static bool RecordOf(const QString& fileName, TFileRecord& record);
+  // CLOCK_REALTIME in nanoseconds, the clock of the file times.
+  static int64_t NowNs();
 
  private:
   struct TEntry {
