@@ -180,8 +180,15 @@ bool TTagCache::OpenFile() {
   sqlite3_extended_result_codes(Db_, 0);
   sqlite3_busy_timeout(Db_, Options_.BusyTimeoutMs);
 
-  // Whose database is it, and of which layout?
+  // Whose database is it, and of which layout? Asked in one read transaction: another
+  // program may be making the database at this moment, and a look between its steps
+  // would take a half-made database for a foreign one.
   int64_t values[3] = {0, 0, 0};
+  const int begun = sqlite3_exec(Db_, "BEGIN", nullptr, nullptr, nullptr);
+  if (begun != SQLITE_OK) {
+    Fail(begun, "open");
+    return false;
+  }
   const char* questions[3] = {"PRAGMA application_id", "PRAGMA user_version", "SELECT count(*) FROM sqlite_master"};
   for (int i = 0; i < 3; ++i) {
     sqlite3_stmt* statement = nullptr;
@@ -194,6 +201,7 @@ bool TTagCache::OpenFile() {
       }
     }
     sqlite3_finalize(statement);
+    if (rc != SQLITE_OK) Exec("ROLLBACK");
     if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
       SetAside("damaged");
       return false;
@@ -203,6 +211,7 @@ bool TTagCache::OpenFile() {
       return false;
     }
   }
+  Exec("COMMIT");
   const bool ours = values[0] == kApplicationId && values[1] == kSchemaVersion;
   const bool empty = values[0] == 0 && values[1] == 0 && values[2] == 0;
   if (!ours && !empty) {
