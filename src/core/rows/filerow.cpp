@@ -408,13 +408,17 @@ std::string NativePath(const QString& path) { return QFile::encodeName(path).toS
 
 TFileRow RecordRow(const TFileRecord& record, TDateSeparators separators) {
   TFileRow row;
+  FillRecordCells(record, row, separators);
+  return row;
+}
+
+void FillRecordCells(const TFileRecord& record, TFileRow& row, TDateSeparators separators) {
   row.ImageIndex = record.ImageIndex;
   row.Data.Path = record.Path + record.Name;
   row.Data.Size = record.Size;
   row.Cells[fcFileName] = record.Name;
   row.Cells[fcFileSize] = QString::number(record.Size);
   row.Cells[fcDate] = FormatFileDate(record.Time, separators);
-  return row;
 }
 
 TFileRow ReadFileRow(TFileReader& reader, const TFileRecord& record, int readTag, std::vector<TScanMessage>& messages,

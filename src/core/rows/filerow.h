@@ -206,6 +206,8 @@ class TFileReader {
 // The row of a found file before anything is read from it: name, icon, size, date and
 // the data object's path and size.
 TFileRow RecordRow(const TFileRecord& record, TDateSeparators separators = {});
+// The same into an existing row, whose other cells stay.
+void FillRecordCells(const TFileRecord& record, TFileRow& row, TDateSeparators separators = {});
 
 // Reads one found file into a new row: name, size, the tag columns as `readTag` says
 // (ID3v2 first; ID3v1 then fills only empty cells), the stream columns and the date.

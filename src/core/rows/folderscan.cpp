@@ -419,11 +419,14 @@ TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFile
     toRead.reserve(load.FileList.size());
     for (int i = 0; i < count && !load.Cancelled; ++i) {
       const TFileRecord& record = load.FileList[size_t(i)];
-      TFileRow row = RecordRow(record, options.Separators);
+      // The cells of the record are made only for a hit: on a first load every file
+      // misses, and a miss is read whole afterwards.
+      TFileRow row;
       if (!cache->Find(record, profile, row, load.Messages)) {
         toRead.push_back(i);
         continue;
       }
+      FillRecordCells(record, row, options.Separators);
       load.Cancelled = !goOn();
       add(std::move(row), i);
     }

@@ -40,8 +40,7 @@ constexpr const char* kSchema =
     " size INTEGER NOT NULL, mtime INTEGER NOT NULL, ctime INTEGER NOT NULL,"
     " inode INTEGER NOT NULL, device INTEGER NOT NULL, profile INTEGER NOT NULL,"
     " used INTEGER NOT NULL, duration REAL NOT NULL, cells BLOB NOT NULL, warnings BLOB NOT NULL,"
-    " PRIMARY KEY (folder, name)) WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS entries_by_use ON entries(used);";
+    " PRIMARY KEY (folder, name)) WITHOUT ROWID;";
 
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -52,16 +51,19 @@ std::pair<std::string, std::string> SplitPath(const QString& fileName) {
   return {Native(absolute.left(slash + 1)), Native(absolute.mid(slash + 1))};
 }
 
-// A text of an entry: its length in characters, the top bit set when every character
-// is below 256 and it is kept one byte each (most tags are plain Latin text; half the
-// bytes to write and to read), else UTF-16.
-constexpr uint32_t kOneByteText = 0x80000000u;
-
+// A text of an entry: its length in characters times two, plus one when every
+// character is below 256 and it is kept one byte each (most tags are plain Latin text:
+// half the bytes to write and to read), else UTF-16; the length as a varint, so that
+// the many empty cells take one byte.
 void AppendText(std::string& out, QStringView text) {
   const bool oneByte = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
-  const uint32_t n = uint32_t(text.size()) | (oneByte ? kOneByteText : 0);
-  char length[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
-  out.append(length, 4);
+  for (uint64_t v = uint64_t(text.size()) * 2 + (oneByte ? 1 : 0);; v >>= 7) {
+    if (v < 0x80) {
+      out += char(v);
+      break;
+    }
+    out += char(0x80 | (v & 0x7F));
+  }
   if (!oneByte) {
     out.append(reinterpret_cast<const char*>(text.data()), size_t(text.size()) * 2);
     return;
@@ -73,15 +75,19 @@ void AppendText(std::string& out, QStringView text) {
 
 // The next text of a blob written by AppendText; false at its end or when it is broken.
 bool NextText(const char*& at, const char* end, QString& text) {
-  if (end - at < 4) return false;
-  const auto* b = reinterpret_cast<const uint8_t*>(at);
-  const uint32_t word = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-  const uint32_t n = word & ~kOneByteText;
-  const size_t bytes = (word & kOneByteText) ? size_t(n) : size_t(n) * 2;
-  at += 4;
+  uint64_t word = 0;
+  for (int shift = 0;; shift += 7) {
+    if (at == end || shift > 35) return false;
+    const uint8_t b = uint8_t(*at++);
+    word |= uint64_t(b & 0x7F) << shift;
+    if (!(b & 0x80)) break;
+  }
+  const bool oneByte = word & 1;
+  const size_t n = size_t(word >> 1);
+  const size_t bytes = oneByte ? n : n * 2;
   if (uint64_t(end - at) < bytes) return false;
   if (n == 0) text = QString();
-  else if (word & kOneByteText) text = QString::fromLatin1(at, qsizetype(n));
+  else if (oneByte) text = QString::fromLatin1(at, qsizetype(n));
   else {
     text.resize(qsizetype(n));
     std::memcpy(text.data(), at, bytes);
@@ -264,20 +270,14 @@ bool TTagCache::OpenFile() {
       " cells, warnings) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
   Touch_ = Prepare("UPDATE entries SET used = ?3 WHERE folder = ?1 AND name = ?2");
   Delete_ = Prepare("DELETE FROM entries WHERE folder = ?1 AND name = ?2");
-  sqlite3_stmt* count = Prepare("SELECT count(*) FROM entries");
-  if (!SelectFolder_ || !Insert_ || !Touch_ || !Delete_ || !count) {
+  if (!SelectFolder_ || !Insert_ || !Touch_ || !Delete_) {
     rc = sqlite3_errcode(Db_);
-    sqlite3_finalize(count);
     Fail(rc == SQLITE_OK ? SQLITE_ERROR : rc, "open");
     return false;
   }
-  rc = sqlite3_step(count);
-  Entries_ = rc == SQLITE_ROW ? sqlite3_column_int64(count, 0) : 0;
-  sqlite3_finalize(count);
-  if (rc != SQLITE_ROW) {
-    Fail(rc, "count");
-    return false;
-  }
+  // Counted at the first write: a load that finds every file reads no more of the
+  // database than the entries of its folders.
+  Entries_ = -1;
   return true;
 }
 
@@ -342,10 +342,18 @@ void TTagCache::LoadFolder(const std::string& folder) {
   }
 }
 
+const std::string& TTagCache::FolderBytes(const QString& folder) {
+  if (folder != KeyFolder_ || KeyFolder_.isNull()) {
+    KeyFolder_ = folder;
+    KeyFolderBytes_ = Native(folder);
+  }
+  return KeyFolderBytes_;
+}
+
 bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFileRow& row,
                      std::vector<TScanMessage>& messages) {
   if (!Db_) return false;
-  const std::string folder = Native(record.Path);
+  const std::string& folder = FolderBytes(record.Path);
   if (!FolderLoaded_ || folder != Folder_) LoadFolder(folder);
   if (!Db_) return false;
   const auto found = FolderEntries_.find(Native(record.Name));
@@ -371,6 +379,7 @@ bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFil
   for (int c = kFirstCachedCell; c <= kLastCachedCell; ++c)
     row.Cells[size_t(c)] = std::move(cells[size_t(c - kFirstCachedCell)]);
   row.Data.Duration = e.Duration;
+  row.Data.Path = record.Path + record.Name;
   for (QString& text : warnings) messages.push_back({TScanMessage::mkWarning, row.Data.Path, std::move(text)});
   if (e.Used < Today_) Touched_.emplace_back(folder, found->first);
   if (Touched_.size() >= size_t(std::max(1, Options_.BatchSize))) WritePending();
@@ -393,7 +402,7 @@ void TTagCache::Store(const TFileRecord& record, const TTagProfile& profile, con
     if (m.Kind == TScanMessage::mkError) return;
     AppendText(warnings, m.Text);
   }
-  TPending p{Native(record.Path), Native(record.Name), {}};
+  TPending p{FolderBytes(record.Path), Native(record.Name), {}};
   std::string cells;
   for (int c = kFirstCachedCell; c <= kLastCachedCell; ++c) AppendText(cells, row.Cells[size_t(c)]);
   p.Entry = {record.Size, record.ModifiedNs, record.ChangedNs, int64_t(record.Inode), int64_t(record.Device),
@@ -421,6 +430,12 @@ void TTagCache::WritePending() {
     return;
   }
   int64_t added = 0;
+  if (Entries_ < 0) {
+    if (sqlite3_stmt* count = Prepare("SELECT count(*) FROM entries")) {
+      if (sqlite3_step(count) == SQLITE_ROW) Entries_ = sqlite3_column_int64(count, 0);
+      sqlite3_finalize(count);
+    }
+  }
   const auto run = [&](sqlite3_stmt* s) {
     if (rc != SQLITE_OK) return;
     const int step = sqlite3_step(s);
@@ -461,7 +476,7 @@ void TTagCache::WritePending() {
     Fail(rc, "write");
     return;
   }
-  Entries_ += added;
+  if (Entries_ >= 0) Entries_ += added;
   if (Entries_ > Options_.MaxEntries) Evict();
 }
 
@@ -567,7 +582,9 @@ void TTagCache::Forget(const QString& fileName) {
   const int rc = sqlite3_step(Delete_);
   sqlite3_reset(Delete_);
   sqlite3_clear_bindings(Delete_);
-  if (rc == SQLITE_DONE) Entries_ = std::max<int64_t>(0, Entries_ - sqlite3_changes(Db_));
+  if (rc == SQLITE_DONE) {
+    if (Entries_ >= 0) Entries_ = std::max<int64_t>(0, Entries_ - sqlite3_changes(Db_));
+  }
   else if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) Fail(rc, "delete");
   FolderLoaded_ = false;
   FolderEntries_.clear();

@@ -85,8 +85,8 @@ class TTagCache {
   const QString& Status() const { return Status_; }
 
   // Fills the cells the file gives (every cell but name, size and date), the duration
-  // and the warnings of `record`'s entry into `row`, and appends the warnings to
-  // `messages`. False (row and messages untouched) when there is no matching entry.
+  // and the data's path into `row`, and appends the entry's warnings to `messages`.
+  // False (row and messages untouched) when there is no matching entry.
   // Records are best asked folder by folder: each folder's entries are read at once.
   bool Find(const TFileRecord& record, const TTagProfile& profile, TFileRow& row,
             std::vector<TScanMessage>& messages);
@@ -154,7 +154,12 @@ class TTagCache {
   sqlite3_stmt* Touch_ = nullptr;
   sqlite3_stmt* Delete_ = nullptr;
   int64_t Today_ = 0;
-  int64_t Entries_ = 0;  // as counted at the start, plus what this run added
+  int64_t Entries_ = -1;  // counted at the first write (-1 until then), plus what was added
+  // The encoded form of the folder of the records asked last: the records of a folder
+  // share it.
+  QString KeyFolder_;
+  std::string KeyFolderBytes_;
+  const std::string& FolderBytes(const QString& folder);
   // The entries of the folder asked last.
   std::string Folder_;
   bool FolderLoaded_ = false;
