@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -133,11 +134,53 @@ TTagCache::TTagCache(const QString& path, const TTagCacheOptions& options)
     : Path_(QFileInfo(path).absoluteFilePath()), Options_(options) {
   Today_ = Options_.Today != 0 ? Options_.Today : int64_t(std::time(nullptr) / 86400);
   Open();
+  Writer_ = std::thread([this] { WriterLoop(); });
 }
 
 TTagCache::~TTagCache() {
-  Flush();
+  {
+    std::lock_guard queue(QueueMutex_);
+    Stop_ = true;
+  }
+  Wake_.notify_one();
+  Writer_.join();  // writes what is waiting first
+  std::lock_guard db(DbMutex_);
   Close();
+}
+
+QString TTagCache::Status() const {
+  std::lock_guard db(DbMutex_);
+  return Status_;
+}
+
+void TTagCache::WriterLoop() {
+  const size_t batch = size_t(std::max(1, Options_.BatchSize));
+  std::unique_lock queue(QueueMutex_);
+  for (;;) {
+    Wake_.wait(queue, [&] { return Stop_ || FlushAsked_ || Pending_.size() >= batch || Touched_.size() >= batch; });
+    if (Pending_.empty() && Touched_.empty()) {
+      FlushAsked_ = false;
+      Drained_.notify_all();
+      if (Stop_) return;
+      continue;
+    }
+    std::vector<TPending> pending = std::move(Pending_);
+    std::vector<std::pair<std::string, std::string>> touched = std::move(Touched_);
+    Pending_.clear();
+    Touched_.clear();
+    // The load goes on queueing rows while these are written.
+    queue.unlock();
+    // In key order, each row goes next to the one before it in the database's tree
+    // instead of to a page of its own: fewer pages to split, write and log.
+    std::sort(pending.begin(), pending.end(), [](const TPending& a, const TPending& b) {
+      return a.Folder != b.Folder ? a.Folder < b.Folder : a.Name < b.Name;
+    });
+    {
+      std::lock_guard db(DbMutex_);
+      WriteBatch(pending, touched);
+    }
+    queue.lock();
+  }
 }
 
 void TTagCache::Close() {
@@ -147,8 +190,8 @@ void TTagCache::Close() {
   }
   if (Db_) sqlite3_close_v2(Db_);
   Db_ = nullptr;
-  FolderLoaded_ = false;
-  FolderEntries_.clear();
+  Open_ = false;
+  FolderStale_ = true;
 }
 
 bool TTagCache::Exec(const char* sql) { return sqlite3_exec(Db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -244,6 +287,9 @@ bool TTagCache::OpenFile() {
   // The log is copied into the database (the one step that waits for the disk) once per
   // 16 MB rather than per 4 MB: a load of thousands of new files waits once or twice.
   Exec("PRAGMA wal_autocheckpoint=4000");
+  // Nor is it copied when the program ends: the next program reads it from the log as
+  // well, and a load that ends does not wait for the disk.
+  sqlite3_db_config(Db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   Exec("PRAGMA journal_size_limit=16777216");
   if (Options_.MaxPageCount > 0)
     Exec(("PRAGMA max_page_count=" + std::to_string(Options_.MaxPageCount)).c_str());
@@ -278,6 +324,7 @@ bool TTagCache::OpenFile() {
   // Counted at the first write: a load that finds every file reads no more of the
   // database than the entries of its folders.
   Entries_ = -1;
+  Open_ = true;
   return true;
 }
 
@@ -307,17 +354,18 @@ void TTagCache::SetAside(const char* why) {
 void TTagCache::Fail(int error, const char* what) {
   (void)what;
   const int primary = error & 0xFF;
-  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
-    // Set aside now, and start afresh: this run goes on with an empty cache.
+  {
+    std::lock_guard queue(QueueMutex_);
     Pending_.clear();
     Touched_.clear();
+  }
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+    // Set aside now, and start afresh: this run goes on with an empty cache.
     SetAside("damaged");
     if (QFile::exists(Path_) || !OpenFile()) Close();
     return;
   }
   Close();
-  Pending_.clear();
-  Touched_.clear();
   Status_ = OffText(QString::fromUtf8(sqlite3_errstr(error)));
 }
 
@@ -352,10 +400,14 @@ const std::string& TTagCache::FolderBytes(const QString& folder) {
 
 bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFileRow& row,
                      std::vector<TScanMessage>& messages) {
-  if (!Db_) return false;
+  if (!Open_) return false;
   const std::string& folder = FolderBytes(record.Path);
-  if (!FolderLoaded_ || folder != Folder_) LoadFolder(folder);
-  if (!Db_) return false;
+  if (FolderStale_.exchange(false) || !FolderLoaded_ || folder != Folder_) {
+    std::lock_guard db(DbMutex_);
+    if (!Db_) return false;
+    LoadFolder(folder);
+    if (!Db_) return false;
+  }
   const auto found = FolderEntries_.find(Native(record.Name));
   if (found == FolderEntries_.end()) return false;
   const TEntry& e = found->second;
@@ -381,8 +433,11 @@ bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFil
   row.Data.Duration = e.Duration;
   row.Data.Path = record.Path + record.Name;
   for (QString& text : warnings) messages.push_back({TScanMessage::mkWarning, row.Data.Path, std::move(text)});
-  if (e.Used < Today_) Touched_.emplace_back(folder, found->first);
-  if (Touched_.size() >= size_t(std::max(1, Options_.BatchSize))) WritePending();
+  if (e.Used < Today_) {
+    std::lock_guard queue(QueueMutex_);
+    Touched_.emplace_back(folder, found->first);
+    if (Touched_.size() >= size_t(std::max(1, Options_.BatchSize))) Wake_.notify_one();
+  }
   return true;
 }
 
@@ -394,7 +449,7 @@ int64_t TTagCache::NowNs() {
 
 void TTagCache::Store(const TFileRecord& record, const TTagProfile& profile, const TFileRow& row,
                       std::span<const TScanMessage> messages, int64_t lookedAtNs) {
-  if (!Db_) return;
+  if (!Open_) return;
   const int64_t racy = lookedAtNs - int64_t(Options_.RacyWindowMs) * 1000000;
   if (record.ChangedNs > racy || record.ModifiedNs > racy) return;
   std::string warnings;
@@ -402,31 +457,40 @@ void TTagCache::Store(const TFileRecord& record, const TTagProfile& profile, con
     if (m.Kind == TScanMessage::mkError) return;
     AppendText(warnings, m.Text);
   }
-  TPending p{FolderBytes(record.Path), Native(record.Name), {}};
+  TPending p{FolderBytes(record.Path), Native(record.Name), {}, false};
+  // Stored over an entry known to be there: the count of entries stays.
+  p.Known = FolderLoaded_ && p.Folder == Folder_ && FolderEntries_.count(p.Name) != 0;
   std::string cells;
   for (int c = kFirstCachedCell; c <= kLastCachedCell; ++c) AppendText(cells, row.Cells[size_t(c)]);
   p.Entry = {record.Size, record.ModifiedNs, record.ChangedNs, int64_t(record.Inode), int64_t(record.Device),
              profile.Key(), Today_, row.Data.Duration, std::move(cells), std::move(warnings)};
+  std::lock_guard queue(QueueMutex_);
   Pending_.push_back(std::move(p));
-  if (Pending_.size() >= size_t(std::max(1, Options_.BatchSize))) WritePending();
+  if (Pending_.size() >= size_t(std::max(1, Options_.BatchSize))) Wake_.notify_one();
 }
 
 void TTagCache::Flush() {
-  WritePending();
+  {
+    std::unique_lock queue(QueueMutex_);
+    FlushAsked_ = true;
+    Wake_.notify_one();
+    Drained_.wait(queue, [&] { return !FlushAsked_; });
+  }
   // The next load asks the database again: this or another program may have stored
   // the folder's rows meanwhile.
   FolderLoaded_ = false;
   FolderEntries_.clear();
 }
 
-void TTagCache::WritePending() {
-  if (!Db_ || (Pending_.empty() && Touched_.empty())) return;
+void TTagCache::WriteBatch(const std::vector<TPending>& pending,
+                           const std::vector<std::pair<std::string, std::string>>& touched) {
+  if (!Db_) return;
   int rc = sqlite3_exec(Db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-    // The other program writes for longer than the timeout: these rows are read again
-    // next time instead.
-    Pending_.clear();
-    Touched_.clear();
+  // The other program writes for longer than the timeout: these rows are read again
+  // next time instead.
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return;
+  if (rc != SQLITE_OK) {
+    Fail(rc, "write");
     return;
   }
   int64_t added = 0;
@@ -443,10 +507,9 @@ void TTagCache::WritePending() {
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
   };
-  for (const TPending& p : Pending_) {
+  for (const TPending& p : pending) {
     const TEntry& e = p.Entry;
-    // Stored over an entry of this folder known to be there: the count stays.
-    if (!(FolderLoaded_ && p.Folder == Folder_ && FolderEntries_.count(p.Name))) ++added;
+    if (!p.Known) ++added;
     BindText(Insert_, 1, p.Folder);
     BindText(Insert_, 2, p.Name);
     sqlite3_bind_int64(Insert_, 3, e.Size);
@@ -461,14 +524,12 @@ void TTagCache::WritePending() {
     BindText(Insert_, 12, e.Warnings);
     run(Insert_);
   }
-  for (const auto& [folder, name] : Touched_) {
+  for (const auto& [folder, name] : touched) {
     BindText(Touch_, 1, folder);
     BindText(Touch_, 2, name);
     sqlite3_bind_int64(Touch_, 3, Today_);
     run(Touch_);
   }
-  Pending_.clear();
-  Touched_.clear();
   if (rc == SQLITE_OK) rc = sqlite3_exec(Db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     Exec("ROLLBACK");
@@ -502,8 +563,7 @@ void TTagCache::Evict() {
     entries -= sqlite3_changes(Db_);
   }
   Entries_ = entries;
-  FolderLoaded_ = false;
-  FolderEntries_.clear();
+  FolderStale_ = true;
 }
 
 bool TTagCache::RecordOf(const QString& fileName, TFileRecord& record) {
@@ -524,7 +584,7 @@ bool TTagCache::RecordOf(const QString& fileName, TFileRecord& record) {
 }
 
 void TTagCache::Refresh(TFileReader& reader, const QString& fileName, int readTag) {
-  if (!Db_) return;
+  if (!Open_) return;
   TFileRecord record;
   if (!RecordOf(fileName, record)) {
     Forget(fileName);
@@ -534,7 +594,6 @@ void TTagCache::Refresh(TFileReader& reader, const QString& fileName, int readTa
   // status-change time than the entry's, so the entry is never taken for the new file.
   std::vector<TScanMessage> messages;
   const TFileRow row = ReadFileRow(reader, record, readTag, messages);
-  WritePending();
   const bool hadError = std::any_of(messages.begin(), messages.end(),
                                     [](const TScanMessage& m) { return m.Kind == TScanMessage::mkError; });
   if (hadError) {
@@ -548,14 +607,15 @@ void TTagCache::Refresh(TFileReader& reader, const QString& fileName, int readTa
 }
 
 void TTagCache::Moved(const QString& from, const QString& to) {
-  if (!Db_) return;
+  if (!Open_) return;
   Flush();
   const auto [fromFolder, fromName] = SplitPath(from);
   TFileRecord record;
   std::optional<TEntry> entry;
   if (RecordOf(to, record)) {
-    LoadFolder(fromFolder);
+    std::lock_guard db(DbMutex_);
     if (!Db_) return;
+    LoadFolder(fromFolder);
     const auto found = FolderEntries_.find(fromName);
     // A rename gives the file a new status-change time, but a file rewritten in the
     // same moment would have another size or modification time.
@@ -565,18 +625,22 @@ void TTagCache::Moved(const QString& from, const QString& to) {
       entry = found->second;
   }
   Forget(from);
-  if (!Db_ || !entry) return;
+  if (!Open_ || !entry) return;
   entry->CTime = record.ChangedNs;
   entry->Used = Today_;
-  Pending_.push_back({Native(record.Path), Native(record.Name), std::move(*entry)});
+  {
+    std::lock_guard queue(QueueMutex_);
+    Pending_.push_back({Native(record.Path), Native(record.Name), std::move(*entry), false});
+  }
   Flush();
 }
 
 void TTagCache::Forget(const QString& fileName) {
-  if (!Db_) return;
-  WritePending();
-  if (!Db_) return;
+  if (!Open_) return;
+  Flush();
   const auto [folder, name] = SplitPath(fileName);
+  std::lock_guard db(DbMutex_);
+  if (!Db_) return;
   BindText(Delete_, 1, folder);
   BindText(Delete_, 2, name);
   const int rc = sqlite3_step(Delete_);
@@ -584,15 +648,16 @@ void TTagCache::Forget(const QString& fileName) {
   sqlite3_clear_bindings(Delete_);
   if (rc == SQLITE_DONE) {
     if (Entries_ >= 0) Entries_ = std::max<int64_t>(0, Entries_ - sqlite3_changes(Db_));
+  } else if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) {
+    Fail(rc, "delete");
   }
-  else if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) Fail(rc, "delete");
-  FolderLoaded_ = false;
-  FolderEntries_.clear();
+  FolderStale_ = true;
 }
 
 TTagCacheInfo TTagCache::Info() {
   Flush();
   TTagCacheInfo info{Path_, 0, FileBytes(Path_) + FileBytes(Path_ + QStringLiteral("-wal"))};
+  std::lock_guard db(DbMutex_);
   if (Db_) {
     if (sqlite3_stmt* count = Prepare("SELECT count(*) FROM entries")) {
       if (sqlite3_step(count) == SQLITE_ROW) info.Entries = Entries_ = sqlite3_column_int64(count, 0);
@@ -603,8 +668,13 @@ TTagCacheInfo TTagCache::Info() {
 }
 
 bool TTagCache::Clear() {
-  Pending_.clear();
-  Touched_.clear();
+  {
+    std::lock_guard queue(QueueMutex_);
+    Pending_.clear();
+    Touched_.clear();
+  }
+  Flush();
+  std::lock_guard db(DbMutex_);
   if (!Db_) return false;
   const int rc = sqlite3_exec(Db_, "DELETE FROM entries", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
@@ -612,8 +682,7 @@ bool TTagCache::Clear() {
     return false;
   }
   Entries_ = 0;
-  FolderLoaded_ = false;
-  FolderEntries_.clear();
+  FolderStale_ = true;
   // Give the room back; another program reading at the moment only keeps it for later.
   Exec("VACUUM");
   Exec("PRAGMA wal_checkpoint(TRUNCATE)");

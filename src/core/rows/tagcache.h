@@ -16,12 +16,18 @@
 // this program's, of another layout, or damaged, is renamed beside it (not deleted) and
 // a new one is made. The window and sonivex-cli may use one database at the same time
 // (write-ahead log, a busy timeout; a batch that still finds the database busy is not
-// stored, which costs only a later read).
+// stored, which costs only a later read). Rows are written by a thread of the cache's
+// own, so neither a load nor the window waits for the disk; the calls of one object
+// come from one thread.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -79,10 +85,10 @@ class TTagCache {
 
   const QString& Path() const { return Path_; }
   // False once the cache has turned itself off for this run.
-  bool Enabled() const { return Db_ != nullptr; }
+  bool Enabled() const { return Open_; }
   // Empty while all is well; otherwise one line for the status bar or stderr: why the
   // cache is off, or that a database was set aside and rebuilt (and where it went).
-  const QString& Status() const { return Status_; }
+  QString Status() const;
 
   // Fills the cells the file gives (every cell but name, size and date), the duration
   // and the data's path into `row`, and appends the entry's warnings to `messages`.
@@ -130,6 +136,7 @@ class TTagCache {
   struct TPending {
     std::string Folder, Name;
     TEntry Entry;
+    bool Known;  // replaces an entry known to be there
   };
 
   void Open();
@@ -141,7 +148,10 @@ class TTagCache {
   bool Exec(const char* sql);
   sqlite3_stmt* Prepare(const char* sql);
   void LoadFolder(const std::string& folder);
-  void WritePending();
+  // The writer thread: stores the rows queued by Store in batches, one transaction
+  // each, while the load goes on reading.
+  void WriterLoop();
+  void WriteBatch(const std::vector<TPending>& pending, const std::vector<std::pair<std::string, std::string>>& touched);
   void Evict();
   void Close();
 
@@ -164,8 +174,22 @@ class TTagCache {
   std::string Folder_;
   bool FolderLoaded_ = false;
   std::unordered_map<std::string, TEntry> FolderEntries_;
+
+  // The database and what belongs to it (the statements, Status_, Entries_) are used
+  // under DbMutex_; the queue of rows to store under QueueMutex_ (taken after DbMutex_
+  // where both are held). The entries of the folder asked last and the encoded folder
+  // belong to the caller's thread.
+  mutable std::mutex DbMutex_;
+  std::mutex QueueMutex_;
+  std::condition_variable Wake_, Drained_;
   std::vector<TPending> Pending_;
   std::vector<std::pair<std::string, std::string>> Touched_;
+  bool FlushAsked_ = false;
+  bool Stop_ = false;
+  std::atomic<bool> Open_{false};
+  // Set when the folder entries kept by the caller's thread may be out of date.
+  std::atomic<bool> FolderStale_{false};
+  std::thread Writer_;
 };
 
 }  // namespace app
