@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include <QDateTime>
 #include <QDir>
@@ -41,6 +43,7 @@ constexpr const char* kSchema =
     " size INTEGER NOT NULL, mtime INTEGER NOT NULL, ctime INTEGER NOT NULL,"
     " inode INTEGER NOT NULL, device INTEGER NOT NULL, profile INTEGER NOT NULL,"
     " used INTEGER NOT NULL, duration REAL NOT NULL, cells BLOB NOT NULL, warnings BLOB NOT NULL,"
+    " checksum INTEGER NOT NULL,"
     " PRIMARY KEY (folder, name)) WITHOUT ROWID;";
 
 std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -111,9 +114,30 @@ int64_t FileBytes(const QString& path) {
   return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int64_t(st.st_size) : 0;
 }
 
+uint64_t Mix(uint64_t x, uint64_t v) {
+  v += 0x9e3779b97f4a7c15ULL + (x << 6) + (x >> 2);
+  x ^= v;
+  x *= 0xbf58476d1ce4e5b9ULL;
+  return x ^ (x >> 31);
+}
+
 QString OffText(const QString& why) { return QStringLiteral("The tag cache is off for this run: %1").arg(why); }
 
 }  // namespace
+
+int64_t TTagCache::Checksum(const std::string& folder, const std::string& name, const TEntry& e) {
+  const std::hash<std::string_view> hash;
+  uint64_t x = hash(folder);
+  for (const uint64_t v : {uint64_t(hash(name)), uint64_t(e.Size), uint64_t(e.MTime), uint64_t(e.CTime),
+                           uint64_t(e.Inode), uint64_t(e.Device), uint64_t(e.Profile),
+                           std::bit_cast<uint64_t>(e.Duration), uint64_t(hash(e.Cells)), uint64_t(hash(e.Warnings))})
+    x = Mix(x, v);
+  return int64_t(x);
+}
+
+bool TTagCache::Intact(const std::string& folder, const std::string& name, const TEntry& e) {
+  return Checksum(folder, name, e) == e.Checksum;
+}
 
 int64_t TTagProfile::Key() const { return (kReaderVersion << 16) | (int64_t(CodePage & 0xFF) << 8) | (ReadTag & 0xFF); }
 
@@ -268,8 +292,6 @@ bool TTagCache::OpenFile() {
     return false;
   }
   // Write-ahead logging: a load's reads never wait for the other program's writes.
-  // The cache is rebuilt from the files at any time, so a write need not reach the
-  // disk before the call returns (synchronous NORMAL keeps the database whole anyway).
   sqlite3_stmt* mode = nullptr;
   bool wal = false;
   int rc = sqlite3_prepare_v2(Db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
@@ -283,9 +305,14 @@ bool TTagCache::OpenFile() {
     Fail(rc != SQLITE_OK ? rc : SQLITE_CANTOPEN, "open");
     return false;
   }
-  Exec("PRAGMA synchronous=NORMAL");
-  // The log is copied into the database (the one step that waits for the disk) once per
-  // 16 MB rather than per 4 MB: a load of thousands of new files waits once or twice.
+  // The cache is rebuilt from the files at any time, so nothing waits for the disk:
+  // waiting cost a first load of many files more than storing them. A program that
+  // ends or fails loses nothing the system has; only a system crash can leave the
+  // database behind its log or damaged. What SQLite finds damaged is set aside, and
+  // each entry carries a checksum of its key and contents, so that an entry mixed from
+  // two writes is never taken for a file (see Intact).
+  Exec("PRAGMA synchronous=OFF");
+  // The log is copied into the database once per 16 MB rather than per 4 MB.
   Exec("PRAGMA wal_autocheckpoint=4000");
   // Nor is it copied when the program ends: the next program reads it from the log as
   // well, and a load that ends does not wait for the disk.
@@ -309,11 +336,11 @@ bool TTagCache::OpenFile() {
     }
   }
   SelectFolder_ = Prepare(
-      "SELECT name, size, mtime, ctime, inode, device, profile, used, duration, cells, warnings"
+      "SELECT name, size, mtime, ctime, inode, device, profile, used, duration, cells, warnings, checksum"
       " FROM entries WHERE folder = ?1");
   Insert_ = Prepare(
       "INSERT OR REPLACE INTO entries (folder, name, size, mtime, ctime, inode, device, profile, used, duration,"
-      " cells, warnings) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+      " cells, warnings, checksum) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
   Touch_ = Prepare("UPDATE entries SET used = ?3 WHERE folder = ?1 AND name = ?2");
   Delete_ = Prepare("DELETE FROM entries WHERE folder = ?1 AND name = ?2");
   if (!SelectFolder_ || !Insert_ || !Touch_ || !Delete_) {
@@ -379,7 +406,8 @@ void TTagCache::LoadFolder(const std::string& folder) {
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     TEntry e{sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3),
              sqlite3_column_int64(s, 4), sqlite3_column_int64(s, 5), sqlite3_column_int64(s, 6),
-             sqlite3_column_int64(s, 7), sqlite3_column_double(s, 8), Column(s, 9), Column(s, 10)};
+             sqlite3_column_int64(s, 7), sqlite3_column_double(s, 8), Column(s, 9), Column(s, 10),
+             sqlite3_column_int64(s, 11)};
     FolderEntries_.emplace(Column(s, 0), std::move(e));
   }
   sqlite3_reset(s);
@@ -412,7 +440,8 @@ bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFil
   if (found == FolderEntries_.end()) return false;
   const TEntry& e = found->second;
   if (e.Size != record.Size || e.MTime != record.ModifiedNs || e.CTime != record.ChangedNs ||
-      e.Inode != int64_t(record.Inode) || e.Device != int64_t(record.Device) || e.Profile != profile.Key())
+      e.Inode != int64_t(record.Inode) || e.Device != int64_t(record.Device) || e.Profile != profile.Key() ||
+      !Intact(folder, found->first, e))
     return false;
   // Decoded aside first: a broken entry leaves the row as it was and counts as a miss.
   std::array<QString, kLastCachedCell - kFirstCachedCell + 1> cells;
@@ -463,7 +492,7 @@ void TTagCache::Store(const TFileRecord& record, const TTagProfile& profile, con
   std::string cells;
   for (int c = kFirstCachedCell; c <= kLastCachedCell; ++c) AppendText(cells, row.Cells[size_t(c)]);
   p.Entry = {record.Size, record.ModifiedNs, record.ChangedNs, int64_t(record.Inode), int64_t(record.Device),
-             profile.Key(), Today_, row.Data.Duration, std::move(cells), std::move(warnings)};
+             profile.Key(), Today_, row.Data.Duration, std::move(cells), std::move(warnings), 0};
   std::lock_guard queue(QueueMutex_);
   Pending_.push_back(std::move(p));
   if (Pending_.size() >= size_t(std::max(1, Options_.BatchSize))) Wake_.notify_one();
@@ -522,6 +551,7 @@ void TTagCache::WriteBatch(const std::vector<TPending>& pending,
     sqlite3_bind_double(Insert_, 10, e.Duration);
     BindText(Insert_, 11, e.Cells);
     BindText(Insert_, 12, e.Warnings);
+    sqlite3_bind_int64(Insert_, 13, Checksum(p.Folder, p.Name, e));
     run(Insert_);
   }
   for (const auto& [folder, name] : touched) {
@@ -621,7 +651,7 @@ void TTagCache::Moved(const QString& from, const QString& to) {
     // same moment would have another size or modification time.
     if (found != FolderEntries_.end() && found->second.Size == record.Size &&
         found->second.MTime == record.ModifiedNs && found->second.Inode == int64_t(record.Inode) &&
-        found->second.Device == int64_t(record.Device))
+        found->second.Device == int64_t(record.Device) && Intact(fromFolder, fromName, found->second))
       entry = found->second;
   }
   Forget(from);

@@ -132,7 +132,12 @@ class TTagCache {
     int64_t Size, MTime, CTime, Inode, Device, Profile, Used;
     double Duration;
     std::string Cells, Warnings;
+    int64_t Checksum = 0;  // of the key and contents (not Used), as written
   };
+  static int64_t Checksum(const std::string& folder, const std::string& name, const TEntry& entry);
+  // Whether the entry read is the one written: a system crash with the database not
+  // waiting for the disk may leave an entry of pages from two writes.
+  static bool Intact(const std::string& folder, const std::string& name, const TEntry& entry);
   struct TPending {
     std::string Folder, Name;
     TEntry Entry;

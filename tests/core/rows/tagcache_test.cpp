@@ -19,6 +19,7 @@
 #include "folderscan.h"
 #include "mp3builder.h"
 #include "tagcache.h"
+#include "tagwork.h"
 #include "testutil.h"
 
 namespace {
@@ -142,6 +143,26 @@ TEST(TagCache, AFileRewrittenWithItsOldDateIsReadAgain) {
   const TCountedLoad again = LoadCounted(library, &cache);
   EXPECT_NE(Describe(again.Load).find("Artist Z"), std::string::npos);
   EXPECT_EQ(Describe(again.Load), Uncached(library));
+}
+
+// An entry whose contents are not the ones written with its key (pages of two writes
+// after a system crash) is read past: the file is opened and the row is right.
+TEST(TagCache, AnEntryNotAsWrittenIsNotTaken) {
+  TLibrary library;
+  { app::TTagCache cache(library.CachePath()); LoadCounted(library, &cache); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(library.CachePath().toStdString().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "UPDATE entries SET cells = (SELECT cells FROM entries WHERE name = CAST('b.mp3' AS BLOB))"
+                         " WHERE name = CAST('a.mp3' AS BLOB)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(sqlite3_changes(db), 1);
+  sqlite3_close(db);
+  app::TTagCache cache(library.CachePath());
+  const TCountedLoad load = LoadCounted(library, &cache);
+  EXPECT_GT(load.Opens, 0u);
+  EXPECT_EQ(Describe(load.Load), Uncached(library));
 }
 
 // Each part of the key on its own makes a miss.
@@ -443,6 +464,33 @@ TEST(TagCache, AMovedFileKeepsItsEntryAndAForgottenOneIsReadAgain) {
   EXPECT_GT(counting.Count(TFaultOperation::Open), 0u);
   EXPECT_LE(counting.Count(TFaultOperation::Open), 3u);
   EXPECT_EQ(Describe(load), Uncached(library));
+}
+
+// The window writes through its TTagWork and refreshes the row: the file's entry is
+// then the new one, so the next load opens nothing and shows the file as it is now.
+TEST(TagCache, TheRefreshAfterAWriteReplacesTheEntry) {
+  TLibrary library;
+  app::TTagCache cache(library.CachePath());
+  LoadCounted(library, &cache);
+  app::TTagWork work;
+  work.SetCache(&cache);
+  const QString path = Q(library.Root.File("a.mp3"));
+  work.RemoveTag(path, app::rtID3v1);
+  app::TFileRow row;
+  std::vector<TScanMessage> messages;
+  ASSERT_TRUE(work.RefreshRowAndPanel(path, row.Cells, row.Data, app::rtBoth, messages, {}, nullptr));
+  TLibrary::Settle();
+  const TCountedLoad load = LoadCounted(library, &cache);
+  EXPECT_EQ(load.Opens, 0u);
+  EXPECT_EQ(Describe(load.Load), Uncached(library));
+  // A file deleted or moved by Sonivex takes its entry along.
+  const QString moved = Q(library.Root.File("sub/b2.mp3"));
+  ASSERT_EQ(std::rename(Q(library.Root.File("b.mp3")).toStdString().c_str(), moved.toStdString().c_str()), 0);
+  work.FileMoved(Q(library.Root.File("b.mp3")), moved);
+  ASSERT_TRUE(fs::remove(library.Root.File("junk.mp3")));
+  work.FileDeleted(Q(library.Root.File("junk.mp3")));
+  EXPECT_EQ(cache.Info().Entries, 3);
+  EXPECT_EQ(LoadCounted(library, &cache).Opens, 0u);
 }
 
 TEST(TagCache, TheDefaultPathFollowsTheEnvironment) {
