@@ -447,7 +447,8 @@ TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFile
     cache->Flush();
     // Unsorted rows stay in search order, as a load without the cache gives them.
     if (options.SortOrder == soNone && !toRead.empty() && toRead.size() != load.FileList.size())
-      SortRowsBy(load.Rows, [&](uint32_t a, uint32_t b) { return load.Rows[a].Data.ItemIndex < load.Rows[b].Data.ItemIndex; });
+      SortRowsBy(load.Rows,
+                 [&](uint32_t a, uint32_t b) { return load.Rows[a].Data.ItemIndex < load.Rows[b].Data.ItemIndex; });
   }
   SortRows(load.Rows, options.SortColumn, options.SortOrder);
   for (size_t i = 0; i < load.Rows.size(); ++i) load.Rows[i].Data.ItemIndex = int32_t(i);

@@ -46,7 +46,9 @@ constexpr const char* kSchema =
     " checksum INTEGER NOT NULL,"
     " PRIMARY KEY (folder, name)) WITHOUT ROWID;";
 
-std::string Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string Native(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
 
 // A path split into its folder (ending with '/') and name, as the records keep them.
 std::pair<std::string, std::string> SplitPath(const QString& fileName) {
@@ -90,8 +92,10 @@ bool NextText(const char*& at, const char* end, QString& text) {
   const size_t n = size_t(word >> 1);
   const size_t bytes = oneByte ? n : n * 2;
   if (uint64_t(end - at) < bytes) return false;
-  if (n == 0) text = QString();
-  else if (oneByte) text = QString::fromLatin1(at, qsizetype(n));
+  if (n == 0)
+    text = QString();
+  else if (oneByte)
+    text = QString::fromLatin1(at, qsizetype(n));
   else {
     text.resize(qsizetype(n));
     std::memcpy(text.data(), at, bytes);
@@ -121,7 +125,9 @@ uint64_t Mix(uint64_t x, uint64_t v) {
   return x ^ (x >> 31);
 }
 
-QString OffText(const QString& why) { return QStringLiteral("The tag cache is off for this run: %1").arg(why); }
+QString OffText(const QString& why) {
+  return QStringLiteral("The tag cache is off for this run: %1").arg(why);
+}
 
 }  // namespace
 
@@ -139,7 +145,9 @@ bool TTagCache::Intact(const std::string& folder, const std::string& name, const
   return Checksum(folder, name, e) == e.Checksum;
 }
 
-int64_t TTagProfile::Key() const { return (kReaderVersion << 16) | (int64_t(CodePage & 0xFF) << 8) | (ReadTag & 0xFF); }
+int64_t TTagProfile::Key() const {
+  return (kReaderVersion << 16) | (int64_t(CodePage & 0xFF) << 8) | (ReadTag & 0xFF);
+}
 
 TTagProfile ReadingProfile(const TFileReader& reader, int readTag) {
   return {readTag, int(reader.ID3v1Tag.CodePage())};
@@ -218,7 +226,9 @@ void TTagCache::Close() {
   FolderStale_ = true;
 }
 
-bool TTagCache::Exec(const char* sql) { return sqlite3_exec(Db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool TTagCache::Exec(const char* sql) {
+  return sqlite3_exec(Db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 sqlite3_stmt* TTagCache::Prepare(const char* sql) {
   sqlite3_stmt* statement = nullptr;
@@ -318,14 +328,13 @@ bool TTagCache::OpenFile() {
   // well, and a load that ends does not wait for the disk.
   sqlite3_db_config(Db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   Exec("PRAGMA journal_size_limit=16777216");
-  if (Options_.MaxPageCount > 0)
-    Exec(("PRAGMA max_page_count=" + std::to_string(Options_.MaxPageCount)).c_str());
+  if (Options_.MaxPageCount > 0) Exec(("PRAGMA max_page_count=" + std::to_string(Options_.MaxPageCount)).c_str());
   if (empty) {
     // Another program may be making the same database: the layout is written in one
     // transaction, by whichever comes first.
-    const std::string make = std::string("BEGIN IMMEDIATE;") + kSchema + "PRAGMA application_id=" +
-                             std::to_string(kApplicationId) + ";PRAGMA user_version=" +
-                             std::to_string(kSchemaVersion) + ";COMMIT;";
+    const std::string make = std::string("BEGIN IMMEDIATE;") + kSchema +
+                             "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                             ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT;";
     char* error = nullptr;
     rc = sqlite3_exec(Db_, make.c_str(), nullptr, nullptr, &error);
     sqlite3_free(error);
@@ -359,7 +368,8 @@ void TTagCache::SetAside(const char* why) {
   Close();
   const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
   QString aside = Path_ + u'.' + QLatin1String(why) + u'-' + stamp;
-  for (int n = 2; QFile::exists(aside); ++n) aside = Path_ + u'.' + QLatin1String(why) + u'-' + stamp + u'-' + QString::number(n);
+  for (int n = 2; QFile::exists(aside); ++n)
+    aside = Path_ + u'.' + QLatin1String(why) + u'-' + stamp + u'-' + QString::number(n);
   const QByteArray from = QFile::encodeName(Path_);
   const QByteArray to = QFile::encodeName(aside);
   // Another program may have set it aside already: then there is nothing left to move.
@@ -369,12 +379,12 @@ void TTagCache::SetAside(const char* why) {
     return;
   }
   // The log and index of the old database belong to it, not to the new one.
-  for (const char* suffix : {"-wal", "-shm"})
-    std::rename((from + suffix).constData(), (to + suffix).constData());
+  for (const char* suffix : {"-wal", "-shm"}) std::rename((from + suffix).constData(), (to + suffix).constData());
   Status_ = std::strcmp(why, "damaged") == 0
                 ? QStringLiteral("The tag cache was damaged; it was set aside as %1 and a new one is made.").arg(aside)
-                : QStringLiteral("The tag cache file was not one this version of Sonivex can use; it was set aside as "
-                                 "%1 and a new one is made.")
+                : QStringLiteral(
+                      "The tag cache file was not one this version of Sonivex can use; it was set aside as "
+                      "%1 and a new one is made.")
                       .arg(aside);
 }
 
@@ -404,9 +414,16 @@ void TTagCache::LoadFolder(const std::string& folder) {
   BindText(s, 1, Folder_);
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    TEntry e{sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3),
-             sqlite3_column_int64(s, 4), sqlite3_column_int64(s, 5), sqlite3_column_int64(s, 6),
-             sqlite3_column_int64(s, 7), sqlite3_column_double(s, 8), Column(s, 9), Column(s, 10),
+    TEntry e{sqlite3_column_int64(s, 1),
+             sqlite3_column_int64(s, 2),
+             sqlite3_column_int64(s, 3),
+             sqlite3_column_int64(s, 4),
+             sqlite3_column_int64(s, 5),
+             sqlite3_column_int64(s, 6),
+             sqlite3_column_int64(s, 7),
+             sqlite3_column_double(s, 8),
+             Column(s, 9),
+             Column(s, 10),
              sqlite3_column_int64(s, 11)};
     FolderEntries_.emplace(Column(s, 0), std::move(e));
   }
@@ -491,8 +508,17 @@ void TTagCache::Store(const TFileRecord& record, const TTagProfile& profile, con
   p.Known = FolderLoaded_ && p.Folder == Folder_ && FolderEntries_.count(p.Name) != 0;
   std::string cells;
   for (int c = kFirstCachedCell; c <= kLastCachedCell; ++c) AppendText(cells, row.Cells[size_t(c)]);
-  p.Entry = {record.Size, record.ModifiedNs, record.ChangedNs, int64_t(record.Inode), int64_t(record.Device),
-             profile.Key(), Today_, row.Data.Duration, std::move(cells), std::move(warnings), 0};
+  p.Entry = {record.Size,
+             record.ModifiedNs,
+             record.ChangedNs,
+             int64_t(record.Inode),
+             int64_t(record.Device),
+             profile.Key(),
+             Today_,
+             row.Data.Duration,
+             std::move(cells),
+             std::move(warnings),
+             0};
   std::lock_guard queue(QueueMutex_);
   Pending_.push_back(std::move(p));
   if (Pending_.size() >= size_t(std::max(1, Options_.BatchSize))) Wake_.notify_one();
@@ -580,8 +606,8 @@ void TTagCache::Evict() {
   if (sqlite3_step(count) == SQLITE_ROW) entries = sqlite3_column_int64(count, 0);
   sqlite3_finalize(count);
   if (entries > keep) {
-    sqlite3_stmt* evict =
-        Prepare("DELETE FROM entries WHERE (folder, name) IN (SELECT folder, name FROM entries ORDER BY used LIMIT ?1)");
+    sqlite3_stmt* evict = Prepare(
+        "DELETE FROM entries WHERE (folder, name) IN (SELECT folder, name FROM entries ORDER BY used LIMIT ?1)");
     if (!evict) return;
     sqlite3_bind_int64(evict, 1, entries - keep);
     const int rc = sqlite3_step(evict);

@@ -94,8 +94,7 @@ class TTagCache {
   // and the data's path into `row`, and appends the entry's warnings to `messages`.
   // False (row and messages untouched) when there is no matching entry.
   // Records are best asked folder by folder: each folder's entries are read at once.
-  bool Find(const TFileRecord& record, const TTagProfile& profile, TFileRow& row,
-            std::vector<TScanMessage>& messages);
+  bool Find(const TFileRecord& record, const TTagProfile& profile, TFileRow& row, std::vector<TScanMessage>& messages);
   // Keeps the row read from `record` with the messages of that read. A row whose read
   // had an error is not kept (the next load reads the file again and says why). Rows
   // are written in batches; Flush writes what is waiting.
@@ -156,7 +155,8 @@ class TTagCache {
   // The writer thread: stores the rows queued by Store in batches, one transaction
   // each, while the load goes on reading.
   void WriterLoop();
-  void WriteBatch(const std::vector<TPending>& pending, const std::vector<std::pair<std::string, std::string>>& touched);
+  void WriteBatch(const std::vector<TPending>& pending,
+                  const std::vector<std::pair<std::string, std::string>>& touched);
   void Evict();
   void Close();
 

@@ -29,7 +29,9 @@ using app::TFileRow;
 using app::TScanMessage;
 using tags::test::TFaultOperation;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::max() / 2;
 
@@ -39,8 +41,8 @@ struct TLibrary {
   testutil::TTempFolder CacheFolder;
 
   TLibrary() {
-    Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TPE1", "Artist A"}, {"TIT2", "Title A"}, {"COMM", "Note"}}),
-                           mp3::Frames(40), mp3::V1Tag({"V1 Title", "V1 Artist", "V1 Album", "1999", ""})}));
+    Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TPE1", "Artist A"}, {"TIT2", "Title A"}, {"COMM", "Note"}}), mp3::Frames(40),
+                           mp3::V1Tag({"V1 Title", "V1 Artist", "V1 Album", "1999", ""})}));
     Put("b.mp3", mp3::Cat({mp3::Frames(20), mp3::V1Tag({"Only V1", "Caf\xe9", "Album B", "", ""})}));
     Put("sub/c.mp3", mp3::Cat({mp3::V2Tag({{"TALB", "Album C"}, {"TRCK", "3/12"}}), mp3::Frames(10)}));
     Put("junk.mp3", testutil::ToBytes("no stream"));
@@ -149,7 +151,10 @@ TEST(TagCache, AFileRewrittenWithItsOldDateIsReadAgain) {
 // after a system crash) is read past: the file is opened and the row is right.
 TEST(TagCache, AnEntryNotAsWrittenIsNotTaken) {
   TLibrary library;
-  { app::TTagCache cache(library.CachePath()); LoadCounted(library, &cache); }
+  {
+    app::TTagCache cache(library.CachePath());
+    LoadCounted(library, &cache);
+  }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(library.CachePath().toStdString().c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
