@@ -7,6 +7,7 @@
 // unknown option or a missing value is the same usage error everywhere.
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,12 @@ constexpr TOptionSpec kScanOptions[] = {
      "(default: 2)"},
     {"--json", "", "", "one JSON object per row instead of TSV"},
     cli::kCodePageOption,
+    {"--no-cache", "", "",
+     "read every file, neither using nor filling the\n"
+     "tag cache (default: files not changed since the\n"
+     "cache took them are not opened)"},
 };
+
 
 constexpr TOptionSpec kCopyTagOptions[] = {
     {"--to", "", "", "the files to paste into follow"},
@@ -276,7 +282,27 @@ constexpr const char* kScanDescription =
     "are \"path\" and the captions, every value a string. Date is the\n"
     "file's last write in local time, dd/mm/yyyy hh:mm. A summary (files,\n"
     "total time, total size) and one line per folder or file that could\n"
-    "not be read go to stderr; such a file keeps its row.\n";
+    "not be read go to stderr; such a file keeps its row.\n"
+    "\n"
+    "What is read from each file is kept in the tag cache the desktop\n"
+    "program uses too ($SONIVEX_CACHE_DIR/tagcache.sqlite when that is set,\n"
+    "else $XDG_CACHE_HOME/Sonivex/tagcache.sqlite, ~/.cache when\n"
+    "XDG_CACHE_HOME is unset): a file whose path, size, times and inode\n"
+    "are as they were, read with the same --read-tag and --codepage, is\n"
+    "not opened again. The output is the same with or without it; a cache\n"
+    "that cannot be used is left out with a warning.\n";
+
+constexpr const char* kCacheDescription =
+    "Show or empty the tag cache that scan and the desktop program share\n"
+    "($SONIVEX_CACHE_DIR/tagcache.sqlite when that is set, else\n"
+    "$XDG_CACHE_HOME/Sonivex/tagcache.sqlite, ~/.cache when XDG_CACHE_HOME\n"
+    "is unset). info prints {\"path\", \"entries\", \"bytes\"}: the\n"
+    "database, the number of files it knows and its size on disk with its\n"
+    "log; clear removes every entry and prints the same with \"cleared\":\n"
+    "true. The cache only saves reading: deleting it loses nothing. A\n"
+    "damaged or foreign file in its place is renamed beside it and a new\n"
+    "cache is made, with a warning. Exit status 1 when the cache cannot be\n"
+    "opened or cleared.\n";
 
 constexpr const char* kCopyTagDescription =
     "Copy the whole tags of SRC (its ID3v2 tag region byte for byte, its\n"
@@ -354,6 +380,8 @@ const TCommand kCommands[] = {
      kSetOptions, cli::ParseAndRun<cli::TSetRequest, cli::ParseSetArguments, cli::RunSet>},
     {"scan", "FOLDER", "List the MP3 files of a folder as the file list shows them (TSV or JSON).",
      kScanDescription, kScanOptions, cli::ParseAndRun<cli::TScanRequest, cli::ParseScanArguments, cli::RunScan>},
+    {"cache", "info|clear", "Show or empty the tag cache of scan and the desktop program.", kCacheDescription,
+     std::span<const TOptionSpec>(), cli::ParseAndRun<cli::TCacheRequest, cli::ParseCacheArguments, cli::RunCache>},
     {"copy-tag", "SRC --to FILE...", "Paste the tags of one file into others.", kCopyTagDescription,
      kCopyTagOptions, cli::ParseAndRun<cli::TCopyTagRequest, cli::ParseCopyTagArguments, cli::RunCopyTag>},
     {"sync", "FILE... --direction v1-to-v2|v2-to-v1",

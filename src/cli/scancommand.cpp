@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "filerow.h"
 #include "folderscan.h"
+#include "tagcache.h"
 #include "writeoptions.h"
 #include "jsonwriter.h"
 
@@ -66,6 +68,8 @@ std::string ParseScanArguments(const TArguments& arguments, TScanRequest& reques
       else return error;
     } else if (a.Is("--json")) {
       request.Json = true;
+    } else if (a.Is("--no-cache")) {
+      request.NoCache = true;
     } else if (a.Is("--read-tag")) {
       if (a.Value != "0" && a.Value != "1" && a.Value != "2") return "--read-tag must be 0, 1 or 2, not '" + a.Value + "'";
       request.ReadTag = a.Value[0] - '0';
@@ -96,6 +100,11 @@ int RunScan(const TScanRequest& request) {
   options.SortOrder = app::soNone;
   app::TFileReader reader;
   reader.ID3v1Tag.SetCodePage(request.CodePage);
+  std::unique_ptr<app::TTagCache> cache;
+  if (!request.NoCache) {
+    cache = std::make_unique<app::TTagCache>();
+    options.Cache = cache.get();
+  }
   app::TFolderLoad load = app::LoadFolder(folder, options, reader);
   // The rows are written by name, then path: the same order as sorting by path and then,
   // keeping that order among equal names, by name. Only the order is sorted: the rows
@@ -155,11 +164,50 @@ int RunScan(const TScanRequest& request) {
     std::fprintf(stderr, "sonivex-cli: %s: %s%s\n", m.Path.toUtf8().constData(), error ? "" : "warning: ",
                  m.Text.toUtf8().constData());
   }
+  // A cache that is off or was rebuilt is worth a line, never a failure: the rows are
+  // the same without it.
+  if (cache && !cache->Status().isEmpty())
+    std::fprintf(stderr, "sonivex-cli: warning: %s\n", cache->Status().toUtf8().constData());
   std::fprintf(stderr, "Files: %zu, total time: %s, total size: %lld bytes (%s)\n", rowCount,
                app::FormatSeconds(load.Totals.TotalTime).toUtf8().constData(),
                static_cast<long long>(load.Totals.TotalSize),
                app::FormatMegabytes(load.Totals.TotalSize).toUtf8().constData());
   return failed ? 1 : 0;
+}
+
+}  // namespace cli
+
+namespace cli {
+
+std::string ParseCacheArguments(const TArguments& arguments, TCacheRequest& request) {
+  for (const TArgument& a : arguments) {
+    if (!request.Action.empty()) return "cache takes one of info or clear";
+    if (a.Value != "info" && a.Value != "clear") return "cache takes info or clear, not '" + a.Value + "'";
+    request.Action = a.Value;
+  }
+  if (request.Action.empty()) return "cache needs info or clear";
+  return {};
+}
+
+int RunCache(const TCacheRequest& request) {
+  app::TTagCache cache;
+  if (!cache.Status().isEmpty())
+    std::fprintf(stderr, "sonivex-cli: warning: %s\n", cache.Status().toUtf8().constData());
+  bool ok = cache.Enabled();
+  if (request.Action == "clear") ok = cache.Clear();
+  const app::TTagCacheInfo info = cache.Info();
+  TJsonWriter json;
+  json.BeginObject()
+      .Key("path")
+      .Value(info.Path.toStdU16String())
+      .Key("entries")
+      .Value(int64_t(info.Entries))
+      .Key("bytes")
+      .Value(int64_t(info.Bytes));
+  if (request.Action == "clear") json.Key("cleared").Value(ok);
+  json.EndObject();
+  std::printf("%s\n", json.Text().c_str());
+  return ok ? 0 : 1;
 }
 
 }  // namespace cli

@@ -16,6 +16,12 @@ struct TScanRequest {
   int ReadTag = 2;  // both tags, ID3v2 first, as the desktop program does by default
   bool Json = false;
   tags::TCodePage CodePage = tags::kDefaultCodePage;  // --codepage: of the ID3v1 texts
+  bool NoCache = false;  // --no-cache: every file is read, and the tag cache is left alone
+};
+
+// `sonivex-cli cache info|clear`: the tag cache scan shares with the desktop program.
+struct TCacheRequest {
+  std::string Action;  // "info" or "clear"
 };
 
 // Returns an error text for a usage error, else empty.
@@ -23,5 +29,9 @@ std::string ParseScanArguments(const TArguments& arguments, TScanRequest& reques
 
 // Returns the exit status: 0 when every folder and file was read, 1 otherwise.
 int RunScan(const TScanRequest& request);
+
+std::string ParseCacheArguments(const TArguments& arguments, TCacheRequest& request);
+// 0, or 1 when the cache could not be opened or cleared.
+int RunCache(const TCacheRequest& request);
 
 }  // namespace cli

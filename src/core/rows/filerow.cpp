@@ -406,15 +406,24 @@ TFileReader::TFileReader(tags::TFileSystem& fileSystem) : Cache(fileSystem) {
 
 std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-TFileRow ReadFileRow(TFileReader& reader, const TFileRecord& record, int readTag, std::vector<TScanMessage>& messages,
-                     TDateSeparators separators) {
+TFileRow RecordRow(const TFileRecord& record, TDateSeparators separators) {
   TFileRow row;
+  FillRecordCells(record, row, separators);
+  return row;
+}
+
+void FillRecordCells(const TFileRecord& record, TFileRow& row, TDateSeparators separators) {
   row.ImageIndex = record.ImageIndex;
   row.Data.Path = record.Path + record.Name;
   row.Data.Size = record.Size;
   row.Cells[fcFileName] = record.Name;
   row.Cells[fcFileSize] = QString::number(record.Size);
   row.Cells[fcDate] = FormatFileDate(record.Time, separators);
+}
+
+TFileRow ReadFileRow(TFileReader& reader, const TFileRecord& record, int readTag, std::vector<TScanMessage>& messages,
+                     TDateSeparators separators) {
+  TFileRow row = RecordRow(record, separators);
 
   const std::string path = NativePath(row.Data.Path);
   const tags::TScopedTagErrorHandler sink(IntoMessages(messages, row.Data.Path));

@@ -74,6 +74,12 @@ struct TFileRecord {
   QString Path;            // folder, ending with '/'
   int64_t Size = 0;
   QDateTime Time;          // last write, local time (with the zone's offset at that moment)
+  // What tells this file from a changed or another one at the same path (the tag
+  // cache's key): st_mtim and st_ctim in nanoseconds since the epoch, st_ino, st_dev.
+  int64_t ModifiedNs = 0;
+  int64_t ChangedNs = 0;
+  uint64_t Inode = 0;
+  uint64_t Device = 0;
 };
 
 // The data object of a row.
@@ -196,6 +202,12 @@ class TFileReader {
   tags::TID3v1Tag ID3v1Tag;
   tags::TMPEGAudio MPEGAudio;
 };
+
+// The row of a found file before anything is read from it: name, icon, size, date and
+// the data object's path and size.
+TFileRow RecordRow(const TFileRecord& record, TDateSeparators separators = {});
+// The same into an existing row, whose other cells stay.
+void FillRecordCells(const TFileRecord& record, TFileRow& row, TDateSeparators separators = {});
 
 // Reads one found file into a new row: name, size, the tag columns as `readTag` says
 // (ID3v2 first; ID3v1 then fills only empty cells), the stream columns and the date.

@@ -1,6 +1,8 @@
 #include "folderscan.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -11,6 +13,8 @@
 #include <unistd.h>
 
 #include <QFile>
+
+#include "tagcache.h"
 
 namespace app {
 
@@ -122,6 +126,10 @@ class TFileSearch {
     record.Path = path;  // shared by every record of the folder
     record.Size = int64_t(st.st_size);
     record.Time = Times_.ModificationTime(st);
+    record.ModifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    record.ChangedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    record.Inode = uint64_t(st.st_ino);
+    record.Device = uint64_t(st.st_dev);
     files.Groups[group].push_back(std::move(record));
     ++Found_;
   }
@@ -296,6 +304,36 @@ void ShareEqualCells(const TFileRow& above, TFileRow& row) {
   }
 }
 
+// Hands the rows of a load over in batches while it runs, by count and by time, so that
+// a list can show them as they come without waiting for a slow disk.
+class TRowBatches {
+ public:
+  TRowBatches(const std::vector<TFileRow>& rows, const TLoadOptions& options)
+      : Rows_(rows), Options_(options), Last_(std::chrono::steady_clock::now()) {}
+
+  void Added() {
+    if (!Options_.RowsReady) return;
+    const size_t waiting = Rows_.size() - HandedOver_;
+    if (waiting >= size_t(std::max(1, Options_.RowBatchSize)) ||
+        std::chrono::steady_clock::now() - Last_ >= std::chrono::milliseconds(Options_.RowBatchMs))
+      HandOver();
+  }
+
+  void HandOver() {
+    if (!Options_.RowsReady || HandedOver_ == Rows_.size()) return;
+    const std::span<const TFileRow> batch(Rows_.data() + HandedOver_, Rows_.size() - HandedOver_);
+    HandedOver_ = Rows_.size();
+    Options_.RowsReady(batch);
+    Last_ = std::chrono::steady_clock::now();
+  }
+
+ private:
+  const std::vector<TFileRow>& Rows_;
+  const TLoadOptions& Options_;
+  size_t HandedOver_ = 0;
+  std::chrono::steady_clock::time_point Last_;
+};
+
 const std::vector<TPattern>& AudioPatterns() {
   static const std::vector<TPattern> patterns{{"*.mp1", 0}, {"*.mp2", 1}, {"*.mp3", 2}};
   return patterns;
@@ -323,6 +361,8 @@ bool CollectSubfolders(const QString& folder, std::vector<QString>& list, std::v
 TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFileReader& reader,
                        const TScanProgressCallback& progress) {
   TFolderLoad load;
+  // Every file is looked at after this moment (see TTagCache::Store).
+  const int64_t searchStart = TTagCache::NowNs();
   TFileSearch search(AudioPatterns(), options.ShowHiddenFiles);
   if (!options.SearchSubDir) {
     if (!FindFilesOf(folder, search, true, load.FileList, load.Messages, progress)) {
@@ -362,16 +402,53 @@ TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFile
 
   const int count = int(load.FileList.size());
   load.Rows.reserve(load.FileList.size());
-  for (int i = 0; i < count; ++i) {
-    const bool goOn = !progress || progress({TScanProgress::spReading, i + 1, count, {}});
-    load.Rows.push_back(ReadFileRow(reader, load.FileList[size_t(i)], options.ReadTag, load.Messages,
-                                    options.Separators));
-    load.Rows.back().Data.ItemIndex = i;
-    if (i > 0) ShareEqualCells(load.Rows[size_t(i) - 1], load.Rows.back());
-    if (!goOn) {
-      load.Cancelled = true;
-      break;
+  TTagCache* cache = options.Cache && options.Cache->Enabled() ? options.Cache : nullptr;
+  const TTagProfile profile = ReadingProfile(reader, options.ReadTag);
+  TRowBatches batches(load.Rows, options);
+  int done = 0;
+  // Before each file, as without a cache: Done counts the files taken so far.
+  const auto goOn = [&] { return !progress || progress({TScanProgress::spReading, ++done, count, {}}); };
+  const auto add = [&](TFileRow&& row, int i) {
+    row.Data.ItemIndex = i;
+    load.Rows.push_back(std::move(row));
+    if (load.Rows.size() > 1) ShareEqualCells(load.Rows[load.Rows.size() - 2], load.Rows.back());
+    batches.Added();
+  };
+  std::vector<int> toRead;
+  if (cache) {
+    toRead.reserve(load.FileList.size());
+    for (int i = 0; i < count && !load.Cancelled; ++i) {
+      const TFileRecord& record = load.FileList[size_t(i)];
+      // The cells of the record are made only for a hit: on a first load every file
+      // misses, and a miss is read whole afterwards.
+      TFileRow row;
+      if (!cache->Find(record, profile, row, load.Messages)) {
+        toRead.push_back(i);
+        continue;
+      }
+      FillRecordCells(record, row, options.Separators);
+      load.Cancelled = !goOn();
+      add(std::move(row), i);
     }
+    batches.HandOver();
+  }
+  const int reads = cache ? int(toRead.size()) : count;
+  for (int n = 0; n < reads && !load.Cancelled; ++n) {
+    const int i = cache ? toRead[size_t(n)] : n;
+    const TFileRecord& record = load.FileList[size_t(i)];
+    load.Cancelled = !goOn();
+    const size_t firstMessage = load.Messages.size();
+    TFileRow row = ReadFileRow(reader, record, options.ReadTag, load.Messages, options.Separators);
+    if (cache) cache->Store(record, profile, row, std::span(load.Messages).subspan(firstMessage), searchStart);
+    add(std::move(row), i);
+  }
+  batches.HandOver();
+  if (cache) {
+    cache->Flush();
+    // Unsorted rows stay in search order, as a load without the cache gives them.
+    if (options.SortOrder == soNone && !toRead.empty() && toRead.size() != load.FileList.size())
+      SortRowsBy(load.Rows,
+                 [&](uint32_t a, uint32_t b) { return load.Rows[a].Data.ItemIndex < load.Rows[b].Data.ItemIndex; });
   }
   SortRows(load.Rows, options.SortColumn, options.SortOrder);
   for (size_t i = 0; i < load.Rows.size(); ++i) load.Rows[i].Data.ItemIndex = int32_t(i);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,13 @@ bool FindFiles(const QString& folder, QStringView pattern, bool includeHidden, i
 bool CollectSubfolders(const QString& folder, std::vector<QString>& list, std::vector<TScanMessage>& messages,
                        TVisitedFolders& visited, const TScanProgressCallback& progress = {});
 
+class TTagCache;
+
+// Rows handed over while a load runs: the rows just added to the load's list, in the
+// order they were read (the list is sorted only at the end). The span is valid during
+// the call only.
+using TRowsReadyCallback = std::function<void(std::span<const TFileRow> rows)>;
+
 struct TLoadOptions {
   bool SearchSubDir = false;
   bool ShowHiddenFiles = false;
@@ -59,6 +67,15 @@ struct TLoadOptions {
   int SortColumn = fcFileName;
   TSortOrder SortOrder = soAscending;
   TDateSeparators Separators;
+  // When given (and enabled), files whose entry matches are not opened; the others are
+  // read and stored. The rows come out the same either way.
+  TTagCache* Cache = nullptr;
+  // When given, rows are handed over in batches: once RowBatchSize rows are waiting, or
+  // RowBatchMs after the last batch, and at the end. With a cache, the cached rows come
+  // first, in one go, before any file is read.
+  TRowsReadyCallback RowsReady;
+  int RowBatchSize = 500;
+  int RowBatchMs = 50;
 };
 
 struct TFolderLoad {
@@ -73,6 +90,9 @@ struct TFolderLoad {
 // in that order within each folder, reads every file into a row, sorts the rows and
 // sums the totals. Nothing here stops the load but Cancel: every folder or file that
 // cannot be read is an entry in Messages. A folder that does not exist is skipped.
+// With a cache, the files it knows are taken from it first, then the others are read,
+// each group in search order; Cancel keeps the rows made until then, and the messages
+// of cached rows come before those of the files read.
 TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFileReader& reader,
                        const TScanProgressCallback& progress = {});
 

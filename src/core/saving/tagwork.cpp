@@ -30,7 +30,22 @@ void TTagWork::ApplyWriterSettings(const TMainSettings& settings) {
 
 TFolderLoad TTagWork::LoadFolder(const QString& folder, const TLoadOptions& options,
                                  const TScanProgressCallback& progress) {
-  return app::LoadFolder(folder, options, Reader_, progress);
+  if (options.Cache || !Cache_) return app::LoadFolder(folder, options, Reader_, progress);
+  TLoadOptions cached = options;
+  cached.Cache = Cache_;
+  return app::LoadFolder(folder, cached, Reader_, progress);
+}
+
+void TTagWork::FileMoved(const QString& from, const QString& to) {
+  if (Cache_) Cache_->Moved(from, to);
+}
+
+void TTagWork::FileDeleted(const QString& fileName) {
+  if (Cache_) Cache_->Forget(fileName);
+}
+
+void TTagWork::FileChanged(const QString& fileName, int readTag) {
+  if (Cache_) Cache_->Refresh(Reader_, fileName, readTag);
 }
 
 TEditorPanelData TTagWork::LoadEditorPanel(const QString& fileName, int readTag) {
@@ -40,7 +55,15 @@ TEditorPanelData TTagWork::LoadEditorPanel(const QString& fileName, int readTag)
 bool TTagWork::RefreshRowAndPanel(const QString& fileName, std::span<QString, kFileColumnCount> cells,
                                   TFileData& rowData, int readTag, std::vector<TScanMessage>& messages,
                                   TDateSeparators separators, TEditorPanelData* panel) {
-  return app::RefreshRowAndPanel(Reader_, fileName, cells, rowData, readTag, messages, separators, panel);
+  const bool refreshed =
+      app::RefreshRowAndPanel(Reader_, fileName, cells, rowData, readTag, messages, separators, panel);
+  // The row's refresh leaves the stream columns as they were; the entry is read whole,
+  // as a load would read it.
+  if (Cache_) {
+    if (refreshed) Cache_->Refresh(Reader_, fileName, readTag);
+    else Cache_->Forget(fileName);
+  }
+  return refreshed;
 }
 
 std::optional<int64_t> TTagWork::TrackLengthMs(const QString& fileName) {

@@ -20,6 +20,7 @@
 #include "iso639.h"
 #include "mainsettings.h"
 #include "tagoperations.h"
+#include "tagcache.h"
 #include "tagsave.h"
 
 namespace app {
@@ -47,13 +48,25 @@ class TTagWork {
   // (WidenEncoding) instead of refusing the file.
   void ApplyWriterSettings(const TMainSettings& settings);
 
+  // ---- The tag cache: none unless one is given (the owner keeps it alive). The loads
+  // use it unless their options name another; the refresh after a write keeps the
+  // file's entry current, and the calls below do so after other changes.
+  void SetCache(TTagCache* cache) { Cache_ = cache; }
+  TTagCache* Cache() const { return Cache_; }
+  // After Sonivex renamed or moved a file: its entry follows it.
+  void FileMoved(const QString& from, const QString& to);
+  // After Sonivex deleted a file.
+  void FileDeleted(const QString& fileName);
+  // After Sonivex wrote a file whose row is not refreshed through RefreshRowAndPanel.
+  void FileChanged(const QString& fileName, int readTag);
+
   // ---- Reading, through the list's reader
   // The folder load of the list (app::LoadFolder).
   TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, const TScanProgressCallback& progress);
   // What the editor panel shows of one file (app::LoadEditorPanel).
   TEditorPanelData LoadEditorPanel(const QString& fileName, int readTag);
   // A row's refresh after its write, with the panel from the same read when `panel` is
-  // given (app::RefreshRowAndPanel).
+  // given (app::RefreshRowAndPanel); the file's cache entry is then replaced.
   bool RefreshRowAndPanel(const QString& fileName, std::span<QString, kFileColumnCount> cells, TFileData& rowData,
                           int readTag, std::vector<TScanMessage>& messages, TDateSeparators separators,
                           TEditorPanelData* panel);
@@ -98,6 +111,7 @@ class TTagWork {
   TTagWriter Writer_;
   TTagClipboard Clipboard_;
   tags::TISO_639_2 Languages_;
+  TTagCache* Cache_ = nullptr;
 };
 
 }  // namespace app
