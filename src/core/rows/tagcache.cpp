@@ -662,6 +662,21 @@ void TTagCache::Refresh(TFileReader& reader, const QString& fileName, int readTa
   Flush();
 }
 
+void TTagCache::Update(const QString& fileName, const TTagProfile& profile, const TFileRow& row,
+                       std::span<const TScanMessage> messages) {
+  if (!Open_) return;
+  TFileRecord record;
+  const bool hadError = std::any_of(messages.begin(), messages.end(),
+                                    [](const TScanMessage& m) { return m.Kind == TScanMessage::mkError; });
+  if (hadError || !RecordOf(fileName, record)) {
+    Forget(fileName);
+    return;
+  }
+  // As in Refresh: written by Sonivex a moment ago, so within the racy window.
+  Store(record, profile, row, messages, std::numeric_limits<int64_t>::max() / 2);
+  Flush();
+}
+
 void TTagCache::Moved(const QString& from, const QString& to) {
   if (!Open_) return;
   Flush();

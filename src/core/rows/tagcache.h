@@ -110,6 +110,10 @@ class TTagCache {
   // replaced at once (a file gone loses its entry). Used after a save, whose refresh of
   // the row does not read the stream again.
   void Refresh(TFileReader& reader, const QString& fileName, int readTag);
+  // The same with the row the caller has just read back from the file: its cells and
+  // duration become the entry, the file only looked at (not opened again).
+  void Update(const QString& fileName, const TTagProfile& profile, const TFileRow& row,
+              std::span<const TScanMessage> messages);
   // After a rename or move by Sonivex: the entry follows the file when the file is still
   // the one it was read from, else it goes.
   void Moved(const QString& from, const QString& to);

@@ -1,5 +1,7 @@
 #include "tagwork.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 namespace app {
@@ -57,11 +59,17 @@ bool TTagWork::RefreshRowAndPanel(const QString& fileName, std::span<QString, kF
                                   TDateSeparators separators, TEditorPanelData* panel) {
   const bool refreshed =
       app::RefreshRowAndPanel(Reader_, fileName, cells, rowData, readTag, messages, separators, panel);
-  // The row's refresh leaves the stream columns as they were; the entry is read whole,
-  // as a load would read it.
+  // The entry takes the row just read back: a tag write leaves the audio, and with it
+  // the stream columns and the duration the row keeps, as they were. No second open.
   if (Cache_) {
-    if (refreshed) Cache_->Refresh(Reader_, fileName, readTag);
-    else Cache_->Forget(fileName);
+    if (refreshed) {
+      TFileRow row;
+      std::copy(cells.begin(), cells.end(), row.Cells.begin());
+      row.Data = rowData;
+      Cache_->Update(fileName, ReadingProfile(Reader_, readTag), row, messages);
+    } else {
+      Cache_->Forget(fileName);
+    }
   }
   return refreshed;
 }

@@ -66,7 +66,10 @@ class TTagWork {
   // What the editor panel shows of one file (app::LoadEditorPanel).
   TEditorPanelData LoadEditorPanel(const QString& fileName, int readTag);
   // A row's refresh after its write, with the panel from the same read when `panel` is
-  // given (app::RefreshRowAndPanel); the file's cache entry is then replaced.
+  // given (app::RefreshRowAndPanel); the file's cache entry is then replaced by the row,
+  // without opening the file again. `cells` and `rowData` are the row as the list holds
+  // it, read by a load: the refresh keeps its stream columns and duration, which a tag
+  // write leaves as they were.
   bool RefreshRowAndPanel(const QString& fileName, std::span<QString, kFileColumnCount> cells, TFileData& rowData,
                           int readTag, std::vector<TScanMessage>& messages, TDateSeparators separators,
                           TEditorPanelData* panel);

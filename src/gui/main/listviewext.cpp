@@ -94,6 +94,14 @@ int TListModel::AddItem(TListItemExt item) {
   return row;
 }
 
+void TListModel::AddItems(std::vector<TListItemExt> items) {
+  if (items.empty()) return;
+  const int first = int(Items_.size());
+  beginInsertRows({}, first, first + int(items.size()) - 1);
+  Items_.insert(Items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+  endInsertRows();
+}
+
 void TListModel::InsertItem(int row, TListItemExt item) {
   beginInsertRows({}, row, row);
   Items_.insert(Items_.begin() + row, std::move(item));

@@ -81,6 +81,8 @@ class TListModel : public QAbstractTableModel {
   // Replaces every row in one reset: the way a folder load fills the list.
   void SetItems(std::vector<TListItemExt> items);
   int AddItem(TListItemExt item);
+  // Appends rows in one insertion: the rows of a folder load as they come.
+  void AddItems(std::vector<TListItemExt> items);
   void InsertItem(int row, TListItemExt item);
   void RemoveItem(int row);
   void Clear();

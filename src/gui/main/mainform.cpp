@@ -285,6 +285,7 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
   layout->addWidget(Splitter_, 1);
   setCentralWidget(central);
   CreateStatusBar();
+  ApplyTagCache();
   CreatePlayer();
   ConnectActions();
   ConnectOperationActions();
@@ -656,6 +657,10 @@ void TMainForm::CreateStatusBar() {
     Panels_[size_t(i)]->setMinimumWidth(kPanelWidths[i]);
     bar->addWidget(Panels_[size_t(i)]);
   }
+  StatusCache_ = new QLabel(bar);
+  StatusCache_->setObjectName(QStringLiteral("StatusCache"));
+  StatusCache_->hide();
+  bar->addPermanentWidget(StatusCache_, 1);
 }
 
 void TMainForm::ConnectActions() {
@@ -835,6 +840,14 @@ void TMainForm::LoadFolder(const QString& folder) {
   options.ReadTag = Settings.ReadTag;
   options.SortOrder = soNone;  // the list sorts once the rows are in
   options.Separators = Separators_;
+  // Rows show as they come (cached ones first); the list takes its final order, sorted,
+  // once the load is through.
+  options.RowsReady = [this](std::span<const TFileRow> rows) {
+    std::vector<TListItemExt> items;
+    items.reserve(rows.size());
+    for (const TFileRow& row : rows) items.push_back(ToItem(TFileRow(row)));
+    lvFileList->Model()->AddItems(std::move(items));
+  };
   QElapsedTimer sinceEvents;
   sinceEvents.start();
   TFolderLoad load;
@@ -871,6 +884,7 @@ void TMainForm::LoadFolder(const QString& folder) {
   lvFileList->setUpdatesEnabled(true);
   Totals_ = load.Totals;
   UpdatePanels();
+  ShowTagCacheStatus();
   activateWindow();
   Loading_ = false;
   ShowScanMessages(load.Messages);

@@ -296,6 +296,10 @@ class TMainForm : public QMainWindow {
   void ConnectEditDialogs();
   // The about box (mainform_about.cpp), made afresh for every showing.
   void ShowAbout();
+  // The tag cache (mainform_cache.cpp): opened, reopened with another limit or closed
+  // as the settings say; its status line.
+  void ApplyTagCache();
+  void ShowTagCacheStatus();
   void EditComments();
   void EditLyrics();
   TEditTextListSetup EditTextListSetup(int emptyTextWarning) const;
@@ -307,6 +311,10 @@ class TMainForm : public QMainWindow {
   TCoverListTexts CoverTexts() const;
 
   std::unique_ptr<TRegistryExt> Store_;
+  // The lasting cache of what loads read (mainform_cache.cpp); none while the setting is
+  // off. Declared before the work that uses it, so it outlives it.
+  std::unique_ptr<TTagCache> TagCache_;
+  int TagCacheLimit_ = 0;  // the limit the cache was opened with, in megabytes
   TTagWork Work_;
   TFileTotals Totals_;
   TDateSeparators Separators_;
@@ -330,6 +338,9 @@ class TMainForm : public QMainWindow {
   TMprisService* Mpris_ = nullptr;
   bool FatalStartError_ = false;
   std::array<QLabel*, 6> Panels_{};
+  // The tag cache's line: why it is off or that its database was rebuilt; hidden when
+  // there is nothing to say.
+  QLabel* StatusCache_ = nullptr;
 };
 
 }  // namespace app

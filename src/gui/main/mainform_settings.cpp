@@ -63,6 +63,7 @@ void TMainForm::OpenSettings(int page) {
   ApplySkin();
 
   Work_.ApplySettings(Settings);
+  ApplyTagCache();
   FillGenreList();
 
   Action("aShowVisualization")->setChecked(Settings.ShowVisualization);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <limits>
@@ -476,12 +477,17 @@ TEST(TagCache, AMovedFileKeepsItsEntryAndAForgottenOneIsReadAgain) {
 TEST(TagCache, TheRefreshAfterAWriteReplacesTheEntry) {
   TLibrary library;
   app::TTagCache cache(library.CachePath());
-  LoadCounted(library, &cache);
+  const TCountedLoad loaded = LoadCounted(library, &cache);
   app::TTagWork work;
   work.SetCache(&cache);
   const QString path = Q(library.Root.File("a.mp3"));
   work.RemoveTag(path, app::rtID3v1);
-  app::TFileRow row;
+  // The row as the list holds it: the refresh reads the tags again and keeps the stream
+  // columns, which a tag write leaves as they were; the entry takes the row whole.
+  const auto shown = std::find_if(loaded.Load.Rows.begin(), loaded.Load.Rows.end(),
+                                  [&](const app::TFileRow& r) { return r.Data.Path == path; });
+  ASSERT_NE(shown, loaded.Load.Rows.end());
+  app::TFileRow row = *shown;
   std::vector<TScanMessage> messages;
   ASSERT_TRUE(work.RefreshRowAndPanel(path, row.Cells, row.Data, app::rtBoth, messages, {}, nullptr));
   TLibrary::Settle();
