@@ -393,7 +393,10 @@ TEST(TagCache, TheSizeLimitEvictsTheLeastRecentlyUsed) {
     EXPECT_TRUE(cache.Find(record(i), {}, row, messages));
   }
   cache.Flush();
-  store(cache, 10, 25);
+  // Five at a time, each written before the next: the writer would otherwise gather
+  // what waits into batches of its own timing, and the eviction would come at another
+  // count (as it did under the sanitizers).
+  for (int from = 10; from < 25; from += 5) store(cache, from, from + 5);
   const int64_t entries = cache.Info().Entries;
   EXPECT_EQ(entries, 20);
   const auto has = [&](int i) {
