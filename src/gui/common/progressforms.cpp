@@ -11,6 +11,7 @@
 
 #include "languagewidget.h"
 #include "messageformat.h"
+#include "windowplacement.h"
 
 namespace app {
 
@@ -47,16 +48,9 @@ TProgressForm::TProgressForm(QWidget* owner, const char* formClass, const char* 
 void TProgressForm::ShowCentred() {
   ApplyLanguage(this, FormClass_, Language_);
   adjustSize();
-  const auto centre = [this] {
-    if (QWidget* owner = parentWidget()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(owner->frameGeometry().center());
-      move(frame.topLeft());
-    }
-  };
-  centre();
+  CentreOnOwner(*this);
   show();
-  centre();  // the frame is known only once the window is shown
+  CentreOnOwner(*this);  // the frame is known only once the window is shown
 }
 
 void TProgressForm::SetProgress(int done, int total) {

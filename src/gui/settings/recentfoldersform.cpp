@@ -12,6 +12,7 @@
 
 #include "langcatalogue.h"
 #include "languagewidget.h"
+#include "windowplacement.h"
 #include "modaldialog.h"
 
 namespace app {
@@ -121,11 +122,9 @@ void TRecentFoldersForm::showEvent(QShowEvent* event) {
   aClearItems->setText(btClear->text());
   lbxRecentFolders->setAccessibleName(gbManageRecentFolders->title());
   QDialog::showEvent(event);
-  if (!Centred_ && parentWidget()) {
+  if (!Centred_) {
     Centred_ = true;
-    QRect frame = frameGeometry();
-    frame.moveCenter(parentWidget()->window()->frameGeometry().center());
-    move(frame.topLeft());
+    CentreOnOwner(*this);
   }
 }
 

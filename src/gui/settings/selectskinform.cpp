@@ -14,6 +14,7 @@
 
 #include "langcatalogue.h"
 #include "languagewidget.h"
+#include "windowplacement.h"
 #include "modaldialog.h"
 #include "skinpreviewform.h"
 
@@ -102,11 +103,9 @@ QString TSelectSkinForm::SelectedSkin() const {
 void TSelectSkinForm::showEvent(QShowEvent* event) {
   FormShow();
   QDialog::showEvent(event);
-  if (!Centred_ && parentWidget()) {
+  if (!Centred_) {
     Centred_ = true;
-    QRect frame = frameGeometry();
-    frame.moveCenter(parentWidget()->window()->frameGeometry().center());
-    move(frame.topLeft());
+    CentreOnOwner(*this);
   }
 }
 
