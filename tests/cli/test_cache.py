@@ -122,13 +122,15 @@ class CacheTest(unittest.TestCase):
                     db.execute("CREATE TABLE playlists (name TEXT)")
                     db.commit()
                     db.close()
-                original = open(path, "rb").read()
+                with open(path, "rb") as f:
+                    original = f.read()
                 status, out, err = self.run_cli("scan", "--recursive", self.root, cache=cache)
                 self.assertEqual((status, out), expected[:2])
                 self.assertIn("sonivex-cli: warning: " + message, err)
                 aside = [n for n in os.listdir(cache) if n.startswith("tagcache.sqlite." + kind)]
                 self.assertEqual(len(aside), 1, os.listdir(cache))
-                self.assertEqual(open(os.path.join(cache, aside[0]), "rb").read(), original)
+                with open(os.path.join(cache, aside[0]), "rb") as f:
+                    self.assertEqual(f.read(), original)
                 # The new database took the rows.
                 self.assertEqual(self.run_cli("scan", "--recursive", self.root, cache=cache), expected)
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include <QDateTime>
 #include <QDir>
@@ -302,15 +304,28 @@ bool TTagCache::OpenFile() {
     return false;
   }
   // Write-ahead logging: a load's reads never wait for the other program's writes.
-  sqlite3_stmt* mode = nullptr;
+  // The mode is kept in the file, so only the program that makes the database switches
+  // it. The switch needs the file to itself and SQLite does not wait for that (it
+  // answers "locked" at once while another program is opening the same new file), so
+  // it is tried again until the usual time for waiting has passed.
   bool wal = false;
-  int rc = sqlite3_prepare_v2(Db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
-  if (rc == SQLITE_OK && (rc = sqlite3_step(mode)) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
-    wal = text && std::strcmp(text, "wal") == 0;
-    rc = SQLITE_OK;
+  int rc = SQLITE_OK;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Options_.BusyTimeoutMs);
+  for (const char* question : {"PRAGMA journal_mode", "PRAGMA journal_mode=WAL"}) {
+    for (;;) {
+      sqlite3_stmt* mode = nullptr;
+      rc = sqlite3_prepare_v2(Db_, question, -1, &mode, nullptr);
+      if (rc == SQLITE_OK && (rc = sqlite3_step(mode)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+        wal = text && std::strcmp(text, "wal") == 0;
+        rc = SQLITE_OK;
+      }
+      sqlite3_finalize(mode);
+      if ((rc & 0xFF) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (rc != SQLITE_OK || wal) break;
   }
-  sqlite3_finalize(mode);
   if (rc != SQLITE_OK || !wal) {
     Fail(rc != SQLITE_OK ? rc : SQLITE_CANTOPEN, "open");
     return false;

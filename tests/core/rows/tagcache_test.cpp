@@ -432,6 +432,26 @@ TEST(TagCache, TwoUsersAtOnceBothStore) {
   EXPECT_TRUE(first.Find(b, {}, row, messages));
 }
 
+TEST(TagCache, OpeningWhileAnotherProgramMakesTheSameFileWaitsForIt) {
+  TLibrary library;
+  // Another program has the new, still empty file open and is about to write it (it is
+  // making the same database). Making it a write-ahead database needs the file to
+  // itself, and SQLite answers "locked" at once instead of waiting, to keep the two
+  // from waiting for each other: the cache must try again, not turn off.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(library.CachePath().toUtf8().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread reader([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  app::TTagCache cache(library.CachePath());
+  reader.join();
+  sqlite3_close(other);
+  EXPECT_TRUE(cache.Enabled()) << cache.Status().toStdString();
+  EXPECT_TRUE(cache.Status().isEmpty()) << cache.Status().toStdString();
+}
+
 TEST(TagCache, RowsAreHandedOverInBatchesCachedOnesFirst) {
   TLibrary library;
   app::TTagCache cache(library.CachePath());
