@@ -279,6 +279,10 @@ void TMainForm::CopyOrMoveFilesToFolder(bool move) {
   // A move that failed for some files still took the others away: their rows go. A file
   // moved into the folder it was in stays where it is, and so does its row.
   if (move) {
+    // The tag cache's entries follow the files, so the folder they went to opens without
+    // reading them again.
+    for (qsizetype i = 0; i < result.Done.size() && i < result.Targets.size(); ++i)
+      if (result.Done[i] != result.Targets[i]) Work_.FileMoved(result.Done[i], result.Targets[i]);
     QStringList gone;
     for (const QString& path : result.Done)
       if (!QFileInfo::exists(path)) gone << path;
@@ -301,6 +305,7 @@ void TMainForm::DeleteFiles() {
     if (const TFileData* data = FileData(row)) sources << data->Path;
   const TFileOperationResult result = RunFileOperation(Action("aDeleteFiles")->text(), sources, {},
                                                        Settings.DeleteToRecBin ? foDeleteToTrash : foDelete);
+  for (const QString& path : result.Done) Work_.FileDeleted(path);
   RemoveRowsOf(result.Done);
   if (!result.Errors.isEmpty()) ErrorBox(this, ListOfFiles(result.Errors));
 }
@@ -358,6 +363,7 @@ void TMainForm::lvFileListEdited(int row, const QString& text) {
                          text != QStringLiteral(".") && text != QStringLiteral("..");
   const QString newPath = old.path() + u'/' + text;
   if (plainName && RenameNoReplace(oldPath, newPath)) {
+    Work_.FileMoved(oldPath, newPath);
     data->Path = newPath;
     lvFileList->Model()->SetText(row, fcFileName, text);
     return;

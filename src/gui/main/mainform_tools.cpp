@@ -105,6 +105,7 @@ void TMainForm::RenameFilesFromTags() {
     if (row >= lvFileList->Model()->Count()) return;
     TFileData* file = std::any_cast<TFileData>(&lvFileList->Model()->MutableItem(row).Data);
     if (ShownPath_ == file->Path) ShownPath_ = path;
+    Work_.FileMoved(file->Path, path);
     file->Path = path;
     lvFileList->Model()->SetText(row, fcFileName, QFileInfo(path).fileName());
   };

@@ -75,6 +75,46 @@ TEST_F(TagCacheWindowTest, ASecondLoadOpensNoFileAndASaveKeepsTheEntryCurrent) {
   EXPECT_GE(counter.Opens("c.mp3"), 1);
 }
 
+// Files renamed, moved or deleted by the window take their entries along (or away): the
+// folder they went to opens without reading them again, and no entry is left behind.
+TEST_F(TagCacheWindowTest, RenamedMovedAndDeletedFilesTakeTheirEntriesAlong) {
+  for (const char* name : {"a", "b", "c", "d"}) Put(std::string(name) + ".mp3", Tagged(std::string("Title ") + name));
+  const std::string elsewhere = Root.Path() + "/elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  LetTheClockTick();
+  Open();
+  app::TTagCache* cache = Form->Work().Cache();
+  ASSERT_NE(cache, nullptr);
+  cache->Flush();
+  ASSERT_EQ(cache->Info().Entries, 4);
+  Form->Settings.ConfirmMovingFiles = false;
+  Form->Settings.ConfirmDeletingFiles = false;
+  Form->Settings.DeleteToRecBin = false;
+
+  // a.mp3 renamed in place, b.mp3 moved away, c.mp3 deleted.
+  app::TListModel* model = Form->lvFileList->Model();
+  ASSERT_TRUE(model->setData(model->index(0, app::fcFileName), QStringLiteral("renamed.mp3"), Qt::EditRole));
+  ASSERT_TRUE(QFile::exists(Q(MusicFile("renamed.mp3"))));
+  Select({1});
+  Dialogs->FolderAnswers = {Q(elsewhere)};
+  Form->Action("aMoveFilesToFolder")->trigger();
+  ASSERT_TRUE(QFile::exists(Q(elsewhere + "/b.mp3")));
+  Select({1});
+  ASSERT_EQ(Cell(1, app::fcFileName), "c.mp3");
+  Form->Action("aDeleteFiles")->trigger();
+  ASSERT_FALSE(QFile::exists(Q(MusicFile("c.mp3"))));
+  EXPECT_EQ(cache->Info().Entries, 3);
+
+  TOpenCounter counter(Music());
+  Form->Action("aRefreshFiles")->trigger();
+  EXPECT_EQ(Titles(), (QStringList{"Title d", "Title a"}));
+  EXPECT_EQ(counter.Opens("renamed.mp3"), 0);
+  TOpenCounter away(elsewhere);
+  Form->SelectFolder(Q(elsewhere));
+  EXPECT_EQ(Titles(), (QStringList{"Title b"}));
+  EXPECT_EQ(away.Opens("b.mp3"), 0);
+}
+
 TEST_F(TagCacheWindowTest, TheSettingTurnsTheCacheOff) {
   {
     QSettings ini(Q(Root.File("Sonivex.ini")), QSettings::IniFormat);
