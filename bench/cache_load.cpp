@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
     options.Cache = cache.get();
   }
   const app::TFolderLoad load = app::LoadFolder(QString::fromLocal8Bit(argv[2]), options, reader);
+  const double loaded = double(clock.nsecsElapsed()) / 1e9;
   cache.reset();  // what is left to write belongs to the load
   const double seconds = double(clock.nsecsElapsed()) / 1e9;
-  std::printf("seconds %.3f rows %zu rss_kb %ld\n", seconds, load.Rows.size(), ResidentKb());
+  std::printf("seconds %.3f rows %zu rss_kb %ld loaded %.3f\n", seconds, load.Rows.size(), ResidentKb(), loaded);
   return 0;
 }

@@ -36,8 +36,6 @@ constexpr int64_t kReaderVersion = 1;
 
 // The cells a cached entry holds: every one but name, size and date, which come from
 // the folder search.
-constexpr int kFirstCachedCell = fcArtist;
-constexpr int kLastCachedCell = fcPublisher;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS entries ("
@@ -202,8 +200,12 @@ void TTagCache::WriterLoop() {
     std::vector<std::pair<std::string, std::string>> touched = std::move(Touched_);
     Pending_.clear();
     Touched_.clear();
+    Pending_.reserve(batch);
     // The load goes on queueing rows while these are written.
     queue.unlock();
+    std::pair<QString, std::string> folder;
+    for (TPending& p : pending)
+      if (p.Raw) Encode(p, folder);
     // In key order, each row goes next to the one before it in the database's tree
     // instead of to a page of its own: fewer pages to split, write and log.
     std::sort(pending.begin(), pending.end(), [](const TPending& a, const TPending& b) {
@@ -513,16 +515,18 @@ void TTagCache::Store(const TFileRecord& record, const TTagProfile& profile, con
   if (!Open_) return;
   const int64_t racy = lookedAtNs - int64_t(Options_.RacyWindowMs) * 1000000;
   if (record.ChangedNs > racy || record.ModifiedNs > racy) return;
-  std::string warnings;
-  for (const TScanMessage& m : messages) {
+  for (const TScanMessage& m : messages)
     if (m.Kind == TScanMessage::mkError) return;
-    AppendText(warnings, m.Text);
-  }
-  TPending p{FolderBytes(record.Path), Native(record.Name), {}, false};
-  // Stored over an entry known to be there: the count of entries stays.
-  p.Known = FolderLoaded_ && p.Folder == Folder_ && FolderEntries_.count(p.Name) != 0;
-  std::string cells;
-  for (int c = kFirstCachedCell; c <= kLastCachedCell; ++c) AppendText(cells, row.Cells[size_t(c)]);
+  TPending p;
+  p.Raw = true;
+  p.RawFolder = record.Path;
+  p.RawName = record.Name;
+  // Stored over an entry known to be there: the count of entries stays. (A first load
+  // of a folder knows none, and encodes no name for asking.)
+  p.Known = FolderLoaded_ && !FolderEntries_.empty() && FolderBytes(record.Path) == Folder_ &&
+            FolderEntries_.count(Native(record.Name)) != 0;
+  for (size_t c = 0; c < kCachedCells; ++c) p.RawCells[c] = row.Cells[size_t(kFirstCachedCell) + c];
+  for (const TScanMessage& m : messages) p.RawWarnings.push_back(m.Text);
   p.Entry = {record.Size,
              record.ModifiedNs,
              record.ChangedNs,
@@ -531,12 +535,25 @@ void TTagCache::Store(const TFileRecord& record, const TTagProfile& profile, con
              profile.Key(),
              Today_,
              row.Data.Duration,
-             std::move(cells),
-             std::move(warnings),
+             {},
+             {},
              0};
   std::lock_guard queue(QueueMutex_);
   Pending_.push_back(std::move(p));
   if (Pending_.size() >= size_t(std::max(1, Options_.BatchSize))) Wake_.notify_one();
+}
+
+void TTagCache::Encode(TPending& p, std::pair<QString, std::string>& folder) {
+  if (folder.first != p.RawFolder || folder.first.isNull()) folder = {p.RawFolder, Native(p.RawFolder)};
+  p.Folder = folder.second;
+  p.Name = Native(p.RawName);
+  p.Entry.Cells.reserve(64);
+  for (const QString& cell : p.RawCells) AppendText(p.Entry.Cells, cell);
+  for (const QString& text : p.RawWarnings) AppendText(p.Entry.Warnings, text);
+  p.Raw = false;
+  p.RawFolder = p.RawName = QString();
+  p.RawCells = {};
+  p.RawWarnings.clear();
 }
 
 void TTagCache::Flush() {
@@ -716,7 +733,10 @@ void TTagCache::Moved(const QString& from, const QString& to) {
   entry->Used = Today_;
   {
     std::lock_guard queue(QueueMutex_);
-    Pending_.push_back({Native(record.Path), Native(record.Name), std::move(*entry), false});
+    TPending& moved = Pending_.emplace_back();
+    moved.Folder = Native(record.Path);
+    moved.Name = Native(record.Name);
+    moved.Entry = std::move(*entry);
   }
   Flush();
 }

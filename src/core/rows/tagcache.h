@@ -20,6 +20,7 @@
 // own, so neither a load nor the window waits for the disk; the calls of one object
 // come from one thread.
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -141,11 +142,24 @@ class TTagCache {
   // Whether the entry read is the one written: a system crash with the database not
   // waiting for the disk may leave an entry of pages from two writes.
   static bool Intact(const std::string& folder, const std::string& name, const TEntry& entry);
+  static constexpr int kFirstCachedCell = fcArtist;
+  static constexpr int kLastCachedCell = fcPublisher;
+  static constexpr size_t kCachedCells = size_t(kLastCachedCell - kFirstCachedCell + 1);
   struct TPending {
     std::string Folder, Name;
     TEntry Entry;
-    bool Known;  // replaces an entry known to be there
+    bool Known = false;  // replaces an entry known to be there
+    // A row as Store took it: the texts are shared with the row, not copied, and the
+    // cache's thread makes Folder, Name and the entry's texts of them (Encode), so that
+    // storing costs the loading thread next to nothing.
+    bool Raw = false;
+    QString RawFolder, RawName;
+    std::array<QString, kCachedCells> RawCells;
+    std::vector<QString> RawWarnings;
   };
+  // Fills Folder, Name, Entry.Cells and Entry.Warnings of a raw row; `folder` keeps the
+  // last folder encoded, as consecutive rows mostly share it.
+  static void Encode(TPending& pending, std::pair<QString, std::string>& folder);
 
   void Open();
   bool OpenFile();

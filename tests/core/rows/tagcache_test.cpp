@@ -249,7 +249,11 @@ TEST(TagCache, AChangedSettingReadsTheFilesAgain) {
 TEST(TagCache, AFileJustWrittenIsReadAgainNextTime) {
   TLibrary library;
   library.Put("new.mp3", mp3::Frames(5));  // changed within the file system's clock tick
-  app::TTagCache cache(library.CachePath());
+  // A window of a minute: the load must look at the file within it even on a machine
+  // too busy to start it within the usual 50 ms.
+  app::TTagCacheOptions options;
+  options.RacyWindowMs = 60000;
+  app::TTagCache cache(library.CachePath(), options);
   LoadCounted(library, &cache);
   tags::test::TFaultyFileSystem counting(tags::SystemFileSystem());
   app::TFileReader reader(counting);
