@@ -8,6 +8,7 @@
 #include "frametable.h"
 #include "mpegaudio.h"
 #include "pictures.h"
+#include "tagcache.h"
 
 namespace app {
 
@@ -623,6 +624,9 @@ constexpr TLangEntry kLaterMessages[] = {
      "The file(s) can not get their old names back:%s%s"},
     {lsMessages, kMessageRenamingFiles, "messages", "", ltMessage, 0, 0, "Renaming files"},
     {lsMessages, kMessageRenamingProgress, "messages", "", ltMessage, 0, 0, "Renaming file %d of %d"},
+    {lsMessages, kMessageCacheOff, "messages", "", ltMessage, 0, 0, TTagCache::kOffPattern},
+    {lsMessages, kMessageCacheDamaged, "messages", "", ltMessage, 0, 0, TTagCache::kDamagedPattern},
+    {lsMessages, kMessageCacheForeign, "messages", "", ltMessage, 0, 0, TTagCache::kForeignPattern},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -102,6 +102,11 @@ inline constexpr int kMessageCannotUndoRename = 90540;
 // The progress window of a renaming: its caption and "Renaming file %d of %d".
 inline constexpr int kMessageRenamingFiles = 90541;
 inline constexpr int kMessageRenamingProgress = 90542;
+// The status bar's line on the tag cache: off for this run (%s: why), or a database set
+// aside, damaged or of another version (%s: where it went).
+inline constexpr int kMessageCacheOff = 90550;
+inline constexpr int kMessageCacheDamaged = 90551;
+inline constexpr int kMessageCacheForeign = 90552;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -125,8 +125,8 @@ uint64_t Mix(uint64_t x, uint64_t v) {
   return x ^ (x >> 31);
 }
 
-QString OffText(const QString& why) {
-  return QStringLiteral("The tag cache is off for this run: %1").arg(why);
+TTagCache::TStatus OffStatus(const QString& why) {
+  return {TTagCache::tsOff, why};
 }
 
 }  // namespace
@@ -180,9 +180,30 @@ TTagCache::~TTagCache() {
   Close();
 }
 
-QString TTagCache::Status() const {
+TTagCache::TStatus TTagCache::StatusInfo() const {
   std::lock_guard db(DbMutex_);
   return Status_;
+}
+
+QString TTagCache::Status(const QString& offPattern, const QString& damagedPattern,
+                          const QString& foreignPattern) const {
+  const TStatus status = StatusInfo();
+  const auto fill = [&](const QString& pattern, const char* english) {
+    QString text = pattern.isEmpty() ? QString::fromUtf8(english) : pattern;
+    const qsizetype at = text.indexOf(QStringLiteral("%s"));
+    return at < 0 ? text : text.replace(at, 2, status.Detail);
+  };
+  switch (status.State) {
+    case tsWell:
+      return {};
+    case tsOff:
+      return fill(offPattern, kOffPattern);
+    case tsDamagedSetAside:
+      return fill(damagedPattern, kDamagedPattern);
+    case tsForeignSetAside:
+      return fill(foreignPattern, kForeignPattern);
+  }
+  return {};
 }
 
 void TTagCache::WriterLoop() {
@@ -243,13 +264,13 @@ sqlite3_stmt* TTagCache::Prepare(const char* sql) {
 void TTagCache::Open() {
   const QString folder = QFileInfo(Path_).absolutePath();
   if (!QDir().mkpath(folder)) {
-    Status_ = OffText(QStringLiteral("the folder %1 cannot be made").arg(folder));
+    Status_ = OffStatus(QStringLiteral("the folder %1 cannot be made").arg(folder));
     return;
   }
   // A database set aside is followed by one more try, on a new file.
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (OpenFile()) return;
-    if (!Status_.isEmpty() && Db_ == nullptr && !QFile::exists(Path_) && attempt == 0) continue;
+    if (Status_.State != tsWell && Db_ == nullptr && !QFile::exists(Path_) && attempt == 0) continue;
     return;
   }
 }
@@ -261,7 +282,7 @@ bool TTagCache::OpenFile() {
                       nullptr) != SQLITE_OK) {
     const QString why = QString::fromUtf8(Db_ ? sqlite3_errmsg(Db_) : "out of memory");
     Close();
-    Status_ = OffText(why);
+    Status_ = OffStatus(why);
     return false;
   }
   sqlite3_extended_result_codes(Db_, 0);
@@ -391,18 +412,13 @@ void TTagCache::SetAside(const char* why) {
   const QByteArray to = QFile::encodeName(aside);
   // Another program may have set it aside already: then there is nothing left to move.
   if (std::rename(from.constData(), to.constData()) != 0 && errno != ENOENT) {
-    Status_ = OffText(QStringLiteral("the damaged or foreign file %1 cannot be set aside (%2)")
+    Status_ = OffStatus(QStringLiteral("the damaged or foreign file %1 cannot be set aside (%2)")
                           .arg(Path_, QString::fromLocal8Bit(std::strerror(errno))));
     return;
   }
   // The log and index of the old database belong to it, not to the new one.
   for (const char* suffix : {"-wal", "-shm"}) std::rename((from + suffix).constData(), (to + suffix).constData());
-  Status_ = std::strcmp(why, "damaged") == 0
-                ? QStringLiteral("The tag cache was damaged; it was set aside as %1 and a new one is made.").arg(aside)
-                : QStringLiteral(
-                      "The tag cache file was not one this version of Sonivex can use; it was set aside as "
-                      "%1 and a new one is made.")
-                      .arg(aside);
+  Status_ = {std::strcmp(why, "damaged") == 0 ? tsDamagedSetAside : tsForeignSetAside, aside};
 }
 
 void TTagCache::Fail(int error, const char* what) {
@@ -420,7 +436,7 @@ void TTagCache::Fail(int error, const char* what) {
     return;
   }
   Close();
-  Status_ = OffText(QString::fromUtf8(sqlite3_errstr(error)));
+  Status_ = OffStatus(QString::fromUtf8(sqlite3_errstr(error)));
 }
 
 void TTagCache::LoadFolder(const std::string& folder) {

@@ -87,9 +87,23 @@ class TTagCache {
   const QString& Path() const { return Path_; }
   // False once the cache has turned itself off for this run.
   bool Enabled() const { return Open_; }
-  // Empty while all is well; otherwise one line for the status bar or stderr: why the
-  // cache is off, or that a database was set aside and rebuilt (and where it went).
-  QString Status() const;
+  // What became of the cache: all well, off for this run (Detail: why), or a damaged or
+  // foreign database set aside and a new one made (Detail: where the old one went).
+  enum TState { tsWell, tsOff, tsDamagedSetAside, tsForeignSetAside };
+  struct TStatus {
+    TState State = tsWell;
+    QString Detail;
+  };
+  TStatus StatusInfo() const;
+  // Empty while all is well; otherwise one line for the status bar or stderr, from the
+  // patterns given (each with one %s for Detail; an empty one is the English text).
+  QString Status(const QString& offPattern = {}, const QString& damagedPattern = {},
+                 const QString& foreignPattern = {}) const;
+  static constexpr const char* kOffPattern = "The tag cache is off for this run: %s";
+  static constexpr const char* kDamagedPattern =
+      "The tag cache was damaged; it was set aside as %s and a new one is made.";
+  static constexpr const char* kForeignPattern =
+      "The tag cache file was not one this version of Sonivex can use; it was set aside as %s and a new one is made.";
 
   // Fills the cells the file gives (every cell but name, size and date), the duration
   // and the data's path into `row`, and appends the entry's warnings to `messages`.
@@ -180,7 +194,7 @@ class TTagCache {
 
   QString Path_;
   TTagCacheOptions Options_;
-  QString Status_;
+  TStatus Status_;
   sqlite3* Db_ = nullptr;
   sqlite3_stmt* SelectFolder_ = nullptr;
   sqlite3_stmt* Insert_ = nullptr;

@@ -344,6 +344,7 @@ void TMainForm::ApplyMainLanguage() {
   Editor_->UpdateAccessibleNames();
   Editor_->ShowLanguageTexts();
   UpdatePanels();
+  ShowTagCacheStatus();
 }
 
 TMainForm::~TMainForm() = default;

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 
+#include "langcatalogue.h"
 #include "mainform.h"
 #include "tagcache.h"
 
@@ -36,7 +37,10 @@ void TMainForm::ApplyTagCache() {
 
 void TMainForm::ShowTagCacheStatus() {
   if (!StatusCache_) return;
-  const QString text = TagCache_ ? TagCache_->Status() : QString();
+  const QString text = TagCache_ ? TagCache_->Status(LangResource.Message(kMessageCacheOff),
+                                                     LangResource.Message(kMessageCacheDamaged),
+                                                     LangResource.Message(kMessageCacheForeign))
+                                  : QString();
   StatusCache_->setText(text);
   StatusCache_->setToolTip(text);
   StatusCache_->setAccessibleName(text);

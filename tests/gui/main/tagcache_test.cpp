@@ -141,7 +141,17 @@ TEST_F(TagCacheWindowTest, ADamagedDatabaseIsSetAsideWithALineInTheStatusBar) {
   auto* line = Form->findChild<QLabel*>(QStringLiteral("StatusCache"));
   ASSERT_TRUE(line);
   EXPECT_FALSE(line->isHidden());
-  EXPECT_FALSE(line->text().isEmpty());
+  const QString aside = DatabasePath() + ".damaged-";
+  EXPECT_TRUE(line->text().startsWith("The tag cache was damaged; it was set aside as " + aside))
+      << line->text().toStdString();
+  EXPECT_EQ(line->accessibleName(), line->text());
+  // The line speaks the window's language.
+  Form->LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  Form->LangResource.SetLanguage(QStringLiteral("German"));
+  Form->ApplyMainLanguage();
+  EXPECT_TRUE(line->text().startsWith("Der Tag-Cache war beschädigt; er wurde als " + aside))
+      << line->text().toStdString();
+  EXPECT_TRUE(line->text().endsWith(" beiseitegelegt, ein neuer wird angelegt.")) << line->text().toStdString();
   EXPECT_EQ(line->accessibleName(), line->text());
 }
 
