@@ -15,6 +15,7 @@
 #include "jsonwriter.h"
 #include "renamefiles.h"
 #include "renamejournal.h"
+#include "tagcache.h"
 #include "writeoptions.h"
 
 namespace cli {
@@ -79,6 +80,15 @@ std::string JournalProblem(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) return problem(file.errorString());
   return {};
+}
+
+// The tag cache's entries follow the renamed files, so that the next scan or window
+// load of their folder reads none of them again. Only a cache that is there already: a
+// rename makes none, and says nothing of one it cannot use (the names are what was asked).
+void MoveCacheEntries(const std::vector<std::pair<QString, QString>>& moves) {
+  if (moves.empty() || !QFile::exists(app::TTagCache::DefaultPath())) return;
+  app::TTagCache cache;
+  for (const auto& [from, to] : moves) cache.Moved(from, to);
 }
 
 }  // namespace
@@ -195,6 +205,11 @@ int RunRename(const TRenameRequest& request) {
     app::TBatchRunner runner;
     result = tool.Perform(rows, plan, runner, &journal);
     results = ResultsByRow(result, paths);
+    std::vector<std::pair<QString, QString>> moves;
+    for (size_t i = 0; i < count; ++i)
+      if (results[i] && results[i]->Ok && !plan[i].Skip && plan[i].NewPath != plan[i].OldPath)
+        moves.emplace_back(plan[i].OldPath, plan[i].NewPath);
+    MoveCacheEntries(moves);
     // A run in which no file moved has nothing to undo: its id would lead nowhere.
     if (result.Done > 0) runId = tool.LastRunId();
   }
@@ -267,6 +282,12 @@ int RunUndoRename(const TUndoRenameRequest& request) {
   std::vector<QString> paths;
   for (const app::TJournalStep& step : steps) paths.push_back(step.NewPath);
   const std::vector<const app::TBatchFileResult*> byStep = ResultsByRow(result, paths);
+  if (!request.DryRun) {
+    std::vector<std::pair<QString, QString>> moves;
+    for (size_t k = 0; k < steps.size(); ++k)
+      if (byStep[k] && byStep[k]->Ok) moves.emplace_back(steps[k].NewPath, steps[k].OldPath);
+    MoveCacheEntries(moves);
+  }
   bool allOk = true;
   for (size_t k = 0; k < steps.size(); ++k) {
     const app::TJournalStep& step = steps[k];

@@ -156,6 +156,38 @@ class CacheTest(unittest.TestCase):
                 self.assertEqual((p.returncode, out.decode(), err.decode()), expected)
         self.assertEqual(self.info()["entries"], 13)
 
+    def names_in_cache(self):
+        db = sqlite3.connect(os.path.join(self.cache, "tagcache.sqlite"))
+        try:
+            return sorted(bytes(folder + name).decode() for folder, name in db.execute("SELECT folder, name FROM entries"))
+        finally:
+            db.close()
+
+    def test_renamed_files_take_their_entries_along(self):
+        env = dict(os.environ, TZ="UTC", SONIVEX_CACHE_DIR=self.cache, XDG_DATA_HOME=os.path.join(self.tmp.name, "data"))
+        run = lambda *args: subprocess.run([CLI, *args], capture_output=True, env=env)
+        album = os.path.join(self.root, "album1")
+        files = sorted(os.path.join(album, n) for n in os.listdir(album))
+        # Without a cache a rename makes none.
+        self.assertEqual(run("rename", files[0], "--mask", "%2").returncode, 0)
+        self.assertFalse(os.path.exists(os.path.join(self.cache, "tagcache.sqlite")))
+        self.assertEqual(run("undo-rename", "--last").returncode, 0)
+        time.sleep(0.1)  # a file renamed within the clock's tick is not kept
+        self.run_cli("scan", "--recursive", self.root)
+        before = self.names_in_cache()
+        self.assertEqual(len(before), 13)
+        p = run("rename", *files, "--mask", "%2 (%1)")
+        self.assertEqual(p.returncode, 0, p.stderr)
+        renamed = sorted(os.path.join(album, n) for n in os.listdir(album))
+        self.assertNotEqual(renamed, files)
+        self.assertEqual(self.names_in_cache(), sorted(set(before) - set(files) | set(renamed)))
+        p = run("undo-rename", "--last")
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(self.names_in_cache(), before)
+        # And the entries serve: the scan's output is the same as without the cache.
+        self.assertEqual(self.run_cli("scan", "--recursive", self.root),
+                         self.run_cli("scan", "--no-cache", "--recursive", self.root))
+
     def test_usage_and_help(self):
         self.assertEqual(self.run_cli("cache")[0], 2)
         self.assertEqual(self.run_cli("cache", "drop")[0], 2)
