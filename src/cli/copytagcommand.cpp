@@ -105,7 +105,7 @@ int RunCopyTag(const TCopyTagRequest& request) {
   // conversion writes the pasted file a second time, which a copy still waiting for
   // its commit must not be, so that run flushes each file on its own.
   const bool converts = pasteV2 && (request.Options.Version || request.Options.Encoding);
-  return (converts ? RunPerFile : RunPerFileInBatch)(request.Targets, [&](const std::string& target, TJsonWriter& json, std::vector<std::string>&) {
+  const TFileStep paste = [&](const std::string& target, TJsonWriter& json, std::vector<std::string>&) {
     if (std::string error = CheckFile(target); !error.empty()) return error;
     operations.PasteFileTags(ToQ(target), clipboard);
     if (pasteV2 && (request.Options.Version || request.Options.Encoding)) {
@@ -121,7 +121,8 @@ int RunCopyTag(const TCopyTagRequest& request) {
     if (pasteLyrics) json.Value("lyrics3");
     json.EndArray();
     return std::string();
-  });
+  };
+  return converts ? RunPerFile(request.Targets, paste) : RunPerFileInBatch(request.Targets, paste);
 }
 
 }  // namespace cli
