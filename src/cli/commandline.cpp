@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "batchrunner.h"
+#include "filerewrite.h"
 #include "jsonwriter.h"
 #include "tagerror.h"
 
@@ -130,6 +132,71 @@ int RunPerFile(const std::vector<std::string>& files, const TFileStep& step) {
     PrintLine(FileLine(file, step, ok));
     allOk = allOk && ok;
   }
+  return allOk ? esSuccess : esFileFailed;
+}
+
+int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& step) {
+  if (files.size() < 2) return RunPerFile(files, step);
+  bool allOk = true;
+  tags::TRewriteBatch batch;
+  // The lines not printed yet: those of files whose copies wait, and every line after
+  // the first of them, so that the lines keep the order of the files.
+  struct TPending {
+    std::string Path;
+    std::string Line;
+    bool Ok;
+    size_t FirstCopy, EndCopy;  // the file's copies among the batch's, in commit order
+  };
+  std::vector<TPending> pending;
+  const auto commit = [&] {
+    const std::vector<tags::TRewriteOutcome> outcomes = batch.Commit();
+    for (const TPending& file : pending) {
+      std::string error;
+      for (size_t k = file.FirstCopy; k < file.EndCopy && k < outcomes.size() && error.empty(); ++k)
+        if (!outcomes[k].Done) error = outcomes[k].Error;
+      if (error.empty()) {
+        PrintLine(file.Line);
+        allOk = allOk && file.Ok;
+        continue;
+      }
+      TJsonWriter json;
+      json.BeginObject();
+      json.Key("file").Value(file.Path);
+      json.Key("ok").Value(false);
+      json.Key("error").Value(error);
+      json.EndObject();
+      PrintLine(json.Text());
+      allOk = false;
+    }
+    pending.clear();
+  };
+  for (const std::string& file : files) {
+    // A file named again while its copy waits is written on its new content, not
+    // refused: its chunk goes first.
+    if (batch.Waiting() > 0) {
+      try {
+        if (batch.IsWaiting(tags::SystemFileSystem().ResolveLinks(file))) commit();
+      } catch (const tags::ETagError&) {
+        // gone: nothing of it waits, and its step says so
+      }
+    }
+    const size_t before = batch.Waiting();
+    bool ok = false;
+    std::string line;
+    {
+      tags::TRewriteBatchScope scope(batch);
+      line = FileLine(file, step, ok);
+    }
+    if (batch.Waiting() > before || !pending.empty()) {
+      pending.push_back({file, std::move(line), ok, before, batch.Waiting()});
+    } else {
+      PrintLine(line);
+      allOk = allOk && ok;
+    }
+    if (batch.Waiting() >= app::TBatchRunner::kChunkFiles || batch.WaitingBytes() >= app::TBatchRunner::kChunkBytes)
+      commit();
+  }
+  commit();
   return allOk ? esSuccess : esFileFailed;
 }
 

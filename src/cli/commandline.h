@@ -83,4 +83,13 @@ std::string FileLine(const std::string& path, const TFileStep& step, bool& ok);
 // succeeded, esFileFailed when one failed.
 int RunPerFile(const std::vector<std::string>& files, const TFileStep& step);
 
+// RunPerFile for steps that write each file at most once, over several files: a growing
+// save's copy waits in a rewrite batch (tags::TRewriteBatch) and is made durable with
+// the others of its chunk (one flush of the volume and one of each folder), as the
+// window's batches do. A file's line is printed once its chunk is committed, in the
+// order of the files; a file whose commit failed (its original untouched) gets
+// {"file": PATH, "ok": false, "error": ...} instead of the step's line. One file is
+// run as RunPerFile runs it, flushed on its own.
+int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& step);
+
 }  // namespace cli

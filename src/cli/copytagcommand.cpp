@@ -101,7 +101,11 @@ int RunCopyTag(const TCopyTagRequest& request) {
   const bool pasteV2 = request.WriteTag != 0 && !clipboard.ID3v2TagStream.isEmpty();
   const bool pasteV1 = request.WriteTag != 1 && !clipboard.ID3v1TagStream.isEmpty();
   const bool pasteLyrics = pasteV1 && request.Lyrics3 && clipboard.ID3v1TagStream.size() > 128;
-  return RunPerFile(request.Targets, [&](const std::string& target, TJsonWriter& json, std::vector<std::string>&) {
+  // A paste writes each target once, and the pastes are made durable together; a
+  // conversion writes the pasted file a second time, which a copy still waiting for
+  // its commit must not be, so that run flushes each file on its own.
+  const bool converts = pasteV2 && (request.Options.Version || request.Options.Encoding);
+  const TFileStep paste = [&](const std::string& target, TJsonWriter& json, std::vector<std::string>&) {
     if (std::string error = CheckFile(target); !error.empty()) return error;
     operations.PasteFileTags(ToQ(target), clipboard);
     if (pasteV2 && (request.Options.Version || request.Options.Encoding)) {
@@ -117,7 +121,8 @@ int RunCopyTag(const TCopyTagRequest& request) {
     if (pasteLyrics) json.Value("lyrics3");
     json.EndArray();
     return std::string();
-  });
+  };
+  return converts ? RunPerFile(request.Targets, paste) : RunPerFileInBatch(request.Targets, paste);
 }
 
 }  // namespace cli

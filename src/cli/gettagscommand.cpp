@@ -117,7 +117,9 @@ int RunGetTags(const TGetTagsRequest& request) {
   app::TBatchRunner runner;
 
   size_t index = 0;
-  return RunPerFile(request.Files, [&](const std::string& path, TJsonWriter& json,
+  // Each file is written once: the growing saves are made durable together, the runner
+  // of each file's save leaving its copy in the batch of the run.
+  return RunPerFileInBatch(request.Files, [&](const std::string& path, TJsonWriter& json,
                                        std::vector<std::string>& warnings) -> std::string {
     app::TGetTagsRow row = plan[index++];
     if (std::string error = CheckFile(path); !error.empty()) return error;

@@ -86,7 +86,9 @@ int RunNumber(const TNumberRequest& request) {
   app::TNumberingTool tool(writer);
 
   size_t index = 0;
-  return RunPerFile(request.Files, [&](const std::string& path, TJsonWriter& json, std::vector<std::string>&) {
+  // Each file is written once (a number ID3v1 cannot hold goes to the ID3v2 tag alone):
+  // the growing saves are made durable together.
+  return RunPerFileInBatch(request.Files, [&](const std::string& path, TJsonWriter& json, std::vector<std::string>&) {
     const app::TNumberingRow& row = rows[index++];
     json.Key("track").Value(row.Text.toStdString());
     json.Key("number").Value(row.Number);

@@ -882,7 +882,8 @@ std::string SetFile(const std::string& path, const TSetRequest& request, TJsonWr
 }
 
 int RunSet(const TSetRequest& request) {
-  return RunPerFile(request.Files, [&request](const std::string& path, TJsonWriter& json,
+  // Each file is written once, in one step: the growing saves are made durable together.
+  return RunPerFileInBatch(request.Files, [&request](const std::string& path, TJsonWriter& json,
                                               std::vector<std::string>& warnings) {
     return SetFile(path, request, json, warnings);
   });

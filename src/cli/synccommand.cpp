@@ -52,7 +52,9 @@ int RunSync(const TSyncRequest& request) {
   const app::TSyncDirection direction = *request.Direction;
   const char* directionName = direction == app::sdV1ToV2 ? "v1-to-v2" : "v2-to-v1";
 
-  return RunPerFile(request.Files, [&](const std::string& file, TJsonWriter& json, std::vector<std::string>&) {
+  // Each file is written once, its target tag only: the growing saves are made durable
+  // together.
+  return RunPerFileInBatch(request.Files, [&](const std::string& file, TJsonWriter& json, std::vector<std::string>&) {
     if (std::string error = CheckFile(file); !error.empty()) return error;
     if (direction == app::sdV1ToV2) {
       // The ID3v2 tag is saved in the version it was read in unless --version says otherwise.

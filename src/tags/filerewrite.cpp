@@ -69,6 +69,12 @@ bool TRewriteBatch::IsWaiting(const std::string& resolvedPath) const {
   return false;
 }
 
+std::string TRewriteBatch::WaitingCopy(const std::string& resolvedPath) const {
+  for (const TState::TWaitingFile& file : State_->Files)
+    if (file.Target == resolvedPath) return file.TempPath;
+  return {};
+}
+
 void TRewriteBatch::Prepare(TFileSystem& fs, const std::string& folder) {
   if (State_->FindFolder(&fs, folder)) return;
   // Opened before the first copy in the folder is written: the volume's flush reports

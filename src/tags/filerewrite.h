@@ -76,6 +76,10 @@ class TRewriteBatch {
   uint64_t WaitingBytes() const;
   // Whether the file at `resolvedPath` (links resolved) is waiting.
   bool IsWaiting(const std::string& resolvedPath) const;
+  // The path of the new copy of the file at `resolvedPath` while it waits, empty when it
+  // does not. What is set on the copy (its modification time, kept with the old one) is
+  // what the file has once Commit renames the copy over it.
+  std::string WaitingCopy(const std::string& resolvedPath) const;
 
   // Makes every waiting file durable and puts it in place of its original; one outcome
   // per waiting file, in the order they were written. A file that fails keeps its

@@ -430,6 +430,33 @@ class SetTest(unittest.TestCase):
         self.assertFalse(self.info_all(path)["id3v2"]["exists"])
         self.assertEqual(os.stat(path).st_mtime_ns, 1_234_567_890_987_654_321)
 
+    def test_growing_saves_of_several_files_report_in_order_and_keep_the_date(self):
+        # Growing saves of many files are made durable together, more than one chunk of
+        # them: every line comes once its file is in place, in the order of the files.
+        stamp = 1_234_567_890_987_654_321
+        paths = []
+        for i in range(40):
+            path = self.write("%02d.mp3" % i, base.tag(3, base.frame23(b"TIT2", b"\x00old")) + AUDIO)
+            os.utime(path, ns=(stamp, stamp))
+            paths.append(path)
+        missing = os.path.join(self.dir.name, "none.mp3")
+        # A file named twice gets both writes, the second on the first one's content.
+        files = paths[:3] + [missing] + paths[3:] + [paths[0]]
+        title = ("long " * 100).strip()
+        rc, lines, _ = run("set", *files, "--keep-date", "--field", "Title=" + title)
+        self.assertEqual(rc, 1)
+        self.assertEqual([line["file"] for line in lines], files)
+        for path, line in zip(files, lines):
+            if path == missing:
+                self.assertIn("error", line)
+                continue
+            self.assertTrue(line["ok"], line)
+            self.assertEqual(self.info(path)["fields"]["Title"], title)
+            self.assertEqual(os.stat(path).st_mtime_ns, stamp)
+            with open(path, "rb") as f:
+                self.assertTrue(f.read().endswith(AUDIO))
+        self.assertEqual(sorted(os.listdir(self.dir.name)), sorted(os.path.basename(p) for p in paths))
+
     def test_a_bad_track_leaves_the_file_untouched(self):
         v1 = b"TAG" + b"Title".ljust(30, b"\0") + bytes(94) + b"\x11"
         cases = [

@@ -10,6 +10,7 @@
 // a test look at that before every single operation, and fail each operation in turn.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -416,6 +417,38 @@ TEST(RewriteBatch, OnTheDiskEveryFileIsReplaced) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
   }
   EXPECT_EQ(folder.List(), (std::vector<std::string>{"song0.mp3", "song1.mp3", "song2.mp3"}));
+}
+
+// What is set on a waiting copy is what the file has after the commit: the way a save
+// that keeps the file's date gives the date to a file whose new content still waits.
+TEST(RewriteBatch, TheWaitingCopyIsNamedAndWhatIsSetOnItIsKeptByTheCommit) {
+  testutil::TTempFolder folder;
+  const std::string path = folder.Put("song.mp3", OldFile(0));
+  const std::string other = folder.Put("other.mp3", OldFile(1));
+  tags::TFileSystem& fs = tags::SystemFileSystem();
+  TRewriteBatch batch;
+  EXPECT_EQ(batch.WaitingCopy(path), "");
+  {
+    TRewriteBatchScope scope(batch);
+    tags::RewriteFile(fs, path, Head(kNewHead, 0x22, 0), kOldHead, UINT64_MAX, {}, tags::MakeOwnerWritable(fs, path));
+  }
+  const std::string copy = batch.WaitingCopy(path);
+  ASSERT_NE(copy, "");
+  EXPECT_NE(copy, path);
+  EXPECT_EQ(testutil::ReadFile(copy), NewFile(0));
+  EXPECT_EQ(batch.WaitingCopy(other), "");
+  timespec times[2]{};
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = 1'000'000'000;
+  times[1].tv_nsec = 123456789;
+  ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  for (const TRewriteOutcome& outcome : batch.Commit()) EXPECT_TRUE(outcome.Done) << outcome.Error;
+  EXPECT_EQ(batch.WaitingCopy(path), "");
+  EXPECT_EQ(testutil::ReadFile(path), NewFile(0));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1'000'000'000);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
 }
 
 }  // namespace

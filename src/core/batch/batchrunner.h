@@ -101,7 +101,8 @@ class TBatchRunner {
   // and at the end. A file whose step left a copy waiting counts as written only once
   // its chunk put the copy in place; a chunk that fails for it fails the file (its
   // original untouched). Only for steps that write each file once: a second write of a
-  // waiting file in the same chunk is refused.
+  // waiting file in the same step is refused. A file on the disk listed again while its
+  // copy waits has the chunk committed before its step.
   void SetDeferredDurability(bool deferred) { Deferred_ = deferred; }
   bool DeferredDurability() const { return Deferred_; }
   static constexpr size_t kChunkFiles = 32;

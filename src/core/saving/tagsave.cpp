@@ -344,7 +344,18 @@ std::optional<TFileTime> ReadFileTime(const QString& fileName) {
 }
 
 void RestoreFileTime(const QString& fileName, const TFileTime& time) {
-  const std::string path = NativePath(fileName);
+  std::string path = NativePath(fileName);
+  // While the file's new content waits in a batch, the original is what the path still
+  // names, and the rename to come puts the copy in its place with the copy's time: the
+  // kept time goes on the copy, which is flushed after this and keeps it.
+  if (const tags::TRewriteBatch* batch = tags::ActiveRewriteBatch(); batch && batch->Waiting() > 0) {
+    try {
+      const std::string copy = batch->WaitingCopy(tags::SystemFileSystem().ResolveLinks(path));
+      if (!copy.empty()) path = copy;
+    } catch (const tags::EFileError&) {
+      // A file that cannot be found is not waiting; setting its time says why.
+    }
+  }
   timespec times[2]{};
   times[0].tv_nsec = UTIME_OMIT;  // the access time is the system's business
   times[1].tv_sec = time_t(time.Seconds);

@@ -106,7 +106,9 @@ struct TFileTime {
   int64_t Nanoseconds = 0;
 };
 std::optional<TFileTime> ReadFileTime(const QString& fileName);
-// Throws tags::EFileError when the time cannot be set.
+// Throws tags::EFileError when the time cannot be set. While the file's new content
+// waits in the rewrite batch active on this thread, the time goes on that waiting copy,
+// so that the file has it once the batch commits.
 void RestoreFileTime(const QString& fileName, const TFileTime& time);
 
 // The tag components a save works with, on one file system (tests pass a faulty one).

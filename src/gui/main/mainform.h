@@ -254,9 +254,11 @@ class TMainForm : public QMainWindow {
   void RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step);
   // After a save: which frames the version saved could not carry, and in how many files.
   void TellDroppedFrames(const QMap<QString, int>& dropped);
-  // Writes the file of `row` through `write` and reads it back into the row, the totals
-  // following its size; a write that throws leaves file, row and totals as they were.
-  void WriteRowFile(int row, const std::function<void(const QString&)>& write);
+  // Writes the file of `row` through `write` in a step of `runner` and reads it back into
+  // the row, the totals following its size, once the write is in place (AfterCommit:
+  // after the chunk's commit in a run with deferred durability); a write that throws
+  // leaves file, row and totals as they were.
+  void WriteRowFile(TBatchRunner& runner, int row, const std::function<void(const QString&)>& write);
   // Runs `walk` with `form` up and the rest of the window waiting; the runner it gets
   // reports to `form` and lets events run every EventIntervalMs_. However the walk
   // ends, the form goes and the window is usable again.

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -16,6 +17,7 @@
 #include "application.h"
 #include "batchrunner.h"
 #include "fileoperations.h"
+#include "filerewrite.h"
 #include "langcatalogue.h"
 #include "listviewext.h"
 #include "mainform.h"
@@ -23,6 +25,7 @@
 #include "modaldialog.h"
 #include "progressforms.h"
 #include "synchronizetagsform.h"
+#include "tagerror.h"
 #include "tagwork.h"
 
 namespace app {
@@ -52,6 +55,17 @@ void ShowFailures(QWidget* parent, const TBatchResult& result, const QString& co
                            : several         ? result.Failures().front()->Line()
                                              : result.Failures().front()->Message;
   ErrorBox(parent, several ? result.CountLine(countPattern) + u'\n' + failures : failures);
+}
+
+// Whether the file's new content waits in the rewrite batch of the step at hand.
+bool WaitsInBatch(const QString& path) {
+  const tags::TRewriteBatch* batch = tags::ActiveRewriteBatch();
+  if (!batch || batch->Waiting() == 0) return false;
+  try {
+    return batch->IsWaiting(tags::SystemFileSystem().ResolveLinks(QFile::encodeName(path).toStdString()));
+  } catch (const tags::ETagError&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -102,7 +116,11 @@ void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QSt
     if (const TFileData* data = FileData(row)) items.push_back({data->Path, row});
   TBatchResult result;
   RunWithProgress(form, [&](TBatchRunner& runner) {
-    result = runner.Run(items, [&](const TBatchItem& item) { WriteRowFile(item.Id, step); });
+    // Growing saves pay for durability once per chunk of files instead of once each.
+    // Every step of the window's batches writes its file once; a file alone gains
+    // nothing and is flushed on its own, as a single save is.
+    runner.SetDeferredDurability(items.size() > 1);
+    result = runner.Run(items, [&](const TBatchItem& item) { WriteRowFile(runner, item.Id, step); });
   });
   UpdatePanels();
   ShowFailures(this, result, LangResource.Message(kMessageBatchCount));
@@ -111,34 +129,44 @@ void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QSt
 bool TMainForm::WriteSingleRowFile(int row, const std::function<void(const QString&)>& write) {
   const TFileData* data = FileData(row);
   if (!data) return false;
+  TBatchRunner runner;
   const TBatchResult result =
-      TBatchRunner().Run({{data->Path, row}}, [&](const TBatchItem& item) { WriteRowFile(item.Id, write); });
+      runner.Run({{data->Path, row}}, [&](const TBatchItem& item) { WriteRowFile(runner, item.Id, write); });
   ShowFailures(this, result, LangResource.Message(kMessageBatchCount));
   return result.Ok();
 }
 
-void TMainForm::WriteRowFile(int row, const std::function<void(const QString&)>& write) {
+void TMainForm::WriteRowFile(TBatchRunner& runner, int row, const std::function<void(const QString&)>& write) {
   const TFileData* data = FileData(row);
   if (!data) return;
   const QString path = data->Path;
-  const int64_t before = data->Size;
-  const auto follow = [&] {
+  // The row and the totals follow the file once its new content is in place: at once
+  // for a write made in place, after the chunk's commit for a copy waiting in a batch,
+  // which then finds the file as the commit left it (as it was, when the commit failed
+  // for it).
+  const auto follow = [this, path, row, before = data->Size] {
     ID3RefreshInformation(path, row);
-    const int64_t grown = FileData(row)->Size - before;
+    const TFileData* now = FileData(row);
+    if (!now) return;
+    const int64_t grown = now->Size - before;
     Totals_.TotalSize += grown;
     Totals_.SelectedSize += grown;
   };
   // A failed write leaves the file as it was, so the row and the totals still tell the
   // truth: nothing to undo. A step's own refusal may come after it wrote part of the
   // file (Numbering Tracks writes the ID3v2 tag of a number ID3v1 cannot hold, then
-  // says so): the row and the totals follow the file as it is now.
+  // says so), and a failure after the write (its date not set) after the copy went to
+  // the batch: the row and the totals follow the file as it will be.
   try {
     write(path);
   } catch (const EBatchStepFailed&) {
-    follow();
+    runner.AfterCommit(follow);
+    throw;
+  } catch (...) {
+    if (WaitsInBatch(path)) runner.AfterCommit(follow);
     throw;
   }
-  follow();
+  runner.AfterCommit(follow);
 }
 
 void TMainForm::EnablePasteTag() { Action("aPasteTag")->setEnabled(!Work_.Clipboard().Empty()); }

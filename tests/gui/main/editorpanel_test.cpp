@@ -31,6 +31,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "editorpanelframe.h"
 #include "faultyfilesystem.h"
@@ -660,10 +661,13 @@ TEST_F(EditorPanelTest, CancelStopsTheSaveAfterTheFileAtHand) {
   UncheckAll(*form);
   Check(*form, "cbxAlbum", true);
   Edit(*form, "edAlbum")->setText(QStringLiteral("After"));
-  // The first row read back after its save is the moment to press Cancel.
+  // Cancel is pressed while the first file is at hand: the events run before every
+  // file, and the first time they run is before the first. (The rows are read back only
+  // once their chunk is committed, so a row's refresh is no longer that moment.)
   int refreshed = 0;
-  QObject::connect(form->lvFileList->Model(), &QAbstractItemModel::dataChanged, form.get(), [&] {
-    if (++refreshed != 1) return;
+  QObject::connect(form->lvFileList->Model(), &QAbstractItemModel::dataChanged, form.get(), [&] { ++refreshed; });
+  form->SetEventInterval(0);
+  QTimer::singleShot(0, form.get(), [&form] {
     auto* progress = form->findChild<app::TSaveTagForm*>();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
