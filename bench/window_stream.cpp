@@ -12,8 +12,10 @@
 //   --cancel-after MS  press Cancel MS ms into the load; prints "cancel_latency_ms L"
 //   --no-cache         load without the tag cache
 // Always prints "load_seconds S rows N max_gap_ms G gaps_over_50ms K ticks T": the
-// longest time between two ticks of a 1 ms timer from the start of LoadFolder to its
-// return, and how many gaps were longer than 50 ms.
+// longest time between two ticks of a 1 ms timer from the start of LoadFolder until
+// 300 ms after its return (the list's layout and paint of the sorted rows come then),
+// and how many gaps were longer than 50 ms. WINDOW_STREAM_TRACE=1 names each gap over
+// 25 ms on stderr.
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <string>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QEvent>
 #include <QPushButton>
 #include <QSettings>
@@ -105,6 +108,9 @@ int main(int argc, char** argv) {
     const qint64 gap = now - lastTick;
     if (gap > maxGap) maxGap = gap;
     if (gap > 50'000'000) ++longGaps;
+    if (gap > 25'000'000 && qEnvironmentVariableIsSet("WINDOW_STREAM_TRACE"))
+      std::fprintf(stderr, "gap %.1f ms at %.3f s, %d rows, loading %d\n", double(gap) / 1e6, double(now) / 1e9,
+                   form.lvFileList->Model()->Count(), int(form.Loading()));
     lastTick = now;
     ++ticks;
   };
@@ -129,9 +135,14 @@ int main(int argc, char** argv) {
   clock.start();
   form.LoadFolder(root);
   const qint64 end = clock.nsecsElapsed();
-  tick();  // the stretch up to the return counts too
-  pulse.stop();
   watcher.stop();
+  // What the list does once the load has returned (its layout of the rows in their new
+  // order, the first paint of the sorted list) holds the loop up as well: the pulse
+  // goes on for a moment.
+  QEventLoop settle;
+  QTimer::singleShot(300, &settle, &QEventLoop::quit);
+  settle.exec();
+  pulse.stop();
 
   if (firstRows) {
     if (firstPaint.At() < 0) {
