@@ -11,6 +11,8 @@
 //                      "first_rows_ms T rows_found N"
 //   --cancel-after MS  press Cancel MS ms into the load; prints "cancel_latency_ms L"
 //   --no-cache         load without the tag cache
+//   --idle S           load nothing: the window idles S seconds with the same pulse, the
+//                      floor of the pauses a busy machine gives any program's loop
 // Always prints "load_seconds S rows N max_gap_ms G gaps_over_50ms K ticks T": the
 // longest time between two ticks of a 1 ms timer from the start of LoadFolder until
 // 300 ms after its return (the list's layout and paint of the sorted rows come then),
@@ -74,11 +76,13 @@ int main(int argc, char** argv) {
   double openMs = 0;
   bool firstRows = false, noCache = false;
   int cancelAfter = -1;
+  double idle = -1;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--open-ms") == 0 && i + 1 < argc) openMs = std::stod(argv[++i]);
     else if (std::strcmp(argv[i], "--first-rows") == 0) firstRows = true;
     else if (std::strcmp(argv[i], "--cancel-after") == 0 && i + 1 < argc) cancelAfter = std::stoi(argv[++i]);
     else if (std::strcmp(argv[i], "--no-cache") == 0) noCache = true;
+    else if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc) idle = std::stod(argv[++i]);
     else {
       std::fprintf(stderr, "window_stream: unknown option %s\n", argv[i]);
       return 2;
@@ -133,7 +137,13 @@ int main(int argc, char** argv) {
 
   pulse.start();
   clock.start();
-  form.LoadFolder(root);
+  if (idle >= 0) {
+    QEventLoop idling;
+    QTimer::singleShot(int(idle * 1000), &idling, &QEventLoop::quit);
+    idling.exec();
+  } else {
+    form.LoadFolder(root);
+  }
   const qint64 end = clock.nsecsElapsed();
   watcher.stop();
   // What the list does once the load has returned (its layout of the rows in their new

@@ -898,23 +898,33 @@ void TMainForm::LoadFolder(const QString& folder) {
     if (waiting.empty()) waiting = std::move(items);
     else std::move(items.begin(), items.end(), std::back_inserter(waiting));
   };
-  const auto takeRows = [&] {
+  // The list lays all its rows out again after each append, so a long list takes its
+  // rows less often: every tick up to 1,000 rows, then every rows/1,000 ms (100 ms at
+  // 100,000 rows, 250 at most). The layouts then stay a small share of the window's time
+  // however many rows come.
+  QElapsedTimer sinceAppend;
+  sinceAppend.start();
+  const auto takeRows = [&](bool all) {
+    const int listed = lvFileList->Model()->Count();
+    const bool append = all || sinceAppend.elapsed() >= std::min(250, listed / 1000);
     std::vector<TListItemExt> items;
     TScanProgress progress;
     bool moved = false;
     {
       const std::lock_guard lock(mutex);
-      items.swap(waiting);
+      if (append) items.swap(waiting);
       if (progressNew) progress = progressNow;
       moved = std::exchange(progressNew, false);
     }
     if (form->Cancelled()) CancelRequested_ = true;
     if (moved && progress.Phase == TScanProgress::spReading) form->SetProgress(progress.Done, progress.Total);
+    if (items.empty()) return;
     lvFileList->Model()->AddItems(std::move(items));
+    sinceAppend.restart();
   };
   QTimer ticks;
   ticks.setInterval(std::max(1, EventIntervalMs_));
-  connect(&ticks, &QTimer::timeout, this, takeRows);
+  connect(&ticks, &QTimer::timeout, this, [&] { takeRows(false); });
   ticks.start();
 
   TFolderLoad load;
@@ -937,14 +947,14 @@ void TMainForm::LoadFolder(const QString& folder) {
         CancelRequested_);
   } catch (...) {
     ticks.stop();
-    takeRows();  // the rows read before the failure stay, as they came
+    takeRows(true);  // the rows read before the failure stay, as they came
     form.reset();
     SetLoadingState(false);
     Loading_ = false;
     throw;  // the application's error box reports it
   }
   ticks.stop();
-  takeRows();
+  takeRows(true);
   form.reset();
 
   PutLoadedRowsInOrder();
