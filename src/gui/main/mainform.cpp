@@ -890,13 +890,23 @@ void TMainForm::LoadFolder(const QString& folder) {
   std::vector<TListItemExt> waiting;
   TScanProgress progressNow;
   bool progressNew = false;
+  // On a slow disk the first rows are what the user waits for: a batch at most every
+  // 20 ms, and the first one taken at once instead of at the next tick.
+  options.RowBatchMs = 20;
+  QTimer ticks;
+  std::atomic<bool> firstBatch{true};
+  std::function<void()> takeFirst;  // set below, before the load starts
   options.RowsReady = [&](std::span<const TFileRow> rows) {
     std::vector<TListItemExt> items;
     items.reserve(rows.size());
     for (const TFileRow& row : rows) items.push_back(ToItem(TFileRow(row)));
-    const std::lock_guard lock(mutex);
-    if (waiting.empty()) waiting = std::move(items);
-    else std::move(items.begin(), items.end(), std::back_inserter(waiting));
+    {
+      const std::lock_guard lock(mutex);
+      if (waiting.empty()) waiting = std::move(items);
+      else std::move(items.begin(), items.end(), std::back_inserter(waiting));
+    }
+    // Through the timer: a call still waiting when the load is over goes with it.
+    if (firstBatch.exchange(false)) QMetaObject::invokeMethod(&ticks, takeFirst, Qt::QueuedConnection);
   };
   // The list lays all its rows out again after each append, so a long list takes its
   // rows less often: every tick up to 1,000 rows, then every rows/1,000 ms (100 ms at
@@ -905,6 +915,7 @@ void TMainForm::LoadFolder(const QString& folder) {
   QElapsedTimer sinceAppend;
   sinceAppend.start();
   const auto takeRows = [&](bool all) {
+    if (!form) return;  // a first batch's call that came after the load
     const int listed = lvFileList->Model()->Count();
     const bool append = all || sinceAppend.elapsed() >= std::min(250, listed / 1000);
     std::vector<TListItemExt> items;
@@ -922,9 +933,9 @@ void TMainForm::LoadFolder(const QString& folder) {
     lvFileList->Model()->AddItems(std::move(items));
     sinceAppend.restart();
   };
-  QTimer ticks;
   ticks.setInterval(std::max(1, EventIntervalMs_));
   connect(&ticks, &QTimer::timeout, this, [&] { takeRows(false); });
+  takeFirst = [&] { takeRows(false); };
   ticks.start();
 
   TFolderLoad load;
