@@ -208,6 +208,25 @@ TEST_F(LoadWhileShownTest, CancelWhileTheRowsComeKeepsWhatWasReadConsistent) {
   EXPECT_EQ(names, firstFound);
 }
 
+// Closing the window while the files are read gives up the load after the file at hand;
+// the window closes once the load is over.
+TEST_F(LoadWhileShownTest, ClosingTheWindowWhileTheRowsComeCancelsTheLoadThenCloses) {
+  const int count = 30;
+  Make(count);
+  MakeForm();
+  WhileLoading([&] {
+    if (Form->lvFileList->Model()->Count() == 0) return false;
+    Form->close();
+    return true;
+  });
+  Form->SelectFolder(Q(Music()));
+  EXPECT_FALSE(Form->Loading());
+  EXPECT_LT(Form->lvFileList->Model()->Count(), count);
+  ExpectConsistent();
+  QCoreApplication::processEvents();  // the close waits in the queue until the load is over
+  EXPECT_FALSE(Form->isVisible());
+}
+
 // The list's final order, whatever order the rows came in (the cached ones first), is the
 // order a load without batches sorts its rows into, and the totals are its totals.
 struct TOrderCase {
