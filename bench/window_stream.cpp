@@ -11,6 +11,8 @@
 //                      "first_rows_ms T rows_found N"
 //   --cancel-after MS  press Cancel MS ms into the load; prints "cancel_latency_ms L"
 //   --no-cache         load without the tag cache
+//   --reload           load the folder once before the clock starts, so the measured load
+//                      first frees a full list (F5 on a loaded folder)
 //   --idle S           load nothing: the window idles S seconds with the same pulse, the
 //                      floor of the pauses a busy machine gives any program's loop
 // Always prints "load_seconds S rows N max_gap_ms G gaps_over_50ms K ticks T": the
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   double openMs = 0;
-  bool firstRows = false, noCache = false;
+  bool firstRows = false, noCache = false, reload = false;
   int cancelAfter = -1;
   double idle = -1;
   for (int i = 2; i < argc; ++i) {
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--first-rows") == 0) firstRows = true;
     else if (std::strcmp(argv[i], "--cancel-after") == 0 && i + 1 < argc) cancelAfter = std::stoi(argv[++i]);
     else if (std::strcmp(argv[i], "--no-cache") == 0) noCache = true;
+    else if (std::strcmp(argv[i], "--reload") == 0) reload = true;
     else if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc) idle = std::stod(argv[++i]);
     else {
       std::fprintf(stderr, "window_stream: unknown option %s\n", argv[i]);
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
   form.show();
   QApplication::processEvents();
   const QString root = QString::fromLocal8Bit(argv[1]);
+  if (reload) form.LoadFolder(root);
 
   QElapsedTimer clock;
   TFirstRowsPaint firstPaint(*form.lvFileList, clock);

@@ -118,6 +118,14 @@ void TListModel::RemoveItem(int row) {
 
 void TListModel::Clear() { SetItems({}); }
 
+std::vector<TListItemExt> TListModel::TakeItems() {
+  beginResetModel();
+  std::vector<TListItemExt> items = std::move(Items_);
+  Items_.clear();
+  endResetModel();
+  return items;
+}
+
 void TListModel::SetText(int row, int column, const QString& text) {
   TListItemExt& item = Items_[size_t(row)];
   while (item.Texts.size() <= column) item.Texts.append(QString());

@@ -86,6 +86,9 @@ class TListModel : public QAbstractTableModel {
   void InsertItem(int row, TListItemExt item);
   void RemoveItem(int row);
   void Clear();
+  // Empties the list in one reset and hands its rows over, so that whoever freeing
+  // 100,000 of them would hold up can free them elsewhere.
+  std::vector<TListItemExt> TakeItems();
   void SetText(int row, int column, const QString& text);
   // Tells the views that a row's texts or icon changed.
   void ItemChanged(int row);

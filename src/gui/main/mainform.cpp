@@ -862,7 +862,12 @@ void TMainForm::LoadFolder(const QString& folder) {
   Loading_ = true;
   CancelRequested_ = false;
   Totals_ = {};
-  lvFileList->Model()->Clear();
+  // The rows of the folder shown before are freed on a thread of their own: freeing
+  // 100,000 rows takes a good part of a second. The load waits for it before it ends.
+  std::thread freeing([old = lvFileList->Model()->TakeItems()]() mutable { old = {}; });
+  const auto joinFreeing = qScopeGuard([&freeing] {
+    if (freeing.joinable()) freeing.join();  // a load that failed did not wait
+  });
   ClearAll();
   UpdatePanels();
 
@@ -954,6 +959,7 @@ void TMainForm::LoadFolder(const QString& folder) {
           // are freed here, not on the window's thread.
           load.Rows = {};
           load.FileList = {};
+          freeing.join();
         },
         CancelRequested_);
   } catch (...) {
