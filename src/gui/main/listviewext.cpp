@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 
 #include "listsort.h"
 
@@ -116,6 +118,14 @@ void TListModel::RemoveItem(int row) {
 
 void TListModel::Clear() { SetItems({}); }
 
+std::vector<TListItemExt> TListModel::TakeItems() {
+  beginResetModel();
+  std::vector<TListItemExt> items = std::move(Items_);
+  Items_.clear();
+  endResetModel();
+  return items;
+}
+
 void TListModel::SetText(int row, int column, const QString& text) {
   TListItemExt& item = Items_[size_t(row)];
   while (item.Texts.size() <= column) item.Texts.append(QString());
@@ -141,20 +151,27 @@ void TListModel::MoveItem(int from, int to) {
 
 void TListModel::Sort(int column, TSortMethod method, TSortOrder order) {
   if (order == soNone || Items_.size() < 2) return;
+  Reorder(SortPermutation(SortKeys(column), method, order));
+}
+
+std::vector<QStringView> TListModel::SortKeys(int column) const {
   std::vector<QStringView> keys;
   keys.reserve(Items_.size());
   for (const TListItemExt& item : Items_)
-    keys.push_back(column < item.Texts.size() ? QStringView(item.Texts[column]) : QStringView());
-  const std::vector<int> order_ = SortPermutation(keys, method, order);
-  keys.clear();
+    keys.push_back(column < item.Texts.size() ? QStringView(item.Texts.at(column)) : QStringView());
+  return keys;
+}
 
+void TListModel::Reorder(const std::vector<int>& order) {
+  if (order.size() != Items_.size()) throw EListError("Invalid row order");
+  if (Items_.size() < 2) return;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> newRow(Items_.size());
   std::vector<TListItemExt> sorted;
   sorted.reserve(Items_.size());
-  for (size_t k = 0; k < order_.size(); ++k) {
-    newRow[size_t(order_[k])] = int(k);
-    sorted.push_back(std::move(Items_[size_t(order_[k])]));
+  for (size_t k = 0; k < order.size(); ++k) {
+    newRow[size_t(order[k])] = int(k);
+    sorted.push_back(std::move(Items_[size_t(order[k])]));
   }
   Items_ = std::move(sorted);
   const QModelIndexList from = persistentIndexList();
@@ -203,6 +220,7 @@ TListViewExt::TListViewExt(QWidget* parent) : QTreeView(parent), Model_(new TLis
   head->setSortIndicatorShown(false);
   head->setContextMenuPolicy(Qt::CustomContextMenu);
   head->viewport()->installEventFilter(this);
+  viewport()->installEventFilter(this);  // for SetBrowseOnly
   connect(head, &QHeaderView::sectionClicked, this, &TListViewExt::HeaderClicked);
   connect(Model_, &TListModel::CaptionEdited, this, &TListViewExt::OnEdited);
   connect(head, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -220,6 +238,24 @@ TListViewExt::TListViewExt(QWidget* parent) : QTreeView(parent), Model_(new TLis
 }
 
 bool TListViewExt::eventFilter(QObject* watched, QEvent* event) {
+  if (BrowseOnly_) {
+    switch (event->type()) {
+      case QEvent::ContextMenu:
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        // The header keeps its presses: a column can still be made wider.
+        if (watched == viewport()) return true;
+        break;
+      default:
+        break;
+    }
+  }
   if (watched == header()->viewport()) {
     if (event->type() == QEvent::MouseButtonPress) {
       ResizingColumn_ = -2;
@@ -229,6 +265,25 @@ bool TListViewExt::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QTreeView::eventFilter(watched, event);
+}
+
+void TListViewExt::keyPressEvent(QKeyEvent* event) {
+  if (!BrowseOnly_) {
+    QTreeView::keyPressEvent(event);
+    return;
+  }
+  // Only the keys that scroll: the current row and the selection stay as they are.
+  QScrollBar* bar = verticalScrollBar();
+  switch (event->key()) {
+    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case Qt::Key_Home: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case Qt::Key_End: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
+    default: event->ignore(); return;
+  }
+  event->accept();
 }
 
 void TListViewExt::AddColumn(const TListColumn& column) { InsertColumn(ColumnCount(), column); }
@@ -286,6 +341,19 @@ void TListViewExt::SetSortOrder(TSortOrder value) {
 }
 
 void TListViewExt::MakeSort() { SetSortColumn(SortColumn_); }
+
+void TListViewExt::MakeSortWith(const std::vector<int>& order) {
+  if (ColumnCount() == 0) return;
+  Model_->Reorder(order);
+  UpdateSortIndicator();
+}
+
+void TListViewExt::SetBrowseOnly(bool browseOnly) {
+  if (browseOnly == BrowseOnly_) return;
+  BrowseOnly_ = browseOnly;
+  // A click on the header would sort the rows under the load's feet.
+  header()->setSectionsClickable(!browseOnly);
+}
 
 void TListViewExt::HeaderClicked(int column) {
   if (column == SortColumn_) {

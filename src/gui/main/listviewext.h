@@ -86,6 +86,9 @@ class TListModel : public QAbstractTableModel {
   void InsertItem(int row, TListItemExt item);
   void RemoveItem(int row);
   void Clear();
+  // Empties the list in one reset and hands its rows over, so that whoever freeing
+  // 100,000 of them would hold up can free them elsewhere.
+  std::vector<TListItemExt> TakeItems();
   void SetText(int row, int column, const QString& text);
   // Tells the views that a row's texts or icon changed.
   void ItemChanged(int row);
@@ -93,6 +96,13 @@ class TListModel : public QAbstractTableModel {
   void MoveItem(int from, int to);
   // Puts the rows in order by `column`; selection and focus stay on the same rows.
   void Sort(int column, TSortMethod method, TSortOrder order);
+  // The texts of `column` for every row, in row order (an empty view where a row has
+  // no such cell): the keys of a sort. The views stay valid while no row changes, so a
+  // sort of many rows can work out its order on another thread meanwhile.
+  std::vector<QStringView> SortKeys(int column) const;
+  // Moves every row at once: position k gets the row that stood at order[k] (a
+  // permutation of all rows). Selection and focus stay on the same rows.
+  void Reorder(const std::vector<int>& order);
 
   void SetRowColor(const TRowColor& rowColor);
   const TRowColor& RowColor() const { return RowColor_; }
@@ -138,6 +148,17 @@ class TListViewExt : public QTreeView {
   void SetSortOrder(TSortOrder value);
   // Sorts again by the current column and order, after the rows were filled.
   void MakeSort();
+  // What MakeSort does with the order already worked out (SortPermutation of the sort
+  // column's keys, or any order when the list is not sorted): the rows move in one step
+  // and the header shows the sort.
+  void MakeSortWith(const std::vector<int>& order);
+
+  // While a long load fills the list: the rows can be seen and scrolled (wheel, scroll
+  // bar, the page and arrow keys), but not selected, edited, dragged, sorted or dropped
+  // on, and no context menu opens. Nothing the user does can then change the rows or
+  // start reading a file.
+  void SetBrowseOnly(bool browseOnly);
+  bool BrowseOnly() const { return BrowseOnly_; }
 
   const TRowColor& RowColor() const { return Model_->RowColor(); }
   void SetRowColor(const TRowColor& rowColor) { Model_->SetRowColor(rowColor); }
@@ -175,6 +196,7 @@ class TListViewExt : public QTreeView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void HeaderClicked(int column);
@@ -188,6 +210,7 @@ class TListViewExt : public QTreeView {
   TSortOrder SortOrder_ = soNone;
   QMenu* HeaderPopupMenu_ = nullptr;
   int ResizingColumn_ = -1;  // the column the user is dragging, -1 when none
+  bool BrowseOnly_ = false;
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
@@ -28,6 +30,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <any>
+#include <exception>
+#include <mutex>
+#include <numeric>
+#include <thread>
+#include <utility>
 #include <cstring>
 #include <span>
 
@@ -38,6 +46,7 @@
 #include "helppages.h"
 #include "languagewidget.h"
 #include "messageformat.h"
+#include "listsort.h"
 #include "listviewext.h"
 #include "modaldialog.h"
 #include "positionbar.h"
@@ -74,6 +83,34 @@ QIcon FileTypeIcon(int layer) {
   painter.drawText(QRect(1, 1, 14, 15), Qt::AlignCenter, QString::number(layer + 1));
   painter.end();
   return QIcon(pixmap);
+}
+
+// Runs `work` on a thread of its own while the window's events go on (the list paints
+// and scrolls, Cancel is pressed) and returns once it is done; what it throws is thrown
+// here. Should the event loop be told to end meanwhile (the application quits),
+// `cancel` is set and the work is waited for.
+void RunAside(const std::function<void()>& work, std::atomic<bool>& cancel) {
+  QEventLoop loop;
+  std::atomic<bool> done{false};
+  std::exception_ptr error;
+  std::thread thread([&] {
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  if (!done) cancel = true;
+  thread.join();
+  if (error) std::rethrow_exception(error);
+}
+
+void RunAside(const std::function<void()>& work) {
+  std::atomic<bool> unused{false};
+  RunAside(work, unused);
 }
 
 TListItemExt ToItem(TFileRow&& row) {
@@ -230,9 +267,10 @@ QColor FromColorValue(TColorValue value, const QPalette& palette) {
   return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
-TMainForm::TMainForm(const QString& iniFile, QWidget* parent)
+TMainForm::TMainForm(const QString& iniFile, QWidget* parent, tags::TFileSystem& readFileSystem)
     : QMainWindow(parent),
       Store_(iniFile.isEmpty() ? std::make_unique<TRegistryExt>() : std::make_unique<TRegistryExt>(iniFile)),
+      Work_(readFileSystem),
       Separators_(SystemDateSeparators()),
       DecimalSeparator_(QLocale::system().decimalPoint().isEmpty() ? u'.' : QLocale::system().decimalPoint().at(0)) {
   setObjectName(QStringLiteral("MainForm"));
@@ -770,11 +808,12 @@ void TMainForm::SelectFolder(const QString& path) {
     return;
   }
   for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) tvFolders->expand(up);
+  // The tree reads folders in the background: once the parents are in, scroll again.
+  // Set before the folder loads, as the tree goes on reading while the files are read.
+  ScrollToSelection_ = true;
   if (tvFolders->currentIndex() == index) FolderChanged(folder);
   else tvFolders->setCurrentIndex(index);
   tvFolders->scrollTo(index);
-  // The tree reads folders in the background: once the parents are in, scroll again.
-  ScrollToSelection_ = true;
 }
 
 QString TMainForm::SelectedFolder() const {
@@ -824,14 +863,21 @@ void TMainForm::LoadFolder(const QString& folder) {
   Loading_ = true;
   CancelRequested_ = false;
   Totals_ = {};
-  lvFileList->Model()->Clear();
+  // The rows of the folder shown before are freed on a thread of their own: freeing
+  // 100,000 rows takes a good part of a second. The load waits for it before it ends.
+  std::thread freeing([old = lvFileList->Model()->TakeItems()]() mutable { old = {}; });
+  const auto joinFreeing = qScopeGuard([&freeing] {
+    if (freeing.joinable()) freeing.join();  // a load that failed did not wait
+  });
   ClearAll();
   UpdatePanels();
 
-  // The rest of the window waits while the files are read; the progress window, a
-  // window of its own, keeps its Cancel.
-  SetBusy(true);
+  // The list shows the rows as they come and scrolls; the rest of the window waits. The
+  // progress window, a window of its own, keeps its Cancel.
+  SetLoadingState(true);
   auto form = std::make_unique<TReadTagForm>(this, LangResource.LoadLanguageFile(), LangResource.Message(90019));
+  // Cancel reaches the load's thread at once, not at the next tick.
+  connect(form->btCancel, &QPushButton::clicked, this, [this] { CancelRequested_ = true; });
   form->ShowCentred();
   QApplication::processEvents();
 
@@ -841,48 +887,96 @@ void TMainForm::LoadFolder(const QString& folder) {
   options.ReadTag = Settings.ReadTag;
   options.SortOrder = soNone;  // the list sorts once the rows are in
   options.Separators = Separators_;
-  // Rows show as they come (cached ones first); the list takes its final order, sorted,
-  // once the load is through.
-  options.RowsReady = [this](std::span<const TFileRow> rows) {
+
+  // What the load's thread hands to the window: the rows made into list items (there,
+  // so the window only appends them) and where the load is. The window takes both when
+  // its timer ticks, so the list lays its rows out once a tick however many batches
+  // came, and the bar moves without the load waiting for the window.
+  std::mutex mutex;
+  std::vector<TListItemExt> waiting;
+  TScanProgress progressNow;
+  bool progressNew = false;
+  // On a slow disk the first rows are what the user waits for: a batch at most every
+  // 20 ms, and the first one taken at once instead of at the next tick.
+  options.RowBatchMs = 20;
+  QTimer ticks;
+  std::atomic<bool> firstBatch{true};
+  std::function<void()> takeFirst;  // set below, before the load starts
+  options.RowsReady = [&](std::span<const TFileRow> rows) {
     std::vector<TListItemExt> items;
     items.reserve(rows.size());
     for (const TFileRow& row : rows) items.push_back(ToItem(TFileRow(row)));
-    lvFileList->Model()->AddItems(std::move(items));
+    {
+      const std::lock_guard lock(mutex);
+      if (waiting.empty()) waiting = std::move(items);
+      else std::move(items.begin(), items.end(), std::back_inserter(waiting));
+    }
+    // Through the timer: a call still waiting when the load is over goes with it.
+    if (firstBatch.exchange(false)) QMetaObject::invokeMethod(&ticks, takeFirst, Qt::QueuedConnection);
   };
-  QElapsedTimer sinceEvents;
-  sinceEvents.start();
+  // The list lays all its rows out again after each append, so a long list takes its
+  // rows less often: every tick up to 1,000 rows, then every rows/1,000 ms (100 ms at
+  // 100,000 rows, 250 at most). The layouts then stay a small share of the window's time
+  // however many rows come.
+  QElapsedTimer sinceAppend;
+  sinceAppend.start();
+  const auto takeRows = [&](bool all) {
+    if (!form) return;  // a first batch's call that came after the load
+    const int listed = lvFileList->Model()->Count();
+    const bool append = all || sinceAppend.elapsed() >= std::min(250, listed / 1000);
+    std::vector<TListItemExt> items;
+    TScanProgress progress;
+    bool moved = false;
+    {
+      const std::lock_guard lock(mutex);
+      if (append) items.swap(waiting);
+      if (progressNew) progress = progressNow;
+      moved = std::exchange(progressNew, false);
+    }
+    if (form->Cancelled()) CancelRequested_ = true;
+    if (moved && progress.Phase == TScanProgress::spReading) form->SetProgress(progress.Done, progress.Total);
+    if (items.empty()) return;
+    lvFileList->Model()->AddItems(std::move(items));
+    sinceAppend.restart();
+  };
+  ticks.setInterval(std::max(1, EventIntervalMs_));
+  connect(&ticks, &QTimer::timeout, this, [&] { takeRows(false); });
+  takeFirst = [&] { takeRows(false); };
+  ticks.start();
+
   TFolderLoad load;
   try {
-    load = Work_.LoadFolder(folder, options, [&](const TScanProgress& progress) {
-      if (sinceEvents.elapsed() >= EventIntervalMs_) {
-        if (progress.Phase == TScanProgress::spReading) form->SetProgress(progress.Done, progress.Total);
-        QApplication::processEvents();
-        sinceEvents.restart();
-      }
-      return !form->Cancelled() && !CancelRequested_;
-    });
+    RunAside(
+        [&] {
+          load = Work_.LoadFolder(folder, options, [&](const TScanProgress& progress) {
+            {
+              const std::lock_guard lock(mutex);
+              progressNow = progress;
+              progressNew = true;
+            }
+            return !CancelRequested_;
+          });
+          // The rows are in the list by now; the load's own copies and the search results
+          // are freed here, not on the window's thread.
+          load.Rows = {};
+          load.FileList = {};
+          freeing.join();
+        },
+        CancelRequested_);
   } catch (...) {
+    ticks.stop();
+    takeRows(true);  // the rows read before the failure stay, as they came
     form.reset();
-    SetBusy(false);
+    SetLoadingState(false);
     Loading_ = false;
     throw;  // the application's error box reports it
   }
+  ticks.stop();
+  takeRows(true);
   form.reset();
-  SetBusy(false);
 
-  // The search results are not needed once the rows are built; they go before the rows
-  // are handed to the list, so a large folder does not hold both at once.
-  load.FileList = {};
-  std::vector<TListItemExt> items;
-  items.reserve(load.Rows.size());
-  for (TFileRow& row : load.Rows) items.push_back(ToItem(std::move(row)));
-  load.Rows.clear();
-  lvFileList->setUpdatesEnabled(false);
-  lvFileList->Model()->SetItems(std::move(items));
-  lvFileList->MakeSort();
-  for (int i = 0; i < lvFileList->Model()->Count(); ++i)
-    std::any_cast<TFileData>(&lvFileList->Model()->MutableItem(i).Data)->ItemIndex = i;
-  lvFileList->setUpdatesEnabled(true);
+  PutLoadedRowsInOrder();
+  SetLoadingState(false);
   Totals_ = load.Totals;
   UpdatePanels();
   ShowTagCacheStatus();
@@ -890,6 +984,64 @@ void TMainForm::LoadFolder(const QString& folder) {
   Loading_ = false;
   ShowScanMessages(load.Messages);
   emit FolderLoaded();
+}
+
+void TMainForm::PutLoadedRowsInOrder() {
+  TListModel* model = lvFileList->Model();
+  const size_t count = size_t(model->Count());
+  // The rows came in the order they were read (cached ones first); each knows its place
+  // in the search.
+  std::vector<int> searchIndex(count);
+  for (size_t i = 0; i < count; ++i) searchIndex[i] = FileData(int(i))->ItemIndex;
+  const bool sorted = lvFileList->ColumnCount() > 0 && lvFileList->SortOrder() != soNone;
+  const int column = lvFileList->SortColumn();
+  const TSortMethod method = sorted ? lvFileList->ExtendedColumns()[size_t(column)].SortMethod : smAlphaNoCase;
+  const TSortOrder order = lvFileList->SortOrder();
+  // Views into the rows, which nothing changes until the order is applied: the list
+  // takes no edit or selection while it loads.
+  const std::vector<QStringView> keys = sorted ? model->SortKeys(column) : std::vector<QStringView>();
+  std::vector<int> finalOrder(count);
+  RunAside([&] {
+    std::vector<int> bySearch(count);
+    std::iota(bySearch.begin(), bySearch.end(), 0);
+    if (!std::is_sorted(searchIndex.begin(), searchIndex.end()))
+      std::sort(bySearch.begin(), bySearch.end(), [&](int a, int b) { return searchIndex[size_t(a)] < searchIndex[size_t(b)]; });
+    if (!sorted) {
+      finalOrder = std::move(bySearch);
+      return;
+    }
+    std::vector<QStringView> inSearchOrder(count);
+    for (size_t k = 0; k < count; ++k) inSearchOrder[k] = keys[size_t(bySearch[k])];
+    const std::vector<int> permutation = SortPermutation(inSearchOrder, method, order);
+    for (size_t k = 0; k < count; ++k) finalOrder[k] = bySearch[size_t(permutation[k])];
+  });
+  lvFileList->MakeSortWith(finalOrder);
+  for (size_t i = 0; i < count; ++i) std::any_cast<TFileData>(&model->MutableItem(int(i)).Data)->ItemIndex = int(i);
+}
+
+void TMainForm::SetLoadingState(bool loading) {
+  lvFileList->SetBrowseOnly(loading);
+  if (loading) {
+    // Every control beside the list's way up to the window's centre waits: the folder
+    // tree, the editor panel, the ribbon, the splitters' handles.
+    WaitingControls_.clear();
+    for (QWidget* onPath = lvFileList; onPath && onPath != centralWidget(); onPath = onPath->parentWidget()) {
+      QWidget* parent = onPath->parentWidget();
+      if (!parent) break;
+      for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (sibling == onPath || !sibling->isEnabled() || sibling->isWindow()) continue;
+        sibling->setEnabled(false);
+        WaitingControls_.emplace_back(sibling);
+      }
+    }
+  } else {
+    for (const QPointer<QWidget>& control : WaitingControls_)
+      if (control) control->setEnabled(true);
+    WaitingControls_.clear();
+  }
+  static const char* const kPasteTag = "aPasteTag";
+  for (QAction* a : actions())
+    if (a->objectName() != QLatin1String(kPasteTag)) a->setEnabled(!loading);
 }
 
 void TMainForm::SetBusy(bool busy) {

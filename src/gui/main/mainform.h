@@ -5,11 +5,14 @@
 // (filerow, folderscan, mainsettings, tagwork); the window wires that code to its controls.
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QColor>
 #include <QPalette>
+#include <QPointer>
 #include <QFontMetrics>
 #include <QMainWindow>
 #include <QMap>
@@ -68,15 +71,20 @@ class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
   // `iniFile` points the settings store at a file of its own (tests); empty means the
-  // user's store. Reads every setting and applies it (FormCreate).
-  explicit TMainForm(const QString& iniFile = {}, QWidget* parent = nullptr);
+  // user's store. Reads every setting and applies it (FormCreate). The list's reader
+  // reads through `readFileSystem` (tests and benchmarks give a slow or a gated one).
+  explicit TMainForm(const QString& iniFile = {}, QWidget* parent = nullptr,
+                     tags::TFileSystem& readFileSystem = tags::SystemFileSystem());
   ~TMainForm() override;
 
   // Selects the start folder in the folder tree, which loads it.
   void Start();
 
   // Rebuilds the list for `folder`: searches it (and its subfolders with SearchSubDir),
-  // reads every file with the progress window up, sorts and counts.
+  // reads every file with the progress window up, sorts and counts. The files are
+  // read on a thread of the load's own while the window's events run: the rows show as
+  // they come and can be scrolled, Cancel answers at once, and the call returns once
+  // the list is complete, sorted and counted.
   void LoadFolder(const QString& folder);
   // Re-reads one file after it was rewritten and updates row `index`.
   void ID3RefreshInformation(const QString& fileName, int index);
@@ -230,6 +238,13 @@ class TMainForm : public QMainWindow {
   void ShowScanMessages(const std::vector<TScanMessage>& messages);
   void SetFolderPanelVisible(bool visible);
   void SetBusy(bool busy);
+  // The window while a folder loads: the list shows its rows and scrolls but takes no
+  // selection (TListViewExt::SetBrowseOnly), every other control and action waits.
+  void SetLoadingState(bool loading);
+  // After a load: the rows in search order, sorted by the list's column (what sorting
+  // the rows of a load without batches gives), numbered by position. The order is
+  // worked out on another thread while events run; the rows then move in one step.
+  void PutLoadedRowsInOrder();
   TColorValue OddColorInUse() const;
   TColorValue EvenColorInUse() const;
 
@@ -322,7 +337,10 @@ class TMainForm : public QMainWindow {
   TDateSeparators Separators_;
   QChar DecimalSeparator_;
   bool Loading_ = false;
-  bool CancelRequested_ = false;
+  // Set on the window's thread, read by the load's thread.
+  std::atomic<bool> CancelRequested_{false};
+  // The controls SetLoadingState turned off, to be turned on again.
+  std::vector<QPointer<QWidget>> WaitingControls_;
   bool CentreOnShow_ = false;
   bool ScrollToSelection_ = false;
   int RibbonPage_ = 1;  // the page the menu tab gives back

@@ -6,9 +6,11 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "listsort.h"
 #include "listviewext.h"
 
 namespace {
@@ -182,6 +184,86 @@ TEST(ListViewExt, SelectionAndDataStayWithTheirRowsThroughASort) {
   EXPECT_EQ(list.Model()->Item(2).Texts[0], "30");
   EXPECT_EQ(std::any_cast<int>(list.Model()->Item(2).Data), 0);
   EXPECT_EQ(list.currentIndex().row(), 1);
+}
+
+// A sort whose order was worked out elsewhere (a load's last step does that on another
+// thread) ends as MakeSort ends: the same rows in the same places, selection and focus
+// on their rows, the header showing the sort.
+TEST(ListViewExt, MakeSortWithAnOrderWorkedOutElsewhereEndsAsMakeSort) {
+  const QStringList keys{"30", "10", "20", "10"};
+  TListViewExt sorted, viaOrder;
+  for (TListViewExt* list : {&sorted, &viaOrder}) {
+    list->SetSortOrder(app::soDescending);  // no columns yet: nothing is sorted
+    Fill(*list, app::smNumeric, keys);
+    list->SetSelected(0, true);  // "30"
+    list->selectionModel()->setCurrentIndex(list->Model()->index(3, 0), QItemSelectionModel::NoUpdate);
+  }
+  sorted.MakeSort();
+  viaOrder.MakeSortWith(app::SortPermutation(viaOrder.Model()->SortKeys(0), app::smNumeric, app::soDescending));
+  EXPECT_EQ(Column(viaOrder, 1), Column(sorted, 1));
+  EXPECT_EQ(Column(viaOrder, 1), (QStringList{"0", "2", "1", "3"}));  // equal keys keep their order
+  for (TListViewExt* list : {&sorted, &viaOrder}) {
+    EXPECT_EQ(list->SelectedRows(), std::vector<int>{0});
+    EXPECT_EQ(list->currentIndex().row(), 3);
+    EXPECT_EQ(std::any_cast<int>(list->Model()->Item(1).Data), 2);
+    EXPECT_TRUE(list->header()->isSortIndicatorShown());
+    EXPECT_EQ(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  }
+  EXPECT_THROW(viaOrder.Model()->Reorder({0, 1}), app::EListError);
+}
+
+// While a load fills the list it can be looked at and scrolled, nothing more.
+TEST(ListViewExt, BrowseOnlyScrollsButTakesNoSelectionSortOrMenu) {
+  TListViewExt list;
+  QStringList keys;
+  for (int i = 0; i < 300; ++i) keys << QString::number(300 - i);
+  Fill(list, app::smNumeric, keys);
+  list.SetSortOrder(app::soNone);
+  list.resize(300, 200);
+  list.show();
+  QMenu menu;
+  int menus = 0;
+  QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+    ++menus;
+    QMetaObject::invokeMethod(&menu, &QMenu::close, Qt::QueuedConnection);
+  });
+  list.SetHeaderPopupMenu(&menu);
+  int rowMenus = 0;
+  list.setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(&list, &QWidget::customContextMenuRequested, [&] { ++rowMenus; });
+
+  list.SetBrowseOnly(true);
+  const QPoint firstRow = list.visualRect(list.Model()->index(0, 0)).center();
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, firstRow);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, firstRow);
+  EXPECT_EQ(list.SelectedCount(), 0);
+  EXPECT_FALSE(list.currentIndex().isValid());
+  QTest::keyClick(&list, Qt::Key_PageDown);
+  QTest::keyClick(&list, Qt::Key_Down);
+  EXPECT_GT(list.verticalScrollBar()->value(), 0);
+  EXPECT_FALSE(list.currentIndex().isValid());
+  QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);  // select all
+  EXPECT_EQ(list.SelectedCount(), 0);
+  QHeaderView* header = list.header();
+  const QPoint middle(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+  EXPECT_EQ(Column(list, 1).first(), "0");  // not sorted
+  QContextMenuEvent onHeader(QContextMenuEvent::Mouse, QPoint(5, 5), header->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(header->viewport(), &onHeader);
+  QContextMenuEvent onRows(QContextMenuEvent::Mouse, firstRow, list.viewport()->mapToGlobal(firstRow));
+  QApplication::sendEvent(list.viewport(), &onRows);
+  EXPECT_EQ(menus, 0);
+  EXPECT_EQ(rowMenus, 0);
+
+  list.SetBrowseOnly(false);
+  list.scrollTo(list.Model()->index(150, 0));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.Model()->index(150, 0)).center());
+  EXPECT_EQ(list.SelectedRows(), std::vector<int>{150});
+  QApplication::sendEvent(header->viewport(), &onHeader);
+  EXPECT_EQ(menus, 1);
+  list.SetSortOrder(app::soAscending);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+  EXPECT_EQ(list.SortOrder(), app::soDescending);
 }
 
 TEST(ListViewExt, RowColoursAlternateFromTheEvenColour) {
