@@ -404,6 +404,9 @@ TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFile
   load.Rows.reserve(load.FileList.size());
   TTagCache* cache = options.Cache && options.Cache->Enabled() ? options.Cache : nullptr;
   const TTagProfile profile = ReadingProfile(reader, options.ReadTag);
+  // A tree the cache knows nothing of (a first load) is read at once, without asking
+  // the cache for each file first; what is read is still stored.
+  const bool lookUp = cache && cache->HasEntriesUnder(folder);
   TRowBatches batches(load.Rows, options);
   int done = 0;
   // Before each file, as without a cache: Done counts the files taken so far.
@@ -415,7 +418,7 @@ TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFile
     batches.Added();
   };
   std::vector<int> toRead;
-  if (cache) {
+  if (lookUp) {
     toRead.reserve(load.FileList.size());
     for (int i = 0; i < count && !load.Cancelled; ++i) {
       const TFileRecord& record = load.FileList[size_t(i)];
@@ -432,9 +435,9 @@ TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFile
     }
     batches.HandOver();
   }
-  const int reads = cache ? int(toRead.size()) : count;
+  const int reads = lookUp ? int(toRead.size()) : count;
   for (int n = 0; n < reads && !load.Cancelled; ++n) {
-    const int i = cache ? toRead[size_t(n)] : n;
+    const int i = lookUp ? toRead[size_t(n)] : n;
     const TFileRecord& record = load.FileList[size_t(i)];
     load.Cancelled = !goOn();
     const size_t firstMessage = load.Messages.size();

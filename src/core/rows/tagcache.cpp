@@ -776,6 +776,26 @@ void TTagCache::Forget(const QString& fileName) {
   FolderStale_ = true;
 }
 
+bool TTagCache::HasEntriesUnder(const QString& folder) {
+  if (!Open_) return false;
+  Flush();
+  std::string from = Native(folder);
+  if (from.empty() || from.back() != '/') from += '/';
+  // Every folder below starts with `from`: the keys from it up to the same bytes with
+  // the last '/' raised by one.
+  std::string to = from;
+  to.back() = char('/' + 1);
+  std::lock_guard db(DbMutex_);
+  if (!Db_) return false;
+  sqlite3_stmt* any = Prepare("SELECT 1 FROM entries WHERE folder >= ?1 AND folder < ?2 LIMIT 1");
+  if (!any) return true;  // unasked: as if there were
+  BindText(any, 1, from);
+  BindText(any, 2, to);
+  const int rc = sqlite3_step(any);
+  sqlite3_finalize(any);
+  return rc != SQLITE_DONE;
+}
+
 TTagCacheInfo TTagCache::Info() {
   Flush();
   TTagCacheInfo info{Path_, 0, FileBytes(Path_) + FileBytes(Path_ + QStringLiteral("-wal"))};

@@ -135,6 +135,11 @@ class TTagCache {
   // After a delete (or whenever an entry is in doubt).
   void Forget(const QString& fileName);
 
+  // Whether any entry lies in `folder` or below it. A first load of a folder finds none,
+  // and then asks for no file of it: on a large tree those questions, one per folder,
+  // come before the first file is read.
+  bool HasEntriesUnder(const QString& folder);
+
   TTagCacheInfo Info();
   // Removes every entry. False (with Status) when the database could not be written.
   bool Clear();

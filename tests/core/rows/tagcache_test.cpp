@@ -456,6 +456,32 @@ TEST(TagCache, OpeningWhileAnotherProgramMakesTheSameFileWaitsForIt) {
   EXPECT_TRUE(cache.Status().isEmpty()) << cache.Status().toStdString();
 }
 
+// A first load asks the cache nothing per file once it knows the tree has no entries;
+// the question must not take a sibling whose name starts the same for the folder.
+TEST(TagCache, EntriesUnderAFolderAreFoundByItsWholeName) {
+  TLibrary library;
+  app::TTagCache cache(library.CachePath());
+  const QString root = library.Folder();
+  EXPECT_FALSE(cache.HasEntriesUnder(root));
+  LoadCounted(library, &cache);
+  const struct {
+    QString Folder;
+    bool Has;
+  } cases[] = {
+      {root, true},
+      {root + "/", true},
+      {root + "/sub", true},
+      {root + "/su", false},
+      {root + "/sub/deeper", false},
+      {root + "2", false},
+      {root + "-other", false},
+      {root.left(root.lastIndexOf(u'/')), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cache.HasEntriesUnder(c.Folder), c.Has) << c.Folder.toStdString();
+  // A second load finds its rows as before.
+  EXPECT_EQ(LoadCounted(library, &cache).Opens, 0u);
+}
+
 TEST(TagCache, RowsAreHandedOverInBatchesCachedOnesFirst) {
   TLibrary library;
   app::TTagCache cache(library.CachePath());
