@@ -38,8 +38,8 @@ constexpr size_t kOldHead = 1024;
 constexpr size_t kNewHead = 4096;
 constexpr size_t kFilesPerFolder = 12;
 // A chunk as the batch walk commits it (app::TBatchRunner::kChunkFiles, kChunkBytes):
-// a few dozen files or some MB, whichever first.
-size_t kChunkFiles = 32;
+// a hundred-odd files or some MB, whichever first.
+size_t kChunkFiles = 128;
 uint64_t kChunkBytes = 64u << 20;
 
 // The system's file system without a volume flush: each copy is flushed on its own.

@@ -431,12 +431,12 @@ class SetTest(unittest.TestCase):
         self.assertEqual(os.stat(path).st_mtime_ns, 1_234_567_890_987_654_321)
 
     def test_growing_saves_of_several_files_report_in_order_and_keep_the_date(self):
-        # Growing saves of many files are made durable together, more than one chunk of
-        # them: every line comes once its file is in place, in the order of the files.
+        # Growing saves of many files are made durable together, more than one chunk (128
+        # files) of them: every line comes once its file is in place, in the order of the files.
         stamp = 1_234_567_890_987_654_321
         paths = []
-        for i in range(40):
-            path = self.write("%02d.mp3" % i, base.tag(3, base.frame23(b"TIT2", b"\x00old")) + AUDIO)
+        for i in range(140):
+            path = self.write("%03d.mp3" % i, base.tag(3, base.frame23(b"TIT2", b"\x00old")) + AUDIO)
             os.utime(path, ns=(stamp, stamp))
             paths.append(path)
         missing = os.path.join(self.dir.name, "none.mp3")

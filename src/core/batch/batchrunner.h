@@ -105,7 +105,10 @@ class TBatchRunner {
   // copy waits has the chunk committed before its step.
   void SetDeferredDurability(bool deferred) { Deferred_ = deferred; }
   bool DeferredDurability() const { return Deferred_; }
-  static constexpr size_t kChunkFiles = 32;
+  // Fewer commits of small files cost less (1,000 growing saves of 256 KB files took
+  // about 1.5x a plain copy in chunks of 32 files, 1.35x in chunks of 128); the bytes
+  // bound what a slow disk has to take in one commit, before a Cancel.
+  static constexpr size_t kChunkFiles = 128;
   static constexpr uint64_t kChunkBytes = 64ull << 20;
   // Called inside a step: `action` (reading the file back into its row, say) runs when
   // the file's writes are in place: at once when none of them waits, else after the

@@ -60,7 +60,8 @@ Bytes OldFile(int i) {
                    mp3::V1Tag({"Old " + std::to_string(i), "Band", "", "", "", 0, 255})});
 }
 
-std::string Name(int i) { return QStringLiteral("%1.mp3").arg(i, 2, 10, QChar(u'0')).toStdString(); }
+// Zero-padded to three places, so that names sort as the numbers do.
+std::string Name(int i) { return QStringLiteral("%1.mp3").arg(i, 3, 10, QChar(u'0')).toStdString(); }
 
 // The bytes between the ID3v2 tag and the ID3v1 tag: the audio a save must not touch.
 Bytes AudioOf(const Bytes& file) {
@@ -224,7 +225,9 @@ TEST_F(BatchSave, NumberingTracksOverGrowingFilesWritesBothTags) {
   for (int i = 0; i < kManyFiles; ++i) {
     SCOPED_TRACE(Name(i));
     const TFileTags tags(MusicFile(Name(i)));
-    const QString track = QStringLiteral("%1/%2").arg(i + 1, 2, 10, QChar(u'0')).arg(kManyFiles);
+    // Leading zeros to the width of the count.
+    const int width = int(QString::number(kManyFiles).size());
+    const QString track = QStringLiteral("%1/%2").arg(i + 1, width, 10, QChar(u'0')).arg(kManyFiles);
     EXPECT_EQ(tags.Track(), track);
     EXPECT_EQ(tags.V1.Track(), i + 1);
     EXPECT_EQ(tags.Title(), QStringLiteral("Old %1").arg(i));
