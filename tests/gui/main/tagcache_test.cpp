@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSettings>
 
 #include "../tools/toolsfixture.h"
 #include "editorpanelframe.h"
+#include "gatedfilesystem.h"
 #include "opencounter.h"
 #include "tagcache.h"
 
@@ -156,16 +158,19 @@ TEST_F(TagCacheWindowTest, ADamagedDatabaseIsSetAsideWithALineInTheStatusBar) {
 }
 
 // A load of many files hands rows to the list before it ends; the list then takes its
-// final, sorted order.
+// final, sorted order. The files are read through a gate that slows every open until
+// the list has taken rows twice, so the load is still running then on any machine.
 TEST_F(TagCacheWindowTest, RowsShowWhileALongLoadRuns) {
   const int count = 1200;
   for (int i = 0; i < count; ++i) Put(QStringLiteral("%1.mp3").arg(i, 4, 10, QChar(u'0')).toStdString(), mp3::Frames(1));
-  Form = std::make_unique<app::TMainForm>(Q(Root.File("Sonivex.ini")));
+  testutil::TGatedFileSystem disk(std::chrono::milliseconds(20));
+  Form = std::make_unique<app::TMainForm>(Q(Root.File("Sonivex.ini")), nullptr, disk);
+  const auto closeFirst = qScopeGuard([this] { Form.reset(); });  // it reads through `disk`
   Form->SetEventInterval(0);
   int inserted = 0;
   bool reset = false;
   QObject::connect(Form->lvFileList->Model(), &QAbstractItemModel::rowsInserted, [&] {
-    if (!reset) ++inserted;
+    if (!reset && ++inserted >= 2) disk.Unblock();
   });
   QObject::connect(Form->lvFileList->Model(), &QAbstractItemModel::modelReset, [&] {
     if (inserted > 0) reset = true;
