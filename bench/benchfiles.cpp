@@ -214,4 +214,27 @@ uint32_t DecodeSyncSafe(const uint8_t* bytes) {
          (uint32_t(bytes[2] & 0x7F) << 7) | uint32_t(bytes[3] & 0x7F);
 }
 
+void SyncVolume(const std::string& folder) {
+  const int fd = OpenOrThrow(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (::syncfs(fd) != 0) ThrowErrno("syncfs " + folder);
+  CloseOrThrow(fd);
+}
+
+void CopyRenameFloor(const std::vector<std::string>& files, const std::string& root) {
+  std::vector<char> block(1 << 20);
+  for (const std::string& file : files) {
+    const std::string temp = file + ".floor";
+    const int in = OpenOrThrow(file, O_RDONLY | O_CLOEXEC);
+    const int out = OpenOrThrow(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ssize_t n;
+    while ((n = ::read(in, block.data(), block.size())) > 0) WriteFully(out, block.data(), size_t(n));
+    if (n < 0) ThrowErrno("read " + file);
+    ::fchmod(out, 0644);
+    CloseOrThrow(in);
+    CloseOrThrow(out);
+    RenameOrThrow(temp, file);
+  }
+  SyncVolume(root);
+}
+
 }  // namespace bench

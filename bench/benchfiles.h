@@ -67,4 +67,10 @@ void RenameOrThrow(const std::string& from, const std::string& to);
 
 uint32_t DecodeSyncSafe(const uint8_t* bytes);
 
+// Flushes the whole file system that holds `folder` (syncfs).
+void SyncVolume(const std::string& folder);
+// The floor of a growing save: each file copied to a temporary name beside it, renamed
+// over it, then one flush of the file system.
+void CopyRenameFloor(const std::vector<std::string>& files, const std::string& root);
+
 }  // namespace bench

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "benchfiles.h"
 #include "fileio.h"
 #include "filerewrite.h"
 #include "tagerror.h"
@@ -72,29 +73,6 @@ void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || ::close(fd) != 0)
     Die("cannot write " + path);
-}
-
-void SyncVolume(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 || ::syncfs(fd) != 0) Die("cannot flush " + folder);
-  ::close(fd);
-}
-
-// The floor: copy, rename over the original, and one flush of the file system.
-void Floor(const std::vector<std::string>& files, const std::string& root) {
-  std::vector<char> block(1 << 20);
-  for (const std::string& file : files) {
-    const std::string temp = file + ".floor";
-    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (in < 0 || out < 0) Die("cannot copy " + file);
-    for (ssize_t n; (n = ::read(in, block.data(), block.size())) > 0;)
-      if (::write(out, block.data(), size_t(n)) != n) Die("cannot copy " + file);
-    ::fchmod(out, 0644);
-    ::close(in);
-    if (::close(out) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) Die("cannot replace " + file);
-  }
-  SyncVolume(root);
 }
 
 void SaveOne(tags::TFileSystem& fs, const std::string& file, const std::vector<uint8_t>& head) {
@@ -157,7 +135,7 @@ int main(int argc, char** argv) {
   }
   const auto reset = [&] {
     for (const std::string& file : files) WriteAll(file, original);
-    SyncVolume(root);
+    bench::SyncVolume(root);
   };
 
   TFileByFile fileByFile;
@@ -167,7 +145,7 @@ int main(int argc, char** argv) {
     std::vector<double> Seconds;
   };
   std::vector<TMethod> methods = {
-      {"floor: copy, rename, one syncfs", [&] { Floor(files, root); }, {}},
+      {"floor: copy, rename, one syncfs", [&] { bench::CopyRenameFloor(files, root); }, {}},
       {"one save at a time (fsync + folder)", [&] { OneByOne(files, head); }, {}},
       {"batch, one syncfs per chunk", [&] { Batched(tags::SystemFileSystem(), files, head); }, {}},
       {"batch, fsync of each copy", [&] { Batched(fileByFile, files, head); }, {}},

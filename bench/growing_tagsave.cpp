@@ -45,29 +45,6 @@ void Die(const std::string& what) {
   std::exit(1);
 }
 
-void SyncVolume(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 || ::syncfs(fd) != 0) Die("cannot flush " + folder);
-  ::close(fd);
-}
-
-// The floor: copy, rename over the original, and one flush of the file system.
-void Floor(const std::vector<std::string>& files, const std::string& root) {
-  std::vector<char> block(1 << 20);
-  for (const std::string& file : files) {
-    const std::string temp = file + ".floor";
-    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (in < 0 || out < 0) Die("cannot copy " + file);
-    for (ssize_t n; (n = ::read(in, block.data(), block.size())) > 0;)
-      if (::write(out, block.data(), size_t(n)) != n) Die("cannot copy " + file);
-    ::fchmod(out, 0644);
-    ::close(in);
-    if (::close(out) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) Die("cannot replace " + file);
-  }
-  SyncVolume(root);
-}
-
 // Save Tags into every file with only the comment checked, as the window walks them.
 void Save(const std::vector<app::TBatchItem>& items, bool deferred, const QString& comment) {
   app::TTagWriter writer;
@@ -118,7 +95,7 @@ int main(int argc, char** argv) {
   }
   const auto reset = [&] {
     for (const std::string& file : files) bench::WriteFile(file, original.Bytes, false);
-    SyncVolume(root);
+    bench::SyncVolume(root);
   };
   const auto audioKept = [&] {
     for (const std::string& file : files) {
@@ -135,7 +112,7 @@ int main(int argc, char** argv) {
     std::vector<double> Seconds;
   };
   std::vector<TMethod> methods = {
-      {"floor: copy, rename, one syncfs", [&] { Floor(files, root); }, false, {}},
+      {"floor: copy, rename, one syncfs", [&] { bench::CopyRenameFloor(files, root); }, false, {}},
       {"Save Tags, deferred durability", [&] { Save(items, true, comment); }, true, {}},
       {"Save Tags, each file flushed", [&] { Save(items, false, comment); }, true, {}},
   };

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 
+#include <QFile>
+
 #include "batchrunner.h"
 #include "filerewrite.h"
 #include "jsonwriter.h"
@@ -173,13 +175,7 @@ int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& st
   for (const std::string& file : files) {
     // A file named again while its copy waits is written on its new content, not
     // refused: its chunk goes first.
-    if (batch.Waiting() > 0) {
-      try {
-        if (batch.IsWaiting(tags::SystemFileSystem().ResolveLinks(file))) commit();
-      } catch (const tags::ETagError&) {
-        // gone: nothing of it waits, and its step says so
-      }
-    }
+    if (app::WaitsInBatch(&batch, QFile::decodeName(QByteArray::fromStdString(file)))) commit();
     const size_t before = batch.Waiting();
     bool ok = false;
     std::string line;

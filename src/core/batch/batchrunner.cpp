@@ -12,19 +12,14 @@
 
 namespace app {
 
-namespace {
-
-// Whether the file at `path` on the disk waits in `batch`.
-bool WaitingOnDisk(const tags::TRewriteBatch& batch, const QString& path) {
-  if (batch.Waiting() == 0) return false;
+bool WaitsInBatch(const tags::TRewriteBatch* batch, const QString& path) {
+  if (!batch || batch->Waiting() == 0) return false;
   try {
-    return batch.IsWaiting(tags::SystemFileSystem().ResolveLinks(QFile::encodeName(path).toStdString()));
+    return batch->IsWaiting(tags::SystemFileSystem().ResolveLinks(QFile::encodeName(path).toStdString()));
   } catch (const tags::ETagError&) {
     return false;  // gone, or not on the disk: nothing of it waits
   }
 }
-
-}  // namespace
 
 EBatchStepFailed::EBatchStepFailed(const QString& message)
     : std::runtime_error(message.toLocal8Bit().toStdString()), Message_(message) {}
@@ -174,7 +169,7 @@ TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, con
     }
     // A file listed again while its copy still waits is written on its new content,
     // not refused: its chunk goes first.
-    if (WaitingOnDisk(batch, item.Path)) commit();
+    if (WaitsInBatch(&batch, item.Path)) commit();
     TBatchFileResult file{item.Path, item.Id, true, {}};
     std::vector<std::function<void()>> actions;
     const size_t before = batch.Waiting();

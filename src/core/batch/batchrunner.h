@@ -15,6 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace tags {
+class TRewriteBatch;
+}  // namespace tags
+
 namespace app {
 
 // One file of a batch: its path and whatever the caller finds it by again (a row).
@@ -77,6 +81,10 @@ struct TBatchResult {
   // total, written); empty gives the English one.
   QString CountLine(const QString& pattern = {}) const;
 };
+
+// Whether the new content of the file at `path` on the disk (links followed) waits in
+// `batch` for its commit; false for no batch, and for a file that is gone.
+bool WaitsInBatch(const tags::TRewriteBatch* batch, const QString& path);
 
 class TBatchRunner {
  public:

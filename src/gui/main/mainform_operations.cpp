@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -25,7 +24,6 @@
 #include "modaldialog.h"
 #include "progressforms.h"
 #include "synchronizetagsform.h"
-#include "tagerror.h"
 #include "tagwork.h"
 
 namespace app {
@@ -55,17 +53,6 @@ void ShowFailures(QWidget* parent, const TBatchResult& result, const QString& co
                            : several         ? result.Failures().front()->Line()
                                              : result.Failures().front()->Message;
   ErrorBox(parent, several ? result.CountLine(countPattern) + u'\n' + failures : failures);
-}
-
-// Whether the file's new content waits in the rewrite batch of the step at hand.
-bool WaitsInBatch(const QString& path) {
-  const tags::TRewriteBatch* batch = tags::ActiveRewriteBatch();
-  if (!batch || batch->Waiting() == 0) return false;
-  try {
-    return batch->IsWaiting(tags::SystemFileSystem().ResolveLinks(QFile::encodeName(path).toStdString()));
-  } catch (const tags::ETagError&) {
-    return false;
-  }
 }
 
 }  // namespace
@@ -163,7 +150,7 @@ void TMainForm::WriteRowFile(TBatchRunner& runner, int row, const std::function<
     runner.AfterCommit(follow);
     throw;
   } catch (...) {
-    if (WaitsInBatch(path)) runner.AfterCommit(follow);
+    if (WaitsInBatch(tags::ActiveRewriteBatch(), path)) runner.AfterCommit(follow);
     throw;
   }
   runner.AfterCommit(follow);
