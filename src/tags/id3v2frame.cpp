@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "id3v2tag.h"
 #include "tagerror.h"
@@ -92,14 +93,22 @@ uint8_t ReadByte(Stream& stream) {
 
 // Whether offset `at` of the frame area p[0, n) is where a frame may end: at the start
 // of another frame header, at padding (nothing but zeros to the end) or at the end.
-bool IsFrameBoundary(const uint8_t* p, size_t n, uint64_t at) {
+bool IsFrameBoundary(const uint8_t* p, size_t n, uint64_t at, int major = 4) {
   if (at > n) return false;
   if (at == n) return true;
   if (p[at] == 0) return std::all_of(p + at, p + n, [](uint8_t b) { return b == 0; });
-  if (n - at < 10) return false;
+  const size_t nameSize = major == 2 ? 3 : 4;
+  if (n - at < (major == 2 ? 6 : 10)) return false;
   TID3v2FrameName name{};
-  std::copy(p + at, p + at + 4, name.begin());
-  return IsValidFrameName(name, 4);
+  std::copy(p + at, p + at + nameSize, name.begin());
+  return IsValidFrameName(name, major);
+}
+
+// A frame name fit to be shown: printable ASCII, or 2.2's three letters and a zero.
+bool ShowableName(const TID3v2FrameName& name, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (name[i] < 0x20 || name[i] > 0x7E) return i == 3 && name[i] == 0;
+  return true;
 }
 
 // A widely used writer stored 2.4 frame sizes as plain big-endian integers instead of
@@ -184,10 +193,15 @@ void TID3v2Frame::Assign(const TID3v2Frame& source) {
   GroupID_ = source.GroupID_;
   Name_ = source.Name_;
   StoredCompressed_ = source.StoredCompressed_;
+  Parsed_ = source.Parsed_;
+  Unreadable_ = source.Unreadable_;
+  UnreadableReason_ = source.UnreadableReason_;
   LayoutVersion_ = source.LayoutVersion_;
 }
 
 std::string TID3v2Frame::GetDisplayName() const {
+  if (Unreadable_ != TUnreadable::None)
+    return (Name_[0] == 0 ? std::string() : Name() + " - ") + "Unreadable bytes (" + std::to_string(DataSize()) + ")";
   if (Name_[0] == 0) return "TID3v2Frame";
   return Name() + " - " + FrameTableRow(FrameID_).Description;
 }
@@ -236,6 +250,9 @@ std::unique_ptr<TID3v2Frame> TID3v2Frames::SpareFrame() {
   frame->EncryptionID_ = 0;
   frame->GroupID_ = 0;
   frame->StoredCompressed_ = false;
+  frame->Parsed_ = false;
+  frame->Unreadable_ = TUnreadable::None;
+  frame->UnreadableReason_.clear();
   frame->LayoutVersion_ = 0;
   return frame;
 }
@@ -302,28 +319,133 @@ int TID3v2Frames::LoadFrom(TMemoryReader& stream) {
   if (PlainSizes_ && Owner_) Owner_->AddReadWarning(sPlainFrameSizes);
   // Only these versions have a frame layout; the frames of any other are absent.
   if (major >= 2 && major <= 4)
-    while (!stream.AtEnd() && ParseFrame(stream, major)) {
+    while (!stream.AtEnd()) {
+      const size_t start = stream.Position();
+      std::string reason;
+      const TParse parsed = ParseFrame(stream, major, reason);
+      if (parsed == TParse::Frame) continue;
+      if (parsed == TParse::Skipped) {
+        AddUnreadable(stream, start, stream.Position(), TUnreadable::Frame, std::move(reason));
+        continue;
+      }
+      // The frame area ends here. Zeros to the end are padding; anything else would be
+      // lost by the next save if it were taken for padding, so it is kept.
+      const uint8_t* p = stream.Data();
+      size_t last = stream.Size();
+      while (last > start && p[last - 1] == 0) --last;
+      if (last > start) {
+        TID3v2FrameName name{};
+        std::copy(p + start, p + std::min(last, start + (major == 2 ? 3 : 4)), name.begin());
+        const std::string frame =
+            IsValidFrameName(name, major) ? "the " + FrameNameText(name) + " frame" : std::string("a frame");
+        const bool cut = Owner_ && Owner_->CutShort();
+        if (cut)
+          reason = "the file ends inside " + frame + " (" + std::to_string(last - start) + " bytes read of it)";
+        else if (IsValidFrameName(name, major))
+          reason = frame + " runs past the end of the tag (" + std::to_string(last - start) + " bytes)";
+        else
+          reason = std::to_string(last - start) + " bytes after the last frame are neither a frame nor padding";
+        AddUnreadable(stream, start, last, cut ? TUnreadable::Cut : TUnreadable::Trailing, std::move(reason));
+        stream.Seek(last);
+      }
+      break;
     }
   if (Owner_) Owner_->SetPadding(int(std::min<size_t>(stream.Remaining(), INT32_MAX)));
   return Count();
 }
 
-// Parses one frame at the position. Returns false, with the position back at the frame's
-// start, where the frame area ends: at padding, or at a frame that cannot be whole.
-bool TID3v2Frames::ParseFrame(TMemoryReader& stream, int major) {
+void TID3v2Frames::AddUnreadable(const TMemoryReader& stream, size_t from, size_t to, TUnreadable kind,
+                                 std::string reason) {
+  const int major = MajorVersionRead();
+  auto frame = SpareFrame();
+  const size_t nameSize = std::min<size_t>(major == 2 ? 3 : 4, to - from);
+  TID3v2FrameName name{};
+  std::copy(stream.Data() + from, stream.Data() + from + nameSize, name.begin());
+  // The name is only shown; bytes that are no text would garble a list or a report.
+  if (ShowableName(name, nameSize)) frame->Name_ = name;
+  frame->FrameID_ = fiUnknown;
+  frame->LayoutVersion_ = major;
+  frame->Parsed_ = true;
+  frame->Unreadable_ = kind;
+  TBytes bytes = SpareBuffer(to - from);
+  bytes.assign(stream.Data() + from, stream.Data() + to);
+  frame->Data_.Assign(std::move(bytes));
+  if (Owner_)
+    Owner_->AddReadWarning(reason + (kind == TUnreadable::Cut ? "; only a repair can save this tag"
+                                                             : "; its bytes are kept as they are"));
+  frame->UnreadableReason_ = std::move(reason);
+  Items_.push_back(std::move(frame));
+}
+
+const TID3v2Frame* TID3v2Frames::UnsavablePart(TID3v2VersionToSave v) const {
+  for (const auto& frame : Items_) {
+    if (frame->Unreadable_ == TUnreadable::Cut) return frame.get();
+    if (frame->Unreadable_ == TUnreadable::Frame && v + 2 != frame->LayoutVersion_) return frame.get();
+  }
+  return nullptr;
+}
+
+std::vector<std::string> TID3v2Frames::DropUnreadable() {
+  std::vector<std::string> dropped;
+  for (size_t i = 0; i < Items_.size();) {
+    if (Items_[i]->Unreadable_ == TUnreadable::None) {
+      ++i;
+      continue;
+    }
+    dropped.push_back(Items_[i]->UnreadableReason_);
+    Items_.erase(Items_.begin() + std::ptrdiff_t(i));
+  }
+  return dropped;
+}
+
+// Parses one frame at the position. A frame that cannot be read but whose size says
+// where the next one starts is skipped (TParse::Skipped, the position after it, the
+// reason in `reason`), as other readers skip it; where the frame area ends (padding, or
+// bytes that cannot be a whole frame) the position is back at the start (TParse::End).
+TID3v2Frames::TParse TID3v2Frames::ParseFrame(TMemoryReader& stream, int major, std::string& reason) {
   const size_t start = stream.Position();
+  const size_t headerSize = major == 2 ? 6 : 10;
   const auto stop = [&] {
     stream.Seek(start);
-    return false;
+    return TParse::End;
+  };
+  // The end of a frame of `declared` bytes after its header, where that is inside the
+  // area and a frame, padding or the end of the area follows.
+  const auto skipTo = [&](uint64_t declared) -> std::optional<size_t> {
+    const uint64_t next = uint64_t(start) + headerSize + declared;
+    if (next > stream.Size() || !IsFrameBoundary(stream.Data(), stream.Size(), next, major)) return std::nullopt;
+    return size_t(next);
+  };
+  const auto sizeField = [&]() -> uint64_t {
+    const uint8_t* at = stream.Data() + start + (major == 2 ? 3 : 4);
+    if (major == 2) return ReadBigEndian(std::span<const uint8_t>(at, 3));
+    const std::span<const uint8_t> field(at, 4);
+    return major == 3 || PlainSizes_ ? ReadBigEndian(field) : DecodeSyncSafe(field);
   };
   TID3v2FrameName name{};
   stream.Read(name.data(), major == 2 ? 3 : 4);
-  if (!IsValidFrameName(name, major)) return stop();
+  if (!IsValidFrameName(name, major)) {
+    // Zeros are padding. Another name no version defines (2.2's "TT2" and a zero, which
+    // a few writers put into 2.3 tags; lower-case letters) is skipped when its size leads
+    // to another frame, to padding or to the end, and the frames after it are read.
+    if (std::all_of(name.begin(), name.end(), [](uint8_t b) { return b == 0; }) ||
+        stream.Size() - start < headerSize)
+      return stop();
+    const std::optional<size_t> next = skipTo(sizeField());
+    if (!next) return stop();
+    const std::string shown = ShowableName(name, major == 2 ? 3 : 4) ? "\"" + FrameNameText(name) + "\"" : "";
+    reason = "a frame named " + (shown.empty() ? std::string("with bytes that are no text") : shown) +
+             ", which ID3v2 does not define, was skipped";
+    stream.Seek(*next);
+    return TParse::Skipped;
+  }
+  if (stream.Size() - start < headerSize) return stop();
 
   auto frame = SpareFrame();
   frame->Name_ = name;
   frame->FrameID_ = FrameNameToID(name, major);
   frame->LayoutVersion_ = major;
+  frame->Parsed_ = true;
 
   uint32_t size = 0;
   bool metaCompressed = false;
@@ -374,9 +496,19 @@ bool TID3v2Frames::ParseFrame(TMemoryReader& stream, int major) {
       if (f.Has(fhfDataLengthIndicator)) { take(4); frame->DataLength_ = ReadSyncSafe4(stream); }
     }
   }
+  const std::string named = "the " + FrameNameText(name) + " frame";
+  if (broken) {
+    // Its size is sound, its flags are not: skipped, the frames after it are read.
+    const std::optional<size_t> next = skipTo(sizeField());
+    if (!next) return stop();
+    reason = named + " was skipped: its flags ask for more header fields than its " + std::to_string(sizeField()) +
+             " bytes hold";
+    stream.Seek(*next);
+    return TParse::Skipped;
+  }
   // A frame that runs past the end of the tag ends the frame area. The frames before it
   // stay: dropping them would lose them at the next save.
-  if (broken || stream.Position() > stream.Size() || size > stream.Remaining()) return stop();
+  if (stream.Position() > stream.Size() || size > stream.Remaining()) return stop();
 
   TBytes payload = SpareBuffer(size);
   payload.assign(stream.Data() + stream.Position(), stream.Data() + stream.Position() + size);
@@ -389,7 +521,14 @@ bool TID3v2Frames::ParseFrame(TMemoryReader& stream, int major) {
   if (compressed || metaCompressed) {
     if (Owner_ && Owner_->OnFrameDecompress()) Owner_->OnFrameDecompress()(frame.get(), frame->Data_);
     bool complete = false;
-    TBytes inflated = Inflate(frame->Data_.Bytes(), frame->DataLength_, complete);
+    TBytes inflated;
+    try {
+      inflated = Inflate(frame->Data_.Bytes(), frame->DataLength_, complete);
+    } catch (const EDecompressionError& e) {
+      // Damaged compressed data makes one frame unreadable, not the tag: its bytes stay.
+      reason = named + " was skipped: " + e.what();
+      return TParse::Skipped;
+    }
     if (complete && inflated.size() == frame->DataLength_) {
       frame->Data_.Assign(std::move(inflated));
       frame->DataLength_ = 0;
@@ -419,7 +558,7 @@ bool TID3v2Frames::ParseFrame(TMemoryReader& stream, int major) {
   }
   frame->Data_.Seek(0);
   Items_.push_back(std::move(frame));
-  return true;
+  return TParse::Frame;
 }
 
 int TID3v2Frames::SaveToStream(TMemoryStream& stream) {
@@ -430,10 +569,21 @@ int TID3v2Frames::SaveToStream(TMemoryStream& stream) {
   // those the conversion just made (a year become a recording time), or the header
   // would claim an unsynchronisation no frame carries.
   if (v == ive2_4 && Owner_ && Owner_->Header().Flags().Has(hfUnsynchronisation))
-    for (auto& frame : Items_) frame->Flags_.Include(fhfUnsynchronisation);
+    for (auto& frame : Items_)
+      if (frame->Unreadable_ == TUnreadable::None) frame->Flags_.Include(fhfUnsynchronisation);
+  // Bytes the reader could not parse go back as the file held them: a skipped frame in
+  // its place, whose size leads readers past it; what followed the last frame after
+  // every frame, so that a frame added since is not hidden behind it.
+  std::vector<const TID3v2Frame*> trailing;
   size_t i = 0;
   while (i < Items_.size()) {
     TID3v2Frame& frame = *Items_[i];
+    if (frame.Unreadable_ != TUnreadable::None) {
+      if (frame.Unreadable_ == TUnreadable::Frame) stream.Write(frame.Data_.Span());
+      else trailing.push_back(&frame);
+      ++i;
+      continue;
+    }
     if (frame.Data_.Size() == 0) {
       Items_.erase(Items_.begin() + std::ptrdiff_t(i));
       continue;
@@ -521,6 +671,7 @@ int TID3v2Frames::SaveToStream(TMemoryStream& stream) {
     stream.Write(out->Span());
     ++i;
   }
+  for (const TID3v2Frame* part : trailing) stream.Write(part->Data_.Span());
   return Count();
 }
 

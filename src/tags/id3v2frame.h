@@ -27,6 +27,21 @@ enum TID3v2FrameHeaderFlag {
 };
 using TID3v2FrameHeaderFlags = TSet<TID3v2FrameHeaderFlag>;
 
+// Bytes of the frame area the reader could not take for a frame, kept as the file holds
+// them so that a save loses nothing it did not understand.
+enum class TUnreadable {
+  None,
+  // A frame whose size is sound but whose header or content is not (flags asking for
+  // fields its size cannot hold, a name no version defines): it stays in its place.
+  Frame,
+  // Bytes after the last frame that are neither a frame nor padding: they follow the
+  // frames.
+  Trailing,
+  // The start of a frame the file ends inside (the tag is cut short): it cannot be kept
+  // whole, so only a repair may write the tag.
+  Cut,
+};
+
 class TID3v2Frame {
  public:
   explicit TID3v2Frame(TID3v2Frames* collection) : Collection_(collection) {}
@@ -61,6 +76,8 @@ class TID3v2Frame {
   void SetData(TBytes data) {
     Data_.Assign(std::move(data));
     StoredCompressed_ = false;
+    Parsed_ = false;
+    Unreadable_ = TUnreadable::None;
   }
   size_t DataSize() const { return Data_.Size(); }
 
@@ -79,6 +96,16 @@ class TID3v2Frame {
   // The payload is still the compressed bytes from the file, because they did not
   // inflate to the size the frame declared; it is written back as it stands.
   bool StoredCompressed() const { return StoredCompressed_; }
+
+  // Not None for bytes the reader could not parse: the payload is then those bytes as
+  // the file holds them, header included, written back as they are; the kind is
+  // fiUnknown, so no frame-kind object reads them. A new payload makes it a frame.
+  TUnreadable Unreadable() const { return Unreadable_; }
+  // Why, in plain words ("its flags ask for fields its size of 1 byte cannot hold").
+  const std::string& UnreadableReason() const { return UnreadableReason_; }
+  // Read from the file (or copied from a frame that was) and not given a new payload
+  // since: a save in the version it was read in keeps it whatever its identifier.
+  bool Parsed() const { return Parsed_; }
 
   // The major version (2, 3 or 4) whose layout the payload is in: the version read for a
   // parsed frame, the version to save for one a frame-kind object built. 0 when unknown
@@ -102,6 +129,9 @@ class TID3v2Frame {
   uint8_t EncryptionID_ = 0;
   uint8_t GroupID_ = 0;
   bool StoredCompressed_ = false;
+  bool Parsed_ = false;
+  TUnreadable Unreadable_ = TUnreadable::None;
+  std::string UnreadableReason_;
   int LayoutVersion_ = 0;
 };
 
@@ -146,11 +176,21 @@ class TID3v2Frames {
   // version to save has no place for them; empty frames are not listed.
   const std::vector<std::string>& DroppedFrames() const { return Dropped_; }
 
+  // The first part the reader could not parse that a save in `v` cannot keep (a cut
+  // frame; a skipped frame in another version than the one read), or nullptr.
+  const TID3v2Frame* UnsavablePart(TID3v2VersionToSave v) const;
+  // Takes every unreadable part out of the list; returns what went, in plain words.
+  std::vector<std::string> DropUnreadable();
+
  private:
   int MajorVersionRead() const;
   TID3v2VersionToSave VersionToSave() const;
   int LoadFrom(TMemoryReader& stream);
-  bool ParseFrame(TMemoryReader& stream, int major);
+  // What ParseFrame met at the position.
+  enum class TParse { Frame, Skipped, End };
+  TParse ParseFrame(TMemoryReader& stream, int major, std::string& reason);
+  // Keeps bytes [from, to) of the frame area as an unreadable part.
+  void AddUnreadable(const TMemoryReader& stream, size_t from, size_t to, TUnreadable kind, std::string reason);
   // A frame for the parser, as a new one is; a spare one where there is one.
   std::unique_ptr<TID3v2Frame> SpareFrame();
   // An empty buffer for a payload of `size` bytes; a spare one that holds it, or the

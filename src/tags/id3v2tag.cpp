@@ -53,6 +53,7 @@ void TID3v2Tag::Reset() {
   Frames_.Clear();
   Padding_ = 0;
   ReadWarnings_.clear();
+  CutShort_ = false;
 }
 
 void TID3v2Tag::SetFileName(const std::string& fileName) {
@@ -203,48 +204,76 @@ void TID3v2Tag::DoOpen() {
   header.Bytes().resize(10);
   header.Bytes().resize(ReadUpToEnd(*file, header.Bytes().data(), 10, 0, FileName_));
   if (Header_.LoadFromStream(header)) {
-    // Never allocate more than the file holds, whatever its size field says.
+    // Never allocate more than the file holds, whatever its size field says. A file that
+    // ends inside its tag (a download cut short) is read up to its last whole frame.
     const uint64_t fileSize = file->Size();
     const uint64_t available = fileSize - std::min<uint64_t>(fileSize, 10);
-    if (Header_.Size() > available)
-      throw EReadError("The ID3v2 tag of \"" + FileName_ + "\" runs past the end of the file");
+    uint32_t size = Header_.Size();
+    if (size > available) {
+      CutShort_ = true;
+      size = uint32_t(available);
+      AddReadWarning("the tag is cut short: its header declares " + std::to_string(Header_.Size()) +
+                     " bytes, the file holds " + std::to_string(available) + " of them");
+    }
     // A plain tag that the file system holds in memory already (a scan's read cache) is
     // parsed where it lies: copying a cover picture out of it for every file showed in
     // the scan benchmark.
     const bool plain = !Header_.Flags().Has(hfExtendedHeader) &&
                        !(Header_.Flags().Has(hfUnsynchronisation) && Header_.MajorVersion() < 4);
-    if (const uint8_t* view = plain ? file->View(10, Header_.Size()) : nullptr)
-      Frames_.LoadFromBytes({view, Header_.Size()});
+    if (const uint8_t* view = plain ? file->View(10, size) : nullptr)
+      Frames_.LoadFromBytes({view, size});
     else
-      ReadRegion(*file);
+      ReadRegion(*file, size);
   }
   file->Close();
   if (OnFileClose_) OnFileClose_(this);
 }
 
-void TID3v2Tag::ReadRegion(TFile& file) {
+void TID3v2Tag::ReadRegion(TFile& file, uint32_t size) {
   // The buffer of the previous Open is reused: a folder is read through one tag object,
   // its tags tend to be of similar size, and a fresh buffer is zeroed all through
   // before the file's bytes overwrite it, which showed in the open benchmark.
   TMemoryStream region(std::move(ReadBuffer_));
-  region.Bytes().resize(Header_.Size());
-  if (file.Read(region.Bytes().data(), Header_.Size()) != Header_.Size())
-    throw EReadError("The ID3v2 tag of \"" + FileName_ + "\" runs past the end of the file");
+  region.Bytes().resize(size);
+  if (ReadUpToEnd(file, region.Bytes().data(), size, 10, FileName_) != size)
+    throw EReadError("\"" + FileName_ + "\" changed while it was being read");
   // 2.4 unsynchronises frame by frame instead. Before 2.4 the extended header is part
   // of the unsynchronised data, and Commit writes it so: parsed as it stands, a CRC or
   // padding size holding FF E0 would shift the frames and lose them all on reading.
   if (Header_.Flags().Has(hfUnsynchronisation) && Header_.MajorVersion() < 4) Resynchronise(region);
-  if (Header_.Flags().Has(hfExtendedHeader)) {
-    ExtendedHeader_.LoadFromStream(region, Header_.MajorVersion());
-    // The frames are parsed from the start of the buffer. Only the rare tag with an
-    // extended header pays for moving them there; a cover picture makes the region
-    // large, and copying it for every file read showed in the open benchmark.
-    TBytes& bytes = region.Bytes();
-    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(region.Position(), bytes.size())));
-  }
+  if (Header_.Flags().Has(hfExtendedHeader)) TakeExtendedHeader(region);
   region.Seek(0);
   Frames_.LoadFromStream(region);
   if (region.Bytes().capacity() <= kKeptReadBuffer) ReadBuffer_ = std::move(region.Bytes());
+}
+
+void TID3v2Tag::TakeExtendedHeader(TMemoryStream& region) {
+  const int major = Header_.MajorVersion();
+  if (major != 3 && major != 4) return;
+  TBytes& bytes = region.Bytes();
+  // Some writers set the flag without writing the extended header: the frames start
+  // right after the tag header. Its size field is then a frame's name, which no real
+  // extended header's size (6 to 15 bytes) can be, so nothing is taken away.
+  TID3v2FrameName name{};
+  std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min<size_t>(4, bytes.size())), name.begin());
+  if (bytes.size() >= 4 && IsValidFrameName(name, major)) {
+    Header_.SetFlags(Header_.Flags().Without(hfExtendedHeader));
+    AddReadWarning("the tag header announces an extended header that is not there; the frames were read without it");
+    return;
+  }
+  ExtendedHeader_.LoadFromStream(region, major);
+  // The frames start where the extended header's size says, as long as that is within
+  // the tag and past the fields read: 2.4 counts the size field in, 2.3 does not.
+  uint64_t end = region.Position();
+  if (bytes.size() >= 4) {
+    const std::span<const uint8_t> field(bytes.data(), 4);
+    const uint64_t declared = major == 4 ? DecodeSyncSafe(field) : 4 + uint64_t(ReadBigEndian(field));
+    if (declared >= end && declared <= bytes.size()) end = declared;
+  }
+  // The frames are parsed from the start of the buffer. Only the rare tag with an
+  // extended header pays for moving them there; a cover picture makes the region
+  // large, and copying it for every file read showed in the open benchmark.
+  bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min<uint64_t>(end, bytes.size())));
 }
 
 TFileStatus TID3v2Tag::ResetAttributes() { return MakeOwnerWritable(*FileSystem_, FileName_); }
@@ -316,6 +345,13 @@ void TID3v2Tag::DoWriteTag() {
 
 TID3v2Tag::TRegionBuild TID3v2Tag::BuildRegion(TMemoryStream& tag, uint32_t oldRegion) {
   tag.Bytes().reserve(oldRegion);
+  if (const TID3v2Frame* part = Frames_.UnsavablePart(VersionToSave_))
+    throw EUnreadableTag(
+        "The ID3v2 tag of \"" + FileName_ + "\" was left as it was: " + part->UnreadableReason() +
+        (part->Unreadable() == TUnreadable::Cut
+             ? ", and a save would lose what the file holds of it"
+             : ", and its bytes can only be kept in ID3v2 2." + std::to_string(part->LayoutVersion())) +
+        ". Repair Tag writes the tag from the frames that could be read.");
   Header_.SaveToStream(tag);
   if (Header_.Flags().Has(hfExtendedHeader) && VersionToSave_ != ive2_2)
     ExtendedHeader_.SaveToStream(tag, VersionToSave_ + 2);

@@ -99,6 +99,16 @@ class TID3v2Tag : public TComponent {
   // What the last Open had to read tolerantly, in plain words, for example frame sizes
   // that were not sync-safe; such a tag is written correctly by the next Commit.
   const std::vector<std::string>& ReadWarnings() const { return ReadWarnings_; }
+  // The file ends before the end of the tag region its header declares (a download cut
+  // short): the frames that are whole were read.
+  bool CutShort() const { return CutShort_; }
+  // Whether the last Open met anything a repair would change: bytes that could not be
+  // read (kept by an ordinary save where it can), or a header that needed tolerance.
+  bool NeedsRepair() const { return !ReadWarnings_.empty(); }
+  // Takes out of the frames what the reader could not parse, so that the next Commit
+  // writes the tag from what was read; returns what goes, in plain words. Commit then
+  // writes whatever else the reader tolerated in its proper form.
+  std::vector<std::string> DropUnreadable() { return Frames_.DropUnreadable(); }
 
   // Typed access to the frames; each reads and writes the frame list of this tag.
   TID3v2TextFrames& TextFrames() { return TextFrames_; }
@@ -159,7 +169,10 @@ class TID3v2Tag : public TComponent {
   void Reset();
   void AddReadWarning(std::string text) { ReadWarnings_.push_back(std::move(text)); }
   // Reads the tag region (the header read) through `file` and parses its frames.
-  void ReadRegion(TFile& file);
+  void ReadRegion(TFile& file, uint32_t size);
+  // Takes the extended header off the start of `region` (the flag was set), or finds that
+  // it is not there and reads the frames without it.
+  void TakeExtendedHeader(TMemoryStream& region);
   // Makes the file writable by its owner, as writing needs; returns its status then.
   TFileStatus ResetAttributes();
   // The size of the tag region the file holds now, footer included, read through
@@ -187,6 +200,7 @@ class TID3v2Tag : public TComponent {
   int Padding_ = 0;
   std::vector<std::string> DroppedFrames_;
   std::vector<std::string> ReadWarnings_;
+  bool CutShort_ = false;
   // The tag region of the last Open, kept for the next one (see DoOpen).
   TBytes ReadBuffer_;
   TID3v2TextFrames TextFrames_{this};

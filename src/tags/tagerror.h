@@ -84,6 +84,13 @@ class EReadError : public ETagError {
   using ETagError::ETagError;
 };
 
+// A save that would lose bytes of the tag the reader could not parse; nothing was
+// written. A repair (which drops them, naming them) is the way to write such a tag.
+class EUnreadableTag : public ETagError {
+ public:
+  using ETagError::ETagError;
+};
+
 // Compressed frame data that zlib refuses.
 class EDecompressionError : public ETagError {
  public:

@@ -429,6 +429,10 @@ void ConvertInvolvedPeople(TID3v2Frames& frames, int to) {
 bool Carried(const TID3v2Frame& frame, TID3v2VersionToSave v, int from) {
   const int to = v + 2;
   if (frame.StoredCompressed() && v == ive2_2) return false;  // 2.2 has no compression flag
+  // A frame read in the version saved keeps its place whatever its identifier: a writer
+  // that put a frame of another version there (RVA2 in 2.3) meant it, and its readers
+  // find it.
+  if (frame.Parsed() && from == to && IsValidFrameName(frame.NameBytes(), to)) return true;
   if (frame.FrameID() != fiUnknown) return IsFrameSupported(frame.FrameID(), v);
   // A frame nobody listed keeps its layout within its version, and between 2.3 and 2.4,
   // whose frames share their layouts; 2.2's differ, and so does its header.
@@ -479,7 +483,8 @@ void ConvertFramesForVersion(TID3v2Frames& frames, TID3v2VersionToSave v, int ma
   };
   for (int i = 0; i < frames.Count();) {
     TID3v2Frame& frame = frames[i];
-    if (frame.DataSize() == 0) {
+    // Bytes the reader could not parse are written as they stand, or not at all.
+    if (frame.DataSize() == 0 || frame.Unreadable() != TUnreadable::None) {
       ++i;
       continue;
     }
@@ -497,7 +502,8 @@ void ConvertFramesForVersion(TID3v2Frames& frames, TID3v2VersionToSave v, int ma
       }
       if (outcome == TOutcome::Converted) frame.SetData(std::move(converted));
     }
-    if (frame.FrameID() != fiUnknown) frame.SetFrameIDAndName(frame.FrameID(), FrameIDToName(frame.FrameID(), to));
+    if (frame.FrameID() != fiUnknown && IsFrameSupported(frame.FrameID(), v))
+      frame.SetFrameIDAndName(frame.FrameID(), FrameIDToName(frame.FrameID(), to));
     frame.SetLayoutVersion(to);
     ++i;
   }

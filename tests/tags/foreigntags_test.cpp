@@ -103,7 +103,14 @@ TEST_P(FrameSizes24, AreReadAsSyncSafeOrPlainPerTag) {
   EXPECT_EQ(builders::LoadFrames(tag, 4, c.Area), c.Frames);
   ASSERT_GE(tag.Frames().Count(), 1);
   EXPECT_EQ(builders::Payload(tag.Frames()[0]), c.FirstPayload);
-  EXPECT_EQ(tag.ReadWarnings(), c.Plain ? std::vector<std::string>{sPlainFrameSizes} : std::vector<std::string>{});
+  // The bytes of a damaged frame are kept, and said to be.
+  int unreadable = 0;
+  for (int i = 0; i < tag.Frames().Count(); ++i) unreadable += tag.Frames()[i].Unreadable() != TUnreadable::None;
+  std::vector<std::string> plain;
+  for (const std::string& w : tag.ReadWarnings())
+    if (w == sPlainFrameSizes) plain.push_back(w);
+  EXPECT_EQ(tag.ReadWarnings().size(), plain.size() + size_t(unreadable));
+  EXPECT_EQ(plain, c.Plain ? std::vector<std::string>{sPlainFrameSizes} : std::vector<std::string>{});
 }
 
 const Bytes k200 = LongText(199, 'x');   // size C8: bit 7 set, not sync-safe at all
@@ -129,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         TSizeCase{"SmallSizesTellNothing", Cat({PlainFrame("TIT2", kShort), PlainFrame("TPE1", kShort), builders::Zeros(8)}),
                   2, false, kShort},
         // Neither reading ends on a frame, padding or the end: the area ends at the
-        // damaged frame, as before, and the frame before it stays.
+        // damaged frame, the frame before it stays and the damaged one is kept as bytes.
         TSizeCase{"NeitherReadingFits",
-                  Cat({PlainFrame("TPE1", kShort), Str("TIT2"), builders::BE(0x150, 4), {0, 0}, Bytes(100, 'z')}), 1, false,
+                  Cat({PlainFrame("TPE1", kShort), Str("TIT2"), builders::BE(0x150, 4), {0, 0}, Bytes(100, 'z')}), 2, false,
                   kShort}),
     [](const auto& info) { return std::string(info.param.Name); });
 

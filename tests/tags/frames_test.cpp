@@ -95,24 +95,44 @@ INSTANTIATE_TEST_SUITE_P(
         TAreaCase{"Empty", 4, {}, {}, {}, {}, 0},
         TAreaCase{"UnknownIdentifierKept", 3, Cat({Frame23("ZZZZ", Str("raw")), Frame23("TIT2", Text("a"))}),
                   {"ZZZZ", "TIT2"}, {fiUnknown, fiTitle}, {Str("raw"), Text("a")}, 0},
-        // Garbage where a frame should start is where the padding begins.
-        TAreaCase{"InvalidNameEndsFrames", 3,
+        // A name no version defines is skipped by its size when that size leads to the
+        // next frame; its bytes stay, in their place, and the frames after it are read.
+        TAreaCase{"InvalidNameSkippedBySize", 3,
                   Cat({Frame23("TIT2", Text("a")), Frame23("tpe1", Text("b")), Frame23("TALB", Text("c"))}),
-                  {"TIT2"}, {fiTitle}, {Text("a")}, 24},
-        // A frame that runs past the end ends the area; the frames before it stay.
-        TAreaCase{"TruncatedFrameV23", 3,
-                  Cat({Frame23("TIT2", Text("a")), Str("TPE1"), BE(100, 4), Zeros(2), Text("short")}),
-                  {"TIT2"}, {fiTitle}, {Text("a")}, 16},
-        TAreaCase{"TruncatedFrameV22", 2, Cat({Frame22("TT2", Text("a")), Str("TP1"), BE(50, 3), Text("b")}),
-                  {"TT2"}, {fiTitle}, {Text("a")}, 8},
-        TAreaCase{"TruncatedFrameV24", 4,
-                  Cat({Frame24("TIT2", Text("a")), Frame24("TALB", Text("b")), Str("TPE1"), SyncSafe(1000), Zeros(2)}),
-                  {"TIT2", "TALB"}, {fiTitle, fiAlbum}, {Text("a"), Text("b")}, 10},
+                  {"TIT2", "tpe1", "TALB"}, {fiTitle, fiUnknown, fiAlbum},
+                  {Text("a"), Frame23("tpe1", Text("b")), Text("c")}, 0},
+        // A 2.2 name where 2.3 has its own, as a few writers did.
+        TAreaCase{"V22NameInV23Skipped", 3,
+                  Cat({Str("TT2"), Zeros(1), BE(2, 4), Zeros(2), Text("a"), Frame23("TPE1", Text("b")), Zeros(3)}),
+                  {"TT2", "TPE1"}, {fiUnknown, fiArtist},
+                  {Cat({Str("TT2"), Zeros(1), BE(2, 4), Zeros(2), Text("a")}), Text("b")}, 3},
+        // Flags asking for a data-length indicator a frame of 1 byte cannot hold: the
+        // frame is skipped, the ones after it read.
+        TAreaCase{"BrokenFlagsSkippedV24", 4,
+                  Cat({Frame24("TENC", {0}, 0, 0x01), Frame24("TIT2", Text("a")), Frame24("TPE1", kLong), Zeros(4)}),
+                  {"TENC", "TIT2", "TPE1"}, {fiUnknown, fiTitle, fiArtist},
+                  {Frame24("TENC", {0}, 0, 0x01), Text("a"), kLong}, 4},
         // The optional fields must fit in the size: four bytes of decompressed size
-        // cannot live in a frame of two.
+        // cannot live in a frame of two. Its size leads nowhere, so the rest is kept.
         TAreaCase{"OptionalFieldsLargerThanFrame", 3,
                   Cat({Frame23("TIT2", Text("a")), Str("TPE1"), BE(2, 4), {0, 0x80}, BE(9, 4)}),
-                  {"TIT2"}, {fiTitle}, {Text("a")}, 14},
+                  {"TIT2", "TPE1"}, {fiTitle, fiUnknown},
+                  {Text("a"), Cat({Str("TPE1"), BE(2, 4), {0, 0x80}, BE(9, 4)})}, 0},
+        // A frame that runs past the end ends the area; the frames before it stay, and
+        // its bytes are kept; zeros after them are padding.
+        TAreaCase{"TruncatedFrameV23", 3,
+                  Cat({Frame23("TIT2", Text("a")), Str("TPE1"), BE(100, 4), Zeros(2), Text("short")}),
+                  {"TIT2", "TPE1"}, {fiTitle, fiUnknown},
+                  {Text("a"), Cat({Str("TPE1"), BE(100, 4), Zeros(2), Text("short")})}, 0},
+        TAreaCase{"TruncatedFrameV22", 2, Cat({Frame22("TT2", Text("a")), Str("TP1"), BE(50, 3), Text("b")}),
+                  {"TT2", "TP1"}, {fiTitle, fiUnknown}, {Text("a"), Cat({Str("TP1"), BE(50, 3), Text("b")})}, 0},
+        TAreaCase{"TruncatedFrameV24", 4,
+                  Cat({Frame24("TIT2", Text("a")), Frame24("TALB", Text("b")), Str("TPE1"), SyncSafe(1000), Zeros(2)}),
+                  {"TIT2", "TALB", "TPE1"}, {fiTitle, fiAlbum, fiUnknown},
+                  {Text("a"), Text("b"), Cat({Str("TPE1"), SyncSafe(1000)})}, 2},
+        // Bytes behind zeros after the last frame are no padding: kept, nameless.
+        TAreaCase{"JunkInPaddingKept", 3, Cat({Frame23("TIT2", Text("a")), Zeros(3), Str("junk"), Zeros(5)}),
+                  {"TIT2", ""}, {fiTitle, fiUnknown}, {Text("a"), Cat({Zeros(3), Str("junk")})}, 5},
         TAreaCase{"UnknownMajorVersionHasNoFrames", 5, Frame23("TIT2", Text("a")), {}, {}, {}, 12}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -365,12 +385,15 @@ struct TCorruptCase {
 
 class CorruptZlib : public FramesTest, public testing::WithParamInterface<TCorruptCase> {};
 
-TEST_P(CorruptZlib, ThrowsAndKeepsTheFramesBefore) {
-  const Bytes area = Cat({Frame23("TPE1", Text("before")),
-                          Frame23("TIT2", GetParam().Packed, 0, 0x80, BE(300, 4)),
-                          Frame23("TALB", Text("after"))});
-  EXPECT_THROW(LoadFrames(Tag, 3, area), EDecompressionError);
-  EXPECT_EQ(Names(), std::vector<std::string>{"TPE1"});
+TEST_P(CorruptZlib, SkipsTheFrameKeepingItsBytesAndReadsTheOthers) {
+  const Bytes broken = Frame23("TIT2", GetParam().Packed, 0, 0x80, BE(300, 4));
+  const Bytes area = Cat({Frame23("TPE1", Text("before")), broken, Frame23("TALB", Text("after"))});
+  EXPECT_EQ(LoadFrames(Tag, 3, area), 3);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"TPE1", "TIT2", "TALB"}));
+  EXPECT_EQ(Tag.Frames()[1].Unreadable(), TUnreadable::Frame);
+  EXPECT_EQ(Payload(Tag.Frames()[1]), broken);
+  EXPECT_EQ(Tag.ReadWarnings().size(), 1u);
+  EXPECT_EQ(SaveFrames(Tag), area) << "a save in the version read writes them back as they were";
 }
 
 Bytes Truncated(Bytes bytes) {
@@ -466,9 +489,13 @@ TEST_F(FramesTest, CompressedMetaFrameOfAnotherMethodIsSkippedWhole) {
   ASSERT_EQ(Names(), (std::vector<std::string>{"CDM", "TP1"}));
   EXPECT_EQ(Tag.Frames()[0].FrameID(), fiMetaCompressed);
   EXPECT_EQ(Payload(Tag.Frames()[1]), Text("Next"));
-  // No version can carry it.
+  // No other version can carry it; its own keeps it as it was read.
   Tag.SetVersionToSave(ive2_2);
-  EXPECT_EQ(SaveFrames(Tag), Frame22("TP1", Text("Next")));
+  EXPECT_EQ(SaveFrames(Tag), Cat({meta, Frame22("TP1", Text("Next"))}));
+  LoadFrames(Tag, 2, Cat({meta, Frame22("TP1", Text("Next"))}));
+  Tag.SetVersionToSave(ive2_3);
+  EXPECT_EQ(SaveFrames(Tag), Frame23("TPE1", Text("Next")));
+  EXPECT_EQ(Tag.Frames().DroppedFrames(), std::vector<std::string>{"CDM"});
 }
 
 TEST_F(FramesTest, CompressedMetaFrameOfWrongSizeStaysAMetaFrame) {
@@ -478,10 +505,13 @@ TEST_F(FramesTest, CompressedMetaFrameOfWrongSizeStaysAMetaFrame) {
   EXPECT_EQ(Tag.Frames()[0].FrameID(), fiMetaCompressed);
 }
 
-TEST_F(FramesTest, CorruptCompressedMetaFrameThrows) {
-  EXPECT_THROW(LoadFrames(Tag, 2, Cat({Frame22("TP1", Text("a")), MetaFrame('z', 20, Str("garbage data"))})),
-               EDecompressionError);
-  EXPECT_EQ(Names(), std::vector<std::string>{"TP1"});
+TEST_F(FramesTest, CorruptCompressedMetaFrameIsSkippedWithItsBytes) {
+  const Bytes area = Cat({Frame22("TP1", Text("a")), MetaFrame('z', 20, Str("garbage data")), Frame22("TT2", Text("b"))});
+  LoadFrames(Tag, 2, area);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"TP1", "CDM", "TT2"}));
+  EXPECT_EQ(Tag.Frames()[1].Unreadable(), TUnreadable::Frame);
+  Tag.SetVersionToSave(ive2_2);
+  EXPECT_EQ(SaveFrames(Tag), area);
 }
 
 // --- Writing and version conversion -------------------------------------------------------------
@@ -549,7 +579,8 @@ INSTANTIATE_TEST_SUITE_P(
         TConversionCase{"PositionSynchFrom22", 2, "POS", ive2_3, "POSS"},
         TConversionCase{"RadioStationFrom22", 2, "TRN", ive2_4, "TRSN"},
         TConversionCase{"PaymentFrom22", 2, "WPY", ive2_3, "WPAY"},
-        TConversionCase{"PositionSynchDropped22", 2, "POS", ive2_2, ""},
+        // A frame read in 2.2 stays in a 2.2 save, whatever the table says of writing it.
+        TConversionCase{"PositionSynchKept22", 2, "POS", ive2_2, "POS"},
         TConversionCase{"EncryptedMetaKept22", 2, "CRM", ive2_2, "CRM"},
         TConversionCase{"EncryptedMetaTo23", 2, "CRM", ive2_3, ""},
         TConversionCase{"YearFrom22", 2, "TYE", ive2_3, "TYER"},

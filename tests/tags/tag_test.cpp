@@ -599,21 +599,23 @@ TEST_F(TagFileTest, NewFileNameForgetsWhatWasRead) {
   EXPECT_TRUE(Tag.Active());
 }
 
-TEST_F(TagFileTest, TagRunningPastTheEndOfTheFileThrows) {
+TEST_F(TagFileTest, TagRunningPastTheEndOfTheFileIsReadUpToWhatTheFileHolds) {
   WriteFile(Path, Cat({Header(3, 0, 5000), Frame23("TIT2", Text("t")), Zeros(100)}));
-  Tag.SetFileName(Path);
-  EXPECT_THROW(Tag.Open(), EReadError);
+  OpenFile();
+  EXPECT_TRUE(Tag.CutShort());
+  EXPECT_EQ(Tag.Frames().Count(), 1);
+  EXPECT_EQ(Tag.ReadWarnings().size(), 1u);
 }
 
-TEST_F(TagFileTest, CorruptCompressedFrameReachesTheCaller) {
+TEST_F(TagFileTest, CorruptCompressedFrameIsSkippedAndTheFileClosed) {
   const Bytes area = Cat({Frame23("TPE1", Text("a")), Frame23("TIT2", Str("not zlib"), 0, 0x80, BE(50, 4))});
   WriteFile(Path, Cat({builders::Tag(3, 0, area, 1024), TailBytes}));
   bool closed = false;
   Tag.SetOnFileClose([&](void*) { closed = true; });
-  Tag.SetFileName(Path);
-  EXPECT_THROW(Tag.Open(), EDecompressionError);
-  EXPECT_FALSE(closed);
-  EXPECT_EQ(Tag.Frames().Count(), 1);
+  OpenFile();
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(Tag.Frames().Count(), 2);
+  EXPECT_EQ(Tag.Frames()[1].Unreadable(), TUnreadable::Frame);
 }
 
 TEST_F(TagFileTest, ExtendedHeader23IsReadAndWrittenBack) {

@@ -176,6 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"TMOO", Text("calm")}, {"TIT2", Text("t")}, {"TSOP", Text("p")}, {"TMOO", Text("sad")},
                       {"TSOT", {}}, {"RVA2", {'x', 0, 1, 0, 0, 0}}, {"TDRL", Text("2001")}},
                      ive2_3, {{"TIT2", Text("t")}}, {"TMOO", "TSOP", "RVA2", "TDRL"}},
+        // Saved in the version they were read in, frames of another version stay: a
+        // writer put them there, and the readers of that writer find them.
+        TConvertCase{"OtherVersionsFramesKeptIn23", 3,
+                     {{"RVA2", {'x', 0, 1, 0, 0, 0}}, {"TIT2", Text("t")}, {"TMOO", Text("calm")}}, ive2_3,
+                     {{"RVA2", {'x', 0, 1, 0, 0, 0}}, {"TIT2", Text("t")}, {"TMOO", Text("calm")}}, {}},
+        TConvertCase{"OtherVersionsFramesKeptIn24", 4,
+                     {{"RVAD", {0, 16}}, {"TIT2", Text("t")}, {"TSIZ", Text("1")}}, ive2_4,
+                     {{"RVAD", {0, 16}}, {"TIT2", Text("t")}, {"TSIZ", Text("1")}}, {}},
         TConvertCase{"NoPlaceIn24", 3,
                      {{"TRDA", Text("4th")}, {"TSIZ", Text("1")}, {"EQUA", {16}}, {"RVAD", {0, 16}}, {"TIT2", Text("t")}},
                      ive2_4, {{"TIT2", Text("t")}}, {"TRDA", "TSIZ", "EQUA", "RVAD"}}),
