@@ -380,7 +380,9 @@ void TID3v2Frames::AddUnreadable(const TMemoryReader& stream, size_t from, size_
 const TID3v2Frame* TID3v2Frames::UnsavablePart(TID3v2VersionToSave v) const {
   for (const auto& frame : Items_) {
     if (frame->Unreadable_ == TUnreadable::Cut) return frame.get();
-    if (frame->Unreadable_ == TUnreadable::Frame && v + 2 != frame->LayoutVersion_) return frame.get();
+    // Another version reads the same bytes by other rules (frame sizes, flags, header
+    // lengths): what they hold would change meaning, or hide the frames around them.
+    if (frame->Unreadable_ != TUnreadable::None && v + 2 != frame->LayoutVersion_) return frame.get();
   }
   return nullptr;
 }

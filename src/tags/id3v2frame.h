@@ -177,7 +177,7 @@ class TID3v2Frames {
   const std::vector<std::string>& DroppedFrames() const { return Dropped_; }
 
   // The first part the reader could not parse that a save in `v` cannot keep (a cut
-  // frame; a skipped frame in another version than the one read), or nullptr.
+  // frame; any such part in another version than the one read), or nullptr.
   const TID3v2Frame* UnsavablePart(TID3v2VersionToSave v) const;
   // Takes every unreadable part out of the list; returns what went, in plain words.
   std::vector<std::string> DropUnreadable();

@@ -121,7 +121,9 @@ void TID3v2Tag::SetPadding(int padding) {
 }
 
 uint32_t TID3v2Tag::TagSize() const {
-  return (Active_ && Header_.Exists()) ? Header_.Size() + 10 : 0;
+  // A tag the file cuts short ends with the file: nothing after it is audio.
+  if (!Active_ || !Header_.Exists()) return 0;
+  return CutShort_ ? CutSize_ + 10 : Header_.Size() + 10;
 }
 
 std::string TID3v2Tag::Version() const {
@@ -212,6 +214,7 @@ void TID3v2Tag::DoOpen() {
     if (size > available) {
       CutShort_ = true;
       size = uint32_t(available);
+      CutSize_ = size;
       AddReadWarning("the tag is cut short: its header declares " + std::to_string(Header_.Size()) +
                      " bytes, the file holds " + std::to_string(available) + " of them");
     }

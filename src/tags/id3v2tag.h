@@ -100,7 +100,7 @@ class TID3v2Tag : public TComponent {
   // that were not sync-safe; such a tag is written correctly by the next Commit.
   const std::vector<std::string>& ReadWarnings() const { return ReadWarnings_; }
   // The file ends before the end of the tag region its header declares (a download cut
-  // short): the frames that are whole were read.
+  // short): the frames that are whole were read, and TagSize ends with the file.
   bool CutShort() const { return CutShort_; }
   // Whether the last Open met anything a repair would change: bytes that could not be
   // read (kept by an ordinary save where it can), or a header that needed tolerance.
@@ -201,6 +201,7 @@ class TID3v2Tag : public TComponent {
   std::vector<std::string> DroppedFrames_;
   std::vector<std::string> ReadWarnings_;
   bool CutShort_ = false;
+  uint32_t CutSize_ = 0;
   // The tag region of the last Open, kept for the next one (see DoOpen).
   TBytes ReadBuffer_;
   TID3v2TextFrames TextFrames_{this};

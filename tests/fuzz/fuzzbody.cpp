@@ -125,13 +125,24 @@ void Reopen(TID3v2Tag& tag, const std::string& step) {
   FUZZ_CHECK(tag.Active(), step);
 }
 
-void Commit(TID3v2Tag& tag, const std::string& step) {
+// False when the engine refused to write because the save would lose bytes it could
+// not parse; the caller checks that nothing was written.
+bool Commit(TID3v2Tag& tag, const std::string& step) {
   try {
     tag.Commit();
+  } catch (const tags::EUnreadableTag&) {
+    return false;
   } catch (const tags::ETagError& e) {
     // A memory file system cannot fail: any error here is the engine's own fault.
     Broken(e.what(), step, __LINE__);
   }
+  return true;
+}
+
+bool HasUnreadable(const TID3v2Tag& tag) {
+  for (int i = 0; i < tag.Frames().Count(); ++i)
+    if (tag.Frames()[i].Unreadable() != tags::TUnreadable::None) return true;
+  return false;
 }
 
 // What a commit left on disk must hold exactly the frames the tag kept in memory.
@@ -168,13 +179,18 @@ void CheckWritten(TID3v2Tag& tag, tags::test::TMemoryFileSystem& fs, const TByte
   FUZZ_CHECK(check.TagSize() == region, step);
   const tags::TID3v2Frames& written = tag.Frames();
   const tags::TID3v2Frames& read = check.Frames();
-  FUZZ_CHECK(read.Count() == written.Count(), step + ": frame count read back");
+  // Bytes kept because they could not be parsed may read otherwise once new frames and
+  // padding surround them (a frame that ran past the old end may fit now): the frames
+  // before the first of them must read back as written.
+  const bool kept = HasUnreadable(tag);
+  if (!kept) FUZZ_CHECK(read.Count() == written.Count(), step + ": frame count read back");
   // Across versions a picture's image field is converted, so the views differ there.
   if (tag.Header().MajorVersion() == major)
     FUZZ_CHECK(ReadTypedView(check) == ReadTypedView(tag), step + ": typed view read back");
   else
     ReadTypedView(check);
-  for (int i = 0; i < read.Count(); ++i) {
+  for (int i = 0; i < read.Count() && i < written.Count(); ++i) {
+    if (written[i].Unreadable() != tags::TUnreadable::None) break;
     FUZZ_CHECK(read[i].NameBytes() == written[i].NameBytes(), step + ": frame " + std::to_string(i));
     FUZZ_CHECK(read[i].FrameID() == written[i].FrameID(), step + ": frame " + std::to_string(i));
     // The one payload that follows the version is a picture's image field.
@@ -183,7 +199,7 @@ void CheckWritten(TID3v2Tag& tag, tags::test::TMemoryFileSystem& fs, const TByte
       FUZZ_CHECK(read[i].Data().Bytes() == written[i].Data().Bytes(), step + ": payload of " + written[i].Name());
   }
   // Whole-tag unsynchronisation may swallow a zero byte of the padding behind a final FF.
-  if (!(after[5] & 0x80)) FUZZ_CHECK(check.Padding() == tag.Padding(), step + ": padding read back");
+  if (!(after[5] & 0x80) && !kept) FUZZ_CHECK(check.Padding() == tag.Padding(), step + ": padding read back");
 }
 
 struct TEndFields {
@@ -349,7 +365,10 @@ void RunInput(const uint8_t* data, size_t size) {
     Reopen(tag, step);
     tag.SetVersionToSave(version);
     const int messages = MessagesShown;
-    Commit(tag, step);
+    if (!Commit(tag, step)) {
+      FUZZ_CHECK(fs.ReadFile(kPath) == input, step + ": refused for what could not be read");
+      continue;
+    }
     if (MessagesShown != messages) {
       // The tag would pass the largest size: nothing may have been written.
       FUZZ_CHECK(fs.ReadFile(kPath) == input, step + ": refused commit");
@@ -364,13 +383,26 @@ void RunInput(const uint8_t* data, size_t size) {
     // A second commit without reopening measures the region anew and finds the frames
     // as they were written: it must change nothing.
     const TBytes once = fs.ReadFile(kPath);
-    Commit(tag, step + ": second commit");
+    FUZZ_CHECK(Commit(tag, step + ": second commit"), step + ": second commit refused");
     FUZZ_CHECK(fs.ReadFile(kPath) == once, step + ": second commit");
     // Nor may reading what was written and writing it again in the same version.
     Reopen(tag, step + ": again");
     tag.SetVersionToSave(version);
-    Commit(tag, step + ": again");
+    if (!Commit(tag, step + ": again")) FUZZ_CHECK(fs.ReadFile(kPath) == once, step + ": again refused");
     FUZZ_CHECK(fs.ReadFile(kPath) == once, step + ": again after reopening");
+  }
+
+  // A repair writes what was read in the version read, whatever could not be parsed.
+  if (tag.Header().Exists() && tag.Header().MajorVersion() >= 2 && tag.Header().MajorVersion() <= 4) {
+    const int major = tag.Header().MajorVersion();
+    fs.WriteFile(kPath, input);
+    Reopen(tag, "repair");
+    tag.DropUnreadable();
+    FUZZ_CHECK(!HasUnreadable(tag), "repair");
+    tag.SetVersionToSave(tags::TID3v2VersionToSave(major - 2));
+    const int messages = MessagesShown;
+    FUZZ_CHECK(Commit(tag, "repair"), "repair: refused");
+    if (MessagesShown == messages) CheckWritten(tag, fs, input, major, "repair");
   }
 
   fs.WriteFile(kPath, input);

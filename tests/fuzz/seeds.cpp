@@ -161,6 +161,22 @@ std::vector<TSeed> Seeds() {
   seeds.push_back({"tag-runs-past-file-end", Cat({Str("ID3"), {3, 0, 0}, SyncSafe(100000), Frame23("TIT2", title)})});
   seeds.push_back({"corrupt-compressed-frame",
                    Tag(3, 0, Frame23("TIT2", Str("not zlib at all"), 0, 0x80, BE(100, 4)))});
+  // What common writers got wrong: the extended-header flag without an extended header,
+  // a first frame whose flags ask for more than its size holds, junk after the frames, a
+  // 2.2 name in a 2.3 tag, and a file that ends inside a frame.
+  const TBytes albumFrames = Cat({Frame24("TIT2", title), Frame24("TPE1", Text("Artist")), Frame24("TALB", Text("Album")),
+                                  Frame24("TRCK", Text("3/12")), Frame24("TDRC", Text("2005"))});
+  seeds.push_back({"v24-extended-header-flag-without-one", Cat({Tag(4, 0x40, albumFrames), Audio()})});
+  seeds.push_back({"v24-broken-first-frame", Cat({Tag(4, 0, Cat({Frame24("TENC", {0}, 0, 0x01), albumFrames})), Audio()})});
+  seeds.push_back({"v23-junk-after-frames",
+                   Cat({Tag(3, 0, Cat({Frame23("TIT2", title), TBytes(3, 0), Str("remains of an older tag")})), Audio()})});
+  seeds.push_back({"v23-frame-with-v22-name",
+                   Cat({Tag(3, 0, Cat({Str("TT2"), {0}, BE(uint32_t(title.size()), 4), {0, 0}, title,
+                                       Frame23("TPE1", Text("Artist"))})),
+                        Audio()})});
+  const TBytes bigPicture = Frame24("APIC", Cat({picture, TBytes(4000, 7)}));
+  seeds.push_back({"v24-file-ends-inside-a-frame",
+                   Cat({Str("ID3"), {4, 0, 0}, SyncSafe(9000), albumFrames, TBytes(bigPicture.begin(), bigPicture.begin() + 2000)})});
   seeds.push_back({"unknown-major-version", Cat({Tag(5, 0, Frame23("TIT2", title)), Audio()})});
   seeds.push_back({"no-tag", Audio()});
   // The end of the file: a Lyrics3 block in front of an ID3v1 tag, and a "Xing" frame.
