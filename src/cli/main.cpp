@@ -21,6 +21,7 @@
 #include "renamecommand.h"
 #include "scancommand.h"
 #include "setcommand.h"
+#include "repaircommand.h"
 #include "synccommand.h"
 #include "versionresource.h"
 
@@ -398,6 +399,9 @@ const TCommand kCommands[] = {
      cli::ParseAndRun<cli::TUndoRenameRequest, cli::ParseUndoRenameArguments, cli::RunUndoRename>},
     {"number", "FILE...", "Give files consecutive track numbers, nothing else changed.", cli::kNumberDescription,
      cli::kNumberOptions, cli::ParseAndRun<cli::TNumberRequest, cli::ParseNumberArguments, cli::RunNumber>},
+    {"repair", "FILE...", "Write each ID3v2 tag anew from what could be read, dropping what could not.",
+     cli::kRepairDescription, cli::kRepairOptions,
+     cli::ParseAndRun<cli::TRepairRequest, cli::ParseRepairArguments, cli::RunRepair>},
     {"picture", "FILE [--index N] -o OUT", "Write the bytes of a picture of the tag to a file.",
      cli::kPictureDescription, cli::kPictureOptions,
      cli::ParseAndRun<cli::TPictureRequest, cli::ParsePictureArguments, cli::RunPicture>},

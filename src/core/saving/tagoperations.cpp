@@ -348,4 +348,39 @@ void TTagOperations::DeleteFrames(const QString& fileName, std::vector<int> posi
   tag.Commit();
 }
 
+TRepairResult TTagOperations::RepairFileTag(const QString& fileName, bool dryRun) {
+  const std::string path = Native(fileName);
+  tags::TID3v2Tag& tag = Writer_.ID3v2Tag;
+  ExistingFile(tag.FileSystem(), path);
+  if (tag.Active()) tag.Close();
+  tag.SetFileName(path);
+  tag.Open();
+  TRepairResult result;
+  result.Problems = tag.ReadWarnings();
+  if (!tag.Header().Exists() || !tag.NeedsRepair()) return result;
+  result.Dropped = tag.DropUnreadable();
+  const int major = tag.Header().MajorVersion();
+  if (dryRun || major < 2 || major > 4) return result;
+
+  RefuseOtherContent(tag.FileSystem(), path);
+  const std::optional<TFileTime> time = ReadFileTime(fileName);
+  // The version read, whatever the settings say: a repair changes nothing but what
+  // could not be read.
+  const tags::TID3v2VersionToSave saved = tag.VersionToSave();
+  const tags::TID3v2Encoding encoding = tag.Encoding();
+  tag.SetVersionToSave(tags::TID3v2VersionToSave(major - 2));
+  try {
+    tag.Commit();
+  } catch (...) {
+    tag.SetVersionToSave(saved);
+    tag.SetEncoding(encoding);
+    throw;
+  }
+  tag.SetVersionToSave(saved);
+  tag.SetEncoding(encoding);
+  result.Written = true;
+  if (Writer_.Settings.ModifyFileDate && time) RestoreFileTime(fileName, *time);
+  return result;
+}
+
 }  // namespace app

@@ -4,6 +4,7 @@
 // window's actions and `sonivex-cli copy-tag`, `sync` and `set --remove`. Every write
 // goes through the tag engine's file system, so a failure leaves the file as it was.
 
+#include <string>
 #include <vector>
 
 #include <QByteArray>
@@ -41,6 +42,17 @@ struct TRemovedTags {
   bool ID3v2 = false;
   // The Lyrics3 v2 block, which goes with the ID3v1 tag in front of which it stands.
   bool Lyrics3 = false;
+};
+
+// What RepairFileTag found in a file's ID3v2 tag and what it did.
+struct TRepairResult {
+  // What the reader had to tolerate, in plain words; empty for a sound tag.
+  std::vector<std::string> Problems;
+  // What the repair leaves out because it could not be read: a skipped frame, bytes
+  // after the last frame, a frame the file ends inside.
+  std::vector<std::string> Dropped;
+  // The tag was written anew (never with a dry run, nor for a sound tag).
+  bool Written = false;
 };
 
 class TTagOperations {
@@ -81,6 +93,14 @@ class TTagOperations {
   // it now; any order, a place twice or past the last frame counts once or not at all)
   // and commits the tag. A missing file throws.
   void DeleteFrames(const QString& fileName, std::vector<int> positions);
+
+  // Writes the ID3v2 tag of `fileName` anew from what could be read of it, in the version
+  // it was read in: what the reader could not parse goes (named in Dropped), and what it
+  // tolerated (an extended header that is not there, frame sizes that are not sync-safe,
+  // a tag the file cuts short) is written in proper form. A sound tag, or a file without
+  // one, is left alone; `dryRun` only tells. The date is kept with ModifyFileDate; a
+  // file that is no MPEG audio is refused, as by every save. A missing file throws.
+  TRepairResult RepairFileTag(const QString& fileName, bool dryRun);
 
  private:
   // One rewrite of the file with the chosen clipboard streams; false when there was
