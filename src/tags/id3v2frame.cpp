@@ -117,7 +117,35 @@ bool ShowableName(const TID3v2FrameName& name, size_t length) {
 // headers are walked once: at the first frame whose sync-safe size does not end on a
 // boundary while its plain size does, the whole tag is taken to use plain sizes. A size
 // below 0x80 reads the same either way and tells nothing.
+// The frames a walk by each frame's size finds, with sizes read as plain integers or
+// as sync-safe ones: a name that is no frame's is stepped over by its size, as other
+// readers do, until a header of zeros or the end.
+int FramesWalked(const uint8_t* p, size_t n, bool plain) {
+  int found = 0;
+  size_t pos = 0;
+  while (n - pos >= 10) {
+    if (std::all_of(p + pos, p + pos + 10, [](uint8_t b) { return b == 0; })) break;
+    TID3v2FrameName name{};
+    std::copy(p + pos, p + pos + 4, name.begin());
+    found += IsValidFrameName(name, 4);
+    const std::span<const uint8_t> field(p + pos + 4, 4);
+    const uint64_t size = plain ? ReadBigEndian(field) : DecodeSyncSafe(field);
+    if (size > n - pos - 10) break;
+    pos += 10 + size_t(size);
+  }
+  return found;
+}
+
+bool FirstMismatchSaysPlain(const uint8_t* p, size_t n);
+
 bool HasPlainFrameSizes(const uint8_t* p, size_t n) {
+  // Bytes the reader could not parse, kept behind the frames by an earlier save, can make
+  // a sync-safe size look wrong where a plain one lands in the padding: plain sizes are
+  // taken only when they also find more frames, as other readers decide.
+  return FirstMismatchSaysPlain(p, n) && FramesWalked(p, n, true) > FramesWalked(p, n, false);
+}
+
+bool FirstMismatchSaysPlain(const uint8_t* p, size_t n) {
   size_t pos = 0;
   while (n - pos >= 10) {
     TID3v2FrameName name{};

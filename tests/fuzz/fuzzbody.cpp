@@ -185,7 +185,7 @@ void CheckWritten(TID3v2Tag& tag, tags::test::TMemoryFileSystem& fs, const TByte
   const bool kept = HasUnreadable(tag);
   if (!kept) FUZZ_CHECK(read.Count() == written.Count(), step + ": frame count read back");
   // Across versions a picture's image field is converted, so the views differ there.
-  if (tag.Header().MajorVersion() == major)
+  if (tag.Header().MajorVersion() == major && !kept)
     FUZZ_CHECK(ReadTypedView(check) == ReadTypedView(tag), step + ": typed view read back");
   else
     ReadTypedView(check);

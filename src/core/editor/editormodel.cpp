@@ -38,6 +38,8 @@ void FillPanelFromOpen(TFileReader& reader, int readTag, TEditorPanelData& data)
 void FillPanelFromID3v2(tags::TID3v2Tag& tag, TEditorPanelData& data) {
   data.Information.ID3v2Version = Latin1(tag.Version());
   data.Information.ID3v2Size = int64_t(tag.TagSize());
+  data.Information.ReadWarnings.clear();
+  for (const std::string& text : tag.ReadWarnings()) data.Information.ReadWarnings << QString::fromStdString(text);
   data.Frames.clear();
   data.Frames.reserve(size_t(tag.Frames().Count()));
   for (int i = 0; i < tag.Frames().Count(); ++i) {

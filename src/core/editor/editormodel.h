@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "filerow.h"
 #include "tagsave.h"
@@ -53,6 +54,8 @@ struct TFileInformation {
   QString ID3v2Version;
   int64_t ID3v2Size = 0;
   QString ID3v1Version;
+  // What the ID3v2 reader had to read around, in plain words (TID3v2Tag::ReadWarnings).
+  QStringList ReadWarnings;
 };
 
 // Everything the panel shows of one file.

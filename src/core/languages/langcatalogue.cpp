@@ -601,6 +601,9 @@ constexpr TLangEntry kFirstCatalogue[] = {
 // start at 500 within their section's thousand, so a file written before them stays
 // valid: it lacks them, and English shows until a translator adds them.
 constexpr TLangEntry kLaterMessages[] = {
+    {lsMainWindow, 10501, "TMainForm", "aRepairTag", ltCaption, 0, 0, "Repair Tag"},
+    {lsMainWindow, 10502, "TMainForm", "aRepairTag", ltHint, 0, 0,
+     "Write the ID3v2 tags of the selected files anew from what could be read"},
     {lsMessages, kMessageSaveChanges, "messages", "", ltMessage, 0, 0, "Save changes to %s?"},
     {lsMessages, kMessageFieldsEmptied, "messages", "", ltMessage, 0, 0, "%s will be emptied in %d files"},
     {lsMessages, kMessageFramesLeftOut, "messages", "", ltMessage, 0, 0,
@@ -627,6 +630,16 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageCacheOff, "messages", "", ltMessage, 0, 0, TTagCache::kOffPattern},
     {lsMessages, kMessageCacheDamaged, "messages", "", ltMessage, 0, 0, TTagCache::kDamagedPattern},
     {lsMessages, kMessageCacheForeign, "messages", "", ltMessage, 0, 0, TTagCache::kForeignPattern},
+    {lsMessages, kMessageTagReadAround, "messages", "", ltMessage, 0, 0,
+     "The ID3v2 tag could not be read completely; Repair Tag writes it from what was read:"},
+    {lsMessages, kMessageRepairConfirm, "messages", "", ltMessage, 0, 0,
+     "Repair the ID3v2 tag of %d file(s)? It is written anew from what could be read; this is left out:"},
+    {lsMessages, kMessageRepairNothing, "messages", "", ltMessage, 0, 0,
+     "The ID3v2 tags of the selected files were read completely: there is nothing to repair."},
+    {lsMessages, kMessageRepairing, "messages", "", ltMessage, 0, 0, "Repairing the tag of file %d of %d"},
+    {lsMessages, kMessageRepairDropsNothing, "messages", "", ltMessage, 0, 0, "nothing (the tag is only rewritten)"},
+    {lsMessages, kMessageSaveChangesSeveral, "messages", "", ltMessage, 0, 0,
+     "Save the changes to the %d files that were selected?"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

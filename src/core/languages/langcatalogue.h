@@ -107,6 +107,13 @@ inline constexpr int kMessageRenamingProgress = 90542;
 inline constexpr int kMessageCacheOff = 90550;
 inline constexpr int kMessageCacheDamaged = 90551;
 inline constexpr int kMessageCacheForeign = 90552;
+// Reading around broken tags and repairing them (90570-).
+inline constexpr int kMessageTagReadAround = 90570;
+inline constexpr int kMessageRepairConfirm = 90571;
+inline constexpr int kMessageRepairNothing = 90572;
+inline constexpr int kMessageRepairing = 90573;
+inline constexpr int kMessageRepairDropsNothing = 90574;
+inline constexpr int kMessageSaveChangesSeveral = 90575;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -44,6 +44,12 @@ constexpr TFileColumnInfo kColumns[kFileColumnCount] = {
 const QString kGoneText = QStringLiteral("The file no longer exists");
 
 QString Wide(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+QStringList ReadWarningsOf(const tags::TID3v2Tag& tag) {
+  QStringList texts;
+  for (const std::string& text : tag.ReadWarnings()) texts << QString::fromStdString(text);
+  return texts;
+}
 QString Ansi(const std::string& bytes) { return QString::fromStdU16String(tags::AnsiToWide(bytes)); }
 
 // The engine's reports go into the message list of the file being read instead of a box
@@ -436,6 +442,7 @@ TFileRow ReadFileRow(TFileReader& reader, const TFileRecord& record, int readTag
       tag.SetFileName(path);
       tag.Open();
       if (tag.Header().Exists()) FillRowFromID3v2(tag, row);
+      row.Data.ReadWarnings = ReadWarningsOf(tag);
     }, row.Data.Path, messages, failed);
     tag.Close();
   }
@@ -505,6 +512,7 @@ bool ID3RefreshInformation(TFileReader& reader, const QString& fileName, std::sp
   }
   data.Size = mpeg.FileSize();
   cells[fcFileSize] = QString::number(data.Size);
+  data.ReadWarnings = readTag == rtID3v2 || readTag == rtBoth ? ReadWarningsOf(v2) : QStringList();
   switch (readTag) {
     case rtID3v1: {
       for (int i = 0; i < 7; ++i) cells[size_t(fcArtist + i)] = ID3v1Value(v1, i);

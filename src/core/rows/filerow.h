@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include "id3v1tag.h"
@@ -88,6 +89,9 @@ struct TFileData {
   int32_t ItemIndex = 0;   // position after the last folder load
   QString Path;            // folder + name
   int64_t Size = 0;
+  // What the ID3v2 reader had to read around (a broken frame, a tag cut short), in
+  // plain words: the list marks such a file, so that a user can find and repair it.
+  QStringList ReadWarnings;
 };
 
 struct TFileRow {

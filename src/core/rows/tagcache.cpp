@@ -32,7 +32,10 @@ constexpr int64_t kApplicationId = 0x536E7654;
 constexpr int64_t kSchemaVersion = 1;
 // The version of the reading code: raise it whenever ReadFileRow (or what it calls)
 // fills a cell differently, so that rows read before are read again.
-constexpr int64_t kReaderVersion = 1;
+constexpr int64_t kReaderVersion = 2;
+// Marks, in an entry's warnings, a text of the row's own ReadWarnings rather than a
+// message of the read.
+constexpr char16_t kRowWarning = u'\x01';
 
 // The cells a cached entry holds: every one but name, size and date, which come from
 // the folder search.
@@ -511,7 +514,11 @@ bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFil
     row.Cells[size_t(c)] = std::move(cells[size_t(c - kFirstCachedCell)]);
   row.Data.Duration = e.Duration;
   row.Data.Path = record.Path + record.Name;
-  for (QString& text : warnings) messages.push_back({TScanMessage::mkWarning, row.Data.Path, std::move(text)});
+  row.Data.ReadWarnings.clear();
+  for (QString& text : warnings) {
+    if (text.startsWith(kRowWarning)) row.Data.ReadWarnings << text.mid(1);
+    else messages.push_back({TScanMessage::mkWarning, row.Data.Path, std::move(text)});
+  }
   if (e.Used < Today_) {
     std::lock_guard queue(QueueMutex_);
     Touched_.emplace_back(folder, found->first);
@@ -543,6 +550,7 @@ void TTagCache::Store(const TFileRecord& record, const TTagProfile& profile, con
             FolderEntries_.count(Native(record.Name)) != 0;
   for (size_t c = 0; c < kCachedCells; ++c) p.RawCells[c] = row.Cells[size_t(kFirstCachedCell) + c];
   for (const TScanMessage& m : messages) p.RawWarnings.push_back(m.Text);
+  for (const QString& text : row.Data.ReadWarnings) p.RawWarnings.push_back(kRowWarning + text);
   p.Entry = {record.Size,
              record.ModifiedNs,
              record.ChangedNs,

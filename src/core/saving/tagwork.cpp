@@ -134,6 +134,10 @@ TSyncResult TTagWork::SynchronizeTags(const QString& fileName, TSyncDirection di
   return TTagOperations(Writer_).SynchronizeFileTags(fileName, direction, overwrite);
 }
 
+TRepairResult TTagWork::RepairTag(const QString& fileName, bool dryRun) {
+  return TTagOperations(Writer_).RepairFileTag(fileName, dryRun);
+}
+
 void TTagWork::DeleteFrames(const QString& fileName, const std::vector<int>& positions) {
   TTagOperations(Writer_).DeleteFrames(fileName, positions);
 }

@@ -108,6 +108,8 @@ class TTagWork {
   TSyncResult SynchronizeTags(const QString& fileName, TSyncDirection direction, bool overwrite);
   // Deletes the ID3v2 frames at `positions` (0-based places in the tag as it is now).
   void DeleteFrames(const QString& fileName, const std::vector<int>& positions);
+  // Repair Tag (TTagOperations::RepairFileTag); with `dryRun` it only tells.
+  TRepairResult RepairTag(const QString& fileName, bool dryRun);
 
  private:
   TFileReader Reader_;

@@ -25,7 +25,7 @@ class TRealDialogs : public TDialogSeam {
       case bkConfirm:
         box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(request.DefaultNo ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
       case bkWarning: box.setIcon(QMessageBox::Warning); break;
       case bkError: box.setIcon(QMessageBox::Critical); break;
@@ -144,6 +144,10 @@ std::unique_ptr<TDialogSeam> SetDialogs(std::unique_ptr<TDialogSeam> seam) {
 
 bool ConfirmBox(QWidget* parent, const QString& text) {
   return Dialogs().Box(parent, {bkConfirm, QStringLiteral("Confirm"), text});
+}
+
+bool ConfirmLossBox(QWidget* parent, const QString& text) {
+  return Dialogs().Box(parent, {bkConfirm, QStringLiteral("Confirm"), text, true});
 }
 
 TBoxAnswer YesNoCancelBox(QWidget* parent, const QString& text) {

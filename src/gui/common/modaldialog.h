@@ -23,6 +23,8 @@ struct TBoxRequest {
   TBoxKind Kind = bkInformation;
   QString Caption;
   QString Text;
+  // A confirmation whose Yes loses data: No is the button Enter presses.
+  bool DefaultNo = false;
 };
 
 struct TFolderRequest {
@@ -79,6 +81,8 @@ std::unique_ptr<TDialogSeam> SetDialogs(std::unique_ptr<TDialogSeam> seam);
 // The boxes the program shows, with their fixed captions.
 // "Confirm", Yes/No with the information icon; true for Yes.
 bool ConfirmBox(QWidget* parent, const QString& text);
+// The same for a question whose Yes loses data: No is the default button.
+bool ConfirmLossBox(QWidget* parent, const QString& text);
 // "Confirm", Yes/No/Cancel with the question icon; Cancel when the box is closed.
 TBoxAnswer YesNoCancelBox(QWidget* parent, const QString& text);
 // "Warning".

@@ -372,6 +372,13 @@ TEditorPanelFrame::TEditorPanelFrame(const TLangResource& language, const std::f
     sgFileInformation->item(r, 2)->setText(QString::fromLatin1(kLabels[1][r]));
   }
   i->addWidget(sgFileInformation);
+  lbReadWarnings = new QLabel(info);
+  lbReadWarnings->setObjectName(QStringLiteral("lbReadWarnings"));
+  lbReadWarnings->setWordWrap(true);
+  lbReadWarnings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lbReadWarnings->setTextFormat(Qt::PlainText);
+  lbReadWarnings->hide();
+  i->addWidget(lbReadWarnings);
 
   connect(udComments, &QSpinBox::valueChanged, this, [this](int index) { ShowComment(index); });
   connect(udLyrics, &QSpinBox::valueChanged, this, [this](int index) { ShowLyrics(index); });
@@ -434,6 +441,19 @@ void TEditorPanelFrame::ClearAll() {
   lvAllFrames->Model()->Clear();
   ShownFrames_.clear();
   ShownInformation_ = {};
+  ShowReadWarnings();
+}
+
+void TEditorPanelFrame::SetReadWarningCaption(const QString& caption) {
+  ReadWarningCaption_ = caption;
+  ShowReadWarnings();
+}
+
+void TEditorPanelFrame::ShowReadWarnings() {
+  const QStringList& warnings = ShownInformation_.ReadWarnings;
+  lbReadWarnings->setVisible(!warnings.isEmpty());
+  lbReadWarnings->setText(warnings.isEmpty() ? QString() : ReadWarningCaption_ + u'\n' + warnings.join(u'\n'));
+  lbReadWarnings->setAccessibleName(lbReadWarnings->text());
 }
 
 void TEditorPanelFrame::SetFileInformation(int row, int column, const QString& text) {
@@ -444,6 +464,7 @@ void TEditorPanelFrame::ShowData(TEditorPanelData data) {
   ClearAll();
   ShownFrames_ = std::move(data.Frames);
   ShownInformation_ = data.Information;
+  ShowReadWarnings();
   ShowLanguageTexts();
   SetValues(std::move(data.Values));
 }

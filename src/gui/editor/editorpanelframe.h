@@ -120,6 +120,10 @@ class TEditorPanelFrame : public QFrame {
   QSpinBox* udCovers;
   TListViewExt* lvAllFrames;
   QTableWidget* sgFileInformation;
+  // Under the properties: what the ID3v2 reader had to read around, when anything.
+  QLabel* lbReadWarnings;
+  // The line that introduces those warnings, in the language shown.
+  void SetReadWarningCaption(const QString& caption);
   // The write-this-field boxes in the order of kEditorBoxControls.
   std::array<QCheckBox*, kEditorBoxCount> EditorBoxes{};
 
@@ -135,6 +139,8 @@ class TEditorPanelFrame : public QFrame {
   // What ShowLanguageTexts shows again.
   std::vector<TFrameListRow> ShownFrames_;
   TFileInformation ShownInformation_;
+  QString ReadWarningCaption_;
+  void ShowReadWarnings();
   // The genre text of the file shown, as stored: edGenre shows its names, and a save of
   // the field as shown writes this back unchanged.
   QString StoredGenre_;

@@ -23,13 +23,17 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= int(Items_.size()) || index.column() >= int(Columns_.size())) return {};
   const TListItemExt& item = Items_[size_t(index.row())];
   switch (role) {
+    case Qt::ToolTipRole:
+      if (index.column() != 0) return {};
+      if (!item.Note.isEmpty()) return NotePrefix_.isEmpty() ? item.Note : NotePrefix_ + u'\n' + item.Note;
+      return item.Texts.isEmpty() ? QString() : item.Texts[0];
     case Qt::DisplayRole:
     case Qt::EditRole:
-    case Qt::ToolTipRole:
       if (role != Qt::DisplayRole && index.column() != 0) return {};
       return index.column() < item.Texts.size() ? item.Texts[index.column()] : QString();
     case Qt::TextAlignmentRole: return QVariant::fromValue(Columns_[size_t(index.column())].Alignment | Qt::AlignVCenter);
     case Qt::DecorationRole:
+      if (index.column() == 0 && !item.Note.isEmpty() && !NoteIcon_.isNull()) return NoteIcon_;
       if (index.column() == 0 && item.ImageIndex >= 0 && item.ImageIndex < Icons_.size()) return Icons_[item.ImageIndex];
       return {};
     case Qt::BackgroundRole:
@@ -186,6 +190,13 @@ void TListModel::SetRowColor(const TRowColor& rowColor) {
   RowColor_ = rowColor;
   if (!Items_.empty() && !Columns_.empty())
     emit dataChanged(index(0, 0), index(int(Items_.size()) - 1, int(Columns_.size()) - 1), {Qt::BackgroundRole});
+}
+
+void TListModel::SetNote(int row, QString note) {
+  if (row < 0 || row >= int(Items_.size()) || Items_[size_t(row)].Note == note) return;
+  Items_[size_t(row)].Note = std::move(note);
+  const QModelIndex at = index(row, 0);
+  emit dataChanged(at, at, {Qt::DecorationRole, Qt::ToolTipRole});
 }
 
 void TListModel::SetIcons(QList<QIcon> icons) {

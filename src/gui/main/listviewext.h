@@ -31,6 +31,9 @@ struct TListItemExt {
   QStringList Texts;
   int ImageIndex = -1;
   std::any Data;
+  // A warning about the row (a tag read only in part): a mark beside its caption and
+  // the text in its tooltip.
+  QString Note;
 };
 
 struct TListColumn {
@@ -107,6 +110,13 @@ class TListModel : public QAbstractTableModel {
   void SetRowColor(const TRowColor& rowColor);
   const TRowColor& RowColor() const { return RowColor_; }
   void SetIcons(QList<QIcon> icons);
+  // The mark of a row with a Note, and the line its tooltip starts with.
+  void SetNoteMark(QIcon icon, QString prefix) {
+    NoteIcon_ = std::move(icon);
+    NotePrefix_ = std::move(prefix);
+  }
+  // A row's note, as after its data was read again.
+  void SetNote(int row, QString note);
 
  signals:
   void CaptionEdited(int row, const QString& text);
@@ -120,6 +130,8 @@ class TListModel : public QAbstractTableModel {
   std::vector<TColumnHead> Columns_;
   TRowColor RowColor_;
   QList<QIcon> Icons_;
+  QIcon NoteIcon_;
+  QString NotePrefix_;
   bool CaptionEditable_ = false;
 };
 

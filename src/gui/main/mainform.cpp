@@ -118,6 +118,7 @@ TListItemExt ToItem(TFileRow&& row) {
   item.Texts.reserve(kFileColumnCount);
   for (QString& cell : row.Cells) item.Texts.append(std::move(cell));
   item.ImageIndex = row.ImageIndex;
+  item.Note = row.Data.ReadWarnings.join(u'\n');
   item.Data = std::move(row.Data);
   return item;
 }
@@ -186,6 +187,8 @@ const TActionInfo kActions[] = {
     {"aEditCoverArt", "Edit", 0, "Edit existing or add a new cover", false, kNoIcon},
     {"aGetTrackLength", "Get track length", 0, "Calculate track length from file", false, kNoIcon},
     {"aDeleteFrames", "Delete Frames", 0, nullptr, false, kNoIcon},
+    {"aRepairTag", "Repair Tag", 0, "Write the ID3v2 tags of the selected files anew from what could be read", false,
+     QStyle::SP_MessageBoxWarning},
     // View, Options, Tools
     {"aShowFolderTree", "Folder Tree", 0, "Show/Hide folder tree", true, QStyle::SP_DirIcon},
     {"aSelectSkin", "Select Skin", 0, "Open skins dialog box", false, QStyle::SP_DesktopIcon},
@@ -233,7 +236,7 @@ const std::vector<TRibbonTab>& RibbonTabs() {
         "aMoveFileUp", "aMoveFileDown", nullptr, "aRenameFiles", "aDeleteFiles"}},
       {"tbsEditTags", "Edit Tags",
        {"aSaveTag", "aRemoveTag", "aCutTag", "aCopyTag", "aPasteTag", "aExtendedTagsEdit", "aSynchronizeTags",
-        "aGetTags"}},
+        "aGetTags", "aRepairTag"}},
       {"tbsView", "View", {"aShowFolderTree", "aSelectSkin"}},
       {"tbsPlayer", "Player", {"aPlay", "aPause", "aStopPlay", "aPlayPrevious", "aPlayNext"}},
       {"tbsTools", "Tools", {"aNumberingTracks", "aCreatePlaylist"}},
@@ -378,6 +381,9 @@ void TMainForm::ApplyMainLanguage() {
   Player_->ErrorInitializationText = LangResource.Message(90035);
   Player_->ErrorLoadingText = LangResource.Message(90036);
   Player_->ErrorPlayingText = LangResource.Message(90037);
+  lvFileList->Model()->SetNoteMark(style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                   LangResource.Message(kMessageTagReadAround));
+  Editor_->SetReadWarningCaption(LangResource.Message(kMessageTagReadAround));
   FitRibbonCaptions();
   Editor_->UpdateAccessibleNames();
   Editor_->ShowLanguageTexts();
@@ -465,7 +471,7 @@ void TMainForm::CreateMenus() {
                                    "aExtendedTagsEdit", "aSettings", nullptr, "aExit"});
   pmMainMenu->setTitle(QStringLiteral("Sonivex"));
   pmFileList = menu("pmFileList", {"aSaveTag", "aRemoveTag", "aExtendedTagsEdit", "aCutTag", "aCopyTag", "aPasteTag",
-                                   nullptr, "aRenameFiles", "aDeleteFiles", "aCopyFilesToFolder", "aMoveFilesToFolder",
+                                   "aRepairTag", nullptr, "aRenameFiles", "aDeleteFiles", "aCopyFilesToFolder", "aMoveFilesToFolder",
                                    nullptr, "aSelectAll", "aUnselectAll", "aInvertSelection"});
   pmFrames = menu("pmFrames", {"aDeleteFrames"});
   pmCommunity = menu("pmCommunity", {"aFacebook", "aGooglePlus", "aTwitter"});
@@ -1081,6 +1087,7 @@ void TMainForm::ID3RefreshInformation(const QString& fileName, int index) {
   const bool read =
       Work_.RefreshRowAndPanel(fileName, std::span<QString, kFileColumnCount>(item.Texts.data(), kFileColumnCount),
                                data, Settings.ReadTag, messages, Separators_, panelFromRead ? &panel : nullptr);
+  item.Note = data.ReadWarnings.join(u'\n');
   lvFileList->Model()->ItemChanged(index);
   ShowScanMessages(messages);
   if (panelFromRead && read) {
@@ -1120,23 +1127,36 @@ void TMainForm::SelectionChanged(const QItemSelection& selected, const QItemSele
   // or kept as the user says; kept, the selection goes back to its file.
   const bool sameFile = selectedCount == 1 && FileData(lvFileList->FirstSelected())->Path == ShownPath_;
   if (!sameFile && !ResolveUnsavedEdits()) {
-    for (int row = 0; row < lvFileList->Model()->Count(); ++row) {
-      if (FileData(row)->Path != ShownPath_) continue;
-      RestoringSelection_ = true;
-      const auto restored = qScopeGuard([this] { RestoringSelection_ = false; });
-      const QModelIndex index = lvFileList->model()->index(row, 0);
-      lvFileList->selectionModel()->setCurrentIndex(
-          index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-      break;
+    RestoringSelection_ = true;
+    const auto restored = qScopeGuard([this] { RestoringSelection_ = false; });
+    if (!ShownPath_.isEmpty()) {
+      for (int row = 0; row < lvFileList->Model()->Count(); ++row) {
+        if (FileData(row)->Path != ShownPath_) continue;
+        const QModelIndex index = lvFileList->model()->index(row, 0);
+        lvFileList->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        break;
+      }
+    } else {
+      // The edit was made for several files: they are selected again, and only they.
+      QItemSelection again;
+      for (int row = 0; row < lvFileList->Model()->Count(); ++row)
+        if (EditedPaths_.contains(FileData(row)->Path))
+          again.select(lvFileList->model()->index(row, 0), lvFileList->model()->index(row, 0));
+      lvFileList->selectionModel()->select(again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     UpdatePanels();
     return;
   }
   // One selected file fills the editor; none or several empty it. A file that cannot be
   // read says why here, at the selection's own boundary.
-  if (selectedCount == 1)
+  EditedPaths_.clear();
+  if (selectedCount == 1) {
     CatchToErrorBox(this, [this] { ShowFileInEditor(FileData(lvFileList->FirstSelected())->Path); });
-  else ClearAll();
+  } else {
+    ClearAll();
+    for (const int row : lvFileList->SelectedRows()) EditedPaths_ << FileData(row)->Path;
+  }
   UpdatePanels();
 }
 

@@ -212,8 +212,13 @@ class TMainForm : public QMainWindow {
   // Yes saves it into its file, No drops it; false for Cancel (and for a save that
   // failed), when whatever was about to replace the panel must not.
   bool ResolveUnsavedEdits();
+  // The same for an edit made with several files selected: "Save changes to the N
+  // selected files?", Yes writing the ticked fields into those files.
+  bool ResolveUnsavedEditsOfSeveral();
   // The file the panel shows, empty when it shows none.
   QString ShownPath_;
+  // The files an edit of the panel goes into while several are selected.
+  QStringList EditedPaths_;
   // Set while a cancelled change of selection is put back: the panel keeps its edit.
   bool RestoringSelection_ = false;
   void CreateStatusBar();
@@ -254,6 +259,9 @@ class TMainForm : public QMainWindow {
   void CutTag();
   void PasteTag();
   void RemoveTag();
+  // Repair Tag: the ID3v2 tags of the selected files written anew from what could be
+  // read, once the user has seen what goes.
+  void RepairTags();
   void SynchronizeTags();
   void CopyOrMoveFilesToFolder(bool move);
   void DeleteFiles();

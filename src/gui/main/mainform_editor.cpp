@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 
 #include "application.h"
+#include "batchrunner.h"
 #include "editormodel.h"
 #include "editorpanelframe.h"
 #include "langcatalogue.h"
@@ -81,7 +82,8 @@ void TMainForm::ShowFileInEditor(const QString& fileName) {
 }
 
 bool TMainForm::ResolveUnsavedEdits() {
-  if (!Editor_->Modified() || ShownPath_.isEmpty()) return true;
+  if (!Editor_->Modified()) return true;
+  if (ShownPath_.isEmpty()) return ResolveUnsavedEditsOfSeveral();
   switch (YesNoCancelBox(this, FormatMessage(LangResource.Message(kMessageSaveChanges),
                                              {QDir::toNativeSeparators(ShownPath_)}))) {
     case baCancel: return false;
@@ -107,6 +109,57 @@ bool TMainForm::ResolveUnsavedEdits() {
   if (!saved) return false;
   Editor_->SetModified(false);
   if (row >= 0) ID3RefreshInformation(path, row);
+  return true;
+}
+
+bool TMainForm::ResolveUnsavedEditsOfSeveral() {
+  if (EditedPaths_.isEmpty()) return true;
+  switch (YesNoCancelBox(this, FormatMessage(LangResource.Message(kMessageSaveChangesSeveral),
+                                             {QString::number(EditedPaths_.size())}))) {
+    case baCancel: return false;
+    case baNo:
+      Editor_->SetModified(false);
+      EditedPaths_.clear();
+      return true;
+    case baYes: break;
+  }
+  // What Save Tags would write into those files: the ticked fields, after the same
+  // question when a ticked field left empty would empty it in them.
+  const TEditorValues values = EditorValues();
+  const TEditorChecks checks = EditorChecks();
+  QStringList emptied;
+  for (const TEditorField field : EmptiedFields(values, checks)) emptied << Editor_->FieldCaption(field);
+  if (!emptied.isEmpty() && !ConfirmLossBox(this, FormatMessage(LangResource.Message(kMessageFieldsEmptied),
+                                                                {emptied.join(QStringLiteral(", ")),
+                                                                 QString::number(EditedPaths_.size())})))
+    return false;
+  std::vector<TBatchItem> items;
+  for (int row = 0; row < lvFileList->Model()->Count(); ++row)
+    if (EditedPaths_.contains(FileData(row)->Path)) items.push_back({FileData(row)->Path, row});
+  Work_.ApplyWriterSettings(Settings);
+  TBatchResult result;
+  QMap<QString, int> dropped;
+  {
+    TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+    RunWithProgress(form, [&](TBatchRunner& runner) {
+      runner.SetDeferredDurability(items.size() > 1);
+      result = runner.Run(items, [&](const TBatchItem& item) {
+        WriteRowFile(runner, item.Id, [&](const QString& path) {
+          for (const QString& name : Work_.SaveFile(path, values, &checks)) ++dropped[name];
+        });
+      });
+    });
+  }
+  TellDroppedFrames(dropped);
+  if (!result.Ok()) {
+    // The edit stays in the panel, as with Cancel: nothing typed is lost.
+    QStringList failures;
+    for (const auto* failure : result.Failures()) failures << failure->Line();
+    ErrorBox(this, failures.join(u'\n'));
+    return false;
+  }
+  Editor_->SetModified(false);
+  EditedPaths_.clear();
   return true;
 }
 

@@ -66,6 +66,7 @@ void TMainForm::ConnectOperationActions() {
   on("aPasteTag", &TMainForm::PasteTag);
   on("aRemoveTag", &TMainForm::RemoveTag);
   on("aSynchronizeTags", &TMainForm::SynchronizeTags);
+  on("aRepairTag", &TMainForm::RepairTags);
   on("aDeleteFiles", &TMainForm::DeleteFiles);
   on("aMoveFileUp", &TMainForm::MoveFilesUp);
   on("aMoveFileDown", &TMainForm::MoveFilesDown);
@@ -219,6 +220,44 @@ void TMainForm::RemoveTag() {
       if (Work_.Lyrics3WentUnasked(Work_.RemoveTag(path, Settings.RemoveTag))) lyrics3Too << path;
     });
   }
+}
+
+void TMainForm::RepairTags() {
+  if (lvFileList->SelectedCount() == 0) {
+    WarningBox(this, LangResource.Message(90014));
+    return;
+  }
+  // First what a repair would leave out, file by file, read without writing: the user
+  // decides on what goes, not on a promise.
+  QStringList lines;
+  int toRepair = 0;
+  Work_.ApplyWriterSettings(Settings);
+  for (const int row : lvFileList->SelectedRows()) {
+    const TFileData* data = FileData(row);
+    if (!data) continue;
+    TRepairResult plan;
+    try {
+      plan = Work_.RepairTag(data->Path, true);
+    } catch (const std::exception& e) {
+      lines << QDir::toNativeSeparators(data->Path) + QStringLiteral(": ") + QString::fromStdString(e.what());
+      continue;
+    }
+    if (plan.Problems.empty()) continue;
+    ++toRepair;
+    QStringList dropped;
+    for (const std::string& text : plan.Dropped) dropped << QString::fromStdString(text);
+    lines << QDir::toNativeSeparators(data->Path) + QStringLiteral(": ") +
+                 (dropped.isEmpty() ? LangResource.Message(kMessageRepairDropsNothing) : dropped.join(QStringLiteral("; ")));
+  }
+  if (toRepair == 0) {
+    InformationBox(this, lines.isEmpty() ? LangResource.Message(kMessageRepairNothing) : lines.join(u'\n'));
+    return;
+  }
+  if (!ConfirmLossBox(this, FormatMessage(LangResource.Message(kMessageRepairConfirm), {QString::number(toRepair)}) +
+                                u'\n' + ListOfFiles(lines)))
+    return;
+  TSaveTagForm form(this, LangResource.Message(kMessageRepairing), LangResource.LoadLanguageFile());
+  RunBatch(form, [&](const QString& path) { Work_.RepairTag(path, false); });
 }
 
 void TMainForm::SynchronizeTags() {

@@ -336,7 +336,7 @@ TEST(SortRows, AgreesWithComparingTheCellsForEveryKindOfColumn) {
 }
 
 TEST(UpdateSelectionTotals, FollowsSelectionChanges) {
-  app::TFileData a{60, 0, "a", 1000}, b{60, 1, "b", 500};
+  app::TFileData a{60, 0, "a", 1000, {}}, b{60, 1, "b", 500, {}};
   app::TFileTotals t;
   auto u = app::UpdateSelectionTotals(t, a, true, 1);
   EXPECT_EQ(u.Editor, app::euShowFile);
@@ -358,8 +358,8 @@ TEST(UpdateSelectionTotals, FollowsSelectionChanges) {
 
 TEST(SumTotals, AddsSizeAndDurationOfEveryRow) {
   std::vector<TFileRow> rows(2);
-  rows[0].Data = {2.5, 0, "a", 5000000};
-  rows[1].Data = {0, 1, "b", 10};
+  rows[0].Data = {2.5, 0, "a", 5000000, {}};
+  rows[1].Data = {0, 1, "b", 10, {}};
   const app::TFileTotals t = app::SumTotals(rows);
   EXPECT_EQ(t.TotalSize, 5000010);
   EXPECT_DOUBLE_EQ(t.TotalTime, 2.5);

@@ -88,6 +88,44 @@ TEST_F(UnsavedEditsTest, NoDropsTheEdit) {
   EXPECT_EQ(Title()->text(), "Old b.mp3");
 }
 
+// With several files selected the panel starts empty and what is typed goes into all of
+// them: another selection asks for those files too, and each answer does what it says.
+TEST_F(UnsavedEditsTest, AnEditOfSeveralFilesAsksBeforeItIsDropped) {
+  const auto selectBoth = [&] {
+    Form->lvFileList->selectionModel()->select(
+        QItemSelection(Form->lvFileList->model()->index(0, 0), Form->lvFileList->model()->index(1, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(Form->lvFileList->SelectedCount(), 2);
+  };
+  const QString question = QStringLiteral("Save the changes to the 2 files that were selected?");
+  // Cancel: both stay selected, and the edit with them.
+  selectBoth();
+  TypeTitle(QStringLiteral("Both"));
+  Dialogs->AskAnswers = {app::baCancel};
+  SelectSecond();
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Text, question);
+  EXPECT_EQ(Form->lvFileList->SelectedCount(), 2);
+  EXPECT_EQ(Title()->text(), "Both");
+  // No: dropped, nothing written.
+  Dialogs->AskAnswers = {app::baNo};
+  SelectSecond();
+  ASSERT_EQ(Dialogs->Boxes.size(), 2u);
+  EXPECT_EQ(StoredTitle(Path("a.mp3")), "Old a.mp3");
+  EXPECT_EQ(StoredTitle(Path("b.mp3")), "Old b.mp3");
+  EXPECT_EQ(Title()->text(), "Old b.mp3");
+  // Yes: written into both files, and the panel then shows the one selected.
+  selectBoth();
+  TypeTitle(QStringLiteral("Both"));
+  Dialogs->AskAnswers = {app::baYes};
+  SelectSecond();
+  ASSERT_EQ(Dialogs->Boxes.size(), 3u);
+  EXPECT_EQ(StoredTitle(Path("a.mp3")), "Both");
+  EXPECT_EQ(StoredTitle(Path("b.mp3")), "Both");
+  EXPECT_EQ(Title()->text(), "Both");
+  EXPECT_EQ(Form->lvFileList->Model()->Item(0).Texts[app::fcTitle], "Both");
+}
+
 TEST_F(UnsavedEditsTest, CancelKeepsTheSelectionAndTheEdit) {
   TypeTitle(QStringLiteral("Typed"));
   Dialogs->AskAnswers = {app::baCancel};
