@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include "folderscan.h"
 #include "frametable.h"
 #include "mpegaudio.h"
 #include "pictures.h"
@@ -627,6 +628,7 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageCacheOff, "messages", "", ltMessage, 0, 0, TTagCache::kOffPattern},
     {lsMessages, kMessageCacheDamaged, "messages", "", ltMessage, 0, 0, TTagCache::kDamagedPattern},
     {lsMessages, kMessageCacheForeign, "messages", "", ltMessage, 0, 0, TTagCache::kForeignPattern},
+    {lsMessages, kMessageRemovedCopies, "messages", "", ltMessage, 0, 0, kRemovedCopiesPattern},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {
