@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <set>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "batchrunner.h"
+#include "fileio.h"
 #include "filerewrite.h"
+#include "folderscan.h"
 #include "jsonwriter.h"
 #include "tagerror.h"
 
@@ -127,7 +131,23 @@ std::string FileLine(const std::string& path, const TFileStep& step, bool& ok) {
   return json.Text();
 }
 
+void RemoveLeftoversBeside(const std::vector<std::string>& files) {
+  // One listing per folder however many of its files a run names, and one per run
+  // however often the run's steps come here.
+  static std::set<std::string> swept;
+  for (const std::string& file : files) {
+    const std::string folder = tags::FolderOf(file);
+    if (!swept.insert(folder).second) continue;
+    const size_t removed = tags::RemoveLeftoverCopies(folder);
+    if (removed == 0) continue;
+    const QString shown = QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).absoluteFilePath();
+    std::fprintf(stderr, "sonivex-cli: warning: %s\n",
+                 app::RemovedCopiesText(int(removed), shown).toUtf8().constData());
+  }
+}
+
 int RunPerFile(const std::vector<std::string>& files, const TFileStep& step) {
+  RemoveLeftoversBeside(files);
   bool allOk = true;
   for (const std::string& file : files) {
     bool ok = false;
@@ -139,6 +159,7 @@ int RunPerFile(const std::vector<std::string>& files, const TFileStep& step) {
 
 int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& step) {
   if (files.size() < 2) return RunPerFile(files, step);
+  RemoveLeftoversBeside(files);
   bool allOk = true;
   tags::TRewriteBatch batch;
   // The lines not printed yet: those of files whose copies wait, and every line after

@@ -79,6 +79,11 @@ using TFileStep =
 // are any. An exception out of the step is that file's error. `ok` tells which it was.
 std::string FileLine(const std::string& path, const TFileStep& step, bool& ok);
 
+// Removes the copies a save that never ended left in the folders of `files` (each
+// folder once a run; see tags::RemoveLeftoverCopy) and says so on stderr, one warning
+// per folder that had any. Every command on files calls it before it touches them.
+void RemoveLeftoversBeside(const std::vector<std::string>& files);
+
 // Prints the line of every file as it is done; returns esSuccess when every file
 // succeeded, esFileFailed when one failed.
 int RunPerFile(const std::vector<std::string>& files, const TFileStep& step);

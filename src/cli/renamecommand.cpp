@@ -137,6 +137,7 @@ std::string ParseRenameArguments(const TArguments& arguments, TRenameRequest& re
 }
 
 int RunRename(const TRenameRequest& request) {
+  RemoveLeftoversBeside(request.Files);
   const size_t count = request.Files.size();
   // Each file read into the cells the file list shows, then its renaming data. A file
   // that cannot be read is not renamed: a name from half its tags is no name it asked for.

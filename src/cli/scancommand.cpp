@@ -164,6 +164,10 @@ int RunScan(const TScanRequest& request) {
     std::fprintf(stderr, "sonivex-cli: %s: %s%s\n", m.Path.toUtf8().constData(), error ? "" : "warning: ",
                  m.Text.toUtf8().constData());
   }
+  // Removing what a save that never ended left is worth a line, never a failure.
+  for (const app::TRemovedCopies& removed : load.RemovedCopies)
+    std::fprintf(stderr, "sonivex-cli: warning: %s\n",
+                 app::RemovedCopiesText(removed.Count, removed.Folder).toUtf8().constData());
   // A cache that is off or was rebuilt is worth a line, never a failure: the rows are
   // the same without it.
   if (cache && !cache->Status().isEmpty())

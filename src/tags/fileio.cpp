@@ -1,6 +1,8 @@
 #include "fileio.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -30,9 +32,24 @@ TFileStatus StatusOf(const struct stat& st) {
   return status;
 }
 
+constexpr std::string_view kTempNameMarker = ".sonivex-";
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A duplicate of a copy's descriptor: the lock belongs to the open file, which stays
+// open, and locked, for as long as any of its descriptors does.
+class TSystemCopyLock final : public TCopyLock {
+ public:
+  explicit TSystemCopyLock(int fd) : Fd_(fd) {}
+  ~TSystemCopyLock() override { ::close(Fd_); }
+
+ private:
+  int Fd_;
+};
+
 class TSystemFile final : public TFile {
  public:
-  TSystemFile(int fd, std::string path) : Fd_(fd), Path_(std::move(path)) {}
+  TSystemFile(int fd, std::string path, bool locked = false) : Fd_(fd), Path_(std::move(path)), Locked_(locked) {}
   ~TSystemFile() override {
     if (Fd_ >= 0) ::close(Fd_);
   }
@@ -110,9 +127,17 @@ class TSystemFile final : public TFile {
     if (::close(fd) != 0 && errno != EINTR) throw EFileError("close", Path_, errno);
   }
 
+  std::unique_ptr<TCopyLock> KeepLock() override {
+    if (!Locked_ || Fd_ < 0) return nullptr;
+    const int fd = ::fcntl(Fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) throw EFileError("keep the lock of", Path_, errno);
+    return std::make_unique<TSystemCopyLock>(fd);
+  }
+
  private:
   int Fd_;
   std::string Path_;
+  bool Locked_;
   uint64_t Position_ = 0;
 };
 
@@ -155,21 +180,9 @@ class TSystemFileSystem final : public TFileSystem {
 
   std::unique_ptr<TFile> CreateUnique(const std::string& folder, const std::string& prefix,
                                       std::string& path) override {
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name = prefix;
-      for (size_t i = 0; i < kTempNameSuffixLength; ++i) name += kChars[random() % (sizeof kChars - 1)];
-      const std::string candidate = folder + "/" + name;
-      const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd >= 0) {
-        path = candidate;
-        return std::make_unique<TSystemFile>(fd, candidate);
-      }
-      if (errno != EEXIST) throw EFileError("create a temporary file in", folder, errno);
-    }
-    throw EFileError("create a temporary file in", folder, EEXIST);
+    const int fd = CreateLockedCopy(folder, prefix, path);
+    if (fd < 0) throw EFileError("create a temporary file in", folder, errno);
+    return std::make_unique<TSystemFile>(fd, path, true);
   }
 
   void Rename(const std::string& from, const std::string& to) override {
@@ -244,13 +257,95 @@ std::string NameOf(const std::string& path) {
 }
 
 std::string TempNamePrefix(const std::string& fileName) {
-  static constexpr std::string_view kMarker = ".sonivex-";
-  const size_t room = size_t(NAME_MAX) - 1 - kMarker.size() - kTempNameSuffixLength;
+  const size_t room = size_t(NAME_MAX) - 1 - kTempNameMarker.size() - kTempNameSuffixLength;
   size_t length = std::min(fileName.size(), room);
   // Never half a character: back up over UTF-8 continuation bytes.
   if (length < fileName.size())
     while (length > 0 && (uint8_t(fileName[length]) & 0xC0) == 0x80) --length;
-  return "." + fileName.substr(0, length) + std::string(kMarker);
+  return "." + fileName.substr(0, length) + std::string(kTempNameMarker);
+}
+
+bool IsTempCopyName(std::string_view name) {
+  // A dot, at least one character of the name, the marker, the random characters.
+  if (name.size() < 2 + kTempNameMarker.size() + kTempNameSuffixLength || name[0] != '.') return false;
+  const std::string_view alphabet(kTempNameAlphabet);
+  const std::string_view suffix = name.substr(name.size() - kTempNameSuffixLength);
+  if (suffix.find_first_not_of(alphabet) != std::string_view::npos) return false;
+  return name.substr(name.size() - kTempNameSuffixLength - kTempNameMarker.size(), kTempNameMarker.size()) ==
+         kTempNameMarker;
+}
+
+int CreateLockedCopy(const std::string& folder, const std::string& prefix, std::string& path) {
+  const std::string_view alphabet(kTempNameAlphabet);
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix;
+    for (size_t i = 0; i < kTempNameSuffixLength; ++i) name += alphabet[random() % alphabet.size()];
+    const std::string candidate = folder + "/" + name;
+    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    // Between the creation and the lock another run's sweep may have found the copy
+    // unlocked and removed it (or be about to: it holds the lock). The copy counts only
+    // when it is locked and still under its name; else another name is tried. A file
+    // system without locks has no sweep to fear, as the sweep needs the lock too.
+    bool ours = true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ours = errno != EWOULDBLOCK;
+    } else {
+      struct stat opened, named;
+      ours = ::fstat(fd, &opened) == 0 && ::lstat(candidate.c_str(), &named) == 0 && SameFile(opened, named);
+    }
+    if (ours) {
+      path = candidate;
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool RemoveLeftoverCopy(int folderFd, const char* name) {
+  if (!IsTempCopyName(name)) return false;
+  // Looked at before it is opened: a link is not followed and a device or a pipe is
+  // never opened.
+  struct stat named;
+  if (::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+      named.st_uid != ::geteuid())
+    return false;
+  // Opened for writing where permitted: a network file system lends an exclusive lock
+  // only to a descriptor that may write.
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::openat(folderFd, name, O_RDWR | kFlags);
+  if (fd < 0 && errno == EACCES) fd = ::openat(folderFd, name, O_RDONLY | kFlags);
+  if (fd < 0) return false;
+  struct stat opened, now;
+  // The lock taken without waiting tells that no running writer holds the copy. The
+  // name must still be that file then: a writer that just renamed its copy into place
+  // let go of the lock with the name gone, and what the open reached is a song now.
+  const bool leftover = ::fstat(fd, &opened) == 0 && SameFile(opened, named) &&
+                        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                        ::fstatat(folderFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, opened);
+  // Removed while the lock is held, so no other run's sweep counts it too.
+  const bool removed = leftover && ::unlinkat(folderFd, name, 0) == 0;
+  ::close(fd);
+  return removed;
+}
+
+size_t RemoveLeftoverCopies(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  size_t removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.' || entry->d_type == DT_DIR) continue;
+    if (RemoveLeftoverCopy(::dirfd(dir), entry->d_name)) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 void ReadExactly(TFile& file, uint64_t position, uint8_t* buffer, size_t count, const std::string& path) {

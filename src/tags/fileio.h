@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tags {
 
@@ -17,6 +18,12 @@ struct TFileStatus {
   uint32_t Uid = 0;
   uint32_t Gid = 0;
   uint64_t Size = 0;
+};
+
+// Whatever keeps a hidden copy marked as being written; see TFile::KeepLock.
+class TCopyLock {
+ public:
+  virtual ~TCopyLock() = default;
 };
 
 class TFile {
@@ -52,6 +59,12 @@ class TFile {
   // Closing can report a delayed write error, so it is explicit; the destructor closes
   // quietly when Close was not called.
   virtual void Close() = 0;
+  // For a new hidden copy (CreateUnique): a hold on the copy's lock that outlives Close,
+  // released when the hold is destroyed. The writer keeps it until the copy is renamed
+  // into place or removed, so that no later run takes the copy for one left by a
+  // writer that died (see RemoveLeftoverCopy). Null where the file system has no such
+  // lock; nothing is removed there either.
+  virtual std::unique_ptr<TCopyLock> KeepLock() { return nullptr; }
 };
 
 // A handle on the file system (the mounted volume) that holds a folder, for flushing
@@ -78,7 +91,7 @@ class TFileSystem {
   virtual std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) = 0;
   // Creates a new, empty file in `folder` named `prefix` and kTempNameSuffixLength
   // random letters or digits (readable and writable by the owner only); returns the file
-  // and sets `path`.
+  // and sets `path`. The system's file holds the copy's lock (CreateLockedCopy).
   virtual std::unique_ptr<TFile> CreateUnique(const std::string& folder, const std::string& prefix,
                                               std::string& path) = 0;
   // Replaces `to` with `from` in one step.
@@ -114,13 +127,38 @@ std::string NameOf(const std::string& path);
 // an EReadError naming `path`, never an early end.
 void ReadExactly(TFile& file, uint64_t position, uint8_t* buffer, size_t count, const std::string& path);
 
-// The letters CreateUnique adds to its prefix.
+// The letters CreateUnique adds to its prefix, each one of kTempNameAlphabet.
 constexpr size_t kTempNameSuffixLength = 6;
+inline constexpr char kTempNameAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // The prefix of a temporary file that is to become, or to replace, the file named
 // `fileName`: ".<fileName>.sonivex-". Hidden, and saying whose it is, so that one left by
 // a power cut is recognised in a music folder. The name part is cut (at a whole UTF-8
 // character) so that prefix and suffix stay within NAME_MAX bytes.
 std::string TempNamePrefix(const std::string& fileName);
+
+// Whether `name` has exactly the form of a hidden copy's name: TempNamePrefix of some
+// name, then kTempNameSuffixLength characters of kTempNameAlphabet.
+bool IsTempCopyName(std::string_view name);
+
+// Creates a hidden copy on the operating system's file system: a new file in `folder`
+// named `prefix` and kTempNameSuffixLength random characters of kTempNameAlphabet, mode
+// 0600, whose descriptor holds an exclusive lock (flock) on it. Its writer keeps the
+// lock, through this descriptor or a duplicate, until the copy is renamed into place or
+// removed; a writer that dies lets go of it with its descriptors, and that is how a
+// leftover is told from a copy still being written. Returns the descriptor and sets
+// `path`, or returns -1 with errno set.
+int CreateLockedCopy(const std::string& folder, const std::string& prefix, std::string& path);
+
+// Removes the entry `name` of the folder open as `folderFd` when it is a copy left by a
+// writer that died: a name IsTempCopyName takes, a regular file (never a folder, nor a
+// link or what it leads to) owned by this user, whose lock can be taken without waiting.
+// A copy a running writer still holds, and anything else, stays. True when removed; a
+// failure to look or to remove keeps the entry and is no error.
+bool RemoveLeftoverCopy(int folderFd, const char* name);
+
+// Lists `folder` and removes every leftover copy in it (RemoveLeftoverCopy); the number
+// removed. A folder that cannot be listed gives 0.
+size_t RemoveLeftoverCopies(const std::string& folder);
 
 }  // namespace tags

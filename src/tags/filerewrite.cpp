@@ -33,6 +33,9 @@ struct TRewriteBatch::TState {
     std::string Folder;
     std::string TempPath;
     std::unique_ptr<TFile> Temp;  // kept open to be flushed, where no volume is
+    // Held until the copy is renamed or removed (after Temp is closed): a copy whose lock
+    // is free is one a later run removes as left by a writer that died.
+    std::unique_ptr<TCopyLock> Lock;
     TVolume* Volume;
     uint64_t Bytes;
   };
@@ -99,7 +102,7 @@ void TRewriteBatch::Prepare(TFileSystem& fs, const std::string& folder) {
 }
 
 void TRewriteBatch::Add(TFileSystem& fs, const std::string& target, const std::string& tempPath,
-                        std::unique_ptr<TFile> temp, uint64_t bytes) {
+                        std::unique_ptr<TFile> temp, std::unique_ptr<TCopyLock> lock, uint64_t bytes) {
   const std::string folder = FolderOf(target);
   const TState::TFolderEntry* entry = State_->FindFolder(&fs, folder);
   if (!entry) throw ETagError("\"" + target + "\" was written without its folder being prepared");
@@ -110,7 +113,7 @@ void TRewriteBatch::Add(TFileSystem& fs, const std::string& target, const std::s
     temp->Close();
     temp.reset();
   }
-  State_->Files.push_back({&fs, target, folder, tempPath, std::move(temp), entry->Volume, bytes});
+  State_->Files.push_back({&fs, target, folder, tempPath, std::move(temp), std::move(lock), entry->Volume, bytes});
   State_->Bytes += bytes;
 }
 
@@ -241,7 +244,11 @@ void RewriteFile(TFileSystem& fs, const std::string& path, std::span<const uint8
   std::string tempPath;
   // Beside the original, so that the final rename cannot cross a device.
   auto temp = fs.CreateUnique(folder, TempNamePrefix(NameOf(target)), tempPath);
+  // Held past the copy's Close, until it is renamed or removed (the batch takes it
+  // along): until then no other run may take the copy for a leftover.
+  std::unique_ptr<TCopyLock> lock;
   try {
+    lock = temp->KeepLock();
     temp->Write(head.data(), head.size());
     auto source = fs.Open(target, TOpenMode::Read);
     const uint64_t end = std::min(keepTo, source->Size());
@@ -267,7 +274,7 @@ void RewriteFile(TFileSystem& fs, const std::string& path, std::span<const uint8
       // Flushed and renamed by the batch's Commit, together with the others. Nothing
       // may fail after the batch has taken the copy: it is the batch's to remove now.
       const uint64_t kept = keepFrom < end ? end - keepFrom : 0;
-      batch->Add(fs, target, tempPath, std::move(temp), head.size() + kept + tail.size());
+      batch->Add(fs, target, tempPath, std::move(temp), std::move(lock), head.size() + kept + tail.size());
       return;
     }
     temp->Sync();

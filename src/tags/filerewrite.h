@@ -62,7 +62,8 @@ struct TRewriteOutcome {
 // must treat it as unsaved (not re-read it, not count it written) until Commit says it
 // is, and commit before touching it again. Writing a waiting file again is refused with
 // an ETagError, never done on top of its stale content. Commit in chunks: the copies
-// hold disk space and, where each file is flushed on its own, an open handle each.
+// hold disk space and an open handle each (their locks, and where each file is flushed
+// on its own, the handle for that flush).
 class TRewriteBatch {
  public:
   TRewriteBatch();
@@ -91,8 +92,9 @@ class TRewriteBatch {
 
   // Called by RewriteFile; see there.
   void Prepare(TFileSystem& fs, const std::string& folder);
+  // `lock` (TFile::KeepLock) is held until the copy is renamed into place or removed.
   void Add(TFileSystem& fs, const std::string& target, const std::string& tempPath, std::unique_ptr<TFile> temp,
-           uint64_t bytes);
+           std::unique_ptr<TCopyLock> lock, uint64_t bytes);
 
  private:
   struct TState;

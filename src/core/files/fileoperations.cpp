@@ -107,16 +107,25 @@ QString CopyInto(const QString& source, const QString& folder, QString& error) {
     error = Failure(QStringLiteral("copy"), source, EISDIR);
     return {};
   }
-  // Named after the file it becomes, so that one a power cut leaves behind says what it is.
+  // Named after the file it becomes, so that one a power cut leaves behind says what it
+  // is, and locked until it has its name, so that no other run removes it as a leftover.
   const std::string prefix = tags::TempNamePrefix(Native(QFileInfo(source).fileName()).toStdString());
-  QByteArray temp = Native(folder) + '/' + QByteArray::fromStdString(prefix) +
-                    QByteArray(qsizetype(tags::kTempNameSuffixLength), 'X');
-  TFd out(::mkostemp(temp.data(), O_CLOEXEC));
+  std::string tempName;
+  TFd out(tags::CreateLockedCopy(Native(folder).toStdString(), prefix, tempName));
   if (out.Get() < 0) {
     error = Failure(QStringLiteral("create a file in"), folder, errno);
     return {};
   }
+  const QByteArray temp = QByteArray::fromStdString(tempName);
   const QString tempPath = QFile::decodeName(temp);
+  // The lock outlives the close that reports a delayed write error: it goes with the
+  // last descriptor of the copy, this one, after the rename or the removal.
+  TFd lock(::fcntl(out.Get(), F_DUPFD_CLOEXEC, 0));
+  if (lock.Get() < 0) {
+    error = Failure(QStringLiteral("create a file in"), folder, errno);
+    ::unlink(temp.constData());
+    return {};
+  }
   const auto fail = [&](const QString& what, const QString& path, int code) {
     error = Failure(what, path, code);
     ::unlink(temp.constData());

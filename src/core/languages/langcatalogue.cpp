@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include "folderscan.h"
 #include "frametable.h"
 #include "mpegaudio.h"
 #include "pictures.h"
@@ -630,6 +631,7 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageCacheOff, "messages", "", ltMessage, 0, 0, TTagCache::kOffPattern},
     {lsMessages, kMessageCacheDamaged, "messages", "", ltMessage, 0, 0, TTagCache::kDamagedPattern},
     {lsMessages, kMessageCacheForeign, "messages", "", ltMessage, 0, 0, TTagCache::kForeignPattern},
+    {lsMessages, kMessageRemovedCopies, "messages", "", ltMessage, 0, 0, kRemovedCopiesPattern},
     {lsMessages, kMessageTagReadAround, "messages", "", ltMessage, 0, 0,
      "The ID3v2 tag could not be read completely; Repair Tag writes it from what was read:"},
     {lsMessages, kMessageRepairConfirm, "messages", "", ltMessage, 0, 0,

@@ -107,6 +107,9 @@ inline constexpr int kMessageRenamingProgress = 90542;
 inline constexpr int kMessageCacheOff = 90550;
 inline constexpr int kMessageCacheDamaged = 90551;
 inline constexpr int kMessageCacheForeign = 90552;
+// The status bar's line on hidden copies left by an interrupted save that a load
+// removed (%d: how many, %s: where).
+inline constexpr int kMessageRemovedCopies = 90560;
 // Reading around broken tags and repairing them (90570-).
 inline constexpr int kMessageTagReadAround = 90570;
 inline constexpr int kMessageRepairConfirm = 90571;

@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include "fileio.h"
+#include "messageformat.h"
 #include "tagcache.h"
 
 namespace app {
@@ -92,11 +94,13 @@ struct TFolderFiles {
 // the record of each matching regular file.
 class TFileSearch {
  public:
-  TFileSearch(const std::vector<TPattern>& patterns, bool includeHidden)
-      : Patterns_(patterns), IncludeHidden_(includeHidden) {}
+  TFileSearch(const std::vector<TPattern>& patterns, bool includeHidden, bool removeLeftovers = false)
+      : Patterns_(patterns), IncludeHidden_(includeHidden), RemoveLeftovers_(removeLeftovers) {}
 
   // Files found so far, for the progress reports.
   int Found() const { return Found_; }
+  // The leftover copies removed so far, by folder.
+  std::vector<TRemovedCopies> TakeRemoved() { return std::move(Removed_); }
   TFolderFiles NewFolder() const {
     TFolderFiles files;
     files.Groups.resize(Patterns_.size());
@@ -107,6 +111,20 @@ class TFileSearch {
   void Take(int fd, const dirent& entry, const QString& path, TFolderFiles& files) {
     const char* name = entry.d_name;
     if (IsDotOrDotDot(name) || entry.d_type == DT_DIR) return;
+    // The folder is being listed anyway: a copy left by a save that never ended is
+    // removed here, at the cost of one look at a name that starts with a dot.
+    if (name[0] == '.' && RemoveLeftovers_ && tags::IsTempCopyName(name)) {
+      if (tags::RemoveLeftoverCopy(fd, name)) {
+        // The walk lists a subfolder in the middle of its parent's listing: the parent's
+        // entry may be met again after the subfolder's.
+        const QString folder = path.size() > 1 ? path.chopped(1) : path;
+        auto known = std::find_if(Removed_.begin(), Removed_.end(),
+                                  [&](const TRemovedCopies& removed) { return removed.Folder == folder; });
+        if (known == Removed_.end()) known = Removed_.insert(Removed_.end(), {folder, 0});
+        ++known->Count;
+      }
+      return;
+    }
     if (name[0] == '.' && !IncludeHidden_) return;
     size_t group = 0;
     while (group < Patterns_.size() && !Matches(name, Patterns_[group].Text.constData())) ++group;
@@ -137,8 +155,10 @@ class TFileSearch {
  private:
   const std::vector<TPattern>& Patterns_;
   bool IncludeHidden_;
+  bool RemoveLeftovers_;
   TLocalTimes Times_;
   int Found_ = 0;
+  std::vector<TRemovedCopies> Removed_;
 };
 
 // The records of the first pattern come first, then those of the second, each in
@@ -341,6 +361,11 @@ const std::vector<TPattern>& AudioPatterns() {
 
 }  // namespace
 
+QString RemovedCopiesText(int count, const QString& folder, const QString& pattern) {
+  return FormatMessage(pattern.isEmpty() ? QString::fromUtf8(kRemovedCopiesPattern) : pattern,
+                       {QString::number(count), folder});
+}
+
 bool FindFiles(const QString& folder, QStringView pattern, bool includeHidden, int imageIndex,
                std::vector<TFileRecord>& list, std::vector<TScanMessage>& messages,
                const TScanProgressCallback& progress) {
@@ -363,10 +388,15 @@ TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFile
   TFolderLoad load;
   // Every file is looked at after this moment (see TTagCache::Store).
   const int64_t searchStart = TTagCache::NowNs();
-  TFileSearch search(AudioPatterns(), options.ShowHiddenFiles);
+  TFileSearch search(AudioPatterns(), options.ShowHiddenFiles, true);
+  // What the search removed is told however the load ends: a Cancel keeps it too.
+  const auto cancel = [&] {
+    load.RemovedCopies = search.TakeRemoved();
+    load.Cancelled = true;
+  };
   if (!options.SearchSubDir) {
     if (!FindFilesOf(folder, search, true, load.FileList, load.Messages, progress)) {
-      load.Cancelled = true;
+      cancel();
       return load;
     }
   } else {
@@ -387,18 +417,19 @@ TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFile
         }
         Append(files, load.FileList, load.Messages);
       }
-      load.Cancelled = true;
+      cancel();
       return load;
     }
     for (size_t i = 0; i < folders.size(); ++i) {
       // A folder the walk could not open is searched on its own, which reports why.
       if (found[i].Listed) Append(found[i], load.FileList, load.Messages);
       else if (!FindFilesOf(folders[i], search, true, load.FileList, load.Messages, progress)) {
-        load.Cancelled = true;
+        cancel();
         return load;
       }
     }
   }
+  load.RemovedCopies = search.TakeRemoved();
 
   const int count = int(load.FileList.size());
   load.Rows.reserve(load.FileList.size());

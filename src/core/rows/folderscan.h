@@ -78,10 +78,26 @@ struct TLoadOptions {
   int RowBatchMs = 50;
 };
 
+// The hidden copies a save that never ended left in one folder (full copies of songs a
+// writer died before renaming into place), which a load removed; see
+// tags::RemoveLeftoverCopy for what is taken for one.
+struct TRemovedCopies {
+  QString Folder;
+  int Count = 0;
+};
+
+// The line that tells of removed copies (the status bar's, the command line's warning):
+// `pattern` with the count and the folder, the English kRemovedCopiesPattern when empty.
+inline constexpr const char* kRemovedCopiesPattern = "Removed %d hidden copy(ies) left by an interrupted save in %s";
+QString RemovedCopiesText(int count, const QString& folder, const QString& pattern = {});
+
 struct TFolderLoad {
   std::vector<TFileRecord> FileList;  // search results, in search order
   std::vector<TFileRow> Rows;         // sorted; ItemIndex = position
   std::vector<TScanMessage> Messages;
+  // One entry per folder, in the order the search met them; a cancelled load keeps
+  // those removed before it stopped.
+  std::vector<TRemovedCopies> RemovedCopies;
   TFileTotals Totals;
   bool Cancelled = false;
 };
@@ -90,6 +106,8 @@ struct TFolderLoad {
 // in that order within each folder, reads every file into a row, sorts the rows and
 // sums the totals. Nothing here stops the load but Cancel: every folder or file that
 // cannot be read is an entry in Messages. A folder that does not exist is skipped.
+// Copies left by a save that never ended are removed as the search meets them
+// (RemovedCopies says where), hidden files shown or not.
 // With a cache, the files it knows are taken from it first, then the others are read,
 // each group in search order; Cancel keeps the rows made until then, and the messages
 // of cached rows come before those of the files read.

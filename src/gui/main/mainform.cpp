@@ -389,6 +389,7 @@ void TMainForm::ApplyMainLanguage() {
   Editor_->ShowLanguageTexts();
   UpdatePanels();
   ShowTagCacheStatus();
+  ShowRemovedCopies();
 }
 
 TMainForm::~TMainForm() = default;
@@ -706,6 +707,22 @@ void TMainForm::CreateStatusBar() {
   StatusCache_->setObjectName(QStringLiteral("StatusCache"));
   StatusCache_->hide();
   bar->addPermanentWidget(StatusCache_, 1);
+  StatusRemovedCopies_ = new QLabel(bar);
+  StatusRemovedCopies_->setObjectName(QStringLiteral("StatusRemovedCopies"));
+  StatusRemovedCopies_->hide();
+  bar->addPermanentWidget(StatusRemovedCopies_, 1);
+}
+
+void TMainForm::ShowRemovedCopies() {
+  if (!StatusRemovedCopies_) return;
+  const QString text = RemovedCopies_.Count == 0
+                           ? QString()
+                           : RemovedCopiesText(RemovedCopies_.Count, QDir::toNativeSeparators(RemovedCopies_.Folder),
+                                               LangResource.Message(kMessageRemovedCopies));
+  StatusRemovedCopies_->setText(text);
+  StatusRemovedCopies_->setToolTip(text);
+  StatusRemovedCopies_->setAccessibleName(text);
+  StatusRemovedCopies_->setVisible(!text.isEmpty());
 }
 
 void TMainForm::ConnectActions() {
@@ -877,6 +894,8 @@ void TMainForm::LoadFolder(const QString& folder) {
   });
   ClearAll();
   UpdatePanels();
+  RemovedCopies_ = {};
+  ShowRemovedCopies();
 
   // The list shows the rows as they come and scrolls; the rest of the window waits. The
   // progress window, a window of its own, keeps its Cancel.
@@ -986,6 +1005,12 @@ void TMainForm::LoadFolder(const QString& folder) {
   Totals_ = load.Totals;
   UpdatePanels();
   ShowTagCacheStatus();
+  // One line for the load: the folder where all were, else the folder loaded.
+  for (const TRemovedCopies& removed : load.RemovedCopies) {
+    RemovedCopies_.Folder = RemovedCopies_.Count == 0 ? removed.Folder : folder;
+    RemovedCopies_.Count += removed.Count;
+  }
+  ShowRemovedCopies();
   activateWindow();
   Loading_ = false;
   ShowScanMessages(load.Messages);

@@ -325,6 +325,9 @@ class TMainForm : public QMainWindow {
   // as the settings say; its status line.
   void ApplyTagCache();
   void ShowTagCacheStatus();
+  // The status line on hidden copies of an interrupted save that the last load removed
+  // (RemovedCopies_); hidden when it removed none.
+  void ShowRemovedCopies();
   void EditComments();
   void EditLyrics();
   TEditTextListSetup EditTextListSetup(int emptyTextWarning) const;
@@ -369,6 +372,8 @@ class TMainForm : public QMainWindow {
   // The tag cache's line: why it is off or that its database was rebuilt; hidden when
   // there is nothing to say.
   QLabel* StatusCache_ = nullptr;
+  QLabel* StatusRemovedCopies_ = nullptr;
+  TRemovedCopies RemovedCopies_;  // what the last load removed, all its folders summed
 };
 
 }  // namespace app

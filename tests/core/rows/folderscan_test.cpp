@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fileio.h"
 #include "folderscan.h"
 #include "mp3builder.h"
 #include "testutil.h"
@@ -110,6 +112,58 @@ INSTANTIATE_TEST_SUITE_P(
                     THiddenCase{"SubfoldersWithHidden", true, true,
                                 ".hidden.mp3 deep.mp3 inner.mp3 insecret.mp3 top.mp3 "}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A save that never ended leaves full hidden copies of songs beside them; the load
+// removes those whose writer is gone, in every folder it searches, hidden files shown or
+// not, and says how many went where. A copy a writer still holds, and names that merely
+// look alike, stay.
+TEST(LoadFolder, RemovesCopiesLeftByAnInterruptedSaveInTheFoldersItSearches) {
+  const struct {
+    bool SearchSubDir;
+    bool ShowHiddenFiles;
+    std::map<std::string, int> Removed;  // by folder below the root ("" for the root)
+  } cases[] = {
+      {false, false, {{"", 2}}},
+      {false, true, {{"", 2}}},
+      {true, false, {{"", 2}, {"/sub", 1}, {"/sub/deeper", 1}}},
+      {true, true, {{"", 2}, {"/sub", 1}, {"/sub/deeper", 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "subfolders " << c.SearchSubDir << ", hidden " << c.ShowHiddenFiles);
+    testutil::TTempFolder root;
+    Touch(root, "top.mp3");
+    Touch(root, ".top.mp3.sonivex-Ab12Cd");
+    Touch(root, ".top.mp3.sonivex-x9Y8z7");
+    Touch(root, ".top.mp3.sonivex-12345");  // not a name the writer makes
+    Touch(root, "sub/inner.mp3");
+    Touch(root, "sub/.inner.mp3.sonivex-QQQQQQ");
+    Touch(root, "sub/deeper/.deep.mp3.sonivex-abcdef");
+    std::string held;
+    auto writing = tags::SystemFileSystem().CreateUnique(root.Path(), tags::TempNamePrefix("top.mp3"), held);
+    app::TFileReader reader;
+    app::TLoadOptions options;
+    options.SearchSubDir = c.SearchSubDir;
+    options.ShowHiddenFiles = c.ShowHiddenFiles;
+    const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), options, reader);
+    std::map<std::string, int> removed;
+    for (const app::TRemovedCopies& r : load.RemovedCopies)
+      removed[r.Folder.toStdString().substr(root.Path().size())] += r.Count;
+    EXPECT_EQ(removed, c.Removed);
+    EXPECT_EQ(load.RemovedCopies.size(), c.Removed.size());  // one entry per folder
+    EXPECT_EQ(Names(load.Rows), c.SearchSubDir ? "inner.mp3 top.mp3 " : "top.mp3 ");
+    EXPECT_TRUE(load.Messages.empty());
+    std::vector<std::string> kept{".top.mp3.sonivex-12345", tags::NameOf(held), "sub", "top.mp3"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(root.List(), kept);
+    EXPECT_EQ(root.List("sub").size(), c.SearchSubDir ? 2u : 3u);
+  }
+}
+
+TEST(LoadFolder, TheLineOnRemovedCopiesTakesTheCountAndTheFolder) {
+  EXPECT_EQ(app::RemovedCopiesText(3, QStringLiteral("/music/a")),
+            QStringLiteral("Removed 3 hidden copy(ies) left by an interrupted save in /music/a"));
+  EXPECT_EQ(app::RemovedCopiesText(1, QStringLiteral("/m"), QStringLiteral("%d in %s")), QStringLiteral("1 in /m"));
+}
 
 TEST(CollectSubfolders, DepthFirstEachFolderFollowedByItsOwn) {
   testutil::TTempFolder root;

@@ -40,4 +40,31 @@ TEST(StatusBar, EveryCellShowsItsWholeTextInEachLanguage) {
   }
 }
 
+// A load that removed copies left by an interrupted save says so in a line of its own,
+// in the window's language; the next load, with none to remove, takes the line away.
+TEST(StatusBar, ALoadTellsOfTheCopiesAnInterruptedSaveLeft) {
+  testutil::TTempFolder root;
+  testutil::TDialogScript dialogs;
+  testutil::WriteFile(root.Path() + "/a.mp3", mp3::Frames(3));
+  testutil::WriteFile(root.Path() + "/.a.mp3.sonivex-Ab12Cd", mp3::Frames(3));
+  testutil::WriteFile(root.Path() + "/.a.mp3.sonivex-Zz99zZ", mp3::Frames(3));
+  app::TMainForm form(QString::fromStdString(root.File("Sonivex.ini")));
+  auto* line = form.findChild<QLabel*>(QStringLiteral("StatusRemovedCopies"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->isHidden());
+  const QString folder = QString::fromStdString(root.Path());
+  form.LoadFolder(folder);
+  EXPECT_EQ(root.List(), (std::vector<std::string>{"Sonivex.ini", "a.mp3"}));
+  EXPECT_FALSE(line->isHidden());
+  EXPECT_EQ(line->text(), "Removed 2 hidden copy(ies) left by an interrupted save in " + folder);
+  EXPECT_EQ(line->accessibleName(), line->text());
+  EXPECT_TRUE(dialogs->Boxes.empty());  // a line, not a box
+  form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  form.LangResource.SetLanguage(QStringLiteral("German"));
+  form.ApplyMainLanguage();
+  EXPECT_EQ(line->text(), "2 verborgene Kopie(n) eines unterbrochenen Speicherns in " + folder + " entfernt");
+  form.LoadFolder(folder);
+  EXPECT_TRUE(line->isHidden());
+}
+
 }  // namespace
