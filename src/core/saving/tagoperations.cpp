@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "filerewrite.h"
+#include "filerow.h"
 #include "textcodec.h"
 
 namespace app {
@@ -288,6 +289,9 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
       v2.Commit();
     }
   } else {
+    // The year the list and the panel show: a 2.4 tag (and many 2.3 ones) keeps it in
+    // the recording time, of which ID3v1 takes the first four characters.
+    const std::u16string year = ShownYear(v2).Text.substr(0, 4);
     // A text the code page cannot hold is refused before anything changes (a field
     // that would not be copied is not looked at).
     if (Writer_.Settings.RefuseLossyID3v1) {
@@ -297,7 +301,7 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
       check("Title", v1.Title(), frames.Title());
       check("Artist", v1.Artist(), frames.Artist());
       check("Album", v1.Album(), frames.Album());
-      check("Year", v1.Year(), frames.Year());
+      check("Year", v1.Year(), year);
     }
     const auto take = [&](const std::string& current, const std::u16string& text, void (TID3v1Tag::*set)(std::string)) {
       const std::string value = ID3v1LossyBytes(v1, text);
@@ -320,7 +324,7 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
       v1.SetTrack(track);
       changed = true;
     }
-    take(v1.Year(), frames.Year(), &TID3v1Tag::SetYear);
+    take(v1.Year(), year, &TID3v1Tag::SetYear);
     if (changed) {
       // A file that is no MPEG audio takes no tag: refused before anything is written.
       RefuseOtherContent(Writer_.ID3v2Tag.FileSystem(), Native(fileName));

@@ -454,6 +454,35 @@ TEST_F(TagOperationsTest, SyncWithoutOverwriteFillsOnlyEmptyFields) {
   EXPECT_EQ(v2.Track, u"2");
 }
 
+TEST_F(TagOperationsTest, SyncToV1TakesTheYearFromTheRecordingTimeWithoutAYearFrame) {
+  // A 2.4 tag keeps its year in TDRC only, as do 2.3 tags of several writers; ID3v1
+  // gets its first four characters. A TYER of a 2.3 tag still comes first.
+  struct TCase {
+    const char* Name;
+    int Major;
+    std::vector<std::pair<std::string, std::string>> Frames;
+    std::string OldYear;
+    bool Overwrite;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"2.4 date, overwrite", 4, {{"TDRC", "2005-03-01"}}, "1990", true, "2005"},
+      {"2.4 year, into an empty year", 4, {{"TDRC", "2005"}}, "", false, "2005"},
+      {"2.4 date and time", 4, {{"TDRC", "2005-03-01T10:20"}}, "", true, "2005"},
+      {"2.3 without TYER", 3, {{"TDRC", "2005-03-01"}}, "1990", true, "2005"},
+      {"2.3 TYER first", 3, {{"TYER", "1999"}, {"TDRC", "2005"}}, "", true, "1999"},
+      {"no year at all, overwrite", 4, {{"TIT2", "T"}}, "1990", true, ""},
+      {"no year at all, kept", 4, {{"TIT2", "T"}}, "1990", false, "1990"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Write(
+        "song.mp3", Cat({mp3::V2Tag(c.Frames, c.Major), Audio(), mp3::V1Tag({"", "", "", c.OldYear, "", 0, 255})}));
+    EXPECT_EQ(Ops_.SynchronizeFileTags(Q(path), app::sdV2ToV1, c.Overwrite), app::srDone);
+    EXPECT_EQ(ReadV1(path).Year, c.Expected);
+  }
+}
+
 TEST_F(TagOperationsTest, SyncWithoutOverwriteWritesNothingWhenAllIsFilled) {
   // Every target field is filled, or the source has nothing for it (a genre ID3v1
   // cannot name counts as nothing).
