@@ -301,6 +301,9 @@ void ID3v2ChangeCase(tags::TID3v2Tag& tag, int caseLetters, const QString& mask)
       std::string language;
       std::u16string description, content;
       items.Find(language, description, content, i);
+      // A comment without text keeps its description as it is: the engine would take
+      // the empty text for a deletion.
+      if (content.empty()) continue;
       const std::u16string newDescription = U16(ChangeCaseLetters(Wide(description), caseLetters, mask));
       const std::u16string newContent = U16(ChangeCaseLetters(Wide(content), caseLetters, mask));
       if ((newDescription != description || newContent != content) && tags::CanEncode(newDescription, encoding) &&
