@@ -806,6 +806,7 @@ void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std:
   // the lines of scripts stay as they were.
   tag.SetName({});
   const auto named = qScopeGuard([&tag] { tag.SetName("ID3v2Tag"); });
+  app::TExtendedChecks extendedChecks{};
   writer.AfterOpen = [&] {
     if (!writeV2) return;
     const std::string refused =
@@ -815,7 +816,21 @@ void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std:
     if (!refused.empty()) throw std::runtime_error(refused);
     // The tag keeps being unsynchronised or not, as it was read.
     settings.UnsynchroniseID3 = tag.Header().Flags().Has(hfUnsynchronisation);
-    if (std::string error = Apply(tag, request, warnings); !error.empty()) throw std::runtime_error(error);
+    // The extended editor's fields go through its write, as without a removal (the
+    // initial key whole, where its property keeps three characters); the others, and a
+    // field whose frame the version to save lacks, as text-frame properties.
+    TSetRequest properties;
+    app::TExtendedChecks checks = request.ExtendedChecks;
+    for (const TFieldAssignment& field : request.Fields) {
+      const app::TExtendedFieldInfo* info = app::FindExtendedField(field.Property());
+      if (info != nullptr && checks[info->Field]) {
+        if (IsFrameSupported(FindTextFrameProperty(field.Property())->Kind, tag.VersionToSave())) continue;
+        checks[info->Field] = false;
+      }
+      properties.Fields.push_back(field);
+    }
+    extendedChecks = checks;
+    if (std::string error = Apply(tag, properties, warnings); !error.empty()) throw std::runtime_error(error);
   };
   app::TTagWriter::TRemoval removal;
   removal.ID3v2 = request.RemoveV2;
@@ -833,7 +848,13 @@ void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std:
     }
   };
   const app::TEditorChecks none{};
-  writer.Save(QFile::decodeName(QByteArray::fromStdString(path)), app::TEditorValues(), &none, &none, &removal);
+  const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+  if (request.ExtendedGiven)
+    writer.SaveWith(
+        file, [&] { writer.WriteCheckedID3v1(app::TEditorValues(), none); },
+        [&] { app::WriteExtendedID3v2(writer, request.Extended, extendedChecks); }, &removal);
+  else
+    writer.Save(file, app::TEditorValues(), &none, &none, &removal);
   if (writeV2) outcome.Dropped = tag.DroppedFrames();
 }
 
