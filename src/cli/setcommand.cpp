@@ -443,9 +443,12 @@ std::string ApplyV1(TID3v1Tag& v1, const TSetRequest& request, std::vector<std::
       if (!value.empty() && value.size() <= 3 && std::all_of(value.begin(), value.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
         number = std::stoi(field.Value);
       if (field.Name == "Track") {
-        if (value.empty()) number = 0;
-        if (number < 0 || number > 255) return "Track: ID3v1 holds a track number from 0 to 255, not " + field.Value;
-        v1.SetTrack(uint8_t(number));
+        // Read as every save reads an ID3v1 track ("0007" and "+7" are 7).
+        try {
+          v1.SetTrack(app::ID3v1TrackNumber(FromUtf8(field.Value)));
+        } catch (const std::invalid_argument&) {
+          return "Track: ID3v1 holds a track number from 0 to 255, not " + field.Value;
+        }
       } else if (number >= 0) {
         if (number > 255) return "Genre: ID3v1 holds a genre number from 0 to 255, not " + field.Value;
         v1.SetGenre(uint8_t(number));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -115,11 +116,11 @@ TFileStatus ExistingFile(TFileSystem& fs, const std::string& path) {
 // else (an empty text, letters, a number ID3v1 cannot hold) is no track rather than an
 // error that would stop the whole batch.
 uint8_t ID3v1TrackOf(const std::u16string& text) {
-  const QString number = QString::fromStdU16String(text.substr(0, text.find(u'/'))).trimmed();
-  bool ok = false;
-  const uint value = number.toUInt(&ok);
-  const bool digitsOnly = std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-  return ok && digitsOnly && value <= 255 ? uint8_t(value) : 0;
+  try {
+    return ID3v1TrackNumber(QString::fromStdU16String(text.substr(0, text.find(u'/'))).trimmed());
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
 }
 
 }  // namespace

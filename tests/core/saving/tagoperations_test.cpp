@@ -393,6 +393,9 @@ const TToV1 kToV1[] = {
     {"LongTitleIsCutTo30Bytes", k40, "1", "", 5, k40.substr(0, 30), 1, 5},
     {"EmptyTrackIsNoTrack", "Song", "", "", 5, "Song", 0, 5},
     {"TrackThatIsNoNumberIsNoTrack", "Song", "B2", "", 5, "Song", 0, 5},
+    {"TrackWithLeadingZeros", "Song", "0007/12", "", 5, "Song", 7, 5},
+    {"TrackWithAPlus", "Song", "+7", "", 5, "Song", 7, 5},
+    {"TrackWithLettersAfterIsNoTrack", "Song", "7a", "", 5, "Song", 0, 5},
     {"TrackAboveWhatID3v1HoldsIsNoTrack", "Song", "300/400", "", 5, "Song", 0, 5},
     {"EmptyTitleReplacesTheOld", "", "2", "", 5, "", 2, 5},
 };

@@ -223,10 +223,21 @@ TEST(EmptiedFields, OnlyCheckedFieldsWithNothingInThem) {
 }
 
 TEST(ID3v1TrackNumber, WholeNumbersFrom0To255) {
-  EXPECT_EQ(app::ID3v1TrackNumber(""), 0);
-  EXPECT_EQ(app::ID3v1TrackNumber("07"), 7);
-  EXPECT_EQ(app::ID3v1TrackNumber("255"), 255);
-  for (const char* bad : {"x", "7/12", "256", "-1", " 7", "1e2", "0007"}) {
+  // The number before a total, leading zeros and a plus sign as other writers and file
+  // names give them.
+  for (const auto& [text, number] : std::vector<std::pair<const char*, int>>{{"", 0},
+                                                                             {"07", 7},
+                                                                             {"255", 255},
+                                                                             {"0007", 7},
+                                                                             {"+7", 7},
+                                                                             {"07/12", 7},
+                                                                             {"7/", 7},
+                                                                             {"/12", 0},
+                                                                             {"0000000000255", 255}}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(app::ID3v1TrackNumber(Q(text)), number);
+  }
+  for (const char* bad : {"x", "7a", "7a/12", "256", "256/300", "-1", "+", "++7", "+-7", " 7", "1e2", "99999999999"}) {
     SCOPED_TRACE(bad);
     try {
       app::ID3v1TrackNumber(Q(bad));

@@ -197,6 +197,9 @@ TEST_F(GetTags, ANumberReplacesTrackAndDiskAndKeepsTheirTotals) {
   const TCase cases[] = {
       {"3/12", "1/2", "7", "2", "7/12", "2/2", 7},
       {"", "", "07", "", "07", "", 7},
+      // Numbers from file names come with leading zeros or a sign: ID3v1 takes them too.
+      {"3/12", "", "0007", "", "0007/12", "", 7},
+      {"", "", "+7", "", "+7", "", 7},
       {"5", "1/3", "9", "", "9", "1/3", 9},
       {"5/10", "", "", "3", "5/10", "3", 4},
   };
