@@ -443,9 +443,12 @@ std::string ApplyV1(TID3v1Tag& v1, const TSetRequest& request, std::vector<std::
       if (!value.empty() && value.size() <= 3 && std::all_of(value.begin(), value.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
         number = std::stoi(field.Value);
       if (field.Name == "Track") {
-        if (value.empty()) number = 0;
-        if (number < 0 || number > 255) return "Track: ID3v1 holds a track number from 0 to 255, not " + field.Value;
-        v1.SetTrack(uint8_t(number));
+        // Read as every save reads an ID3v1 track ("0007" and "+7" are 7).
+        try {
+          v1.SetTrack(app::ID3v1TrackNumber(FromUtf8(field.Value)));
+        } catch (const std::invalid_argument&) {
+          return "Track: ID3v1 holds a track number from 0 to 255, not " + field.Value;
+        }
       } else if (number >= 0) {
         if (number > 255) return "Genre: ID3v1 holds a genre number from 0 to 255, not " + field.Value;
         v1.SetGenre(uint8_t(number));
@@ -806,6 +809,7 @@ void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std:
   // the lines of scripts stay as they were.
   tag.SetName({});
   const auto named = qScopeGuard([&tag] { tag.SetName("ID3v2Tag"); });
+  app::TExtendedChecks extendedChecks{};
   writer.AfterOpen = [&] {
     if (!writeV2) return;
     const std::string refused =
@@ -815,7 +819,21 @@ void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std:
     if (!refused.empty()) throw std::runtime_error(refused);
     // The tag keeps being unsynchronised or not, as it was read.
     settings.UnsynchroniseID3 = tag.Header().Flags().Has(hfUnsynchronisation);
-    if (std::string error = Apply(tag, request, warnings); !error.empty()) throw std::runtime_error(error);
+    // The extended editor's fields go through its write, as without a removal (the
+    // initial key whole, where its property keeps three characters); the others, and a
+    // field whose frame the version to save lacks, as text-frame properties.
+    TSetRequest properties;
+    app::TExtendedChecks checks = request.ExtendedChecks;
+    for (const TFieldAssignment& field : request.Fields) {
+      const app::TExtendedFieldInfo* info = app::FindExtendedField(field.Property());
+      if (info != nullptr && checks[info->Field]) {
+        if (IsFrameSupported(FindTextFrameProperty(field.Property())->Kind, tag.VersionToSave())) continue;
+        checks[info->Field] = false;
+      }
+      properties.Fields.push_back(field);
+    }
+    extendedChecks = checks;
+    if (std::string error = Apply(tag, properties, warnings); !error.empty()) throw std::runtime_error(error);
   };
   app::TTagWriter::TRemoval removal;
   removal.ID3v2 = request.RemoveV2;
@@ -833,7 +851,13 @@ void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std:
     }
   };
   const app::TEditorChecks none{};
-  writer.Save(QFile::decodeName(QByteArray::fromStdString(path)), app::TEditorValues(), &none, &none, &removal);
+  const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+  if (request.ExtendedGiven)
+    writer.SaveWith(
+        file, [&] { writer.WriteCheckedID3v1(app::TEditorValues(), none); },
+        [&] { app::WriteExtendedID3v2(writer, request.Extended, extendedChecks); }, &removal);
+  else
+    writer.Save(file, app::TEditorValues(), &none, &none, &removal);
   if (writeV2) outcome.Dropped = tag.DroppedFrames();
 }
 

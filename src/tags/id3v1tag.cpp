@@ -102,6 +102,16 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return FoldCase(x) == FoldCase(y); });
 }
 
+// The genre names as text, built once.
+const std::vector<std::u16string>& GenreNames() {
+  static const std::vector<std::u16string> list = [] {
+    std::vector<std::u16string> names;
+    for (std::string_view name : kGenreNames) names.push_back(AnsiToWide(name));
+    return names;
+  }();
+  return list;
+}
+
 bool IsMissing(const EFileError& e) { return e.Error() == ENOENT || e.Error() == ENOTDIR; }
 
 }  // namespace
@@ -176,22 +186,41 @@ std::u16string TID3v1Tag::GenreAsString() const {
   return Genre_ < kGenreCount ? AnsiToWide(kGenreNames[Genre_]) : std::u16string();
 }
 
-void TID3v1Tag::SetGenreAsString(std::u16string_view name) {
-  const auto& list = GenreList();
-  for (size_t i = 0; i < list.size(); ++i)
-    if (SameTextIgnoringCase(list[i], name)) {
-      Genre_ = uint8_t(i);
-      return;
+int ID3v1GenreNumber(std::u16string_view genre) {
+  // Up to three digits that the table names; anything else names no genre.
+  const auto tableNumber = [](std::u16string_view digits) {
+    if (digits.empty() || digits.size() > 3) return -1;
+    int number = 0;
+    for (const char16_t c : digits) {
+      if (c < u'0' || c > u'9') return -1;
+      number = number * 10 + (c - u'0');
     }
+    return number < kGenreCount ? number : -1;
+  };
+  // The references in front, "(17)" or "(RX)": the first that is a table number wins,
+  // as it is the one an ID3v2 writer put there for ID3v1. "((" begins the text itself.
+  size_t at = 0;
+  while (at + 1 < genre.size() && genre[at] == u'(' && genre[at + 1] != u'(') {
+    const size_t close = genre.find(u')', at);
+    if (close == std::u16string_view::npos) break;
+    if (const int number = tableNumber(genre.substr(at + 1, close - at - 1)); number >= 0) return number;
+    at = close + 1;
+  }
+  std::u16string_view text = genre.substr(at);
+  if (text.starts_with(u"((")) text.remove_prefix(1);
+  if (const int number = tableNumber(text); number >= 0) return number;
+  const auto& list = GenreNames();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (SameTextIgnoringCase(list[i], text)) return int(i);
+  return -1;
+}
+
+void TID3v1Tag::SetGenreAsString(std::u16string_view name) {
+  if (const int number = ID3v1GenreNumber(name); number >= 0) Genre_ = uint8_t(number);
 }
 
 const std::vector<std::u16string>& TID3v1Tag::GenreList() const {
-  static const std::vector<std::u16string> list = [] {
-    std::vector<std::u16string> names;
-    for (std::string_view name : kGenreNames) names.push_back(AnsiToWide(name));
-    return names;
-  }();
-  return list;
+  return GenreNames();
 }
 
 std::string TID3v1Tag::Version() const {

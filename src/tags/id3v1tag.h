@@ -29,6 +29,12 @@ using TNotifyEvent = std::function<void(void* sender)>;
 
 inline constexpr size_t kID3v1Size = 128;
 
+// The ID3v1 genre number an ID3v2 genre text stands for, -1 when it names none: the
+// first reference the table has ("(17)", "(17)Rock", "(RX)(17)"), else the text after
+// the references as a number ("17") or as a name in any case ("rock"). Sync, the saves
+// and every tool put a genre into ID3v1 through this one lookup.
+int ID3v1GenreNumber(std::u16string_view genre);
+
 class TID3v1Tag : public TComponent {
  public:
   // `fileSystem` defaults to the operating system's.
@@ -127,8 +133,8 @@ class TID3v1Tag : public TComponent {
   // 255: none; 0-147 have names.
   uint8_t Genre() const { return Genre_; }
   void SetGenre(uint8_t value) { Genre_ = value; }
-  // The name of Genre, empty outside 0-147. Setting looks the name up regardless of
-  // case; an unknown name leaves Genre as it is.
+  // The name of Genre, empty outside 0-147. Setting takes the number ID3v1GenreNumber
+  // finds in the text; a text without one leaves Genre as it is.
   std::u16string GenreAsString() const;
   void SetGenreAsString(std::u16string_view name);
   // The 148 genre names in number order.

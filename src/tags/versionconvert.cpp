@@ -111,6 +111,11 @@ std::string_view FieldLayout(TID3v2FrameID kind, const TID3v2FrameName& name) {
     case fiTermsOfUse: return "3P";
     case fiAttachedPicture: return "M1TR";
     case fiWWWUser: return "TR";
+    // Price, valid until (yyyymmdd), contact URL, received as, seller, description,
+    // logo MIME type, logo: only the seller and the description follow the encoding.
+    case fiCommercial: return "Z8Z1TTZR";
+    // Price paid, date of purchase (yyyymmdd), seller.
+    case fiOwnership: return "Z8P";
     case fiGeneralObject: return "ZTTR";
     case fiSynchronizedLyric: return "311TS";
     case fiUnknown:
@@ -218,6 +223,7 @@ TOutcome ConvertPayload(TID3v2FrameID kind, const TID3v2FrameName& name, const T
     switch (field) {
       case '1':
       case '3':
+      case '8':
         copy(size_t(field - '0'));
         break;
       case 'Z': {

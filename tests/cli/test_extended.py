@@ -121,10 +121,18 @@ class ExtendedTest(unittest.TestCase):
 
     def test_an_initial_key_outside_the_list_is_written_whole(self):
         # The text-frame property keeps three characters; the extended editor stores the
-        # key as given, and so does the command line.
-        path = self.write("key.mp3", AUDIO)
-        self.set(path, "--field", "InitialKey=Cmaj")
-        self.assertEqual(text_of(frames(path), "TKEY"), ["Cmaj"])
+        # key as given, and so does the command line, with a tag removed beside it too.
+        v1 = b"TAG" + b"Title".ljust(30, b"\0") + bytes(94) + b"\x11"
+        for args in ([], ["--remove", "v1"], ["--remove", "lyrics3"], ["--version", "2.4", "--remove", "v1"]):
+            with self.subTest(args=args):
+                path = self.write("key.mp3", AUDIO + v1)
+                line = self.set(path, *args, "--field", "InitialKey=Cmaj", "--field", "Title=t")
+                self.assertEqual(line["fields"], ["InitialKey", "Title"])
+                tags = frames(path)
+                self.assertEqual(text_of(tags, "TKEY"), ["Cmaj"])
+                self.assertEqual(text_of(tags, "TIT2"), ["t"])
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read().endswith(v1), "v1" not in args)
 
     def test_refused_extended_values_leave_the_file_untouched(self):
         cases = [

@@ -198,6 +198,23 @@ class SetTest(unittest.TestCase):
         rc, _, _ = run("set", path, "--v1", "Genre=80")
         self.assertEqual(self.info_all(path)["id3v1"]["genre_name"], "Folk")
 
+    def test_id3v1_takes_tracks_and_genres_as_other_writers_give_them(self):
+        # Leading zeros, a plus sign and a total are a track; references to the genre
+        # table are a genre, through --v1 and through the fields written into both tags.
+        cases = [
+            (["--v1", "Track=0007", "--v1", "Genre=(17)"], (7, 17)),
+            (["--v1", "Track=+7", "--v1", "Genre=(4)Eurodisco"], (7, 4)),
+            (["--write-tag", "2", "--field", "Track=0007/12", "--field", "Genre=(17)"], (7, 17)),
+            (["--write-tag", "2", "--field", "Track=+7", "--field", "Genre=(RX)(17)"], (7, 17)),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                path = self.write("n.mp3", AUDIO)
+                rc, [line], _ = run("set", path, *args)
+                self.assertEqual(rc, 0, line)
+                tag = self.info_all(path)["id3v1"]
+                self.assertEqual((tag["track"], tag["genre"]), expected)
+
     def info_all(self, path):
         rc, [line], _ = run("info", path)
         self.assertEqual(rc, 0)

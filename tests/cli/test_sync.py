@@ -57,6 +57,18 @@ class SyncTest(unittest.TestCase):
         tag = self.info(path)["id3v1"]
         self.assertEqual((tag["title"], tag["track"], tag["genre"], tag["year"]), (title[:30], 7, 17, "1999"))
 
+    def test_v2_to_v1_takes_the_year_of_a_recording_time(self):
+        # 2.4 has no TYER: the year is the recording time's first four characters, and
+        # an overwrite must not empty the year ID3v1 had.
+        tdrc = base.frame24(b"TDRC", b"\x03" + b"2005-03-01")
+        for name, tag in (("2.4", base.tag(4, tdrc, padding=20)),
+                          ("2.3 without TYER", base.tag(3, base.frame23(b"TDRC", b"\x00" + b"2005-03-01"), padding=20))):
+            with self.subTest(tag=name):
+                path = self.write("s.mp3", tag + AUDIO + v1(b"Old", year=b"1990"))
+                rc, [line], _ = run("sync", path, "--direction", "v2-to-v1", "--overwrite")
+                self.assertEqual(rc, 0, line)
+                self.assertEqual(self.info(path)["id3v1"]["year"], "2005")
+
     def test_v2_to_v1_keeps_a_genre_not_in_the_table_and_a_bad_track_is_0(self):
         path = self.write("s.mp3", v2(title="T", track="B-side", genre="Synth Wave") + AUDIO + v1(b"x", track=3, genre=5))
         rc, [line], _ = run("sync", path, "--direction", "v2-to-v1", "--overwrite")

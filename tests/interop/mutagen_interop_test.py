@@ -36,7 +36,7 @@ import zlib
 
 try:
     from mutagen.id3 import (
-        APIC, CHAP, CNT, COM, COMM, CTOC, CTOCFlags, ID3, PCNT, PIC, POP, POPM, PRIV,
+        APIC, CHAP, CNT, COM, COMM, COMR, CTOC, CTOCFlags, ID3, OWNE, PCNT, PIC, POP, POPM, PRIV,
         TAL, TALB, TCOM, TDRC, TIT2, TP1, TPE1, TPE2, TRCK, TT2, TXX, TXXX, TYER, ULT,
         USLT, WOAR, WXX, WXXX, BinaryFrame, Frames_2_2, TextFrame)
     # Internal to mutagen but the only way to reach its renderer: the configuration a
@@ -580,6 +580,12 @@ def mutagen_source_frames(major):
         # Past 32 bits mutagen grows the counter to five bytes.
         PCNT(count=2 ** 33),
         USLT(encoding=3, lang="eng", desc="", text="line one\nline two"),
+        # Prices, dates, the contact, the received-as byte and the logo are byte fields:
+        # only the seller and the description follow the encoding.
+        COMR(encoding=3 if major == 4 else 1, price="EUR12.50/USD13", valid_until="20251231",
+             contact="http://shop.example/", format=2, seller="Z\xf6e \u5927", desc="Vinyl",
+             mime="image/png", logo=BINARY),
+        OWNE(encoding=3 if major == 4 else 1, price="USD9.99", date="20240101", seller="Z\xf6e \u5927"),
         # Frames the engine does not know: chapters (with frames inside) and a
         # made-up identifier.
         CHAP(element_id="ch1", start_time=0, end_time=5000, start_offset=0xFFFFFFFF,

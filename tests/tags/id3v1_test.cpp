@@ -249,6 +249,41 @@ TEST(ID3v1Genre, NumbersOfNames) {
   }
 }
 
+TEST(ID3v1Genre, NumbersOfID3v2GenreTexts) {
+  // What an ID3v2 genre frame holds: references to the table, a refinement after them,
+  // a bare number or a name. -1: no number; setting it then leaves the genre as it was.
+  struct TCase {
+    std::u16string Text;
+    int Number;
+  };
+  for (const TCase& c : std::vector<TCase>{{u"(17)", 17},
+                                           {u"(17)Rock", 17},
+                                           {u"17", 17},
+                                           {u"Rock", 17},
+                                           {u"(4)Eurodisco", 4},
+                                           {u"(RX)(17)", 17},
+                                           {u"(RX)Rock", 17},
+                                           {u"(300)Rock", 17},
+                                           {u"(0)", 0},
+                                           {u"147", 147},
+                                           {u"(RX)", -1},
+                                           {u"(CR)", -1},
+                                           {u"(300)", -1},
+                                           {u"148", -1},
+                                           {u"1 7", -1},
+                                           {u"(17", -1},
+                                           {u"((17)", -1},
+                                           {u"()", -1},
+                                           {u"Synth Wave", -1}}) {
+    const std::string shown(c.Text.begin(), c.Text.end());
+    EXPECT_EQ(ID3v1GenreNumber(c.Text), c.Number) << shown;
+    TID3v1Tag tag;
+    tag.SetGenre(9);
+    tag.SetGenreAsString(c.Text);
+    EXPECT_EQ(tag.Genre(), c.Number < 0 ? 9 : c.Number) << shown;
+  }
+}
+
 // --- Writing the 128-byte block ------------------------------------------------------
 
 struct TWriteCase {

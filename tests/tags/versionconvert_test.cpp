@@ -157,6 +157,39 @@ INSTANTIATE_TEST_SUITE_P(
         TConvertCase{"UnknownEncodingKept", 4, {{"TIT2", {7, 'x'}}}, ive2_3, {{"TIT2", {7, 'x'}}}, {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A commercial frame and an ownership frame: only the seller's name and the description
+// follow the encoding; prices, dates, the contact URL, the received-as byte and the logo
+// keep their bytes.
+Bytes Commercial(uint8_t encoding, const Bytes& seller, const Bytes& description, const Bytes& logo) {
+  return Cat({{encoding}, Str("EUR12.50/USD13"), {0}, Str("20251231"), Str("http://shop.example/"), {0}, {2}, seller,
+              description, logo});
+}
+const Bytes kLogo = Cat({Str("image/png"), {0}, kImage});
+
+INSTANTIATE_TEST_SUITE_P(
+    Commerce, ConvertFrames,
+    testing::Values(
+        TConvertCase{"Utf8CommercialTo23", 4,
+                     {{"COMR", Commercial(3, Cat({Str("Zo\xC3\xAB"), {0}}), Cat({Str("Vinyl"), {0}}), kLogo)}}, ive2_3,
+                     {{"COMR", Commercial(1, Cat({U16(u"Zo\u00EB"), kEnd16}), Cat({U16(u"Vinyl"), kEnd16}), kLogo)}}, {}},
+        TConvertCase{"Utf16BigEndianCommercialWithoutLogoTo23", 4,
+                     {{"COMR", Commercial(2, {0, 'S', 0, 0}, {0, 'd', 0, 0}, {})}}, ive2_3,
+                     {{"COMR", Commercial(1, Cat({U16(u"S"), kEnd16}), Cat({U16(u"d"), kEnd16}), {})}}, {}},
+        TConvertCase{"Utf8OwnershipTo23", 4,
+                     {{"OWNE", Cat({{3}, Str("USD9.99"), {0}, Str("20240101"), Str("Zo\xC3\xAB")})}}, ive2_3,
+                     {{"OWNE", Cat({{1}, Str("USD9.99"), {0}, Str("20240101"), U16(u"Zo\u00EB")})}}, {}},
+        TConvertCase{"Utf8OwnershipWithATerminatedSellerTo23", 4,
+                     {{"OWNE", Cat({{3}, Str("USD9.99"), {0}, Str("20240101"), Str("Shop"), {0}})}}, ive2_3,
+                     {{"OWNE", Cat({{1}, Str("USD9.99"), {0}, Str("20240101"), U16(u"Shop"), kEnd16})}}, {}},
+        TConvertCase{"DefinedEncodingsOfCommerceKeepTheirBytes", 4,
+                     {{"COMR", Commercial(0, Cat({Str("S"), {0}}), Cat({Str("d"), {0}}), kLogo)},
+                      {"OWNE", Cat({{1}, Str("USD9.99"), {0}, Str("20240101"), U16(u"Shop")})}},
+                     ive2_3,
+                     {{"COMR", Commercial(0, Cat({Str("S"), {0}}), Cat({Str("d"), {0}}), kLogo)},
+                      {"OWNE", Cat({{1}, Str("USD9.99"), {0}, Str("20240101"), U16(u"Shop")})}},
+                     {}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 const std::vector<TFrameSpec> kPodcastFrames = {{"PCST", {0, 0, 0, 0}},       {"WFED", Str("http://f")},
                                                 {"TGID", Text("id")},         {"TDES", Text("about")},
                                                 {"GRP1", Text("g")},          {"MVNM", Text("m")},
@@ -463,6 +496,8 @@ TEST(ConvertDamagedFrames, EveryCutOfAPayloadIsHandled) {
       {4, {"APIC", Cat({{3}, Str("image/png"), {0, 3}, Str("d"), {0}, kImage})}},
       {4, {"TIPL", Cat({{3}, Str("r"), {0}, Str("n")})}},
       {4, {"TDRC", Text("2004-05-12T12:30")}},
+      {4, {"COMR", Commercial(3, Cat({Str("s"), {0}}), Cat({Str("d"), {0}}), kLogo)}},
+      {4, {"OWNE", Cat({{3}, Str("USD1"), {0}, Str("20240101"), Str("s")})}},
       {4, {"CHAP", Chapter(Frame24(sub, Cat({{3}, Str("c")})))}},
       {4, {"CTOC", Contents(Frame24(sub, Cat({{3}, Str("c")})))}},
       {3, {"CHAP", Chapter(Frame23(sub, Cat({{1}, U16(u"c")})))}},

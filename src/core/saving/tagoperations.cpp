@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <QFile>
 
 #include "filerewrite.h"
+#include "filerow.h"
 #include "textcodec.h"
 
 namespace app {
@@ -114,11 +116,11 @@ TFileStatus ExistingFile(TFileSystem& fs, const std::string& path) {
 // else (an empty text, letters, a number ID3v1 cannot hold) is no track rather than an
 // error that would stop the whole batch.
 uint8_t ID3v1TrackOf(const std::u16string& text) {
-  const QString number = QString::fromStdU16String(text.substr(0, text.find(u'/'))).trimmed();
-  bool ok = false;
-  const uint value = number.toUInt(&ok);
-  const bool digitsOnly = std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-  return ok && digitsOnly && value <= 255 ? uint8_t(value) : 0;
+  try {
+    return ID3v1TrackNumber(QString::fromStdU16String(text.substr(0, text.find(u'/'))).trimmed());
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
 }
 
 }  // namespace
@@ -288,6 +290,9 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
       v2.Commit();
     }
   } else {
+    // The year the list and the panel show: a 2.4 tag (and many 2.3 ones) keeps it in
+    // the recording time, of which ID3v1 takes the first four characters.
+    const std::u16string year = ShownYear(v2).Text.substr(0, 4);
     // A text the code page cannot hold is refused before anything changes (a field
     // that would not be copied is not looked at).
     if (Writer_.Settings.RefuseLossyID3v1) {
@@ -297,7 +302,7 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
       check("Title", v1.Title(), frames.Title());
       check("Artist", v1.Artist(), frames.Artist());
       check("Album", v1.Album(), frames.Album());
-      check("Year", v1.Year(), frames.Year());
+      check("Year", v1.Year(), year);
     }
     const auto take = [&](const std::string& current, const std::u16string& text, void (TID3v1Tag::*set)(std::string)) {
       const std::string value = ID3v1LossyBytes(v1, text);
@@ -320,7 +325,7 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
       v1.SetTrack(track);
       changed = true;
     }
-    take(v1.Year(), frames.Year(), &TID3v1Tag::SetYear);
+    take(v1.Year(), year, &TID3v1Tag::SetYear);
     if (changed) {
       // A file that is no MPEG audio takes no tag: refused before anything is written.
       RefuseOtherContent(Writer_.ID3v2Tag.FileSystem(), Native(fileName));

@@ -301,6 +301,9 @@ void ID3v2ChangeCase(tags::TID3v2Tag& tag, int caseLetters, const QString& mask)
       std::string language;
       std::u16string description, content;
       items.Find(language, description, content, i);
+      // A comment without text keeps its description as it is: the engine would take
+      // the empty text for a deletion.
+      if (content.empty()) continue;
       const std::u16string newDescription = U16(ChangeCaseLetters(Wide(description), caseLetters, mask));
       const std::u16string newContent = U16(ChangeCaseLetters(Wide(content), caseLetters, mask));
       if ((newDescription != description || newContent != content) && tags::CanEncode(newDescription, encoding) &&
@@ -382,13 +385,23 @@ void RefuseUnencodable(const tags::TID3v1Tag& tag, const std::string& field, std
 }
 
 uint8_t ID3v1TrackNumber(const QString& text) {
-  if (text.isEmpty()) return 0;
-  bool digits = text.size() <= 3;
-  for (QChar c : text) digits = digits && c >= u'0' && c <= u'9';
-  const int number = digits ? text.toInt() : -1;
-  if (number < 0 || number > 255)
+  // The number before a total ("07/12"), in the dress numbers come in from file names
+  // and other writers: leading zeros ("0007") and a plus sign ("+7").
+  const qsizetype slash = text.indexOf(u'/');
+  QStringView number = slash < 0 ? QStringView(text) : QStringView(text).left(slash);
+  if (number.isEmpty()) return 0;
+  if (number.front() == u'+') number = number.mid(1);
+  int value = number.isEmpty() ? -1 : 0;
+  for (QChar c : number) {
+    if (c < u'0' || c > u'9' || value > 255) {
+      value = -1;
+      break;
+    }
+    value = value * 10 + (c.unicode() - u'0');
+  }
+  if (value < 0 || value > 255)
     throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
-  return uint8_t(number);
+  return uint8_t(value);
 }
 
 TTagWriter::TTagWriter(tags::TFileSystem* fileSystem) : ID3v2Tag(fileSystem), ID3v1Tag(fileSystem) {

@@ -184,9 +184,10 @@ class TTagWriter {
 // tags only, or an empty one, may take tags.
 void RefuseOtherContent(tags::TFileSystem& fileSystem, const std::string& path);
 
-// The ID3v1 track number of a track text: 0 when empty; throws
-// std::invalid_argument with "'<text>' is not a valid integer value" when the text is
-// not a whole number from 0 to 255.
+// The ID3v1 track number of a track text, the number before a "/" (leading zeros and a
+// plus sign allowed: "0007", "+7", "07/12" are 7): 0 when that is empty; throws
+// std::invalid_argument with "'<text>' is not a valid integer value" when it is not a
+// whole number from 0 to 255.
 uint8_t ID3v1TrackNumber(const QString& text);
 
 }  // namespace app

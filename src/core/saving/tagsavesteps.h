@@ -92,18 +92,24 @@ inline void KeepYear(tags::TID3v2Tag& tag, const TShownYear& year) {
   if (tags::IsFrameSupported(year.Frame, tag.VersionToSave())) KeepText(tag, own, tag.TextFrames().Get(own));
 }
 
+// Writes a kept comment or lyrics item again in the tag's encoding. An item without text
+// is left to the version's conversion: the engine takes an empty text for a deletion,
+// and a description over an empty text is what some writers store.
+template <class TItems>
+inline void ReencodeLanguageText(tags::TID3v2Tag& tag, TItems& items, int index) {
+  if (!MustReencode(tag, items.Kind(), index)) return;
+  std::string language;
+  std::u16string description, content;
+  items.Find(language, description, content, index);
+  const uint8_t encoding = uint8_t(tag.Encoding());
+  const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
+  if (!content.empty() && tags::CanEncode(description, encoding) && tags::CanEncode(content, encoding))
+    items.Add(language, description, content, index);
+}
+
 template <class TItems>
 inline void KeepLanguageTexts(tags::TID3v2Tag& tag, TItems& items) {
-  const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
-  const uint8_t encoding = uint8_t(tag.Encoding());
-  for (int i = 0; i < items.ItemCount(); ++i) {
-    if (!MustReencode(tag, items.Kind(), i)) continue;
-    std::string language;
-    std::u16string description, content;
-    items.Find(language, description, content, i);
-    if (tags::CanEncode(description, encoding) && tags::CanEncode(content, encoding))
-      items.Add(language, description, content, i);
-  }
+  for (int i = 0; i < items.ItemCount(); ++i) ReencodeLanguageText(tag, items, i);
 }
 
 // The panel's list with what ID3v2 allows once: an item whose key (language and
@@ -169,31 +175,32 @@ inline void WriteItems(int count, const std::vector<TItem>& wanted, TSame same, 
 // A comment or lyrics list from the panel.
 template <class TItem, class TItems>
 inline void WriteLanguageTexts(tags::TID3v2Tag& tag, TItems& items, const std::vector<TItem>& values) {
-  const std::vector<TItem> wanted =
+  const auto same = [&](const TItem& item, int index) {
+    std::string language;
+    std::u16string description, content;
+    items.Find(language, description, content, index);
+    return QByteArray::fromStdString(language) == WrittenLanguage(item) && description == U16(item.Description) &&
+           content == U16(item.Content);
+  };
+  std::vector<TItem> wanted =
       WithoutDuplicates(values, LanguageKey<TItem>, [](const TItem& item) { return item.Content.isEmpty(); });
-  const uint8_t encoding = uint8_t(tag.Encoding());
+  // An item without text writes nothing new, but one the file holds just so (a
+  // description over an empty text) is no edit: it stays, unless an item with text took
+  // its language and description.
+  for (const TItem& item : values) {
+    if (!item.Content.isEmpty()) continue;
+    const bool taken =
+        std::any_of(wanted.begin(), wanted.end(), [&](const TItem& w) { return LanguageKey(w) == LanguageKey(item); });
+    bool held = false;
+    for (int i = 0; i < items.ItemCount() && !held; ++i) held = same(item, i);
+    if (!taken && held) wanted.push_back(item);
+  }
   WriteItems(
-      items.ItemCount(), wanted,
-      [&](const TItem& item, int index) {
-        std::string language;
-        std::u16string description, content;
-        items.Find(language, description, content, index);
-        return QByteArray::fromStdString(language) == WrittenLanguage(item) && description == U16(item.Description) &&
-               content == U16(item.Content);
-      },
+      items.ItemCount(), wanted, same,
       [&](const TItem& item, int index) {
         items.Add(item.Language.toStdString(), U16(item.Description), U16(item.Content), index);
       },
-      [&](int index) {
-        if (!MustReencode(tag, items.Kind(), index)) return;
-        std::string language;
-        std::u16string description, content;
-        items.Find(language, description, content, index);
-        const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
-        if (tags::CanEncode(description, encoding) && tags::CanEncode(content, encoding))
-          items.Add(language, description, content, index);
-      },
-      [&](int index) { items.Delete(index); });
+      [&](int index) { ReencodeLanguageText(tag, items, index); }, [&](int index) { items.Delete(index); });
 }
 
 // The comment or lyrics items of an open tag, in tag order (the panel and the extended

@@ -387,9 +387,15 @@ const TToV1 kToV1[] = {
     {"TrackBeforeTheSlash", "Song", "7/15", "Rock", 0, "Song", 7, 17},
     {"GenreNotInTheTableKeepsTheOld", "Song", "7", "Synth Wave", 5, "Song", 7, 5},
     {"GenreByNameIgnoringCase", "Song", "7", "hard rock", 5, "Song", 7, 79},
+    {"GenreReference", "Song", "7", "(17)", 5, "Song", 7, 17},
+    {"GenreReferenceAndRefinement", "Song", "7", "(4)Eurodisco", 5, "Song", 7, 4},
+    {"GenreRemixReferenceKeepsTheOld", "Song", "7", "(RX)", 5, "Song", 7, 5},
     {"LongTitleIsCutTo30Bytes", k40, "1", "", 5, k40.substr(0, 30), 1, 5},
     {"EmptyTrackIsNoTrack", "Song", "", "", 5, "Song", 0, 5},
     {"TrackThatIsNoNumberIsNoTrack", "Song", "B2", "", 5, "Song", 0, 5},
+    {"TrackWithLeadingZeros", "Song", "0007/12", "", 5, "Song", 7, 5},
+    {"TrackWithAPlus", "Song", "+7", "", 5, "Song", 7, 5},
+    {"TrackWithLettersAfterIsNoTrack", "Song", "7a", "", 5, "Song", 0, 5},
     {"TrackAboveWhatID3v1HoldsIsNoTrack", "Song", "300/400", "", 5, "Song", 0, 5},
     {"EmptyTitleReplacesTheOld", "", "2", "", 5, "", 2, 5},
 };
@@ -452,6 +458,35 @@ TEST_F(TagOperationsTest, SyncWithoutOverwriteFillsOnlyEmptyFields) {
   EXPECT_EQ(v2.Title, u"V2 title");
   EXPECT_EQ(v2.Album, u"V1 album");
   EXPECT_EQ(v2.Track, u"2");
+}
+
+TEST_F(TagOperationsTest, SyncToV1TakesTheYearFromTheRecordingTimeWithoutAYearFrame) {
+  // A 2.4 tag keeps its year in TDRC only, as do 2.3 tags of several writers; ID3v1
+  // gets its first four characters. A TYER of a 2.3 tag still comes first.
+  struct TCase {
+    const char* Name;
+    int Major;
+    std::vector<std::pair<std::string, std::string>> Frames;
+    std::string OldYear;
+    bool Overwrite;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {"2.4 date, overwrite", 4, {{"TDRC", "2005-03-01"}}, "1990", true, "2005"},
+      {"2.4 year, into an empty year", 4, {{"TDRC", "2005"}}, "", false, "2005"},
+      {"2.4 date and time", 4, {{"TDRC", "2005-03-01T10:20"}}, "", true, "2005"},
+      {"2.3 without TYER", 3, {{"TDRC", "2005-03-01"}}, "1990", true, "2005"},
+      {"2.3 TYER first", 3, {{"TYER", "1999"}, {"TDRC", "2005"}}, "", true, "1999"},
+      {"no year at all, overwrite", 4, {{"TIT2", "T"}}, "1990", true, ""},
+      {"no year at all, kept", 4, {{"TIT2", "T"}}, "1990", false, "1990"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Write(
+        "song.mp3", Cat({mp3::V2Tag(c.Frames, c.Major), Audio(), mp3::V1Tag({"", "", "", c.OldYear, "", 0, 255})}));
+    EXPECT_EQ(Ops_.SynchronizeFileTags(Q(path), app::sdV2ToV1, c.Overwrite), app::srDone);
+    EXPECT_EQ(ReadV1(path).Year, c.Expected);
+  }
 }
 
 TEST_F(TagOperationsTest, SyncWithoutOverwriteWritesNothingWhenAllIsFilled) {

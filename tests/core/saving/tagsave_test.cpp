@@ -223,10 +223,21 @@ TEST(EmptiedFields, OnlyCheckedFieldsWithNothingInThem) {
 }
 
 TEST(ID3v1TrackNumber, WholeNumbersFrom0To255) {
-  EXPECT_EQ(app::ID3v1TrackNumber(""), 0);
-  EXPECT_EQ(app::ID3v1TrackNumber("07"), 7);
-  EXPECT_EQ(app::ID3v1TrackNumber("255"), 255);
-  for (const char* bad : {"x", "7/12", "256", "-1", " 7", "1e2", "0007"}) {
+  // The number before a total, leading zeros and a plus sign as other writers and file
+  // names give them.
+  for (const auto& [text, number] : std::vector<std::pair<const char*, int>>{{"", 0},
+                                                                             {"07", 7},
+                                                                             {"255", 255},
+                                                                             {"0007", 7},
+                                                                             {"+7", 7},
+                                                                             {"07/12", 7},
+                                                                             {"7/", 7},
+                                                                             {"/12", 0},
+                                                                             {"0000000000255", 255}}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(app::ID3v1TrackNumber(Q(text)), number);
+  }
+  for (const char* bad : {"x", "7a", "7a/12", "256", "256/300", "-1", "+", "++7", "+-7", " 7", "1e2", "99999999999"}) {
     SCOPED_TRACE(bad);
     try {
       app::ID3v1TrackNumber(Q(bad));
@@ -665,6 +676,76 @@ TEST_F(TagSaveTest, UnchangedValuesKeepTheirFramesByteForByte) {
     ASSERT_EQ(shown.Comments.size(), 2u);
     EXPECT_EQ(shown.Comments[0].Content, "note");
     EXPECT_EQ(shown.Comments[1].Content, "drei");
+  }
+}
+
+// Some writers store a comment or lyrics item as a description over an empty text. The
+// panel lists it like any other item; whenever the list is written again (unchanged,
+// with another item changed, in another version, with the case of letters changed) it
+// stays, and where nothing else changes it keeps its bytes.
+TEST_F(TagSaveTest, AnItemWithoutTextSurvivesItsListBeingWritten) {
+  struct TCase {
+    const char* Name;
+    tags::TID3v2VersionToSave Read, Save;
+    uint8_t Encoding;  // of the items without text
+    int Checked;       // 0: the one-file save of every field; 1: the two lists; 2: the album
+    bool ChangeOther;  // the comment with text changes
+    int CaseLetters;
+  };
+  const TCase cases[] = {
+      {"one file, as read", tags::ive2_3, tags::ive2_3, 0, 0, false, 0},
+      {"lists checked, as read", tags::ive2_3, tags::ive2_3, 1, 1, false, 0},
+      {"one file, another comment changed", tags::ive2_3, tags::ive2_3, 0, 0, true, 0},
+      {"lists checked, another comment changed", tags::ive2_3, tags::ive2_3, 0, 1, true, 0},
+      {"upper case", tags::ive2_3, tags::ive2_3, 0, 2, false, 2},
+      {"UTF-8 of 2.4 saved as 2.3, lists checked", tags::ive2_4, tags::ive2_3, 3, 1, false, 0},
+      {"UTF-8 of 2.4 saved as 2.3, one file", tags::ive2_4, tags::ive2_3, 3, 0, true, 0},
+      {"UTF-8 of 2.4 saved as 2.3, lists unchecked", tags::ive2_4, tags::ive2_3, 3, 2, false, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = MakeFile(
+        Folder, "empty.mp3",
+        [&](TID3v2Tag& t) {
+          t.Comments().Add("eng", u"", u"note", -1);
+          // Built by hand: the engine's Add takes an empty text for a deletion.
+          for (const tags::TID3v2FrameID kind : {tags::fiComments, tags::fiUnsychronizedLyric}) {
+            tags::TID3v2Frame& frame = t.Frames().Add();
+            frame.SetFrameID(kind);
+            frame.SetData(c.Encoding == 1
+                              ? tags::TBytes{1, 'e', 'n', 'g', 0xFF, 0xFE, 'N', 0, 'o', 0, 't', 0, 'e', 0, 0, 0}
+                              : tags::TBytes{c.Encoding, 'e', 'n', 'g', 'N', 'o', 't', 'e', 0});
+          }
+        },
+        c.Read);
+    const auto before = FramesOf(path);
+    Writer.Settings.WriteTag = app::rtID3v2;
+    Writer.Settings.CaseLetters = c.CaseLetters;
+    Writer.ID3v2Tag.SetVersionToSave(c.Save);
+    TEditorValues values = Shown(path);
+    ASSERT_EQ(values.Comments.size(), 2u);
+    ASSERT_EQ(values.Lyrics.size(), 1u);
+    if (c.ChangeOther) values.Comments[0].Content = "changed";
+    const TEditorChecks checks[] = {{}, Only({app::efComment, app::efLyrics}), Only({app::efAlbum})};
+    Writer.Save(QString::fromStdString(path), values, c.Checked == 0 ? nullptr : &checks[c.Checked]);
+
+    // Checked in a call of its own, so that a failed case does not end the others.
+    [&] {
+      const TEditorValues after = Shown(path);
+      ASSERT_EQ(after.Comments.size(), 2u);
+      EXPECT_EQ(after.Comments[1].Description, "Note");
+      EXPECT_EQ(after.Comments[1].Content, "");
+      EXPECT_EQ(after.Comments[1].Language, "eng");
+      ASSERT_EQ(after.Lyrics.size(), 1u);
+      EXPECT_EQ(after.Lyrics[0].Description, "Note");
+      EXPECT_EQ(after.Lyrics[0].Content, "");
+      if (c.Read == c.Save) {
+        const auto frames = FramesOf(path);
+        ASSERT_EQ(frames.size(), before.size());
+        EXPECT_EQ(frames[1], before[1]);
+        EXPECT_EQ(frames[2], before[2]);
+      }
+    }();
   }
 }
 

@@ -197,6 +197,9 @@ TEST_F(GetTags, ANumberReplacesTrackAndDiskAndKeepsTheirTotals) {
   const TCase cases[] = {
       {"3/12", "1/2", "7", "2", "7/12", "2/2", 7},
       {"", "", "07", "", "07", "", 7},
+      // Numbers from file names come with leading zeros or a sign: ID3v1 takes them too.
+      {"3/12", "", "0007", "", "0007/12", "", 7},
+      {"", "", "+7", "", "+7", "", 7},
       {"5", "1/3", "9", "", "9", "1/3", 9},
       {"5/10", "", "", "3", "5/10", "3", 4},
   };
@@ -282,6 +285,16 @@ TEST_F(GetTags, TheCommentIsTheFirstOneInTheDefaultLanguage) {
        },
        "deu",
        {{"deu", u"Notes", u"Live"}, {"fra", u"", u"autre"}}},
+      // A description over an empty text, as some writers store it, is a comment too.
+      {"one without text",
+       [](TID3v2Tag& tag) {
+         tag.Comments().Add("eng", u"", u"old", 0);
+         tags::TID3v2Frame& frame = tag.Frames().Add();
+         frame.SetFrameID(tags::fiComments);
+         frame.SetData(tags::TBytes{0, 'f', 'r', 'a', 'L', 'e', 'e', 'r', 0});
+       },
+       "deu",
+       {{"deu", u"", u"Live"}, {"fra", u"Leer", u""}}},
       // The default language would give the first comment the key of the second, and
       // the tag holds one comment per language and description: the first keeps its
       // language rather than the second being lost.
