@@ -283,7 +283,9 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
     take(frames.Genre(), v1.GenreAsString(), &TID3v2TextFrames::SetGenre);
     take(frames.Title(), v1.ToText(v1.Title()), &TID3v2TextFrames::SetTitle);
     take(frames.Track(), track, &TID3v2TextFrames::SetTrack);
-    take(frames.Year(), v1.ToText(v1.Year()), &TID3v2TextFrames::SetYear);
+    // The year as the list shows it: a 2.4 tag keeps it in its recording time, which an
+    // ID3v1 year must not replace unasked.
+    take(ShownYear(v2).Text, v1.ToText(v1.Year()), &TID3v2TextFrames::SetYear);
     if (changed) {
       // A file that is no MPEG audio takes no tag: refused before anything is written.
       RefuseOtherContent(Writer_.ID3v2Tag.FileSystem(), Native(fileName));

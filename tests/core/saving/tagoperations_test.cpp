@@ -489,6 +489,15 @@ TEST_F(TagOperationsTest, SyncToV1TakesTheYearFromTheRecordingTimeWithoutAYearFr
   }
 }
 
+TEST_F(TagOperationsTest, SyncToV2WithoutOverwriteKeepsARecordingTime) {
+  // A 2.4 tag has no TYER: its year is the recording time, which is not empty.
+  const std::string path = Write("song.mp3", Cat({mp3::V2Tag({{"TDRC", "2005-03-01"}, {"TIT2", "T"}}, 4), Audio(),
+                                                  mp3::V1Tag({"T", "", "", "1990", "", 0, 255})}));
+  const auto bytes = testutil::ReadFile(path);
+  EXPECT_EQ(Ops_.SynchronizeFileTags(Q(path), app::sdV1ToV2, false), app::srNotOverwritten);
+  EXPECT_EQ(testutil::ReadFile(path), bytes);
+}
+
 TEST_F(TagOperationsTest, SyncWithoutOverwriteWritesNothingWhenAllIsFilled) {
   // Every target field is filled, or the source has nothing for it (a genre ID3v1
   // cannot name counts as nothing).
