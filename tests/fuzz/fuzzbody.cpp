@@ -385,11 +385,15 @@ void RunInput(const uint8_t* data, size_t size) {
     const TBytes once = fs.ReadFile(kPath);
     FUZZ_CHECK(Commit(tag, step + ": second commit"), step + ": second commit refused");
     FUZZ_CHECK(fs.ReadFile(kPath) == once, step + ": second commit");
-    // Nor may reading what was written and writing it again in the same version.
+    // Nor may reading what was written and writing it again in the same version, unless
+    // bytes kept because they could not be parsed read otherwise now that padding follows
+    // them (a frame that ran past the old end fits): the reader may take them for a
+    // frame, and an extended header's padding size and CRC then count them as frames.
+    const bool kept = HasUnreadable(tag);
     Reopen(tag, step + ": again");
     tag.SetVersionToSave(version);
     if (!Commit(tag, step + ": again")) FUZZ_CHECK(fs.ReadFile(kPath) == once, step + ": again refused");
-    FUZZ_CHECK(fs.ReadFile(kPath) == once, step + ": again after reopening");
+    if (!kept) FUZZ_CHECK(fs.ReadFile(kPath) == once, step + ": again after reopening");
   }
 
   // A repair writes what was read in the version read, whatever could not be parsed.

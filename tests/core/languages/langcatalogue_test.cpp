@@ -33,7 +33,8 @@ TEST(LangCatalogue, KeyCountsPerSection) {
     int Last;
     int LaterKeys;
   } cases[] = {
-      {lsMainWindow, "Main window", 80, 10001, 10084, 0},
+      // Repair Tag came later.
+      {lsMainWindow, "Main window", 80, 10001, 10084, 2},
       {lsFileList, "File list", 21, 20001, 20021, 0},
       // Four channel modes, four emphases, 21 picture types, one description per frame kind.
       {lsTagEditor, "Tag editor", 90, 30001, 30091, 8 + 21 + tags::kFrameIDCount},
@@ -41,7 +42,7 @@ TEST(LangCatalogue, KeyCountsPerSection) {
       {lsSettings, "Settings", 72, 40001, 40072, 3},
       {lsDialogBoxes, "Dialog boxes", 97, 50001, 50107, 0},
       {lsButtons, "Buttons", 23, 80001, 80027, 0},
-      {lsMessages, "Messages", 36, 90002, 90043, 21},
+      {lsMessages, "Messages", 36, 90002, 90043, 27},
   };
   size_t total = 0;
   for (const auto& c : cases) {
@@ -176,7 +177,7 @@ TEST(LangCatalogue, MessagesAndDefaults) {
 
   // The messages: all of section "Messages" and 15 of "Tag editor", and the later ones.
   const auto messages = LangWindowEntries(QStringLiteral("messages"));
-  EXPECT_EQ(messages.size(), 36u + 15u + 21u + 8u + 21u + size_t(tags::kFrameIDCount));
+  EXPECT_EQ(messages.size(), 36u + 15u + 27u + 8u + 21u + size_t(tags::kFrameIDCount));
   for (const TLangEntry* e : messages) EXPECT_EQ(e->Target, ltMessage) << e->Key;
 
   EXPECT_EQ(LangDefaultRule(QStringLiteral("TMainForm")), ldBuiltInText);
@@ -221,10 +222,10 @@ TEST(LangCatalogue, KeysReadByEachWindow) {
       {{QStringLiteral("TMainForm")},
        {{10001, 10056}, {10061, 10084}, {20001, 20021}, {30001, 30002}, {30004, 30015}, {30017, 30021},
         {30031, 30031}, {30033, 30036}, {30039, 30045}, {30048, 30087}, {30091, 30091}, {80001, 80001},
-        {40055, 40055}, {40060, 40063}, {30501, 30541}, {30601, 30696}}},
+        {40055, 40055}, {40060, 40063}, {30501, 30541}, {30601, 30696}, {10501, 10502}}},
       {{QStringLiteral("messages")},
        {{90002, 90019}, {90021, 90021}, {90024, 90031}, {90035, 90043}, {30073, 30086}, {30091, 30091},
-        {30501, 30541}, {30601, 30696}, {90501, 90511}, {90520, 90521}, {90530, 90530}, {90540, 90542}, {90550, 90552}, {90560, 90560}}},
+        {30501, 30541}, {30601, 30696}, {90501, 90511}, {90520, 90521}, {90530, 90530}, {90540, 90542}, {90550, 90552}, {90560, 90560}, {90570, 90575}}},
       {pages,
        {{50007, 50014}, {50017, 50023}, {50025, 50035}, {50037, 50041}, {50043, 50047}, {50099, 50101},
         {80005, 80005}, {80022, 80022}, {30008, 30016}, {30018, 30038}, {30046, 30047}, {30088, 30090},
