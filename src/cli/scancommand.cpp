@@ -164,6 +164,11 @@ int RunScan(const TScanRequest& request) {
     std::fprintf(stderr, "sonivex-cli: %s: %s%s\n", m.Path.toUtf8().constData(), error ? "" : "warning: ",
                  m.Text.toUtf8().constData());
   }
+  // What the reader had to read around, file by file: such a file is worth a repair.
+  for (const app::TFileRow& row : rows)
+    for (const QString& text : row.Data.ReadWarnings)
+      std::fprintf(stderr, "sonivex-cli: %s: warning: %s\n", row.Data.Path.toUtf8().constData(),
+                   text.toUtf8().constData());
   // Removing what a save that never ended left is worth a line, never a failure.
   for (const app::TRemovedCopies& removed : load.RemovedCopies)
     std::fprintf(stderr, "sonivex-cli: warning: %s\n",

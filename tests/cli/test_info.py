@@ -154,12 +154,17 @@ class InfoTest(unittest.TestCase):
         self.assertEqual(len(lines), 5)
         by_name = {os.path.basename(line["file"]): line for line in lines}
         self.assertIn("id3v2", by_name["good.mp3"])
-        for name in ("truncated.mp3", "badzlib.mp3", "missing.mp3", os.path.basename(self.dir.name)):
+        for name in ("missing.mp3", os.path.basename(self.dir.name)):
             self.assertIn("error", by_name[name], name)
             self.assertNotIn("id3v2", by_name[name])
             self.assertTrue(by_name[name]["error"])
-        self.assertIn("past the end", by_name["truncated.mp3"]["error"])
-        self.assertIn("ompressed", by_name["badzlib.mp3"]["error"])
+        # A tag the file cuts short, or a frame whose compressed data is damaged, is read
+        # as far as it can be and says what was read around.
+        for name, warning in (("truncated.mp3", "cut short"), ("badzlib.mp3", "TIT2 frame was skipped")):
+            self.assertNotIn("error", by_name[name], name)
+            self.assertIn("id3v2", by_name[name])
+            self.assertTrue(any(warning in w for w in by_name[name]["warnings"]), by_name[name])
+        self.assertIn("ok", json.dumps(by_name["truncated.mp3"]["id3v2"]))
 
     def test_id3v1_lyrics3_and_mpeg(self):
         lyrics = b"LYRICSBEGIN" + b"IND00003100" + b"LYR00005la la" + b"EAR00005Ca\xefts" + b"000048" + b"LYRICS200"

@@ -145,14 +145,14 @@ class ScanTest(unittest.TestCase):
         rc, rows, err = self.tsv()
         self.assertEqual(rows[0]["Comment"], "a\\tb\\nc\\\\d")
 
-    def test_broken_file_keeps_its_row_and_fails_the_run(self):
+    def test_a_file_that_ends_inside_its_tag_keeps_its_row_with_a_warning(self):
         self.write("good.mp3", FRAMES)
         self.write("broken.mp3", b"ID3\x03\x00\x00\x00\x40\x00\x00" + bytes(100))  # tag past the end
         rc, rows, err = self.tsv()
-        self.assertEqual(rc, 1)
+        self.assertEqual(rc, 0)
         self.assertEqual([r["File name"] for r in rows], ["broken.mp3", "good.mp3"])
-        self.assertIn("broken.mp3: ", err)
-        self.assertIn("past the end", err)
+        self.assertIn("broken.mp3: warning: ", err)
+        self.assertIn("cut short", err)
 
     def test_empty_folder(self):
         rc, rows, err = self.tsv()

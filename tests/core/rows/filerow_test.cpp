@@ -123,7 +123,7 @@ TEST(ReadFileRow, DurationOfAValidStream) {
   EXPECT_NEAR(row.Data.Duration, 2.6, 0.05);
 }
 
-TEST(ReadFileRow, ATagRunningPastTheEndIsAnErrorButTheRowKeepsTheRest) {
+TEST(ReadFileRow, ATagRunningPastTheEndIsReadAsFarAsTheFileGoesAndTheRowSaysSo) {
   testutil::TTempFolder folder;
   // The header promises a 1 MB tag in a file of a few hundred bytes.
   Bytes broken{'I', 'D', '3', 3, 0, 0, 0, 0x40, 0, 0};
@@ -132,10 +132,9 @@ TEST(ReadFileRow, ATagRunningPastTheEndIsAnErrorButTheRowKeepsTheRest) {
   app::TFileReader reader;
   std::vector<TScanMessage> messages;
   const TFileRow row = app::ReadFileRow(reader, RecordFor(folder, "broken.mp3"), 2, messages);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].Kind, TScanMessage::mkError);
-  EXPECT_EQ(messages[0].Path, row.Data.Path);
-  EXPECT_TRUE(messages[0].Text.contains("past the end")) << messages[0].Text.toStdString();
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(row.Data.ReadWarnings.size(), 1);
+  EXPECT_TRUE(row.Data.ReadWarnings[0].contains("cut short")) << row.Data.ReadWarnings[0].toStdString();
   EXPECT_EQ(row.Cells[app::fcTitle], "Only v1");
   EXPECT_EQ(row.Cells[app::fcFileName], "broken.mp3");
 }
