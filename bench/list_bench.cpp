@@ -36,7 +36,7 @@ std::vector<app::TListItemExt> MakeRows(int count) {
              .arg(r % 24, 2, 10, QLatin1Char('0'))
              .arg(r % 60, 2, 10, QLatin1Char('0'));
     item.ImageIndex = 2;
-    item.Data = app::TFileData{double(r % 600), i, t[0], 0};
+    item.Data = app::TFileData{double(r % 600), i, t[0], 0, {}};
     rows.push_back(std::move(item));
   }
   return rows;

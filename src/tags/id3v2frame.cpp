@@ -119,10 +119,11 @@ bool ShowableName(const TID3v2FrameName& name, size_t length) {
 // below 0x80 reads the same either way and tells nothing.
 // The frames a walk by each frame's size finds, with sizes read as plain integers or
 // as sync-safe ones: a name that is no frame's is stepped over by its size, as other
-// readers do, until a header of zeros or the end.
-int FramesWalked(const uint8_t* p, size_t n, bool plain) {
+// readers do, until a header of zeros or the end. `overran`: a size led past the end.
+int FramesWalked(const uint8_t* p, size_t n, bool plain, bool& overran) {
   int found = 0;
   size_t pos = 0;
+  overran = false;
   while (n - pos >= 10) {
     if (std::all_of(p + pos, p + pos + 10, [](uint8_t b) { return b == 0; })) break;
     TID3v2FrameName name{};
@@ -130,7 +131,10 @@ int FramesWalked(const uint8_t* p, size_t n, bool plain) {
     found += IsValidFrameName(name, 4);
     const std::span<const uint8_t> field(p + pos + 4, 4);
     const uint64_t size = plain ? ReadBigEndian(field) : DecodeSyncSafe(field);
-    if (size > n - pos - 10) break;
+    if (size > n - pos - 10) {
+      overran = true;
+      break;
+    }
     pos += 10 + size_t(size);
   }
   return found;
@@ -141,8 +145,13 @@ bool FirstMismatchSaysPlain(const uint8_t* p, size_t n);
 bool HasPlainFrameSizes(const uint8_t* p, size_t n) {
   // Bytes the reader could not parse, kept behind the frames by an earlier save, can make
   // a sync-safe size look wrong where a plain one lands in the padding: plain sizes are
-  // taken only when they also find more frames, as other readers decide.
-  return FirstMismatchSaysPlain(p, n) && FramesWalked(p, n, true) > FramesWalked(p, n, false);
+  // taken only when they also find more frames, or as many while the sync-safe ones
+  // lead past the end and the plain ones do not, as other readers decide.
+  if (!FirstMismatchSaysPlain(p, n)) return false;
+  bool plainOverran = false, syncSafeOverran = false;
+  const int plain = FramesWalked(p, n, true, plainOverran);
+  const int syncSafe = FramesWalked(p, n, false, syncSafeOverran);
+  return plain > syncSafe || (plain == syncSafe && syncSafeOverran && !plainOverran);
 }
 
 bool FirstMismatchSaysPlain(const uint8_t* p, size_t n) {

@@ -236,7 +236,7 @@ const std::vector<TRibbonTab>& RibbonTabs() {
         "aMoveFileUp", "aMoveFileDown", nullptr, "aRenameFiles", "aDeleteFiles"}},
       {"tbsEditTags", "Edit Tags",
        {"aSaveTag", "aRemoveTag", "aCutTag", "aCopyTag", "aPasteTag", "aExtendedTagsEdit", "aSynchronizeTags",
-        "aGetTags", "aRepairTag"}},
+        "aGetTags"}},
       {"tbsView", "View", {"aShowFolderTree", "aSelectSkin"}},
       {"tbsPlayer", "Player", {"aPlay", "aPause", "aStopPlay", "aPlayPrevious", "aPlayNext"}},
       {"tbsTools", "Tools", {"aNumberingTracks", "aCreatePlaylist"}},

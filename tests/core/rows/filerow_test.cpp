@@ -133,7 +133,8 @@ TEST(ReadFileRow, ATagRunningPastTheEndIsReadAsFarAsTheFileGoesAndTheRowSaysSo) 
   std::vector<TScanMessage> messages;
   const TFileRow row = app::ReadFileRow(reader, RecordFor(folder, "broken.mp3"), 2, messages);
   EXPECT_TRUE(messages.empty());
-  ASSERT_EQ(row.Data.ReadWarnings.size(), 1);
+  // The tag is cut short, and the ID3v1 block at the end lies inside it.
+  ASSERT_EQ(row.Data.ReadWarnings.size(), 2);
   EXPECT_TRUE(row.Data.ReadWarnings[0].contains("cut short")) << row.Data.ReadWarnings[0].toStdString();
   EXPECT_EQ(row.Cells[app::fcTitle], "Only v1");
   EXPECT_EQ(row.Cells[app::fcFileName], "broken.mp3");

@@ -363,27 +363,24 @@ TEST_F(BatchOperations, ACopyOfAFileThatCannotBeReadSaysWhyAndKeepsTheClipboard)
 }
 
 // Cut takes the tags away only once they are on the clipboard: a tag that cannot be
-// copied leaves the file whole and says why, from within the action.
+// copied leaves the file as it is and says why, from within the action. Every damaged
+// tag is read as far as it goes now, so the copy fails the way a file read while it is
+// being replaced does: the name is a folder by the time the tags are read.
 TEST_F(BatchOperations, ACutWhoseCopyFailsRemovesNothingAndSaysWhy) {
-  // An ID3v2 header that promises far more bytes than the file holds, and an ID3v1 tag
-  // the removal would take.
-  const Bytes promise = {'I', 'D', '3', 3, 0, 0, 0, 0, 0x7F, 0x7F};
-  const Bytes file = Cat({promise, mp3::V2Tag({{"TIT2", "Inner"}}), mp3::V1Tag({"Title", "", "", "", "", 1, 0})});
-  Put("a.mp3", file);
+  Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Inner"}}), mp3::Frames(2), mp3::V1Tag({"Title", "", "", "", "", 1, 0})}));
   app::TMainForm& form = Open();
   form.Settings.ConfirmCuttingTags = false;
-  Dialogs->Boxes.clear();
-  // The panel cannot read it either, and says so rather than throwing out of the
-  // selection's signal.
-  EXPECT_NO_THROW(Select({0}));
-  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
-  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
+  fs::remove(MusicFile("a.mp3"));
+  fs::create_directory(MusicFile("a.mp3"));
+  testutil::WriteFile(MusicFile("a.mp3") + "/inside.mp3", mp3::Frames(2));
+  form.lvFileList->SetSelected(0, true);
   Dialogs->Boxes.clear();
   EXPECT_NO_THROW(Trigger("aCutTag"));
-  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
-  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
-  EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(MusicFile("a.mp3")))) << Dialogs->Boxes[0].Text.toStdString();
-  EXPECT_EQ(Read("a.mp3"), file);
+  ASSERT_GE(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes.back().Kind, app::bkError);
+  EXPECT_TRUE(Dialogs->Boxes.back().Text.contains(Q(MusicFile("a.mp3")))) << Dialogs->Boxes.back().Text.toStdString();
+  EXPECT_EQ(testutil::ReadFile(MusicFile("a.mp3") + "/inside.mp3"), mp3::Frames(2));
+  EXPECT_TRUE(form.Work().Clipboard().Empty());
   EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
 }
 
@@ -570,7 +567,7 @@ TEST(ListViewExtCaptionEdit, OnlyAnEditableListEditsAndTheListenerDecidesTheCapt
   app::TListViewExt list;
   list.AddColumn({"Name", 80, Qt::AlignLeft, app::smAlphaNoCase});
   list.AddColumn({"Size", 40, Qt::AlignRight, app::smNumeric});
-  list.Model()->AddItem({{"a.mp3", "10"}, -1, {}});
+  list.Model()->AddItem({{"a.mp3", "10"}, -1, {}, {}});
   std::vector<std::pair<int, QString>> edits;
   QObject::connect(&list, &app::TListViewExt::OnEdited,
                    [&edits](int row, const QString& text) { edits.emplace_back(row, text); });

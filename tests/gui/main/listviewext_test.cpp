@@ -24,7 +24,7 @@ void Fill(TListViewExt& list, app::TSortMethod method, const QStringList& keys) 
   list.AddColumn({QStringLiteral("Key"), 100, Qt::AlignLeft, method});
   list.AddColumn({QStringLiteral("Other"), 60, Qt::AlignLeft, app::smAlphaNoCase});
   std::vector<TListItemExt> items;
-  for (int i = 0; i < keys.size(); ++i) items.push_back({{keys[i], QString::number(i)}, -1, i});
+  for (int i = 0; i < keys.size(); ++i) items.push_back({{keys[i], QString::number(i)}, -1, i, {}});
   list.Model()->SetItems(std::move(items));
 }
 
@@ -86,7 +86,7 @@ TEST(ListViewExt, TheFileListsTrackAndDiskColumnsSortByNumberThenTotal) {
     for (int c = 0; c < app::kFileColumnCount; ++c) texts << QString();
     texts[app::fcFileName] = QString::number(i);
     texts[app::fcTrack] = texts[app::fcDisk] = numbers[i];
-    items.push_back({texts, -1, i});
+    items.push_back({texts, -1, i, {}});
   }
   list.Model()->SetItems(std::move(items));
   list.SetSortOrder(app::soDescending);  // a click on a new column keeps the order
@@ -168,7 +168,7 @@ TEST(ListViewExt, RowsAddedLaterWaitForMakeSort) {
   TListViewExt list;
   Fill(list, app::smNumeric, {"5", "1"});
   list.SetSortOrder(app::soAscending);
-  list.Model()->AddItem({{"3", "x"}, -1, {}});
+  list.Model()->AddItem({{"3", "x"}, -1, {}, {}});
   EXPECT_EQ(Column(list), (QStringList{"1", "5", "3"}));
   list.MakeSort();
   EXPECT_EQ(Column(list), (QStringList{"1", "3", "5"}));
@@ -427,7 +427,7 @@ TEST(ListViewExt, SelectedIconsKeepTheirColours) {
   app::TListModel model;
   model.SetIcons({QIcon(red)});
   model.InsertColumn(0, QStringLiteral("Name"), Qt::AlignLeft);
-  model.AddItem({{"x"}, 0, {}});
+  model.AddItem({{"x"}, 0, {}, {}});
   const QIcon icon = model.index(0, 0).data(Qt::DecorationRole).value<QIcon>();
   EXPECT_EQ(icon.pixmap(16, QIcon::Selected).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
