@@ -375,8 +375,12 @@ int TID3v2Frames::LoadFrom(TMemoryReader& stream) {
         std::copy(p + start, p + std::min(last, start + (major == 2 ? 3 : 4)), name.begin());
         const std::string frame =
             IsValidFrameName(name, major) ? "the " + FrameNameText(name) + " frame" : std::string("a frame");
-        const bool cut = Owner_ && Owner_->CutShort();
-        if (cut)
+        // A frame that runs past the end of the tag cannot be kept whole either: behind
+        // new frames and padding it would swallow the padding. Nor can any such bytes
+        // of a 2.4 tag: behind frames written with sync-safe sizes they can make readers
+        // take every size for a plain integer.
+        const bool cut = (Owner_ && Owner_->CutShort()) || IsValidFrameName(name, major) || major == 4;
+        if (Owner_ && Owner_->CutShort())
           reason = "the file ends inside " + frame + " (" + std::to_string(last - start) + " bytes read of it)";
         else if (IsValidFrameName(name, major))
           reason = frame + " runs past the end of the tag (" + std::to_string(last - start) + " bytes)";

@@ -37,8 +37,8 @@ enum class TUnreadable {
   // Bytes after the last frame that are neither a frame nor padding: they follow the
   // frames.
   Trailing,
-  // The start of a frame the file ends inside (the tag is cut short): it cannot be kept
-  // whole, so only a repair may write the tag.
+  // The start of a frame that runs past the end of the tag, or of the file (the tag is
+  // cut short): it cannot be kept whole, so only a repair may write the tag.
   Cut,
 };
 

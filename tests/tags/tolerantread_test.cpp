@@ -202,6 +202,38 @@ TEST_F(UnsavableTag, AFileCutInsideAFrameIsReadButOnlyARepairWritesIt) {
   EXPECT_FALSE(Tag.NeedsRepair());
 }
 
+TEST_F(UnsavableTag, AFrameRunningPastTheEndOfTheTagIsReadAroundButOnlyARepairWritesIt) {
+  const Bytes runsPast = Cat({Str("TXXX"), SyncSafe(400), Zeros(2), Text("desc"), Str("value")});
+  const Bytes file = Cat({Region(4, 0, Cat({AlbumFrames(4), runsPast}), 0), Audio()});
+  WriteFile(Path, file);
+  Open();
+  EXPECT_EQ(Tag.TextFrames().GetText(fiAlbum), u"Old Album");
+  ASSERT_EQ(Tag.Frames()[Tag.Frames().Count() - 1].Unreadable(), TUnreadable::Cut);
+  Tag.SetVersionToSave(ive2_4);
+  Tag.TextFrames().SetAlbum(u"New Album");
+  EXPECT_THROW(Tag.Commit(), EUnreadableTag);
+  EXPECT_EQ(ReadFile(Path), file);
+}
+
+TEST_F(UnsavableTag, BytesAfterTheFramesOfA24TagAreKeptOnlyByLeavingTheFile) {
+  // Behind frames written with sync-safe sizes (a title of 200 bytes needs two size
+  // bytes), such bytes could make a reader take the sizes for plain integers.
+  const Bytes file = Cat({Region(4, 0, Cat({Frame24("TIT2", Cat({{0}, Bytes(200, 't')})), Bytes(40, 0xFF)}), 0),
+                          Audio()});
+  WriteFile(Path, file);
+  Open();
+  ASSERT_EQ(Tag.Frames()[Tag.Frames().Count() - 1].Unreadable(), TUnreadable::Cut);
+  Tag.SetVersionToSave(ive2_4);
+  Tag.TextFrames().SetAlbum(u"New Album");
+  EXPECT_THROW(Tag.Commit(), EUnreadableTag);
+  EXPECT_EQ(ReadFile(Path), file);
+  Tag.DropUnreadable();
+  Tag.Commit();
+  Open();
+  EXPECT_EQ(Tag.TextFrames().GetText(fiTitle), std::u16string(200, u't'));
+  EXPECT_EQ(Tag.TextFrames().GetText(fiAlbum), u"New Album");
+}
+
 TEST_F(UnsavableTag, ASkippedFrameCannotBeCarriedIntoAnotherVersion) {
   const Bytes file = Cat({Region(4, 0, Cat({kBrokenTENC, AlbumFrames(4)})), Audio()});
   WriteFile(Path, file);
@@ -216,7 +248,7 @@ TEST_F(UnsavableTag, ASkippedFrameCannotBeCarriedIntoAnotherVersion) {
 }
 
 TEST_F(UnsavableTag, AFrameAddedToATagWithTrailingBytesIsWrittenBeforeThem) {
-  const Bytes junk = Str("JUNK\xFF\xFF\xFF\xFF");
+  const Bytes junk = Str("junk\xFF\xFF\xFF\xFF");
   WriteFile(Path, Cat({Region(3, 0, Cat({Frame23("TIT2", Text("t")), junk}), 200), Audio()}));
   Open();
   Tag.SetVersionToSave(ive2_3);
