@@ -1174,8 +1174,10 @@ void TMainForm::SelectionChanged(const QItemSelection& selected, const QItemSele
     return;
   }
   // One selected file fills the editor; none or several empty it. A file that cannot be
-  // read says why here, at the selection's own boundary.
+  // read says why here, at the selection's own boundary. No tick outlives the files it
+  // was made for.
   EditedPaths_.clear();
+  if (!sameFile) ClearEditorBoxes();
   if (selectedCount == 1) {
     CatchToErrorBox(this, [this] { ShowFileInEditor(FileData(lvFileList->FirstSelected())->Path); });
   } else {

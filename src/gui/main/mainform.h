@@ -58,6 +58,7 @@ TColorValue ToColorValue(const QColor& c);
 QString RibbonCaption(const QString& caption, const QFontMetrics& metrics, int width);
 
 class TBatchRunner;
+struct TBatchResult;
 struct TCoverListTexts;
 class TEditorPanelFrame;
 class TListViewExt;
@@ -148,6 +149,9 @@ class TMainForm : public QMainWindow {
   // Empties every field, the item lists, the frames list and the property values; the
   // check boxes keep their state.
   void ClearAll();
+  // Unticks every write-this-field box of the panel: when the selection changes, after
+  // a save, and when an edit is dropped.
+  void ClearEditorBoxes();
   // Loads one file into the panel: its tags as ReadTag says (ID3v2 first, ID3v1 then
   // fills what is still empty), its frames and its stream properties.
   void ShowFileInEditor(const QString& fileName);
@@ -273,8 +277,9 @@ class TMainForm : public QMainWindow {
   // Walks the selected rows in list order through the batch runner with `form` up: per
   // file `step`, the row read again, the totals kept, the progress shown; stops after
   // the file at hand on Cancel. A file that fails is noted and the walk goes on; the
-  // failures are shown in one error box at the end, with how many were written.
-  void RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step);
+  // failures are shown in one error box at the end, with how many were written; the
+  // run's result comes back.
+  TBatchResult RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step);
   // After a save: which frames the version saved could not carry, and in how many files.
   void TellDroppedFrames(const QMap<QString, int>& dropped);
   // Writes the file of `row` through `write` in a step of `runner` and reads it back into

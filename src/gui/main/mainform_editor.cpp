@@ -40,7 +40,6 @@ enum TFrameColumn : int { fcNumber, fcName, fcDescription, fcSize };
 
 void TMainForm::CreateEditorPanel() {
   Editor_ = new TEditorPanelFrame(LangResource, [this](const char* name) { return Action(name); }, this);
-  Editor_->SetChecks(Settings.EditorBoxes);
   Editor_->DecimalSeparator = DecimalSeparator_;
   // The cover's type is named as the version to save names it (a 2.2 format or a MIME type).
   Editor_->ImageTypeName = [this](auto type) { return Work_.ImageTypeName(type); };
@@ -58,9 +57,12 @@ void TMainForm::ConnectEditorActions() {
   connect(frames, &QWidget::customContextMenuRequested, this, [this, frames](const QPoint& pos) {
     pmFrames->popup(frames->viewport()->mapToGlobal(pos));
   });
-  for (size_t i = 0; i < Editor_->EditorBoxes.size(); ++i)
-    connect(Editor_->EditorBoxes[i], &QCheckBox::toggled, this,
-            [this, i](bool checked) { Settings.EditorBoxes[i] = checked; });
+}
+
+void TMainForm::ClearEditorBoxes() {
+  // A tick belongs to the edit it was made for: left over, on a tab out of sight, it
+  // would write an empty field into the next files saved.
+  Editor_->SetChecks({});
 }
 
 void TMainForm::FillGenreList() {
@@ -87,9 +89,20 @@ bool TMainForm::ResolveUnsavedEdits() {
   switch (YesNoCancelBox(this, FormatMessage(LangResource.Message(kMessageSaveChanges),
                                              {QDir::toNativeSeparators(ShownPath_)}))) {
     case baCancel: return false;
-    case baNo:
+    case baNo: {
+      // The edit is dropped: the panel shows the file as it is, with no box ticked.
+      // A file that cannot be read now leaves the panel empty, without a box: the user
+      // asked only to drop the edit.
+      ClearEditorBoxes();
+      const QString path = ShownPath_;
+      try {
+        ShowFileInEditor(path);
+      } catch (...) {
+        ClearAll();
+      }
       Editor_->SetModified(false);
       return true;
+    }
     case baYes: break;
   }
   // The edit goes into the file it was made for, and its row follows; a save that fails
@@ -108,6 +121,7 @@ bool TMainForm::ResolveUnsavedEdits() {
   });
   if (!saved) return false;
   Editor_->SetModified(false);
+  ClearEditorBoxes();
   if (row >= 0) ID3RefreshInformation(path, row);
   return true;
 }
@@ -118,7 +132,9 @@ bool TMainForm::ResolveUnsavedEditsOfSeveral() {
                                              {QString::number(EditedPaths_.size())}))) {
     case baCancel: return false;
     case baNo:
-      Editor_->SetModified(false);
+      // The edit is dropped, its ticks with it.
+      ClearAll();
+      ClearEditorBoxes();
       EditedPaths_.clear();
       return true;
     case baYes: break;
@@ -159,6 +175,7 @@ bool TMainForm::ResolveUnsavedEditsOfSeveral() {
     return false;
   }
   Editor_->SetModified(false);
+  ClearEditorBoxes();
   EditedPaths_.clear();
   return true;
 }
@@ -175,13 +192,12 @@ void TMainForm::SaveTags() {
   const TEditorValues values = EditorValues();
   const TEditorChecks checks = EditorChecks();
   // A checked field left empty erases that field in every selected file: the user is
-  // told which, whatever ConfirmSavingTags says, as a box ticked on an earlier day may
-  // be what empties them.
+  // told which, whatever ConfirmSavingTags says, and Enter keeps the files as they are.
   QStringList emptied;
   if (selected > 1)
     for (const TEditorField field : EmptiedFields(values, checks)) emptied << Editor_->FieldCaption(field);
   if (!emptied.isEmpty()) {
-    if (!ConfirmBox(this, FormatMessage(LangResource.Message(kMessageFieldsEmptied),
+    if (!ConfirmLossBox(this, FormatMessage(LangResource.Message(kMessageFieldsEmptied),
                                         {emptied.join(QStringLiteral(", ")), QString::number(selected)})))
       return;
   } else if (Settings.ConfirmSavingTags &&
@@ -191,12 +207,22 @@ void TMainForm::SaveTags() {
   // The frames the version saved has no place for, by name, with the files that lost
   // them: a save in another version must not drop anything without a word.
   QMap<QString, int> dropped;
+  TBatchResult result;
   {
     TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
     const auto tell = qScopeGuard([&] { TellDroppedFrames(dropped); });
-    RunBatch(form, [&](const QString& path) {
+    result = RunBatch(form, [&](const QString& path) {
       for (const QString& name : Work_.SaveFile(path, values, selected < 2 ? nullptr : &checks)) ++dropped[name];
     });
+  }
+  // Saved, the edit is done: the next one starts with no box ticked. With several files
+  // the panel stays as typed but ticks only what is typed anew. A file that refused the
+  // save, or a Cancel, keeps the ticks, so that Save again writes the same fields.
+  if (!result.Ok()) return;
+  ClearEditorBoxes();
+  if (OnlySelectedRow() < 0) {
+    Editor_->SetModified(false);
+    EditedPaths_.clear();
   }
 }
 
@@ -216,7 +242,7 @@ void TMainForm::DeleteFrames() {
   const int fileRow = lvFileList->FirstSelected();
   if (fileRow < 0) return;
   if (Settings.ConfirmRemovingFrames &&
-      !ConfirmBox(this, FormatMessage(LangResource.Message(90009), {QString::number(rows.size())})))
+      !ConfirmLossBox(this, FormatMessage(LangResource.Message(90009), {QString::number(rows.size())})))
     return;
   // The list may be sorted by any column: the № column gives each frame's position in
   // the tag.

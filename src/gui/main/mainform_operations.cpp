@@ -97,7 +97,7 @@ void TMainForm::RunWithProgress(TProgressForm& form, const std::function<void(TB
   walk(runner);
 }
 
-void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step) {
+TBatchResult TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step) {
   Work_.ApplyWriterSettings(Settings);
   std::vector<TBatchItem> items;
   for (const int row : lvFileList->SelectedRows())
@@ -112,6 +112,7 @@ void TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QSt
   });
   UpdatePanels();
   ShowFailures(this, result, LangResource.Message(kMessageBatchCount));
+  return result;
 }
 
 bool TMainForm::WriteSingleRowFile(int row, const std::function<void(const QString&)>& write) {
@@ -173,7 +174,7 @@ void TMainForm::CopyTag() {
 void TMainForm::CutTag() {
   const int row = lvFileList->FirstSelected();
   if (row < 0) return;
-  if (Settings.ConfirmCuttingTags && !ConfirmBox(this, LangResource.Message(90005))) return;
+  if (Settings.ConfirmCuttingTags && !ConfirmLossBox(this, LangResource.Message(90005))) return;
   QCoreApplication::processEvents();
   // Only the first selected file, however many are selected: there is one clipboard.
   Work_.ApplyWriterSettings(Settings);
@@ -191,7 +192,7 @@ void TMainForm::PasteTag() {
   const int count = lvFileList->SelectedCount();
   if (count == 0 || Work_.Clipboard().Empty()) return;
   if (Settings.ConfirmPastingTags &&
-      !ConfirmBox(this, FormatMessage(LangResource.Message(90008), {QString::number(count)})))
+      !ConfirmLossBox(this, FormatMessage(LangResource.Message(90008), {QString::number(count)})))
     return;
   TPasteTagForm form(this, LangResource.Message(90016), LangResource.LoadLanguageFile());
   RunBatch(form, [this](const QString& path) { Work_.PasteTag(path); });
@@ -201,7 +202,7 @@ void TMainForm::RemoveTag() {
   const int count = lvFileList->SelectedCount();
   if (count == 0) return;
   if (Settings.ConfirmRemovingTags &&
-      !ConfirmBox(this, FormatMessage(LangResource.Message(90010), {QString::number(count)})))
+      !ConfirmLossBox(this, FormatMessage(LangResource.Message(90010), {QString::number(count)})))
     return;
   // A Lyrics3 block goes with the ID3v1 tag in front of which it stands, as nothing finds
   // it without the tag; when the settings do not ask for Lyrics3 the user learns of it.
@@ -352,7 +353,7 @@ void TMainForm::DeleteFiles() {
     QString question = FormatMessage(LangResource.Message(90006), {QString::number(rows.size())});
     // The user decides knowing whether there is a way back.
     if (Settings.DeleteToRecBin) question += u'\n' + LangResource.Message(kMessageToTrash);
-    if (!ConfirmBox(this, question)) return;
+    if (!ConfirmLossBox(this, question)) return;
   }
   QStringList sources;
   for (const int row : rows)

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "application.h"
+#include "batchrunner.h"
 #include "gettagsform.h"
 #include "langcatalogue.h"
 #include "listviewext.h"

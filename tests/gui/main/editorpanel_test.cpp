@@ -772,7 +772,9 @@ TEST_F(EditorPanelTest, SavingAsksFirstWhenTheSettingsSaySo) {
   EXPECT_EQ(testutil::ReadFile(path), original);
 }
 
-TEST_F(EditorPanelTest, TheCheckBoxesAreKeptBetweenRuns) {
+// A tick belongs to the edit it was made for: one left at the end of a run would write
+// its field, empty, into the first files saved in the next.
+TEST_F(EditorPanelTest, NoBoxComesBackTickedFromAnEarlierRun) {
   Put("a.mp3", mp3::Frames(2));
   {
     auto form = Open();
@@ -782,10 +784,7 @@ TEST_F(EditorPanelTest, TheCheckBoxesAreKeptBetweenRuns) {
     form->close();
   }
   auto form = Open();
-  for (const char* name : app::kEditorBoxControls) {
-    const bool expected = QLatin1String(name) == "cbxAlbum" || QLatin1String(name) == "cbxEncodedBy";
-    EXPECT_EQ(Control<QCheckBox>(*form, name)->isChecked(), expected) << name;
-  }
+  for (const char* name : app::kEditorBoxControls) EXPECT_FALSE(Control<QCheckBox>(*form, name)->isChecked()) << name;
 }
 
 TEST_F(EditorPanelTest, TheGenreChoicesAreTheStandardAndTheUsersOwnSorted) {
