@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QIODevice>
 #include <QScopeGuard>
 
 #include "frametable.h"
@@ -113,6 +116,126 @@ TExtendedChecks DefaultExtendedChecks(int selectedCount, bool id3v2Read) {
     checks[size_t(info.Field)] = id3v2Read && (selectedCount <= 1 || info.TickedForSeveral);
   }
   return checks;
+}
+
+QByteArray ExtendedFieldDigest(const TExtendedValues& values, TExtendedField field) {
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    // Each item's parts are written with their lengths, so no two values run together
+    // into the same bytes.
+    switch (field) {
+      case xfTrack: out << values.Texts[xfTrack] << values.TrackTotal; break;
+      case xfDisk: out << values.Texts[xfDisk] << values.DiskTotal; break;
+      case xfComment:
+        for (const TID3Comments& c : values.Comments) out << c.Language << c.Description << c.Content;
+        out << values.CommentMemo;
+        break;
+      case xfLyrics:
+        for (const TID3Lyrics& l : values.Lyrics) out << l.Language << l.Description << l.Content;
+        out << values.LyricsMemo;
+        break;
+      case xfCover:
+        for (const TID3Pictures& p : values.Pictures)
+          out << int(p.ImageType) << int(p.PictureType) << p.Description << p.PictureData;
+        break;
+      case xfArtistURLs:
+        for (const TID3OfficialArtist& a : values.OfficialArtists) out << a.Url;
+        break;
+      case xfCommercialURLs:
+        for (const TID3CommercialInfo& c : values.CommercialInfos) out << c.Url;
+        break;
+      case xfUserURLs:
+        for (const TID3UserUrl& u : values.UserURLs) out << u.Description << u.Url;
+        break;
+      case xfUserTexts:
+        for (const TID3UserText& t : values.UserTexts) out << t.Description << t.Text;
+        break;
+      default: out << values.Texts[size_t(field)]; break;
+    }
+  }
+  // A field holding nothing writes only empty strings: it has no digest.
+  bool empty = true;
+  switch (field) {
+    case xfTrack: empty = values.Texts[xfTrack].isEmpty() && values.TrackTotal.isEmpty(); break;
+    case xfDisk: empty = values.Texts[xfDisk].isEmpty() && values.DiskTotal.isEmpty(); break;
+    case xfComment: empty = values.Comments.empty() && values.CommentMemo.isEmpty(); break;
+    case xfLyrics: empty = values.Lyrics.empty() && values.LyricsMemo.isEmpty(); break;
+    case xfCover: empty = values.Pictures.empty(); break;
+    case xfArtistURLs: empty = values.OfficialArtists.empty(); break;
+    case xfCommercialURLs: empty = values.CommercialInfos.empty(); break;
+    case xfUserURLs: empty = values.UserURLs.empty(); break;
+    case xfUserTexts: empty = values.UserTexts.empty(); break;
+    default: empty = values.Texts[size_t(field)].isEmpty(); break;
+  }
+  if (empty) return {};
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+void TExtendedSelection::Add(const TExtendedRead& read) {
+  if (!First_) First_ = read;
+  ++Files_;
+  for (int field = 0; field < kExtendedFieldCount; ++field)
+    ++Counts_[size_t(field)][ExtendedFieldDigest(read.Values, TExtendedField(field))];
+}
+
+bool TExtendedSelection::Same(TExtendedField field) const { return Counts_[size_t(field)].size() <= 1; }
+
+TExtendedRead TExtendedSelection::Shown() const {
+  TExtendedRead shown = First_.value_or(TExtendedRead{});
+  TExtendedValues& v = shown.Values;
+  for (int f = 0; f < kExtendedFieldCount; ++f) {
+    const auto field = TExtendedField(f);
+    if (Same(field)) continue;
+    v.Texts[size_t(field)].clear();
+    switch (field) {
+      case xfTrack: v.TrackTotal.clear(); break;
+      case xfDisk: v.DiskTotal.clear(); break;
+      case xfComment:
+        v.Comments.clear();
+        v.CommentMemo.clear();
+        break;
+      case xfLyrics:
+        v.Lyrics.clear();
+        v.LyricsMemo.clear();
+        break;
+      case xfCover: v.Pictures.clear(); break;
+      case xfArtistURLs: v.OfficialArtists.clear(); break;
+      case xfCommercialURLs: v.CommercialInfos.clear(); break;
+      case xfUserURLs: v.UserURLs.clear(); break;
+      case xfUserTexts: v.UserTexts.clear(); break;
+      default: break;
+    }
+  }
+  return shown;
+}
+
+TExtendedChecks TExtendedSelection::DefaultChecks() const {
+  TExtendedChecks checks{};
+  // Without the ID3v2 tag read the pages hold only ID3v1's values (see
+  // DefaultExtendedChecks): nothing starts ticked.
+  if (!First_ || !First_->ID3v2Read) return checks;
+  for (int f = 0; f < kExtendedFieldCount; ++f) checks[size_t(f)] = Same(TExtendedField(f));
+  return checks;
+}
+
+std::vector<TExtendedSelection::TLoss> TExtendedSelection::Losses(const TExtendedValues& values,
+                                                                  const TExtendedChecks& checks) const {
+  std::vector<TLoss> losses;
+  for (int f = 0; f < kExtendedFieldCount; ++f) {
+    const auto field = TExtendedField(f);
+    if (!checks[size_t(f)]) continue;
+    const QByteArray saved = ExtendedFieldDigest(values, field);
+    // A value every file held, changed into another one, is the edit the user made; a
+    // value replacing differing ones, or nothing replacing something, loses what the
+    // files held.
+    if (Same(field) && !saved.isEmpty()) continue;
+    int files = 0;
+    for (auto it = Counts_[size_t(f)].cbegin(); it != Counts_[size_t(f)].cend(); ++it)
+      if (!it.key().isEmpty() && it.key() != saved) files += it.value();
+    if (files > 0) losses.push_back({field, files});
+  }
+  return losses;
 }
 
 const std::vector<TInitialKey>& InitialKeyTable() {

@@ -7,9 +7,12 @@
 // `sonivex-cli set` from its options; both write through TTagWriter's one save step.
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -126,6 +129,45 @@ TExtendedRead ReadExtendedTags(TFileReader& reader, const QString& fileName, int
 // marked TickedForSeveral. Without `id3v2Read` none: the pages show only ID3v1's
 // values, and an unchanged save must leave the ID3v2 tag as it is.
 TExtendedChecks DefaultExtendedChecks(int selectedCount, bool id3v2Read);
+
+// A digest of what `field` holds in `values`: equal for equal values, empty for a field
+// that holds nothing. Track and Disk include their totals; the comment and lyrics lists
+// include the text box ID3v1 and Lyrics3 take them from.
+QByteArray ExtendedFieldDigest(const TExtendedValues& values, TExtendedField field);
+
+// What the files of a selection hold, field by field, for the editor opened on several
+// files: which fields every file holds alike, and how many files hold each value (by
+// its digest, so pictures are not kept twice). The pages show a value only where every
+// file holds it, start with only those boxes ticked, and a save that would overwrite
+// differing values, or empty a field files hold, is asked about first.
+class TExtendedSelection {
+ public:
+  // One file's read; the first one added is the one the pages start from.
+  void Add(const TExtendedRead& read);
+  int Files() const { return Files_; }
+  // Every file added holds the same value of `field` (so does a single file).
+  bool Same(TExtendedField field) const;
+  // The first file's read with every field whose values differ emptied: the pages show
+  // no file's value for it.
+  TExtendedRead Shown() const;
+  // The boxes ticked at the start: the fields every file holds alike, so a save left
+  // untouched writes back what each file holds. Without the ID3v2 tag read, none.
+  TExtendedChecks DefaultChecks() const;
+
+  // A ticked field whose save would overwrite a value some files hold: either the files
+  // held differing values, or the field is saved empty. Files counts the files holding
+  // a value other than the one saved.
+  struct TLoss {
+    TExtendedField Field;
+    int Files;
+  };
+  std::vector<TLoss> Losses(const TExtendedValues& values, const TExtendedChecks& checks) const;
+
+ private:
+  std::optional<TExtendedRead> First_;
+  int Files_ = 0;
+  std::array<QHash<QByteArray, int>, kExtendedFieldCount> Counts_;
+};
 
 // The initial-key list: 44 entries (blank; for A to G: X, X minor, X flat, X flat
 // minor, X sharp, X sharp minor; "Off key"), each with the text it stores.

@@ -642,6 +642,10 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageRepairDropsNothing, "messages", "", ltMessage, 0, 0, "nothing (the tag is only rewritten)"},
     {lsMessages, kMessageSaveChangesSeveral, "messages", "", ltMessage, 0, 0,
      "Save the changes to the %d files that were selected?"},
+    {lsMessages, kMessageValuesDiffer, "messages", "", ltMessage, 0, 0, "(differs between the selected files)"},
+    {lsMessages, kMessageValuesLost, "messages", "", ltMessage, 0, 0,
+     "Saving replaces differing values, or empties what the files hold, in these fields: %s. Do you really want to "
+     "save?"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -117,6 +117,9 @@ inline constexpr int kMessageRepairNothing = 90572;
 inline constexpr int kMessageRepairing = 90573;
 inline constexpr int kMessageRepairDropsNothing = 90574;
 inline constexpr int kMessageSaveChangesSeveral = 90575;
+// The extended editor on several files (90576-).
+inline constexpr int kMessageValuesDiffer = 90576;
+inline constexpr int kMessageValuesLost = 90577;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -132,9 +132,14 @@ void TExtendedTagEditorForm::FormShow() {
   // 5. The values of the first selected file.
   for (TFramesPage* page : Pages_) page->ShowValues(Setup_.Read.Values);
   // 6. The default ticks; a tick by program is a click.
-  const TExtendedChecks checks = DefaultExtendedChecks(Setup_.SelectedCount, Setup_.Read.ID3v2Read);
+  const bool allRead = Setup_.Selection.Files() > 0;
+  const TExtendedChecks checks = allRead ? Setup_.Selection.DefaultChecks()
+                                         : DefaultExtendedChecks(Setup_.SelectedCount, Setup_.Read.ID3v2Read);
   for (TFramesPage* page : Pages_)
-    for (const TExtendedField field : page->Fields()) page->SetTicked(field, checks[size_t(field)]);
+    for (const TExtendedField field : page->Fields()) {
+      page->SetTicked(field, checks[size_t(field)]);
+      if (allRead && !Setup_.Selection.Same(field)) page->MarkDiffering(field, Setup_.DifferingText);
+    }
   // 7. The language, to the window, its pages and the page buttons.
   ApplyLanguageToAll();
   // 8. The Standard page in front.
@@ -190,6 +195,11 @@ TExtendedValues TExtendedTagEditorForm::Values() const {
   return values;
 }
 
+QString TExtendedTagEditorForm::FieldCaption(TExtendedField field) const {
+  const TFramesPage* page = Pages_[size_t(ExtendedFields()[size_t(field)].Page)];
+  return page ? page->FieldCaption(field) : QString::fromLatin1(ExtendedFields()[size_t(field)].Property);
+}
+
 TExtendedChecks TExtendedTagEditorForm::Checks() const {
   TExtendedChecks checks{};
   for (TFramesPage* page : Pages_)
@@ -200,12 +210,23 @@ TExtendedChecks TExtendedTagEditorForm::Checks() const {
 
 void TExtendedTagEditorForm::btSaveClick() {
   FormShow();
+  TExtendedResult result{Values(), Checks()};
   // Declined, nothing is written and the window stays as it is: the edits are the
-  // user's to keep saving or to cancel.
-  if (Setup_.ConfirmSavingTags &&
-      !ConfirmBox(this, FormatMessage(Setup_.ConfirmPattern, {QString::number(Setup_.SelectedCount)})))
+  // user's to keep saving or to cancel. Overwriting what several files hold differently,
+  // or emptying what they hold, is asked about whatever ConfirmSavingTags says, with No
+  // the answer Enter gives.
+  QStringList losses;
+  if (Setup_.Selection.Files() > 1)
+    for (const TExtendedSelection::TLoss& loss : Setup_.Selection.Losses(result.Values, result.Checks))
+      losses << FormatMessage(Setup_.FilesPattern, {FieldCaption(loss.Field), QString::number(loss.Files)});
+  if (!losses.isEmpty()) {
+    if (!ConfirmLossBox(this, FormatMessage(Setup_.LossPattern, {losses.join(QStringLiteral(", "))}))) return;
+  } else if (Setup_.ConfirmSavingTags &&
+             !ConfirmBox(this, FormatMessage(Setup_.ConfirmPattern, {QString::number(Setup_.SelectedCount)}))) {
     return;
-  Result_ = TExtendedResult{Values(), Checks()};
+  }
+  if (Setup_.Save && !Setup_.Save(result)) return;
+  Result_ = std::move(result);
   accept();
 }
 

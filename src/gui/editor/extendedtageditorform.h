@@ -6,6 +6,7 @@
 // boxes; the main window writes them through its batch. It reads and writes no file.
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include <QDialog>
@@ -34,10 +35,21 @@ class TFramesUrlLinkFrame;
 class TFramesUserDefinedFrame;
 class TTabMenuFrame;
 
+struct TExtendedResult;
+
 struct TExtendedEditorSetup {
-  // The core's read of the first selected file (ReadExtendedTags).
+  // What the pages show: the core's read of the selected file (ReadExtendedTags), or
+  // of several files the selection's shown read (TExtendedSelection::Shown).
   TExtendedRead Read;
   int SelectedCount = 1;
+  // What every selected file holds, when they were all read: the boxes start ticked
+  // only where the files agree, a field they differ in says so, and a save that would
+  // overwrite differing values or empty a field is asked about. Without it (no file
+  // added) the boxes start as DefaultExtendedChecks gives them.
+  TExtendedSelection Selection;
+  // Writes what Save took into the files; false (a file refused it) keeps the window
+  // open with every value. Without it Save only takes the values and closes.
+  std::function<bool(const TExtendedResult&)> Save;
   // The main window's choices of its genre, track and track-total boxes.
   QStringList Genres, Tracks, TrackTotals;
   // The user's default frame language: its position in the language list; -1 for eng.
@@ -51,6 +63,11 @@ struct TExtendedEditorSetup {
   QString ConfirmPattern = QStringLiteral("Do you really want to save the tags in the %d selected file(s)?");
   QString EmptyCommentWarning = QStringLiteral("You have not entered a value for the comment field.");
   QString ReplacePattern = QStringLiteral("File %s already exists. Do you really want to replace it?");
+  QString DifferingText = QStringLiteral("(differs between the selected files)");
+  QString LossPattern = QStringLiteral(
+      "Saving replaces differing values, or empties what the files hold, in these fields: %s. Do you really want "
+      "to save?");
+  QString FilesPattern = QStringLiteral("%s (%d file(s))");
   // The Cover art page's messages and image type names.
   TCoverListTexts Cover;
 };
@@ -77,8 +94,10 @@ class TExtendedTagEditorForm : public QDialog {
   void UpdateFrame(QAbstractButton* sender);
   // A page button's click (sbStandardClick ...): its page becomes the current one.
   void PageButtonClick(int page);
-  // Save: after the confirmation (when asked for) the values and ticks are taken and
-  // the window closes with OK; declining keeps the window and every edit.
+  // Save: after the confirmation (when asked for; always when differing values would
+  // be overwritten or a field emptied in several files) the values and ticks are taken
+  // and written; the window closes with OK once they are. Declining, or a file that
+  // refuses them, keeps the window and every edit.
   void btSaveClick();
 
   // The page of `page`; nullptr before the first show.
@@ -87,6 +106,8 @@ class TExtendedTagEditorForm : public QDialog {
   // What the pages hold now, and which boxes are ticked.
   TExtendedValues Values() const;
   TExtendedChecks Checks() const;
+  // A field's name as its page's label shows it, for messages.
+  QString FieldCaption(TExtendedField field) const;
   // The values and ticks Save took; empty before Save and after Cancel.
   const std::optional<TExtendedResult>& Result() const { return Result_; }
 

@@ -39,15 +39,26 @@ class TFramesPage : public QWidget {
   void SetTicked(TExtendedField field, bool on);
   bool Ticked(TExtendedField field) const;
 
+  // Shows that the selected files hold differing values of `field`: its fields say
+  // `text` where a value would be, and so do the box's tip and description.
+  void MarkDiffering(TExtendedField field, const QString& text);
+  // The field's name as its label shows it ("Composer"), for messages.
+  QString FieldCaption(TExtendedField field) const;
+
   // Names the boxes after their field's label (screen readers); again after a change
   // of language.
   virtual void UpdateAccessibleNames();
 
  protected:
-  // A field's box: `controls` are enabled exactly while it is ticked; `label` names it.
+  // A field's box; `label` names it. A list's `controls` (its entry fields and
+  // buttons) are enabled exactly while the box is ticked; a single value's stay usable,
+  // and typing into them, or choosing from their list, ticks the box: what the user
+  // changed is what the save writes, as in the main window's panel.
   QCheckBox* AddBox(TExtendedField field, const char* name, std::vector<QWidget*> controls, QLabel* label);
   // The click of a box (cbxTitleClick and its siblings).
   void BoxClick(TExtendedField field);
+  // The field is a list (comments, lyrics, pictures, links, user frames).
+  static bool IsList(TExtendedField field);
   // Named child `name` of `widget`, for building.
   template <class T>
   static T* Named(T* widget, const char* name) {

@@ -1,6 +1,7 @@
 // The main window's extended tag editor: the window shows what the core reads of the
-// first selected file, and its Save hands back the values and ticked boxes that the
-// window's batch writes into every selected file, one save step per file.
+// selected files (a value where every file holds it), and its Save hands the values and
+// ticked boxes to the window's batch, which writes them into every selected file, one
+// save step per file.
 
 #include <QAction>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QScopeGuard>
 
 #include "application.h"
+#include "batchrunner.h"
 #include "editorpanelframe.h"
 #include "extendedtageditorform.h"
 #include "extendedtags.h"
@@ -16,6 +18,7 @@
 #include "mainform.h"
 #include "modaldialog.h"
 #include "progressforms.h"
+#include "readtagform.h"
 
 namespace app {
 
@@ -27,13 +30,37 @@ void TMainForm::EditExtendedTags() {
   }
   // The files are read and written anew: an edit of the panel not saved yet goes first.
   if (!ResolveUnsavedEdits()) return;
-  const TFileData* first = FileData(rows.front());
-  if (!first) return;
   TExtendedEditorSetup setup;
   Work_.ApplyWriterSettings(Settings);
-  if (!CatchToErrorBox(this, [&] { setup.Read = ReadExtendedTags(Work_.Reader(), first->Path, Settings.ReadTag); }))
-    return;
-  setup.SelectedCount = int(rows.size());
+  // Every selected file is read, not only the first: a field shows a value, and starts
+  // ticked, only where every file holds it, so nothing of one file is written into the
+  // others unasked. A file that cannot be read keeps the window closed, as its values
+  // are not known; so does Cancel.
+  std::vector<TBatchItem> items;
+  for (const int row : rows)
+    if (const TFileData* data = FileData(row)) items.push_back({data->Path, row});
+  if (items.empty()) return;
+  if (items.size() == 1) {
+    if (!CatchToErrorBox(this, [&] {
+          setup.Selection.Add(ReadExtendedTags(Work_.Reader(), items.front().Path, Settings.ReadTag));
+        }))
+      return;
+  } else {
+    TBatchResult result;
+    TReadTagForm progress(this, LangResource.LoadLanguageFile(), LangResource.Message(90019));
+    RunWithProgress(progress, [&](TBatchRunner& runner) {
+      runner.SetStopAtFirstFailure(true);
+      result = runner.Run(items, [&](const TBatchItem& item) {
+        setup.Selection.Add(ReadExtendedTags(Work_.Reader(), item.Path, Settings.ReadTag));
+      });
+    });
+    if (!result.Ok()) {
+      if (result.Failed > 0) ErrorBox(this, result.FailureLines().join(u'\n'));
+      return;
+    }
+  }
+  setup.Read = setup.Selection.Shown();
+  setup.SelectedCount = int(items.size());
   QStringList genres = Work_.GenreList();
   genres << Settings.UserDefinedGenres;
   setup.Genres = genres;
@@ -46,29 +73,34 @@ void TMainForm::EditExtendedTags() {
   setup.ConfirmPattern = LangResource.Message(90011);
   setup.EmptyCommentWarning = LangResource.Message(90025);
   setup.ReplacePattern = LangResource.Message(90015);
+  setup.DifferingText = LangResource.Message(kMessageValuesDiffer);
+  setup.LossPattern = LangResource.Message(kMessageValuesLost);
+  setup.FilesPattern = LangResource.Message(kMessageFramesInFiles);
   setup.Cover = CoverTexts();
+  // Save writes while the window is open: a file that refuses what was typed (a value
+  // it cannot take) keeps the window with every value, and the box says why.
+  setup.Save = [this](const TExtendedResult& result) {
+    // The frames the version saved has no place for, by name, with the files that lost
+    // them.
+    QMap<QString, int> dropped;
+    TSaveTagForm progress(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+    const auto tell = qScopeGuard([&] { TellDroppedFrames(dropped); });
+    // The text tells the files written: once a file is done it counts, so a Cancel
+    // pressed meanwhile leaves "file k of n" with the k files written.
+    const int total = lvFileList->SelectedCount();
+    int written = 0;
+    const TBatchResult outcome = RunBatch(progress, [&](const QString& path) {
+      for (const QString& name : Work_.SaveExtendedFile(path, result.Values, result.Checks)) ++dropped[name];
+      progress.SetProgress(++written, total);
+    });
+    return outcome.Failed == 0;
+  };
 
   TExtendedTagEditorForm form(this, std::move(setup));
   if (ExecDialog)
     ExecDialog(form);
   else
     form.exec();
-  if (!form.Result()) return;
-  const TExtendedValues values = form.Result()->Values;
-  const TExtendedChecks checks = form.Result()->Checks;
-  // The frames the version saved has no place for, by name, with the files that lost
-  // them.
-  QMap<QString, int> dropped;
-  TSaveTagForm progress(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
-  const auto tell = qScopeGuard([&] { TellDroppedFrames(dropped); });
-  // The text tells the files written: once a file is done it counts, so a Cancel
-  // pressed meanwhile leaves "file k of n" with the k files written.
-  const int total = int(rows.size());
-  int written = 0;
-  RunBatch(progress, [&](const QString& path) {
-    for (const QString& name : Work_.SaveExtendedFile(path, values, checks)) ++dropped[name];
-    progress.SetProgress(++written, total);
-  });
 }
 
 }  // namespace app

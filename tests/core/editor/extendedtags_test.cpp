@@ -107,6 +107,89 @@ TEST(DefaultExtendedChecks, OneFileSeveralFilesAndWithoutID3v2) {
   }
 }
 
+// The editor opened on several files: a field shows a value and starts ticked only where
+// every file holds it; a save is asked about where it replaces differing values or
+// empties what files hold, and not for a value every file held changed into another.
+TEST(ExtendedSelection, SameFieldsShownValuesTicksAndLosses) {
+  const auto read = [](const QString& artist, const QString& album, const QString& total,
+                       std::vector<app::TID3Pictures> pictures) {
+    app::TExtendedRead r;
+    r.ID3v2Read = true;
+    r.Values.Texts[app::xfArtist] = artist;
+    r.Values.Texts[app::xfAlbum] = album;
+    r.Values.Texts[app::xfTrack] = QStringLiteral("1");
+    r.Values.TrackTotal = total;
+    r.Values.Pictures = std::move(pictures);
+    return r;
+  };
+  app::TID3Pictures front;
+  front.PictureType = tags::ptCoverFront;
+  front.PictureData = QByteArrayLiteral("picture");
+  app::TExtendedSelection selection;
+  selection.Add(read(QStringLiteral("A"), QStringLiteral("Same"), QStringLiteral("9"), {front}));
+  selection.Add(read(QStringLiteral("B"), QStringLiteral("Same"), QStringLiteral("10"), {}));
+  selection.Add(read(QString(), QStringLiteral("Same"), QStringLiteral("9"), {front}));
+  EXPECT_EQ(selection.Files(), 3);
+  EXPECT_FALSE(selection.Same(app::xfArtist));
+  EXPECT_TRUE(selection.Same(app::xfAlbum));
+  EXPECT_FALSE(selection.Same(app::xfTrack));  // the totals differ
+  EXPECT_FALSE(selection.Same(app::xfCover));
+  EXPECT_TRUE(selection.Same(app::xfComposer));  // empty everywhere
+
+  const app::TExtendedRead shown = selection.Shown();
+  EXPECT_EQ(shown.Values.Texts[app::xfArtist], "");
+  EXPECT_EQ(shown.Values.Texts[app::xfAlbum], "Same");
+  EXPECT_EQ(shown.Values.Texts[app::xfTrack], "");
+  EXPECT_EQ(shown.Values.TrackTotal, "");
+  EXPECT_TRUE(shown.Values.Pictures.empty());
+
+  const TExtendedChecks ticks = selection.DefaultChecks();
+  for (int f = 0; f < app::kExtendedFieldCount; ++f)
+    EXPECT_EQ(ticks[size_t(f)], selection.Same(TExtendedField(f))) << app::ExtendedFields()[size_t(f)].Box;
+
+  const struct {
+    const char* Name;
+    TExtendedField Field;
+    QString Saved;
+    int Files;  // 0: no question
+  } cases[] = {
+      {"differing values replaced", app::xfArtist, QStringLiteral("C"), 2},
+      {"differing values replaced by one of them", app::xfArtist, QStringLiteral("A"), 1},
+      {"differing values emptied", app::xfArtist, QString(), 2},
+      {"a shared value changed", app::xfAlbum, QStringLiteral("Other"), 0},
+      {"a shared value kept", app::xfAlbum, QStringLiteral("Same"), 0},
+      {"a shared value emptied", app::xfAlbum, QString(), 3},
+      {"an empty field filled", app::xfComposer, QStringLiteral("New"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TExtendedValues values = shown.Values;
+    values.Texts[size_t(c.Field)] = c.Saved;
+    TExtendedChecks checks{};
+    checks[size_t(c.Field)] = true;
+    const auto losses = selection.Losses(values, checks);
+    if (c.Files == 0) {
+      EXPECT_TRUE(losses.empty());
+    } else {
+      ASSERT_EQ(losses.size(), 1u);
+      EXPECT_EQ(losses[0].Field, c.Field);
+      EXPECT_EQ(losses[0].Files, c.Files);
+    }
+  }
+  // The shown values saved as the boxes start ask nothing; unticked, nothing is asked
+  // whatever the field holds.
+  EXPECT_TRUE(selection.Losses(shown.Values, ticks).empty());
+  TExtendedValues emptied = shown.Values;
+  emptied.Texts[app::xfArtist].clear();
+  EXPECT_TRUE(selection.Losses(emptied, TExtendedChecks{}).empty());
+  // The pictures: the Cover box ticked with an empty list would delete two files'.
+  TExtendedChecks cover{};
+  cover[app::xfCover] = true;
+  const auto losses = selection.Losses(shown.Values, cover);
+  ASSERT_EQ(losses.size(), 1u);
+  EXPECT_EQ(losses[0].Files, 2);
+}
+
 TEST(InitialKeyTable, FortyFourEntriesAndTheirStoredTexts) {
   const auto& table = app::InitialKeyTable();
   ASSERT_EQ(table.size(), 44u);

@@ -365,4 +365,134 @@ TEST_F(ExtendedSave, EveryFieldOfTheThreePagesIsWrittenAndReadBackByMutagen) {
   }
 }
 
+// ---- Several files: a value shown and ticked only where every file holds it.
+
+// Three files of different albums, one with a picture: opened together, the fields they
+// differ in show no file's value and start unticked, the Cover box with them; only
+// Composer typed, Save writes the composer and every file keeps the rest of its own.
+TEST_F(ExtendedSave, SeveralFilesKeepTheirOwnValuesWhenOnlyOneFieldIsTyped) {
+  if (!HaveMutagen()) GTEST_SKIP() << "python3-mutagen is not installed";
+  const std::string picture = std::string("image/png") + '\0' + '\3' + "front" + '\0' + "\x89PNG-bytes";
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    std::vector<std::pair<std::string, std::string>> frames = {
+        {"TIT2", "Title " + n}, {"TPE1", "Artist " + n}, {"TALB", "Album " + n}, {"TYER", "200" + n},
+        {"TCON", "Genre " + n}, {"COMM", "Comment " + n}, {"TPE2", "Shared"}};
+    if (i == 1) frames.push_back({"APIC", picture});
+    Put(n + ".mp3", mp3::Cat({mp3::V2Tag(frames), kAudio}));
+  }
+  app::TMainForm& main = OpenQuiet();
+  main.lvFileList->SelectAll();
+  Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [](TExtendedTagEditorForm& form) {
+    form.show();
+    auto* standard = form.FramesStandard;
+    const app::TExtendedChecks checks = form.Checks();
+    for (const app::TExtendedField field :
+         {app::xfTitle, app::xfArtist, app::xfAlbum, app::xfYear, app::xfGenre, app::xfComment, app::xfCover}) {
+      SCOPED_TRACE(app::ExtendedFields()[size_t(field)].Box);
+      EXPECT_FALSE(checks[size_t(field)]);
+    }
+    EXPECT_TRUE(checks[app::xfAlbumArtist]);
+    EXPECT_TRUE(checks[app::xfComposer]);  // empty in every file
+    EXPECT_EQ(standard->edArtist->text(), "");
+    EXPECT_EQ(standard->edArtist->placeholderText(), "(differs between the selected files)");
+    EXPECT_EQ(form.FramesExtended->edAlbumArtist->text(), "Shared");
+    EXPECT_TRUE(standard->Comments->Items().empty());
+    QTest::keyClicks(form.FramesExtended->edComposer, "Composer");
+    form.btSave->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_TRUE(Dialogs->Boxes.empty());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::string n = std::to_string(i);
+    const std::optional<QJsonObject> frames = MutagenFrames(MusicFile(n + ".mp3"));
+    ASSERT_TRUE(frames);
+    EXPECT_EQ((*frames)["TCOM"].toString(), "Composer");
+    EXPECT_EQ((*frames)["TIT2"].toString(), Q("Title " + n));
+    EXPECT_EQ((*frames)["TPE1"].toString(), Q("Artist " + n));
+    EXPECT_EQ((*frames)["TALB"].toString(), Q("Album " + n));
+    EXPECT_EQ((*frames)["TCON"].toString(), Q("Genre " + n));
+    EXPECT_EQ((*frames)["TPE2"].toString(), "Shared");
+    EXPECT_TRUE(frames->contains("TYER") || frames->contains("TDRC"));
+    EXPECT_EQ((*frames)[frames->contains("TYER") ? "TYER" : "TDRC"].toString(), Q("200" + n));
+    ASSERT_EQ((*frames)["COMM"].toArray().size(), 1);
+    EXPECT_EQ((*frames)["COMM"].toArray()[0].toArray()[2].toString(), Q("Comment " + n));
+  }
+  tags::TID3v2Tag tag;
+  tag.SetFileName(MusicFile("1.mp3"));
+  tag.Open();
+  EXPECT_EQ(tag.Pictures().ItemCount(), 1);
+}
+
+// Replacing values the files hold differently, or emptying one they hold, is asked about
+// first, naming the fields and the files; No (the default) writes nothing and keeps
+// the window with what was typed, Yes writes.
+TEST_F(ExtendedSave, ReplacingDifferingValuesOrEmptyingAFieldIsAskedAboutFirst) {
+  std::vector<Bytes> files;
+  for (int i = 0; i < 3; ++i) {
+    files.push_back(mp3::Cat({mp3::V2Tag({{"TPE1", "Artist " + std::to_string(i)}, {"TPE2", "Shared"}}), kAudio}));
+    Put(std::to_string(i) + ".mp3", files.back());
+  }
+  app::TMainForm& main = OpenQuiet();
+  main.lvFileList->SelectAll();
+  Dialogs->BoxAnswers = {false};
+  Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [&](TExtendedTagEditorForm& form) {
+    form.show();
+    QTest::keyClicks(form.FramesStandard->edArtist, "One");
+    form.FramesExtended->edAlbumArtist->clear();  // ticked: the files share it
+    form.btSave->click();
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_TRUE(Dialogs->Boxes[0].DefaultNo);
+    EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(QStringLiteral("Artist (3 file(s))")))
+        << Dialogs->Boxes[0].Text.toStdString();
+    EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(QStringLiteral("Album Artist (3 file(s))")))
+        << Dialogs->Boxes[0].Text.toStdString();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.FramesStandard->edArtist->text(), "One");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(testutil::ReadFile(MusicFile(std::to_string(i) + ".mp3")), files[size_t(i)]);
+    // Asked again, Yes.
+    form.btSave->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  EXPECT_EQ(Dialogs->Boxes.size(), 2u);
+  for (int i = 0; i < 3; ++i) {
+    tags::TID3v2Tag tag;
+    tag.SetFileName(MusicFile(std::to_string(i) + ".mp3"));
+    tag.Open();
+    EXPECT_EQ(Q(tag.TextFrames().Artist()), "One");
+    EXPECT_EQ(Q(tag.TextFrames().AlbumArtist()), "");
+  }
+}
+
+// A value the file cannot take refuses the save of that file: the window stays open with
+// everything typed, the box says what was refused, and the file is as it was.
+TEST_F(ExtendedSave, ARefusedSaveKeepsTheWindowAndWhatWasTyped) {
+  const Bytes file = mp3::Cat({mp3::V2Tag({{"TIT2", "Song"}}), kAudio});
+  Put("a.mp3", file);
+  app::TMainForm& main = OpenQuiet();
+  main.Settings.VersionToSave = tags::ive2_3;
+  Select({0});
+  Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [&](TExtendedTagEditorForm& form) {
+    form.show();
+    form.FramesStandard->edTitle->setText(QStringLiteral("Typed title"));
+    form.FramesStandard->edYear->setText(QStringLiteral("Soon"));
+    form.btSave->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.FramesStandard->edTitle->text(), "Typed title");
+    EXPECT_EQ(form.FramesStandard->edYear->text(), "Soon");
+    ASSERT_FALSE(Dialogs->Boxes.empty());
+    EXPECT_EQ(Dialogs->Boxes.back().Kind, app::bkError);
+    EXPECT_TRUE(Dialogs->Boxes.back().Text.contains(QStringLiteral("Soon"))) << Dialogs->Boxes.back().Text.toStdString();
+    // Mended, the same window saves.
+    form.FramesStandard->edYear->setText(QStringLiteral("2001"));
+    form.btSave->click();
+    EXPECT_FALSE(form.isVisible());
+  });
+  tags::TID3v2Tag tag;
+  tag.SetFileName(MusicFile("a.mp3"));
+  tag.Open();
+  EXPECT_EQ(Q(tag.TextFrames().Title()), "Typed title");
+}
+
 }  // namespace

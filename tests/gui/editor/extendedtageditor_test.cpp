@@ -2,6 +2,8 @@
 // and several files, the page navigation, the initial key a table lacks, declining the
 // save confirmation, the language and the names screen readers announce.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -92,7 +94,7 @@ const std::vector<app::TExtendedField> kPerRecording = {
     app::xfTrackLength,   app::xfInitialKey, app::xfLyrics,       app::xfISRC,     app::xfOriginalFileName,
     app::xfUserTexts};
 
-TEST_F(ExtendedTagEditor, DefaultTicksForOneAndForSeveralFilesWithTheControlsFollowingTheirBox) {
+TEST_F(ExtendedTagEditor, DefaultTicksForOneAndForSeveralFilesWithoutASelectionRead) {
   for (const int count : {1, 2, 5}) {
     SCOPED_TRACE(count);
     TExtendedEditorSetup setup = OneFile();
@@ -104,27 +106,49 @@ TEST_F(ExtendedTagEditor, DefaultTicksForOneAndForSeveralFilesWithTheControlsFol
           std::find(kPerRecording.begin(), kPerRecording.end(), app::TExtendedField(field)) != kPerRecording.end();
       EXPECT_EQ(checks[size_t(field)], count == 1 || !perRecording) << app::ExtendedFields()[size_t(field)].Box;
     }
-    auto* standard = form.FramesStandard;
-    auto* extended = form.FramesExtended;
-    auto* original = form.FramesOriginal;
-    const bool one = count == 1;
-    EXPECT_EQ(standard->edTitle->isEnabled(), one);
-    EXPECT_EQ(standard->edTrack->isEnabled(), one);
-    EXPECT_EQ(standard->edTrackTotal->isEnabled(), one);
-    EXPECT_TRUE(standard->edArtist->isEnabled());
-    EXPECT_TRUE(standard->Comments->edText->isEnabled());
-    EXPECT_EQ(extended->edRemixedBy->isEnabled(), one);
-    EXPECT_EQ(extended->edInitialKey->isEnabled(), one);
-    EXPECT_EQ(extended->edTrackLength->isEnabled(), one);
-    EXPECT_EQ(extended->edISRC->isEnabled(), one);
-    EXPECT_TRUE(extended->edComposer->isEnabled());
-    EXPECT_EQ(original->edOriginalFileName->isEnabled(), one);
-    EXPECT_TRUE(original->edOriginalArtist->isEnabled());
-    // A click on a box by the user does the same.
-    standard->cbxArtist->click();
-    EXPECT_FALSE(standard->edArtist->isEnabled());
-    EXPECT_FALSE(form.Checks()[app::xfArtist]);
   }
+}
+
+// A single value's field stays usable with its box unticked, and typing into it, or
+// choosing from its list, ticks the box, as in the main window's panel; a list's entry
+// fields and buttons follow its box, as a click on it must be meant.
+TEST_F(ExtendedTagEditor, TypingTicksItsBoxAndAListFollowsItsBox) {
+  TExtendedEditorSetup setup = OneFile();
+  setup.SelectedCount = 3;
+  TExtendedTagEditorForm& form = Make(std::move(setup));
+  auto* standard = form.FramesStandard;
+  auto* extended = form.FramesExtended;
+  const struct {
+    const char* Name;
+    app::TExtendedField Field;
+    QWidget* Control;
+    std::function<void()> Edit;
+  } cases[] = {
+      {"title typed", app::xfTitle, standard->edTitle, [&] { QTest::keyClicks(standard->edTitle, "x"); }},
+      {"track total typed", app::xfTrack, standard->edTrackTotal,
+       [&] { QTest::keyClicks(standard->edTrackTotal->lineEdit(), "9"); }},
+      {"ISRC typed", app::xfISRC, extended->edISRC, [&] { QTest::keyClicks(extended->edISRC, "X"); }},
+      {"initial key chosen", app::xfInitialKey, extended->edInitialKey,
+       [&] { emit extended->edInitialKey->activated(3); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_FALSE(form.Checks()[size_t(c.Field)]);
+    EXPECT_TRUE(c.Control->isEnabled());
+    c.Edit();
+    EXPECT_TRUE(form.Checks()[size_t(c.Field)]);
+  }
+  // A value set by the program is no edit of the user's.
+  standard->cbxArtist->click();
+  standard->edArtist->setText(QStringLiteral("Set"));
+  EXPECT_FALSE(form.Checks()[app::xfArtist]);
+  EXPECT_TRUE(standard->edArtist->isEnabled());
+  // The comment list: unticked, its entry fields and Add are off; ticked, on.
+  standard->cbxComment->click();
+  EXPECT_FALSE(standard->Comments->edText->isEnabled());
+  EXPECT_FALSE(standard->Comments->btAdd->isEnabled());
+  standard->cbxComment->click();
+  EXPECT_TRUE(standard->Comments->edText->isEnabled());
 }
 
 // Without the ID3v2 tag read (ReadTag ID3v1 only) the pages hold only ID3v1's values:
@@ -136,9 +160,7 @@ TEST_F(ExtendedTagEditor, NothingStartsTickedWhenTheID3v2TagWasNotRead) {
   const app::TExtendedChecks checks = form.Checks();
   for (int field = 0; field < app::kExtendedFieldCount; ++field)
     EXPECT_FALSE(checks[size_t(field)]) << app::ExtendedFields()[size_t(field)].Box;
-  EXPECT_FALSE(form.FramesStandard->edTitle->isEnabled());
   EXPECT_FALSE(form.FramesStandard->Comments->edText->isEnabled());
-  EXPECT_FALSE(form.FramesOriginal->edOriginalArtist->isEnabled());
 }
 
 TEST_F(ExtendedTagEditor, OneButtonIsDownTheCaptionFollowsAndPagesKeepTheirContent) {

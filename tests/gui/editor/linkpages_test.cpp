@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <functional>
 
 #include <QCheckBox>
@@ -230,11 +232,13 @@ TEST_F(LinkPages, ABoxEnablesItsEntryFieldsAndButtonsWhileTheListStaysReadable) 
     EXPECT_TRUE(c.Value->isEnabled());
     EXPECT_TRUE(c.Add->isEnabled());
   }
+  // A single link stays usable unticked; typing into it ticks it again.
   app::TFramesUrlLinkFrame* u = Form->FramesUrlLink;
   u->cbxPayment->click();
-  EXPECT_FALSE(u->edPayment->isEnabled());
+  EXPECT_TRUE(u->edPayment->isEnabled());
   EXPECT_FALSE(Form->Checks()[app::xfPaymentURL]);
-  EXPECT_TRUE(u->edOfficialAudioFile->isEnabled());
+  QTest::keyClicks(u->edPayment, "x");
+  EXPECT_TRUE(Form->Checks()[app::xfPaymentURL]);
 }
 
 // A character a web frame (ISO-8859-1 bytes) cannot hold used to be dropped when the
