@@ -642,6 +642,8 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageRepairDropsNothing, "messages", "", ltMessage, 0, 0, "nothing (the tag is only rewritten)"},
     {lsMessages, kMessageSaveChangesSeveral, "messages", "", ltMessage, 0, 0,
      "Save the changes to the %d files that were selected?"},
+    {lsMessages, kMessageAddLoadedCover, "messages", "", ltMessage, 0, 0,
+     "The picture you loaded is not in the list of covers yet. Add it before closing?"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -117,6 +117,8 @@ inline constexpr int kMessageRepairNothing = 90572;
 inline constexpr int kMessageRepairing = 90573;
 inline constexpr int kMessageRepairDropsNothing = 90574;
 inline constexpr int kMessageSaveChangesSeveral = 90575;
+// The cover list's question about a loaded picture not in the list (90600-).
+inline constexpr int kMessageAddLoadedCover = 90600;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();
