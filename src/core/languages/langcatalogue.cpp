@@ -644,6 +644,7 @@ constexpr TLangEntry kLaterMessages[] = {
      "Save the changes to the %d files that were selected?"},
     {lsMessages, kMessageAddLoadedCover, "messages", "", ltMessage, 0, 0,
      "The picture you loaded is not in the list of covers yet. Add it before closing?"},
+    {lsMessages, kMessageFolderUnreadable, "messages", "", ltMessage, 0, 0, "This folder cannot be read."},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -117,8 +117,10 @@ inline constexpr int kMessageRepairNothing = 90572;
 inline constexpr int kMessageRepairing = 90573;
 inline constexpr int kMessageRepairDropsNothing = 90574;
 inline constexpr int kMessageSaveChangesSeveral = 90575;
-// The cover list's question about a loaded picture not in the list (90600-).
+// The cover list's question about a loaded picture not in the list, and the folder
+// tree's note on a folder that cannot be read (90600-).
 inline constexpr int kMessageAddLoadedCover = 90600;
+inline constexpr int kMessageFolderUnreadable = 90601;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -58,6 +58,7 @@ TColorValue ToColorValue(const QColor& c);
 QString RibbonCaption(const QString& caption, const QFontMetrics& metrics, int width);
 
 class TBatchRunner;
+class TFolderTreeModel;
 struct TCoverListTexts;
 class TEditorPanelFrame;
 class TListViewExt;
@@ -362,7 +363,7 @@ class TMainForm : public QMainWindow {
   TEditorPanelFrame* Editor_ = nullptr;
   QSplitter* Splitter_ = nullptr;
   QWidget* FolderPanel_ = nullptr;
-  QFileSystemModel* Folders_ = nullptr;
+  TFolderTreeModel* Folders_ = nullptr;
   QActionGroup* DrawModes_ = nullptr;
   std::unique_ptr<TAudioEngine> Audio_;
   std::unique_ptr<TPlayer> Player_;
