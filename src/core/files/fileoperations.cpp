@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 
 #include "fileio.h"
+#include "folderscan.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -258,6 +259,18 @@ bool RenameNoReplace(const QString& from, const QString& to, QString* error) {
   if (code != 0 && error)
     *error = QStringLiteral("Cannot rename \"%1\" to \"%2\": %3").arg(from, to, SystemMessage(code));
   return code == 0;
+}
+
+QString NameKeepingExtension(const QString& oldName, const QString& typed) {
+  if (typed.isEmpty() || HasAudioExtension(typed)) return typed;
+  const qsizetype base = BaseNameLength(oldName);
+  return base < oldName.size() ? typed + oldName.mid(base) : typed;
+}
+
+qsizetype BaseNameLength(const QString& fileName) {
+  const qsizetype dot = fileName.lastIndexOf(u'.');
+  if (dot <= 0 || !HasAudioExtension(fileName)) return fileName.size();
+  return dot;
 }
 
 QString FreeNameInFolder(const QString& folder, const QString& fileName) {

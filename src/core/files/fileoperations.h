@@ -18,6 +18,16 @@ namespace app {
 // `error` set when it did not happen; `from` is then untouched.
 bool RenameNoReplace(const QString& from, const QString& to, QString* error = nullptr);
 
+// The name a file called `oldName` gets when the user renames it to `typed` in place: the
+// typed name as it stands when it ends in an extension the file list shows (.mp1, .mp2,
+// .mp3, in any case), otherwise with the old name's extension behind it ("a.b" for
+// "x.mp3" becomes "a.b.mp3"), so the file is not left out of the list at the next load.
+// An empty name stays empty: it names no file at all.
+QString NameKeepingExtension(const QString& oldName, const QString& typed);
+// The part of `fileName` in front of its audio extension, which an in-place rename
+// selects: the whole name when it has no such extension or nothing in front of it.
+qsizetype BaseNameLength(const QString& fileName);
+
 // The name `fileName` would get in `folder`: itself when free, else "name (2).ext",
 // "name (3).ext", ... (the first free one).
 QString FreeNameInFolder(const QString& folder, const QString& fileName);

@@ -646,6 +646,9 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageValuesLost, "messages", "", ltMessage, 0, 0,
      "Saving replaces differing values, or empties what the files hold, in these fields: %s. Do you really want to "
      "save?"},
+    {lsMessages, kMessageAddLoadedCover, "messages", "", ltMessage, 0, 0,
+     "The picture you loaded is not in the list of covers yet. Add it before closing?"},
+    {lsMessages, kMessageFolderUnreadable, "messages", "", ltMessage, 0, 0, "This folder cannot be read."},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

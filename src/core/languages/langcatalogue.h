@@ -120,6 +120,10 @@ inline constexpr int kMessageSaveChangesSeveral = 90575;
 // The extended editor on several files (90576-).
 inline constexpr int kMessageValuesDiffer = 90576;
 inline constexpr int kMessageValuesLost = 90577;
+// The cover list's question about a loaded picture not in the list, and the folder
+// tree's note on a folder that cannot be read (90600-).
+inline constexpr int kMessageAddLoadedCover = 90600;
+inline constexpr int kMessageFolderUnreadable = 90601;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -361,6 +361,15 @@ const std::vector<TPattern>& AudioPatterns() {
 
 }  // namespace
 
+bool HasAudioExtension(QStringView fileName) {
+  for (const TPattern& pattern : AudioPatterns()) {
+    // "*.mp3": what follows the star is the extension with its dot.
+    const QLatin1String extension(pattern.Text.constData() + 1, pattern.Text.size() - 1);
+    if (fileName.endsWith(extension, Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
 QString RemovedCopiesText(int count, const QString& folder, const QString& pattern) {
   return FormatMessage(pattern.isEmpty() ? QString::fromUtf8(kRemovedCopiesPattern) : pattern,
                        {QString::number(count), folder});

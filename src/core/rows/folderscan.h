@@ -102,6 +102,10 @@ struct TFolderLoad {
   bool Cancelled = false;
 };
 
+// Whether `fileName` ends in an extension the file list shows (.mp1, .mp2, .mp3, in any
+// case), as the folder search matches it.
+bool HasAudioExtension(QStringView fileName);
+
 // Searches `folder` (and its subfolders with SearchSubDir) for *.mp1, *.mp2 and *.mp3
 // in that order within each folder, reads every file into a row, sorts the rows and
 // sums the totals. Nothing here stops the load but Cancel: every folder or file that

@@ -109,7 +109,12 @@ TCoverListEditor::TCoverListEditor(QWidget* parent) : QWidget(parent) {
   edCoverType->setCurrentIndex(0);
   lbCoverType->setBuddy(edCoverType);
   // The user's own choice of a type replaces a type byte the names lack.
-  connect(edCoverType, &QComboBox::activated, this, [this] { KeptType_ = -1; });
+  connect(edCoverType, &QComboBox::activated, this, [this] {
+    KeptType_ = -1;
+    UpdateAddedRow();
+  });
+  // A picture listed at its load takes what the user types for it as it is typed.
+  connect(edCoverDescription, &QLineEdit::textEdited, this, &TCoverListEditor::UpdateAddedRow);
 
   gbCoverProperties = named(new QGroupBox(QStringLiteral("Cover Properties"), this), "gbCoverProperties");
   lbType = named(new QLabel(QStringLiteral("Image Type"), gbCoverProperties), "lbType");
@@ -275,6 +280,25 @@ void TCoverListEditor::ClearPreview() {
   Picture_ = {};
   HasPicture_ = false;
   KeptType_ = -1;
+  Unadded_ = false;
+  AddedRow_ = -1;
+}
+
+void TCoverListEditor::UpdateAddedRow() {
+  if (AddedRow_ < 0 || size_t(AddedRow_) >= Listed_.size()) return;
+  FillRecord(Listed_[size_t(AddedRow_)]);
+  UpdateRow(AddedRow_);
+}
+
+bool TCoverListEditor::ResolveLoadedPicture() {
+  UpdateAddedRow();
+  if (!Unadded_) return true;
+  switch (YesNoCancelBox(this, Texts_.AddLoadedQuestion)) {
+    case baYes: AddClick(); return true;
+    case baNo: Unadded_ = false; return true;
+    case baCancel: break;
+  }
+  return false;
 }
 
 void TCoverListEditor::ShowPicture(const TPicture& picture) {
@@ -324,10 +348,15 @@ void TCoverListEditor::FillRecord(TID3Pictures& record) const {
 
 void TCoverListEditor::AddClick() {
   if (!HasPicture_) return;
-  TID3Pictures record;
-  FillRecord(record);
-  Listed_.push_back(record);
-  AppendRow();
+  if (AddedRow_ >= 0) {
+    // Listed already, at its load: Add only takes the fields and clears the preview.
+    UpdateAddedRow();
+  } else {
+    TID3Pictures record;
+    FillRecord(record);
+    Listed_.push_back(record);
+    AppendRow();
+  }
   ClearPreview();
   const QList<int> rows = SelectedRows();
   if (!rows.isEmpty()) lvCoverList->topLevelItem(rows.first())->setSelected(false);
@@ -342,6 +371,8 @@ void TCoverListEditor::EditClick() {
   }
   FillRecord(Listed_[size_t(rows.first())]);
   UpdateRow(rows.first());
+  // A loaded picture put into the selected row is in the list now.
+  Unadded_ = false;
 }
 
 void TCoverListEditor::DeleteClick() {
@@ -370,7 +401,21 @@ void TCoverListEditor::LoadClick() {
     ErrorBox(this, QDir::toNativeSeparators(answer.Path) + QStringLiteral(": ") + error);
     return;
   }
+  // What was typed for a picture listed at its load stays with it.
+  UpdateAddedRow();
   ShowPicture({bytes, type, {}});
+  AddedRow_ = -1;
+  Unadded_ = true;
+  if (!Listed_.empty()) return;
+  // The first picture of a tag is its cover: listed at once, so OK does not leave it
+  // out, as the front cover unless the user chose a type before.
+  if (edCoverType->currentIndex() <= 0 && KeptType_ < 0) edCoverType->setCurrentIndex(int(tags::ptCoverFront));
+  TID3Pictures record;
+  FillRecord(record);
+  Listed_.push_back(std::move(record));
+  AppendRow();
+  AddedRow_ = int(Listed_.size()) - 1;
+  Unadded_ = false;
 }
 
 void TCoverListEditor::SaveClick() {

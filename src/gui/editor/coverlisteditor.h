@@ -9,6 +9,10 @@
 // stored as the file holds it, and one taken from the list goes back with its own bytes
 // and its stored MIME type, so editing a description re-encodes nothing and a WebP or a
 // "-->" link keeps what it was. Its kind comes from its content, not from a file name.
+//
+// A picture loaded into an empty list is listed at once, as the front cover, and the
+// fields edit it while it is shown; one loaded beside other pictures waits for Add (or
+// Edit), and the list is not handed back without asking about it (ResolveLoadedPicture).
 
 #include <vector>
 
@@ -40,6 +44,9 @@ struct TCoverListTexts {
   QChar DecimalSeparator = u'.';
   // The name proposed for a saved picture without a description.
   QString CoverFileName = QStringLiteral("Cover");
+  // Before the list is handed back with a loaded picture that is not in it.
+  QString AddLoadedQuestion =
+      QStringLiteral("The picture you loaded is not in the list of covers yet. Add it before closing?");
   // The image types are named as ID3v2.2 names them ("JPG"), for a tag written in 2.2.
   bool Format22 = false;
 };
@@ -79,6 +86,12 @@ class TCoverListEditor : public QWidget {
   void ClearPreview();
   // Whether a picture is at hand (in the picture box).
   bool HasPicture() const { return HasPicture_; }
+  // Whether the picture at hand was loaded from a file and is in no row of the list.
+  bool HasUnaddedPicture() const { return Unadded_; }
+  // Before the list is handed back (OK, Save): the fields go into the picture listed at
+  // its load, and a loaded picture not in the list is asked about (Yes/No/Cancel): Yes
+  // adds it, No leaves it out; false for Cancel, when the window should stay open.
+  bool ResolveLoadedPicture();
 
   QFrame* pCover;
   QLabel* edCover;
@@ -128,6 +141,13 @@ class TCoverListEditor : public QWidget {
   // The picture type of the record shown when it is above the names (shown as "Other"):
   // kept by Add and Edit until the user chooses a type.
   int KeptType_ = -1;
+  // The picture at hand was loaded and is in no row yet.
+  bool Unadded_ = false;
+  // The row the picture at hand was listed as when it was loaded into an empty list: the
+  // fields edit that row while the picture is shown. -1 when none.
+  int AddedRow_ = -1;
+  // Puts the fields into the row of AddedRow_.
+  void UpdateAddedRow();
 };
 
 }  // namespace app

@@ -52,6 +52,8 @@ void TEditCoverForm::FormShow() {
 }
 
 void TEditCoverForm::done(int result) {
+  // A picture loaded but not added is asked about; Cancel keeps the dialog open.
+  if (result == QDialog::Accepted && !Covers->ResolveLoadedPicture()) return;
   // Only OK hands the list back; Cancel and the close box leave nothing.
   if (result == QDialog::Accepted) Result_ = Covers->Items();
   QDialog::done(result);

@@ -210,6 +210,9 @@ TExtendedChecks TExtendedTagEditorForm::Checks() const {
 
 void TExtendedTagEditorForm::btSaveClick() {
   FormShow();
+  // A picture loaded on the Cover art page but not added is asked about first, while the
+  // pictures are to be written; Cancel keeps the window as it is.
+  if (FramesCover && FramesCover->cbxPicture->isChecked() && !FramesCover->Covers->ResolveLoadedPicture()) return;
   TExtendedResult result{Values(), Checks()};
   // Declined, nothing is written and the window stays as it is: the edits are the
   // user's to keep saving or to cancel. Overwriting what several files hold differently,

@@ -1,9 +1,12 @@
 #include "listviewext.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -467,11 +470,15 @@ int TListViewExt::FirstSelected() const {
 
 bool TListViewExt::IsSelected(int row) const { return selectionModel()->isRowSelected(row, {}); }
 
-bool TListViewExt::EditCaption(int row) {
+bool TListViewExt::EditCaption(int row, qsizetype selected) {
   if (row < 0 || row >= Model_->Count() || ColumnCount() == 0) return false;
   const QModelIndex index = Model_->index(row, 0);
   scrollTo(index);
-  return edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+  if (!edit(index, QAbstractItemView::AllEditTriggers, nullptr)) return false;
+  // The view selects the whole text of a new editor; a part of it is chosen here, after.
+  if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(index)); editor && selected >= 0)
+    editor->setSelection(0, int(std::min<qsizetype>(selected, editor->text().size())));
+  return true;
 }
 
 void TListViewExt::SetSelected(int row, bool selected) {

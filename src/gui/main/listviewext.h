@@ -196,8 +196,9 @@ class TListViewExt : public QTreeView {
   void SetSelected(int row, bool selected);
 
   // Starts editing the caption of `row` in place (the model must allow it); false when
-  // no editor opened. The end of the edit comes as OnEdited.
-  bool EditCaption(int row);
+  // no editor opened. The first `selected` characters are selected (all when -1). The
+  // end of the edit comes as OnEdited.
+  bool EditCaption(int row, qsizetype selected = -1);
 
  signals:
   // An in-place edit of a caption ended with `text` (unchanged texts included).

@@ -43,6 +43,7 @@
 #include "apppaths.h"
 #include "editormodel.h"
 #include "editorpanelframe.h"
+#include "foldertreemodel.h"
 #include "helppages.h"
 #include "languagewidget.h"
 #include "messageformat.h"
@@ -384,6 +385,7 @@ void TMainForm::ApplyMainLanguage() {
   lvFileList->Model()->SetNoteMark(style()->standardIcon(QStyle::SP_MessageBoxWarning),
                                    LangResource.Message(kMessageTagReadAround));
   Editor_->SetReadWarningCaption(LangResource.Message(kMessageTagReadAround));
+  Folders_->SetUnreadableText(LangResource.Message(kMessageFolderUnreadable));
   FitRibbonCaptions();
   Editor_->UpdateAccessibleNames();
   Editor_->ShowLanguageTexts();
@@ -620,7 +622,8 @@ void TMainForm::CreateFolderPanel() {
   connect(close, &QToolButton::clicked, this, [this] { SetFolderPanelVisible(!FolderPanel_->isVisible()); });
   layout->addWidget(title);
 
-  Folders_ = new QFileSystemModel(this);
+  // Its icons never come from a file's content: expanding /proc must not read /proc/kmsg.
+  Folders_ = new TFolderTreeModel(this);
   Folders_->setObjectName(QStringLiteral("FolderModel"));
   // Folders only, hidden ones too: music often sits in a dot folder of the home folder.
   Folders_->setFilter(QDir::AllDirs | QDir::Drives | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -59,6 +59,7 @@ QString RibbonCaption(const QString& caption, const QFontMetrics& metrics, int w
 
 class TBatchRunner;
 struct TBatchResult;
+class TFolderTreeModel;
 struct TCoverListTexts;
 class TEditorPanelFrame;
 class TListViewExt;
@@ -367,7 +368,7 @@ class TMainForm : public QMainWindow {
   TEditorPanelFrame* Editor_ = nullptr;
   QSplitter* Splitter_ = nullptr;
   QWidget* FolderPanel_ = nullptr;
-  QFileSystemModel* Folders_ = nullptr;
+  TFolderTreeModel* Folders_ = nullptr;
   QActionGroup* DrawModes_ = nullptr;
   std::unique_ptr<TAudioEngine> Audio_;
   std::unique_ptr<TPlayer> Player_;

@@ -10,6 +10,7 @@
 #include "coverlisteditor.h"
 #include "editcoverform.h"
 #include "editorpanelframe.h"
+#include "langcatalogue.h"
 #include "mainform.h"
 
 namespace app {
@@ -32,6 +33,7 @@ TCoverListTexts TMainForm::CoverTexts() const {
   texts.SizePattern = LangResource.Message(30079);
   texts.DecimalSeparator = DecimalSeparator_;
   texts.CoverFileName = LangResource.Message(90017);
+  texts.AddLoadedQuestion = LangResource.Message(kMessageAddLoadedCover);
   texts.Format22 = Settings.VersionToSave == int(tags::ive2_2);
   return texts;
 }

@@ -402,7 +402,8 @@ void TMainForm::MoveFilesDown() {
 
 void TMainForm::RenameFile() {
   const int row = lvFileList->FirstSelected();
-  if (row >= 0) lvFileList->EditCaption(row);
+  // Only the name is selected: what the user types replaces it and the extension stays.
+  if (row >= 0) lvFileList->EditCaption(row, BaseNameLength(lvFileList->Model()->Item(row).Texts.value(fcFileName)));
 }
 
 void TMainForm::lvFileListEdited(int row, const QString& text) {
@@ -411,16 +412,19 @@ void TMainForm::lvFileListEdited(int row, const QString& text) {
   const QString caption = lvFileList->Model()->Item(row).Texts.value(fcFileName);
   const QString oldPath = data->Path;
   const QFileInfo old(oldPath);
-  if (text == old.fileName()) return;
+  // A name typed without its extension keeps the file's: without one the file would
+  // drop out of the list at the next load.
+  const QString name = NameKeepingExtension(old.fileName(), text);
+  if (name == old.fileName()) return;
   // The new name stays in the file's folder: a separator would move the file elsewhere,
   // "." and ".." name folders, and an empty name none at all.
-  const bool plainName = !text.isEmpty() && !text.contains(u'/') && !text.contains(QChar(0)) &&
-                         text != QStringLiteral(".") && text != QStringLiteral("..");
-  const QString newPath = old.path() + u'/' + text;
+  const bool plainName = !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(0)) &&
+                         name != QStringLiteral(".") && name != QStringLiteral("..");
+  const QString newPath = old.path() + u'/' + name;
   if (plainName && RenameNoReplace(oldPath, newPath)) {
     Work_.FileMoved(oldPath, newPath);
     data->Path = newPath;
-    lvFileList->Model()->SetText(row, fcFileName, text);
+    lvFileList->Model()->SetText(row, fcFileName, name);
     return;
   }
   ErrorBox(this, FormatMessage(LangResource.Message(90040), {QStringLiteral("\n"), QDir::toNativeSeparators(oldPath)}));

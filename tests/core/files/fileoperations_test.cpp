@@ -83,6 +83,39 @@ TEST(FreeNameInFolder, NumbersTheFirstFreeName) {
   EXPECT_EQ(S(app::FreeNameInFolder(Q(folder.Path()), "x.mp3")), folder.File("x (2).mp3"));
 }
 
+// A name typed without an audio extension keeps the file's own, so the file stays one the
+// list shows; a name that has one of its own is taken as typed, in any case.
+TEST(NameKeepingExtension, KeepsTheAudioExtensionUnlessTheTypedNameHasOne) {
+  const struct {
+    const char* Old;
+    const char* Typed;
+    const char* Expected;
+  } cases[] = {
+      {"03 - River.mp3", "03 - River Two", "03 - River Two.mp3"},
+      {"03 - River.mp3", "03 - River Two.mp3", "03 - River Two.mp3"},
+      {"03 - River.mp3", "River.MP2", "River.MP2"},
+      {"03 - River.mp3", "River.mp1", "River.mp1"},
+      {"a.MP3", "b", "b.MP3"},
+      {"x.mp3", "a.b", "a.b.mp3"},
+      {"x.mp3", "a.mp4", "a.mp4.mp3"},
+      {"x.mp2", "a.ogg", "a.ogg.mp2"},
+      {"x.mp3", "", ""},
+      {"x.mp3", "sub/a", "sub/a.mp3"},  // refused later, as any name with a separator
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(S(app::NameKeepingExtension(Q(c.Old), Q(c.Typed))), c.Expected) << c.Old << " -> " << c.Typed;
+}
+
+TEST(NameKeepingExtension, TheBaseNameIsWhatStandsInFrontOfTheAudioExtension) {
+  const struct {
+    const char* Name;
+    qsizetype Length;
+  } cases[] = {
+      {"03 - River.mp3", 10}, {"a.b.MP1", 3}, {"song.mp2", 4}, {".mp3", 4}, {"notes", 5}, {"a.txt", 5}, {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(app::BaseNameLength(Q(c.Name)), c.Length) << c.Name;
+}
+
 class FileOperation : public ::testing::Test {
  protected:
   void SetUp() override {

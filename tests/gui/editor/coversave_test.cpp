@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "../tools/toolsfixture.h"
@@ -190,6 +191,131 @@ TEST_F(CoverSave, OkWithAPngFirstShowsItInThePanelAndATypeByteOf21StaysOther) {
   EXPECT_EQ(Panel().edCover->pixmap().size(), QSize(16, 12));
   EXPECT_EQ(Panel().udCovers->maximum(), 1);
   EXPECT_EQ(int(Panel().ListPictures[1].PictureType), 21);
+}
+
+// A picture loaded into a file without pictures is the cover: OK hands it back without
+// Add, as the front cover, with what was typed for it while it was shown.
+TEST_F(CoverSave, APictureLoadedIntoAnEmptyListIsTheFrontCoverWithoutAdd) {
+  const QByteArray png = picturetest::Png(12, 10);
+  Put("a.mp3", kAudio);
+  OpenQuiet();
+  Select({0});
+  ASSERT_TRUE(Panel().ListPictures.empty());
+  const std::string path = Root.Put("front.png", B(png));
+  EditCovers(
+      [&](TEditCoverForm& dialog) {
+        app::TCoverListEditor* c = dialog.Covers;
+        Dialogs->OpenChoiceAnswers.push_back({Q(path), 0});
+        c->LoadClick();
+        ASSERT_EQ(c->lvCoverList->topLevelItemCount(), 1);
+        EXPECT_EQ(c->edCoverType->currentIndex(), int(tags::ptCoverFront));
+        EXPECT_TRUE(c->HasPicture());
+        EXPECT_FALSE(c->HasUnaddedPicture());
+        QTest::keyClicks(c->edCoverDescription, QStringLiteral("cover"));
+        EXPECT_EQ(c->lvCoverList->topLevelItem(0)->text(0), "cover");
+      },
+      true);
+  EXPECT_TRUE(Dialogs->Boxes.empty());
+  ASSERT_EQ(Panel().ListPictures.size(), 1u);
+  EXPECT_EQ(int(Panel().ListPictures[0].PictureType), int(tags::ptCoverFront));
+  EXPECT_EQ(Panel().ListPictures[0].Description, "cover");
+  EXPECT_EQ(Panel().ListPictures[0].ImageType, tags::mtPng);
+  EXPECT_TRUE(Panel().ListPictures[0].PictureData == png);
+  EXPECT_EQ(Panel().edCoverType->currentIndex(), int(tags::ptCoverFront));
+  EXPECT_TRUE(Panel().EditorBoxes[app::efPicture]->isChecked());
+}
+
+// A picture loaded beside others and not added is asked about on OK: Yes adds it and
+// closes, No closes without it, Cancel keeps the dialog open with the picture at hand.
+TEST_F(CoverSave, OkWithALoadedPictureNotAddedAsksWhetherToAddIt) {
+  const QByteArray jpeg = picturetest::Jpeg(20, 20), png = picturetest::Png(12, 10);
+  const std::string path = Root.Put("back.png", B(png));
+  const struct {
+    const char* Name;
+    app::TBoxAnswer Answer;
+    size_t Pictures;  // in the panel afterwards
+    bool StaysOpen;
+  } cases[] = {
+      {"YesAddsItAndCloses", app::baYes, 2, false},
+      {"NoClosesWithoutIt", app::baNo, 1, false},
+      {"CancelStays", app::baCancel, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // A new window over the file as it was: nothing of the case before is left to save.
+    Put("a.mp3", mp3::Cat({ApicTag({{"image/jpeg", 3, "front", jpeg}}), kAudio}));
+    OpenQuiet();
+    Select({0});
+    ASSERT_EQ(Panel().ListPictures.size(), 1u);
+    Dialogs->Boxes.clear();
+    Dialogs->AskAnswers = {c.Answer};
+    EditCovers(
+        [&](TEditCoverForm& dialog) {
+          app::TCoverListEditor* covers = dialog.Covers;
+          covers->lvCoverList->clearSelection();
+          Dialogs->OpenChoiceAnswers.push_back({Q(path), 0});
+          covers->LoadClick();
+          EXPECT_EQ(covers->lvCoverList->topLevelItemCount(), 1);
+          EXPECT_TRUE(covers->HasUnaddedPicture());
+          covers->edCoverType->setCurrentIndex(int(tags::ptCoverBack));
+          dialog.btOK->click();
+          EXPECT_EQ(dialog.isVisible(), c.StaysOpen);
+          EXPECT_EQ(bool(dialog.Result()), !c.StaysOpen);
+          if (c.StaysOpen) {
+            EXPECT_TRUE(covers->HasPicture());
+            EXPECT_EQ(covers->lbImageDimensions->text(), "12 x 10");
+          }
+        },
+        false);
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkYesNoCancel);
+    EXPECT_EQ(Dialogs->Boxes[0].Text,
+              "The picture you loaded is not in the list of covers yet. Add it before closing?");
+    ASSERT_EQ(Panel().ListPictures.size(), c.Pictures);
+    EXPECT_TRUE(Panel().ListPictures[0].PictureData == jpeg);
+    if (c.Pictures == 2) {
+      EXPECT_TRUE(Panel().ListPictures[1].PictureData == png);
+      EXPECT_EQ(int(Panel().ListPictures[1].PictureType), int(tags::ptCoverBack));
+    }
+  }
+}
+
+// The extended editor's Cover art page shares the list editor: a first picture is listed
+// at its load, and Save asks about one loaded beside others but not added.
+TEST_F(CoverSave, TheCoverPageListsAFirstPictureAndAsksAboutOneNotAdded) {
+  const QByteArray png = picturetest::Png(12, 10), jpeg = picturetest::Jpeg(8, 8);
+  Put("a.mp3", kAudio);
+  OpenQuiet();
+  Select({0});
+  const std::string pngPath = Root.Put("front.png", B(png)), jpegPath = Root.Put("back.jpg", B(jpeg));
+  Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [&](TExtendedTagEditorForm& form) {
+    form.show();
+    form.TabMenu->sbCoverArt->click();
+    form.FramesCover->cbxPicture->setChecked(true);
+    app::TCoverListEditor* c = form.FramesCover->Covers;
+    Dialogs->OpenChoiceAnswers.push_back({Q(pngPath), 0});
+    c->LoadClick();
+    EXPECT_EQ(c->lvCoverList->topLevelItemCount(), 1);
+    EXPECT_FALSE(c->HasUnaddedPicture());
+    Dialogs->OpenChoiceAnswers.push_back({Q(jpegPath), 0});
+    c->LoadClick();
+    EXPECT_EQ(c->lvCoverList->topLevelItemCount(), 1);
+    EXPECT_TRUE(c->HasUnaddedPicture());
+    // Cancel: nothing is taken and the window stays; No: saved without the second.
+    Dialogs->AskAnswers = {app::baCancel, app::baNo};
+    form.btSave->click();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.Result());
+    form.btSave->click();
+    ASSERT_TRUE(form.Result());
+    const std::vector<app::TID3Pictures>& pictures = form.Result()->Values.Pictures;
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(int(pictures[0].PictureType), int(tags::ptCoverFront));
+    EXPECT_TRUE(pictures[0].PictureData == png);
+    EXPECT_TRUE(form.Result()->Checks[size_t(app::xfCover)]);
+  });
+  ASSERT_EQ(Dialogs->Boxes.size(), 2u);
+  for (const app::TBoxRequest& box : Dialogs->Boxes) EXPECT_EQ(box.Kind, app::bkYesNoCancel);
 }
 
 // ---- The Cover art page saved into a file, read back by mutagen.

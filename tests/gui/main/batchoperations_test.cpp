@@ -631,6 +631,50 @@ TEST_F(BatchOperations, RenamingToAFreeNameRenamesTheFileAndTheRow) {
   EXPECT_EQ(form.FileData(1)->Path, Q(MusicFile("new name.mp3")));
 }
 
+// F2 selects the name without its extension, so what the user types replaces the name
+// alone; a name committed without an extension keeps the file's, and the file is still
+// listed after the next load.
+TEST_F(BatchOperations, RenamingInPlaceKeepsTheExtensionUnlessTheNewNameHasOne) {
+  const struct {
+    const char* Name;
+    bool TypedOverSelection;  // typed key by key over what F2 selected, else set whole
+    const char* Text;
+    const char* Expected;
+  } cases[] = {
+      {"TypedOverTheSelectedName", true, "03 - River Two", "03 - River Two.mp3"},
+      {"CommittedWithoutExtension", false, "03 - River Two", "03 - River Two.mp3"},
+      {"CommittedWithItsOwnAudioExtension", false, "River Two.MP2", "River Two.MP2"},
+      {"CommittedWithAnotherSuffix", false, "a.b", "a.b.mp3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(Music());
+    Put("03 - River.mp3", mp3::Frames(3));
+    Put("b.mp3", mp3::Frames(4));
+    app::TMainForm& form = Open();
+    form.show();
+    Select({0});
+    form.Action("aRenameFile")->trigger();
+    auto* editor = form.lvFileList->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no editor opened";
+    EXPECT_EQ(editor->text(), "03 - River.mp3");
+    EXPECT_EQ(editor->selectedText(), "03 - River");
+    if (c.TypedOverSelection) QTest::keyClicks(editor, QString::fromUtf8(c.Text));
+    else editor->setText(QString::fromUtf8(c.Text));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Dialogs->Boxes.empty());
+    EXPECT_EQ(Root.List("music"), (std::vector<std::string>{c.Expected, "b.mp3"}));
+    EXPECT_EQ(Read(c.Expected), mp3::Frames(3));
+    EXPECT_EQ(form.FileData(0)->Path, Q(MusicFile(c.Expected)));
+    EXPECT_EQ(Cell(0, app::fcFileName), QString::fromUtf8(c.Expected));
+    Trigger("aRefreshFiles");
+    EXPECT_TRUE(Names().contains(QString::fromUtf8(c.Expected))) << Names().join(u' ').toStdString();
+    EXPECT_EQ(Names().size(), 2);
+  }
+}
+
 // ---------------------------------------------------------------- files and rows
 
 TEST_F(BatchOperations, RemoveTagsTellsOfTheLyrics3BlockThatWentWithTheID3v1Tag) {
