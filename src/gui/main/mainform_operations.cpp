@@ -23,6 +23,7 @@
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "progressforms.h"
+#include "readtagform.h"
 #include "synchronizetagsform.h"
 #include "tagwork.h"
 
@@ -229,27 +230,34 @@ void TMainForm::RepairTags() {
     return;
   }
   // First what a repair would leave out, file by file, read without writing: the user
-  // decides on what goes, not on a promise.
+  // decides on what goes, not on a promise. Reading a large selection takes a while: it
+  // has its progress and its Cancel, which repairs nothing.
   QStringList lines;
   int toRepair = 0;
   Work_.ApplyWriterSettings(Settings);
-  for (const int row : lvFileList->SelectedRows()) {
-    const TFileData* data = FileData(row);
-    if (!data) continue;
-    TRepairResult plan;
-    try {
-      plan = Work_.RepairTag(data->Path, true);
-    } catch (const std::exception& e) {
-      lines << QDir::toNativeSeparators(data->Path) + QStringLiteral(": ") + QString::fromStdString(e.what());
-      continue;
-    }
-    if (plan.Problems.empty()) continue;
-    ++toRepair;
-    QStringList dropped;
-    for (const std::string& text : plan.Dropped) dropped << QString::fromStdString(text);
-    lines << QDir::toNativeSeparators(data->Path) + QStringLiteral(": ") +
-                 (dropped.isEmpty() ? LangResource.Message(kMessageRepairDropsNothing) : dropped.join(QStringLiteral("; ")));
+  std::vector<TBatchItem> items;
+  for (const int row : lvFileList->SelectedRows())
+    if (const TFileData* data = FileData(row)) items.push_back({data->Path, row});
+  TBatchResult checked;
+  {
+    TReadTagForm progress(this, LangResource.LoadLanguageFile(), LangResource.Message(90019));
+    RunWithProgress(progress, [&](TBatchRunner& runner) {
+      checked = runner.Run(items, [&](const TBatchItem& item) {
+        const TRepairResult plan = Work_.RepairTag(item.Path, true);
+        if (plan.Problems.empty()) return;
+        ++toRepair;
+        QStringList dropped;
+        for (const std::string& text : plan.Dropped) dropped << QString::fromStdString(text);
+        lines << QDir::toNativeSeparators(item.Path) + QStringLiteral(": ") +
+                     (dropped.isEmpty() ? LangResource.Message(kMessageRepairDropsNothing)
+                                        : dropped.join(QStringLiteral("; ")));
+      });
+    });
   }
+  if (checked.Cancelled) return;
+  // A file that could not be read is named with why, beside the ones to repair.
+  for (const TBatchFileResult* failure : checked.Failures())
+    lines << QDir::toNativeSeparators(failure->Path) + QStringLiteral(": ") + failure->Message;
   if (toRepair == 0) {
     InformationBox(this, lines.isEmpty() ? LangResource.Message(kMessageRepairNothing) : lines.join(u'\n'));
     return;

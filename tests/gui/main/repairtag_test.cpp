@@ -10,10 +10,13 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 #include "listviewext.h"
 #include "mainform.h"
 #include "mp3builder.h"
+#include "readtagform.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
 
@@ -114,6 +117,29 @@ TEST_F(RepairTag, NoKeepsTheFileAndYesRepairsOnlyTheFileThatNeedsIt) {
   ASSERT_EQ(Dialogs->Boxes.size(), 3u);
   EXPECT_EQ(Dialogs->Boxes[2].Kind, app::bkInformation);
   EXPECT_EQ(testutil::ReadFile(MusicFile("a_broken.mp3")), repaired);
+}
+
+// The look at what a repair would leave out reads every selected file: it shows its
+// progress, and Cancel there asks nothing and repairs nothing.
+TEST_F(RepairTag, TheCheckBeforeARepairHasItsProgressAndCancel) {
+  const Bytes broken = testutil::ReadFile(MusicFile("a_broken.mp3"));
+  Select({0, 1});
+  Form->SetEventInterval(0);
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* progress = Form->findChild<app::TReadTagForm*>();
+    if (!progress || !progress->isVisible()) return;
+    seen = true;
+    progress->btCancel->click();
+    poll.stop();
+  });
+  poll.start();
+  Form->Action("aRepairTag")->trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(Dialogs->Boxes.empty());
+  EXPECT_EQ(testutil::ReadFile(MusicFile("a_broken.mp3")), broken);
 }
 
 }  // namespace
