@@ -117,6 +117,14 @@ inline constexpr int kMessageRepairNothing = 90572;
 inline constexpr int kMessageRepairing = 90573;
 inline constexpr int kMessageRepairDropsNothing = 90574;
 inline constexpr int kMessageSaveChangesSeveral = 90575;
+// Files whose write permission was removed (90590-): the refusal, the question before a
+// write with its buttons and its "for all" box, and the list of the files skipped.
+inline constexpr int kMessageWriteProtected = 90590;
+inline constexpr int kMessageWriteProtectedAsk = 90591;
+inline constexpr int kMessageSaveAnyway = 90592;
+inline constexpr int kMessageSkip = 90593;
+inline constexpr int kMessageForAllWriteProtected = 90594;
+inline constexpr int kMessageWriteProtectedSkipped = 90595;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

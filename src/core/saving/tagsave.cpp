@@ -631,11 +631,15 @@ void TTagWriter::SaveWith(const QString& fileName, const std::function<void()>& 
     if (writeV2 && removal != nullptr && removal->ID3v2) ID3v2Tag.Frames().Clear();
     // Last before writing, so that a refused value is told first.
     if (removal == nullptr || !removal->TakesAwayOnly) RefuseOtherContent(ID3v2Tag.FileSystem(), path);
+    // Last of all, so that a value the file cannot take is told before the question
+    // of its protection; a forced write gives the file its mode back however it ends.
+    TWriteProtectionScope writable(ID3v2Tag.FileSystem(), path, WriteProtection);
 
     if (writeV1 && writeV2) WriteBothTags(path, eraseV1);
     else if (eraseV1) ID3v1Tag.Erase();
     else if (writeV1) ID3v1Tag.Commit();
     else ID3v2Tag.Commit();
+    writable.Restore();
   } catch (...) {
     CloseQuietly(ID3v1Tag);
     CloseQuietly(ID3v2Tag);

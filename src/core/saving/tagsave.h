@@ -18,6 +18,7 @@
 #include "id3v2tag.h"
 #include "mpegaudio.h"
 #include "tagitems.h"
+#include "writeprotection.h"
 
 namespace app {
 
@@ -119,6 +120,10 @@ class TTagWriter {
   tags::TID3v2Tag ID3v2Tag;
   tags::TID3v1Tag ID3v1Tag;
   TSaveSettings Settings;
+  // What every write through this writer (the saves here and TTagOperations) does with
+  // a write-protected file: refuse it (EWriteProtected, before anything is written) or
+  // write it and give it its mode back. A caller that asked the user sets it per file.
+  TWriteProtection WriteProtection = TWriteProtection::Refuse;
 
   // One file, every field of the panel (SaveFileTags).
   void SaveFileTags(const QString& fileName, const TEditorValues& values);
@@ -152,7 +157,8 @@ class TTagWriter {
   // tag's encoding cannot hold), and a file that holds something other than MPEG audio
   // is refused (RefuseOtherContent). Both tags are planned in memory and written in one
   // step (tags::WriteFileEnds), so the file ends as it was or completely written; with
-  // `removal`, the tags it names are taken out in that same step.
+  // `removal`, the tags it names are taken out in that same step. A write-protected
+  // file is refused or written by WriteProtection, last before the write.
   // Platform failures are tags::ETagError.
   void Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
             const TEditorChecks* id3v1Checks = nullptr, const TRemoval* removal = nullptr);
