@@ -69,7 +69,9 @@ std::string Convert(const std::string& path, const TWriteOptions& options) {
         return std::string(property.Name) + ": the text has characters that " + EncodingName(encoding) + " cannot hold";
       tag.TextFrames().Set(property, text);
     }
+  app::TWriteProtectionScope writable(SystemFileSystem(), path, options.Protection());
   tag.Commit();
+  writable.Restore();
   return {};
 }
 
@@ -80,6 +82,7 @@ int RunCopyTag(const TCopyTagRequest& request) {
   writer.Settings.WriteTag = request.WriteTag;
   writer.Settings.ModifyFileDate = request.KeepDate;
   writer.ID3v1Tag.SetEditLyrics(request.Lyrics3);
+  writer.WriteProtection = request.Options.Protection();
   app::TTagOperations operations(writer);
 
   // The source first: without a tag to copy, no target is touched.

@@ -112,6 +112,7 @@ int RunGetTags(const TGetTagsRequest& request) {
   settings.CaseLetters = request.CaseLetters;
   settings.InitialCapsMask = app::DefaultInitialCapsMask();
   settings.RefuseLossyID3v1 = true;
+  writer.WriteProtection = request.Options.Protection();
   const bool writeV2 = request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth;
   app::TGetTagsTool tool(writer);
   app::TBatchRunner runner;

@@ -73,6 +73,7 @@ constexpr TOptionSpec kSetOptions[] = {
     cli::kUnsyncOption,
     cli::kKeepDateOption,
     cli::kCodePageOption,
+    cli::kForceOption,
 };
 
 constexpr TOptionSpec kInfoOptions[] = {
@@ -126,6 +127,7 @@ constexpr TOptionSpec kCopyTagOptions[] = {
     cli::EncodingOption("save its text frames again in this encoding\n"
                         "(default: pasted as it is; with only --encoding\n"
                         "the version stays)"),
+    cli::kForceOption,
 };
 
 constexpr TOptionSpec kSyncOptions[] = {
@@ -144,6 +146,7 @@ constexpr TOptionSpec kSyncOptions[] = {
     cli::EncodingOption("for v1-to-v2, as for set (default: utf16 for 2.2\n"
                         "and 2.3, utf8 for 2.4)"),
     cli::kCodePageOption,
+    cli::kForceOption,
 };
 
 constexpr TOptionSpec kGetTagsOptions[] = {
@@ -169,6 +172,7 @@ constexpr TOptionSpec kGetTagsOptions[] = {
     cli::EncodingOption("default: utf16 for 2.2 and 2.3, utf8 for 2.4;\n"
                         "2.2 and 2.3 cannot hold utf16be or utf8"),
     cli::kCodePageOption,
+    cli::kForceOption,
 };
 
 constexpr TOptionSpec kRenameOptions[] = {
@@ -430,6 +434,9 @@ std::string Overview() {
       "  -h, --help     Show this help and exit.\n"
       "  --version      Show the version and exit.\n"
       "\n"
+      "A file whose write permission was removed (chmod a-w) is an error for every\n"
+      "command that writes tags and is left as it was; with --force it is written and\n"
+      "gets its mode back afterwards.\n"
       "The command line never reads or writes the desktop program's settings.\n"
       "Exit status: 0 when every file succeeded, 1 when some file failed, 2 for a usage error.\n";
   return out;

@@ -56,6 +56,8 @@ std::string ParseNumberArguments(const TArguments& arguments, TNumberRequest& re
       request.Unsynchronise = true;
     } else if (a.Is("--keep-date")) {
       request.KeepDate = true;
+    } else if (a.Is("--force")) {
+      request.Force = true;
     }
   }
   if (request.Files.empty()) return "number needs at least one FILE";
@@ -75,6 +77,7 @@ int RunNumber(const TNumberRequest& request) {
   settings.WriteTag = request.WriteTag;
   settings.UnsynchroniseID3 = request.Unsynchronise;
   settings.ModifyFileDate = request.KeepDate;
+  writer.WriteProtection = request.Force ? app::TWriteProtection::Force : app::TWriteProtection::Refuse;
   settings.RefuseLossyID3v1 = true;
   // The tag is saved in the version it was read in, so its other frames stay as they are.
   writer.AfterOpen = [&writer, &request] {

@@ -34,6 +34,7 @@ inline constexpr TOptionSpec kNumberOptions[] = {
      "unasked)"},
     kUnsyncOption,
     kKeepDateOption,
+    kForceOption,
 };
 
 inline constexpr const char* kNumberDescription =
@@ -55,6 +56,7 @@ struct TNumberRequest {
   int WriteTag = app::rtID3v2;  // --write-tag, as for set
   bool Unsynchronise = false;   // --unsync
   bool KeepDate = false;        // --keep-date
+  bool Force = false;           // --force
 };
 
 // Parses the arguments after "number"; returns an empty string or the usage error.

@@ -13,6 +13,7 @@ std::string ParseRepairArguments(const TArguments& arguments, TRepairRequest& re
     if (a.Option == nullptr) request.Files.push_back(a.Value);
     else if (a.Is("--dry-run")) request.DryRun = true;
     else if (a.Is("--keep-date")) request.KeepDate = true;
+    else if (a.Is("--force")) request.Force = true;
   }
   if (request.Files.empty()) return "repair needs at least one FILE";
   return {};
@@ -21,6 +22,7 @@ std::string ParseRepairArguments(const TArguments& arguments, TRepairRequest& re
 int RunRepair(const TRepairRequest& request) {
   app::TTagWriter writer;
   writer.Settings.ModifyFileDate = request.KeepDate;
+  writer.WriteProtection = request.Force ? app::TWriteProtection::Force : app::TWriteProtection::Refuse;
   app::TTagOperations operations(writer);
   const auto list = [](TJsonWriter& json, const char* key, const std::vector<std::string>& items) {
     json.Key(key).BeginArray();

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "commandline.h"
+#include "writeoptions.h"
 
 namespace cli {
 
 inline constexpr TOptionSpec kRepairOptions[] = {
     {"--dry-run", "", "", "tell what a repair would drop, write nothing"},
     {"--keep-date", "", "", "give each repaired file its last-write time back"},
+    kForceOption,
 };
 
 inline constexpr const char* kRepairDescription =
@@ -31,6 +33,7 @@ struct TRepairRequest {
   std::vector<std::string> Files;
   bool DryRun = false;
   bool KeepDate = false;
+  bool Force = false;  // --force
 };
 
 // Parses the arguments after "repair"; returns an empty string or the usage error.

@@ -725,6 +725,10 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
   settings.CaseLetters = request.CaseLetters;
   settings.InitialCapsMask = app::DefaultInitialCapsMask();
   settings.RefuseLossyID3v1 = true;
+  writer.WriteProtection = request.Options.Protection();
+  // A new ID3v1 tag holds the file's values when the panel's fields go to ID3v1; --v1
+  // fields alone (--write-tag 1) write only themselves.
+  writer.CompleteNewID3v1 = panelToV1;
   TID3v2Tag& tag = writer.ID3v2Tag;
   size_t opened = 0;
   app::TExtendedChecks extendedChecks{};
@@ -803,6 +807,9 @@ void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std:
   app::TSaveSettings& settings = writer.Settings;
   settings = app::TSaveSettings();
   settings.WriteTag = writeV2 ? app::rtBoth : app::rtID3v1;
+  writer.WriteProtection = request.Options.Protection();
+  // The panel's fields go in as properties here, never to ID3v1: --v1 fields alone.
+  writer.CompleteNewID3v1 = false;
   TID3v2Tag& tag = writer.ID3v2Tag;
   TID3v1Tag& v1 = writer.ID3v1Tag;
   // The engine's messages about the properties of a removal never named the ID3v2 tag;
@@ -870,6 +877,7 @@ void RemoveFile(const std::string& path, const TSetRequest& request, TSetOutcome
   writer.ID3v2Tag.SetName("ID3v2Tag");
   writer.ID3v1Tag.SetEditLyrics(request.RemoveLyrics3);
   writer.Settings.ModifyFileDate = request.KeepDate;
+  writer.WriteProtection = request.Options.Protection();
   app::TTagOperations operations(writer);
   const int removeTag = request.RemoveV1 && request.RemoveV2 ? app::rtBoth
                         : request.RemoveV1                   ? app::rtID3v1

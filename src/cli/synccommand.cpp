@@ -48,6 +48,7 @@ int RunSync(const TSyncRequest& request) {
   writer.ID3v1Tag.SetEditLyrics(request.Lyrics3);
   writer.ID3v1Tag.SetCodePage(request.CodePage);
   writer.Settings.RefuseLossyID3v1 = true;
+  writer.WriteProtection = request.Options.Protection();
   app::TTagOperations operations(writer);
   const app::TSyncDirection direction = *request.Direction;
   const char* directionName = direction == app::sdV1ToV2 ? "v1-to-v2" : "v2-to-v1";

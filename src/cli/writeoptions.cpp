@@ -57,6 +57,7 @@ bool VersionAllows(TID3v2VersionToSave version, TID3v2Encoding encoding) {
 }
 
 std::string ParseWriteOption(const TArgument& argument, TWriteOptions& options) {
+  if (argument.Is("--force")) options.Force = true;
   if (argument.Is("--version") && !(options.Version = ParseVersion(argument.Value))) return std::string(kVersionNeeds);
   if (argument.Is("--encoding") && !(options.Encoding = ParseEncoding(argument.Value)))
     return std::string(kEncodingNeeds);

@@ -8,6 +8,7 @@
 #include "codepagetables.h"
 #include "commandline.h"
 #include "id3types.h"
+#include "writeprotection.h"
 
 namespace tags {
 class TID3v2Tag;
@@ -18,6 +19,11 @@ namespace cli {
 struct TWriteOptions {
   std::optional<tags::TID3v2VersionToSave> Version;  // --version; unset: as read
   std::optional<tags::TID3v2Encoding> Encoding;      // --encoding; unset: by version
+  bool Force = false;                                // --force
+  // What the writes do with a write-protected file: refused unless --force.
+  app::TWriteProtection Protection() const {
+    return Force ? app::TWriteProtection::Force : app::TWriteProtection::Refuse;
+  }
 };
 
 // The entries of --version and --encoding in a command's options, with their help.
@@ -38,6 +44,14 @@ inline constexpr TOptionSpec kKeepDateOption = {"--keep-date", "", "",
                                                 "give each file back its modification time,\n"
                                                 "to the nanosecond"};
 
+// --force, as every command that writes into files offers it: a file whose write
+// permission was removed is refused without it.
+inline constexpr TOptionSpec kForceOption = {"--force", "", "",
+                                             "also write files whose write permission was\n"
+                                             "removed (chmod a-w), giving each its mode back\n"
+                                             "afterwards (default: such a file is an error\n"
+                                             "and left as it was)"};
+
 // --codepage: the page of ID3v1 and Lyrics3 texts, for the commands that read or write
 // them (default Windows-1252).
 inline constexpr std::string_view kCodePageNeeds =
@@ -50,8 +64,8 @@ inline constexpr TOptionSpec kCodePageOption = {"--codepage", "NAME", kCodePageN
 // The page named, or the usage error (kCodePageNeeds) in `error`.
 std::optional<tags::TCodePage> ParseCodePageOption(const std::string& value, std::string& error);
 
-// Takes --version and --encoding, the options every writing command shares, into
-// `options`; returns the usage error, or empty (also for any other argument).
+// Takes --version, --encoding and --force, the options every writing command shares,
+// into `options`; returns the usage error, or empty (also for any other argument).
 std::string ParseWriteOption(const TArgument& argument, TWriteOptions& options);
 
 // "2.2", "2.3", "2.4".

@@ -55,6 +55,13 @@ QStringList TBatchResult::FailureLines() const {
   return lines;
 }
 
+QStringList TBatchResult::LeftOutPaths() const {
+  QStringList paths;
+  for (const TBatchFileResult& file : Files)
+    if (file.Skipped) paths << file.Path;
+  return paths;
+}
+
 QString TBatchResult::CountLine(const QString& pattern) const {
   const int total = int(Files.size()) + Skipped;
   if (pattern.isEmpty())
@@ -89,10 +96,17 @@ TBatchResult TBatchRunner::Run(const std::vector<TBatchItem>& items, const TStep
       Progress_->SetProgress(i, total);
       Progress_->RunEvents();
     }
-    TBatchFileResult file{item.Path, item.Id, true, {}};
+    TBatchFileResult file{item.Path, item.Id, true, false, {}};
     try {
       step(item);
       ++result.Done;
+    } catch (const EBatchStopped&) {
+      result.Cancelled = true;
+      result.Skipped = total - i;
+      break;
+    } catch (const EBatchStepSkipped&) {
+      file.Skipped = true;
+      ++result.LeftOut;
     } catch (...) {
       // Caught here, at the file's own boundary: the file's step is over, the others
       // are not, and nothing is left to reach the event loop.
@@ -170,22 +184,37 @@ TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, con
     // A file listed again while its copy still waits is written on its new content,
     // not refused: its chunk goes first.
     if (WaitsInBatch(&batch, item.Path)) commit();
-    TBatchFileResult file{item.Path, item.Id, true, {}};
+    TBatchFileResult file{item.Path, item.Id, true, false, {}};
     std::vector<std::function<void()>> actions;
     const size_t before = batch.Waiting();
+    bool stopped = false;
     try {
       tags::TRewriteBatchScope scope(batch);
       Actions_ = &actions;
       step(item);
+    } catch (const EBatchStopped&) {
+      stopped = true;
+    } catch (const EBatchStepSkipped&) {
+      file.Skipped = true;
     } catch (...) {
       file.Ok = false;
       file.Message = CurrentFailureMessage();
     }
     Actions_ = nullptr;
+    if (stopped) {
+      // Thrown before the step wrote anything: what waits is the earlier files'.
+      result.Cancelled = true;
+      result.Skipped = total - i;
+      break;
+    }
     result.Files.push_back(std::move(file));
+    const bool skippedHere = result.Files.back().Skipped;
     const bool failedHere = !result.Files.back().Ok;
     if (failedHere) ++result.Failed;
-    if (batch.Waiting() > before) {
+    if (skippedHere) {
+      // Left out before anything was written: nothing waits for it, nothing follows it.
+      ++result.LeftOut;
+    } else if (batch.Waiting() > before) {
       // A step that failed after its copy was taken still has that copy put in place:
       // the file is then as its step left it, as without a batch.
       waiting.push_back({result.Files.size() - 1, before, batch.Waiting(), std::move(actions)});

@@ -50,6 +50,21 @@ class EBatchStepFailed : public std::runtime_error {
   QString Message_;
 };
 
+// What a step throws, before it wrote anything, to leave its file out at the user's
+// word: the file is reported as skipped, neither written nor failed, and the run goes on.
+class EBatchStepSkipped : public std::runtime_error {
+ public:
+  EBatchStepSkipped() : std::runtime_error("skipped") {}
+};
+
+// What a step throws, before it wrote anything, to end the run at the user's word: the
+// file and the ones after it count as never reached (the run as cancelled); the files
+// written before stay written.
+class EBatchStopped : public std::runtime_error {
+ public:
+  EBatchStopped() : std::runtime_error("stopped") {}
+};
+
 // The message of the exception being handled (call it only inside a catch block): the
 // text of an EBatchStepFailed, what() of a tags::ETagError or any std::exception (a
 // complete sentence for the engine's), "Unknown error." for anything else.
@@ -59,6 +74,8 @@ struct TBatchFileResult {
   QString Path;
   int Id = -1;
   bool Ok = true;
+  // Left out at the user's word (EBatchStepSkipped): Ok, but not written.
+  bool Skipped = false;
   QString Message;  // why it failed; empty when it did not
   // The message, preceded by the path when the message does not name the file itself,
   // so that a list of failures tells which file each one is.
@@ -69,12 +86,15 @@ struct TBatchResult {
   std::vector<TBatchFileResult> Files;  // one per file the run reached, in list order
   int Done = 0;                         // files whose step went through
   int Failed = 0;                       // files whose step threw
+  int LeftOut = 0;                      // files whose step skipped them (EBatchStepSkipped)
   int Skipped = 0;                      // files never reached: the run ended before them
   bool Cancelled = false;               // Cancel ended the run with files left
   bool Ok() const { return Failed == 0 && !Cancelled; }
   std::vector<const TBatchFileResult*> Failures() const;
   // One line per failed file (TBatchFileResult::Line), in list order.
   QStringList FailureLines() const;
+  // The paths of the files left out (EBatchStepSkipped), in list order.
+  QStringList LeftOutPaths() const;
   // How the run went, in one sentence above the list of failures: "3 of 91 files could
   // not be written; 88 were written." Files never reached count in the total but
   // among neither. `pattern` is the language's text of that sentence (three %d: failed,
@@ -125,7 +145,8 @@ class TBatchRunner {
   void AfterCommit(std::function<void()> action);
 
   // Runs `step` on every item in order. The step of one file is the unit: Cancel is
-  // looked at after each, and a failure ends only that file's step.
+  // looked at after each, and a failure ends only that file's step. A step may leave its
+  // file out (EBatchStepSkipped) or end the run (EBatchStopped).
   TBatchResult Run(const std::vector<TBatchItem>& items, const TStep& step);
 
  private:

@@ -10,6 +10,7 @@
 #include "mpegaudio.h"
 #include "pictures.h"
 #include "tagcache.h"
+#include "writeprotection.h"
 
 namespace app {
 
@@ -649,6 +650,15 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageAddLoadedCover, "messages", "", ltMessage, 0, 0,
      "The picture you loaded is not in the list of covers yet. Add it before closing?"},
     {lsMessages, kMessageFolderUnreadable, "messages", "", ltMessage, 0, 0, "This folder cannot be read."},
+    {lsMessages, kMessageWriteProtected, "messages", "", ltMessage, 0, 0, kWriteProtectedPattern},
+    {lsMessages, kMessageWriteProtectedAsk, "messages", "", ltMessage, 0, 0,
+     "The file %s is write-protected: its write permission was removed. Save it anyway? It gets its protection back afterwards."},
+    {lsMessages, kMessageSaveAnyway, "messages", "", ltMessage, 0, 0, "Save anyway"},
+    {lsMessages, kMessageSkip, "messages", "", ltMessage, 0, 0, "Skip"},
+    {lsMessages, kMessageForAllWriteProtected, "messages", "", ltMessage, 0, 0,
+     "Do the same for all write-protected files"},
+    {lsMessages, kMessageWriteProtectedSkipped, "messages", "", ltMessage, 0, 0,
+     "%d write-protected file(s) were skipped:"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -124,6 +124,14 @@ inline constexpr int kMessageValuesLost = 90577;
 // tree's note on a folder that cannot be read (90600-).
 inline constexpr int kMessageAddLoadedCover = 90600;
 inline constexpr int kMessageFolderUnreadable = 90601;
+// Files whose write permission was removed (90590-): the refusal, the question before a
+// write with its buttons and its "for all" box, and the list of the files skipped.
+inline constexpr int kMessageWriteProtected = 90590;
+inline constexpr int kMessageWriteProtectedAsk = 90591;
+inline constexpr int kMessageSaveAnyway = 90592;
+inline constexpr int kMessageSkip = 90593;
+inline constexpr int kMessageForAllWriteProtected = 90594;
+inline constexpr int kMessageWriteProtectedSkipped = 90595;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -12,6 +12,7 @@
 #include "filerewrite.h"
 #include "filerow.h"
 #include "textcodec.h"
+#include "writeprotection.h"
 
 namespace app {
 
@@ -185,6 +186,7 @@ bool TTagOperations::Paste(const QString& fileName, const TTagClipboard& clipboa
   const std::string path = Native(fileName);
   ExistingFile(fs, path);
   RefuseOtherContent(fs, path);
+  TWriteProtectionScope writable(fs, path, Writer_.WriteProtection);
   const TFileStatus status = MakeOwnerWritable(fs, path);
 
   // The new start and the new end are written in one step: whatever fails, the file is
@@ -213,6 +215,7 @@ bool TTagOperations::Paste(const QString& fileName, const TTagClipboard& clipboa
   keepTo = std::max(keepTo, keepFrom);
   const QByteArray oldTail = ReadRange(fs, path, keepTo, layout.Size - keepTo);
   WriteFileEnds(fs, path, {Span(head), keepFrom, keepTo, Span(oldTail), Span(tail)}, status);
+  writable.Restore();
   return true;
 }
 
@@ -234,6 +237,7 @@ TRemovedTags TTagOperations::RemoveFileTags(const QString& fileName, int removeT
       v1 && layout.Lyrics3Length > 0 && (layout.ID3v1Length > 0 || Writer_.ID3v1Tag.EditLyrics());
   const uint64_t tail = v1 ? layout.ID3v1Length + (lyrics ? layout.Lyrics3Length : 0) : 0;
   if (region == 0 && tail == 0) return {};
+  TWriteProtectionScope writable(fs, path, Writer_.WriteProtection);
   if (region == 0 || tail == 0) {
     // One tag: the engine's own Erase, a truncation at the end or a rewrite at the start.
     OpenTags(fileName);
@@ -249,6 +253,7 @@ TRemovedTags TTagOperations::RemoveFileTags(const QString& fileName, int removeT
     const QByteArray oldTail = ReadRange(fs, path, tailBase, layout.Size - tailBase);
     WriteFileEnds(fs, path, {{}, region, tailBase, Span(oldTail), {}}, status);
   }
+  writable.Restore();
   if (Writer_.Settings.ModifyFileDate && time) RestoreFileTime(fileName, *time);
   return {v1 && layout.ID3v1Length > 0, region > 0, lyrics};
 }
@@ -289,7 +294,9 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
     if (changed) {
       // A file that is no MPEG audio takes no tag: refused before anything is written.
       RefuseOtherContent(Writer_.ID3v2Tag.FileSystem(), Native(fileName));
+      TWriteProtectionScope writable(Writer_.ID3v2Tag.FileSystem(), Native(fileName), Writer_.WriteProtection);
       v2.Commit();
+      writable.Restore();
     }
   } else {
     // The year the list and the panel show: a 2.4 tag (and many 2.3 ones) keeps it in
@@ -331,7 +338,9 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
     if (changed) {
       // A file that is no MPEG audio takes no tag: refused before anything is written.
       RefuseOtherContent(Writer_.ID3v2Tag.FileSystem(), Native(fileName));
+      TWriteProtectionScope writable(Writer_.ID3v2Tag.FileSystem(), Native(fileName), Writer_.WriteProtection);
       v1.Commit();
+      writable.Restore();
     }
   }
   if (!changed) return srNotOverwritten;
@@ -352,7 +361,9 @@ void TTagOperations::DeleteFrames(const QString& fileName, std::vector<int> posi
   positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
   for (const int position : positions)
     if (position >= 0 && position < tag.Frames().Count()) tag.Frames().Delete(position);
+  TWriteProtectionScope writable(tag.FileSystem(), path, Writer_.WriteProtection);
   tag.Commit();
+  writable.Restore();
 }
 
 TRepairResult TTagOperations::RepairFileTag(const QString& fileName, bool dryRun) {
@@ -377,7 +388,9 @@ TRepairResult TTagOperations::RepairFileTag(const QString& fileName, bool dryRun
   const tags::TID3v2Encoding encoding = tag.Encoding();
   tag.SetVersionToSave(tags::TID3v2VersionToSave(major - 2));
   try {
+    TWriteProtectionScope writable(tag.FileSystem(), path, Writer_.WriteProtection);
     tag.Commit();
+    writable.Restore();
   } catch (...) {
     tag.SetVersionToSave(saved);
     tag.SetEncoding(encoding);

@@ -623,19 +623,38 @@ void TTagWriter::SaveWith(const QString& fileName, const std::function<void()>& 
     if (AfterOpen) AfterOpen();
 
     // Everything is decided in memory first: a value that is refused leaves the file as it was.
+    const bool newV1 = CompleteNewID3v1 && writeV1 && writeID3v1 && !ID3v1Tag.Exists();
     if (writeV1 && writeID3v1) writeID3v1();
     if (writeV2 && writeID3v2) writeID3v2();
+    if (newV1) {
+      // The file's values after the save: the ID3v2 tag as it is to be written, or as the
+      // file holds it when it is not written.
+      if (writeV2) {
+        FillNewID3v1(ID3v2Tag);
+      } else {
+        tags::TID3v2Tag source(&ID3v2Tag.FileSystem());
+        source.SetFileName(path);
+        source.Open();
+        FillNewID3v1(source);
+      }
+      // The step's own fields over them, as it wrote them a moment ago.
+      writeID3v1();
+    }
     if (BeforeCommit) BeforeCommit();
     const bool eraseV1 = writeV1 && removal != nullptr && removal->ID3v1;
     // A tag without frames is erased by its commit.
     if (writeV2 && removal != nullptr && removal->ID3v2) ID3v2Tag.Frames().Clear();
     // Last before writing, so that a refused value is told first.
     if (removal == nullptr || !removal->TakesAwayOnly) RefuseOtherContent(ID3v2Tag.FileSystem(), path);
+    // Last of all, so that a value the file cannot take is told before the question
+    // of its protection; a forced write gives the file its mode back however it ends.
+    TWriteProtectionScope writable(ID3v2Tag.FileSystem(), path, WriteProtection);
 
     if (writeV1 && writeV2) WriteBothTags(path, eraseV1);
     else if (eraseV1) ID3v1Tag.Erase();
     else if (writeV1) ID3v1Tag.Commit();
     else ID3v2Tag.Commit();
+    writable.Restore();
   } catch (...) {
     CloseQuietly(ID3v1Tag);
     CloseQuietly(ID3v2Tag);
@@ -650,6 +669,46 @@ void TTagWriter::SaveWith(const QString& fileName, const std::function<void()>& 
     throw;
   }
   if (time) RestoreFileTime(fileName, *time);
+}
+
+void TTagWriter::FillNewID3v1(tags::TID3v2Tag& source) {
+  tags::TID3v1Tag& tag = ID3v1Tag;
+  const tags::TID3v2TextFrames& text = source.TextFrames();
+  std::u16string comment;
+  if (source.Comments().ItemCount() > 0) {
+    std::string language;
+    std::u16string description;
+    source.Comments().Find(language, description, comment, 0);
+  }
+  const struct {
+    const char* Name;
+    std::u16string Value;
+    void (tags::TID3v1Tag::*Set)(std::string);
+  } texts[] = {
+      {"Title", text.Title(), &tags::TID3v1Tag::SetTitle},
+      {"Artist", text.Artist(), &tags::TID3v1Tag::SetArtist},
+      {"Album", text.Album(), &tags::TID3v1Tag::SetAlbum},
+      // The year as the list shows it, of which ID3v1 holds four characters.
+      {"Year", ShownYear(source).Text.substr(0, 4), &tags::TID3v1Tag::SetYear},
+      {"Comment", comment, &tags::TID3v1Tag::SetComment},
+  };
+  // These are the file's values, not what the user saved: one the code page cannot hold
+  // is left out of the new tag (where the settings refuse lossy ID3v1 text) rather than
+  // refusing a save that did not touch it. The ID3v2 tag keeps it whole.
+  for (const auto& t : texts) {
+    const bool holds = tags::FirstUnencodable(t.Value, tag.CodePage()) == std::u16string_view::npos;
+    (tag.*t.Set)(holds || !Settings.RefuseLossyID3v1 ? ID3v1LossyBytes(tag, t.Value) : std::string());
+  }
+  uint8_t track = 0;
+  try {
+    track = ID3v1TrackNumber(Wide(text.Track()).trimmed());
+  } catch (const std::invalid_argument&) {
+    // Not a number ID3v1 holds: no track, as Synchronize gives it.
+  }
+  tag.SetTrack(track);
+  // None, unless the text names one the table has.
+  tag.SetGenre(255);
+  if (const std::u16string genre = text.Genre(); !genre.empty()) tag.SetGenreAsString(genre);
 }
 
 void TTagWriter::WriteBothTags(const std::string& path, bool eraseID3v1) {

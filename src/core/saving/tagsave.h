@@ -18,6 +18,7 @@
 #include "id3v2tag.h"
 #include "mpegaudio.h"
 #include "tagitems.h"
+#include "writeprotection.h"
 
 namespace app {
 
@@ -119,6 +120,15 @@ class TTagWriter {
   tags::TID3v2Tag ID3v2Tag;
   tags::TID3v1Tag ID3v1Tag;
   TSaveSettings Settings;
+  // What every write through this writer (the saves here and TTagOperations) does with
+  // a write-protected file: refuse it (EWriteProtected, before anything is written) or
+  // write it and give it its mode back. A caller that asked the user sets it per file.
+  TWriteProtection WriteProtection = TWriteProtection::Refuse;
+  // Whether an ID3v1 tag a save creates takes every field it holds from the file's
+  // values (SaveWith). Off, it holds what the ID3v1 step writes alone: `sonivex-cli set`
+  // with --v1 fields but no panel field for ID3v1 (--write-tag 1) keeps the panel's
+  // values out of ID3v1.
+  bool CompleteNewID3v1 = true;
 
   // One file, every field of the panel (SaveFileTags).
   void SaveFileTags(const QString& fileName, const TEditorValues& values);
@@ -152,7 +162,8 @@ class TTagWriter {
   // tag's encoding cannot hold), and a file that holds something other than MPEG audio
   // is refused (RefuseOtherContent). Both tags are planned in memory and written in one
   // step (tags::WriteFileEnds), so the file ends as it was or completely written; with
-  // `removal`, the tags it names are taken out in that same step.
+  // `removal`, the tags it names are taken out in that same step. A write-protected
+  // file is refused or written by WriteProtection, last before the write.
   // Platform failures are tags::ETagError.
   void Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
             const TEditorChecks* id3v1Checks = nullptr, const TRemoval* removal = nullptr);
@@ -160,6 +171,11 @@ class TTagWriter {
   // The same single save with other write steps (the extended editor's): each runs on
   // its open tag when WriteTag asks for that tag, after AfterOpen, and may throw to
   // refuse the file before anything is written. Everything else is as for Save.
+  // An ID3v1 tag the save creates (the file had none) is not left with the written
+  // fields alone: it takes every field it holds from the file's values after the save
+  // (the ID3v2 tag as written, or as the file holds it when only ID3v1 is written),
+  // and then the ID3v1 step again, so its own fields win; an existing ID3v1 tag
+  // changes only where the step changes it.
   void SaveWith(const QString& fileName, const std::function<void()>& writeID3v1,
                 const std::function<void()>& writeID3v2, const TRemoval* removal = nullptr);
 
@@ -171,6 +187,11 @@ class TTagWriter {
   std::function<void()> BeforeCommit;
 
  private:
+  // A new ID3v1 tag (the file had none) takes every field it can hold from `source`, the
+  // ID3v2 tag as it is to be written, in the rules of a ticked field: a text the code
+  // page cannot hold is refused with RefuseLossyID3v1; a track ID3v1 cannot hold is
+  // none, as Synchronize gives it.
+  void FillNewID3v1(tags::TID3v2Tag& source);
   // Writes the planned ends of the open tags in one step; with `eraseID3v1` the ID3v1
   // end is erased.
   void WriteBothTags(const std::string& path, bool eraseID3v1);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace app {
 
@@ -49,6 +52,39 @@ class TRealDialogs : public TDialogSeam {
       case QMessageBox::No: return baNo;
       default: return baCancel;
     }
+  }
+
+  TChoiceAnswer Choose(QWidget* parent, const TChoiceRequest& request) override {
+    QMessageBox box(parent);
+    box.setObjectName(QStringLiteral("TChoiceBox"));
+    box.setWindowTitle(request.Caption);
+    box.setText(request.Text);
+    box.setIcon(QMessageBox::Question);
+    std::vector<QAbstractButton*> buttons;
+    for (const TChoiceButton& choice : request.Buttons) {
+      // The roles only place the buttons; which one was pressed is told by identity.
+      QPushButton* button = box.addButton(choice.Text, QMessageBox::ActionRole);
+      button->setObjectName(choice.Name);
+      buttons.push_back(button);
+    }
+    const auto at = [&](int index) -> QAbstractButton* {
+      return index >= 0 && size_t(index) < buttons.size() ? buttons[size_t(index)] : nullptr;
+    };
+    if (auto* button = qobject_cast<QPushButton*>(at(request.DefaultButton))) box.setDefaultButton(button);
+    if (QAbstractButton* button = at(request.EscapeButton)) box.setEscapeButton(button);
+    QCheckBox* forAll = nullptr;
+    if (!request.ForAllText.isEmpty()) {
+      forAll = new QCheckBox(request.ForAllText, &box);
+      forAll->setObjectName(QStringLiteral("cbForAll"));
+      box.setCheckBox(forAll);
+    }
+    box.exec();
+    TChoiceAnswer answer;
+    answer.Button = request.EscapeButton;
+    for (size_t i = 0; i < buttons.size(); ++i)
+      if (box.clickedButton() == buttons[i]) answer.Button = int(i);
+    answer.ForAll = forAll != nullptr && forAll->isChecked();
+    return answer;
   }
 
   QString ChooseFolder(QWidget* parent, const TFolderRequest& request) override {

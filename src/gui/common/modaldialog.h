@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QColor>
 #include <QString>
@@ -50,6 +51,27 @@ struct TFileAnswer {
   int Choice = 0;
 };
 
+// A question with buttons of the asker's own, and optionally a box that gives the same
+// answer to the like questions still to come ("for all").
+struct TChoiceButton {
+  QString Name;  // the button's object name
+  QString Text;
+};
+
+struct TChoiceRequest {
+  QString Caption;
+  QString Text;
+  std::vector<TChoiceButton> Buttons;  // in order; the answer is an index
+  int DefaultButton = 0;               // the one Enter presses
+  int EscapeButton = 0;                // Escape, and closing the box
+  QString ForAllText;                  // the box's text; no box when empty
+};
+
+struct TChoiceAnswer {
+  int Button = 0;
+  bool ForAll = false;  // the box was ticked
+};
+
 class TDialogSeam {
  public:
   virtual ~TDialogSeam() = default;
@@ -57,6 +79,8 @@ class TDialogSeam {
   virtual bool Box(QWidget* parent, const TBoxRequest& request) = 0;
   // A question with Yes, No and Cancel (bkYesNoCancel); closing the box is Cancel.
   virtual TBoxAnswer Ask(QWidget* parent, const TBoxRequest& request) = 0;
+  // The button chosen (the escape button when the box is closed) and the box's state.
+  virtual TChoiceAnswer Choose(QWidget* parent, const TChoiceRequest& request) = 0;
   // The chosen folder, empty on Cancel.
   virtual QString ChooseFolder(QWidget* parent, const TFolderRequest& request) = 0;
   // The chosen file, empty on Cancel.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QColor>
@@ -295,6 +296,13 @@ class TMainForm : public QMainWindow {
   // WriteRowFile for one row without a progress window (Cut Tag, Delete Frames); a
   // failure is shown in the error box. True when the file was written.
   bool WriteSingleRowFile(int row, const std::function<void(const QString&)>& write);
+  // How the write of a batch's file treats its write protection (WriteRowFile): Refuse
+  // for a file that is not write-protected; for one that is, the user is asked through
+  // the dialog seam, unless an answer "for all" of this run stands. Save anyway gives
+  // Force; Skip throws EBatchStepSkipped, Cancel EBatchStopped.
+  TWriteProtection WriteProtectionFor(const QString& path);
+  // After a batch: the write-protected files the user chose to skip, in one box.
+  void TellLeftOut(const TBatchResult& result);
   // Copies, moves or deletes files with a progress window and Cancel.
   TFileOperationResult RunFileOperation(const QString& caption, const QStringList& sources, const QString& folder,
                                         TFileOperationKind kind);
@@ -364,6 +372,9 @@ class TMainForm : public QMainWindow {
   // Often enough that Cancel answers at once and the bar moves smoothly, rarely enough
   // that 10,000 files are not slowed by it.
   int EventIntervalMs_ = 25;
+  // The answer to the write-protection question given "for all" in the run at hand
+  // (kSaveAnyway or kSkip of mainform_operations.cpp); each run starts without one.
+  std::optional<int> WriteProtectedForAll_;
 
   TEditorPanelFrame* Editor_ = nullptr;
   QSplitter* Splitter_ = nullptr;

@@ -112,6 +112,19 @@ bool TMainForm::ResolveUnsavedEdits() {
     if (FileData(r)->Path == ShownPath_) row = r;
   const QString path = ShownPath_;
   const TEditorValues values = EditorValues();
+  // A write-protected file is asked about as in a batch: Skip goes on without saving,
+  // as No does; Cancel keeps the edit.
+  WriteProtectedForAll_.reset();
+  TTagWriter& writer = Work_.Writer();
+  try {
+    writer.WriteProtection = WriteProtectionFor(path);
+  } catch (const EBatchStepSkipped&) {
+    Editor_->SetModified(false);
+    return true;
+  } catch (const EBatchStopped&) {
+    return false;
+  }
+  const auto refuse = qScopeGuard([&writer] { writer.WriteProtection = TWriteProtection::Refuse; });
   const bool saved = CatchToErrorBox(this, [&] {
     Work_.ApplyWriterSettings(Settings);
     const QStringList dropped = Work_.SaveFile(path, values, nullptr);
@@ -167,11 +180,13 @@ bool TMainForm::ResolveUnsavedEditsOfSeveral() {
     });
   }
   TellDroppedFrames(dropped);
+  TellLeftOut(result);
   if (!result.Ok()) {
-    // The edit stays in the panel, as with Cancel: nothing typed is lost.
+    // The edit stays in the panel, as with Cancel: nothing typed is lost. A run the
+    // user stopped at a write-protected file needs no box.
     QStringList failures;
     for (const auto* failure : result.Failures()) failures << failure->Line();
-    ErrorBox(this, failures.join(u'\n'));
+    if (!failures.isEmpty()) ErrorBox(this, failures.join(u'\n'));
     return false;
   }
   Editor_->SetModified(false);

@@ -26,6 +26,7 @@
 #include "readtagform.h"
 #include "synchronizetagsform.h"
 #include "tagwork.h"
+#include "writeprotection.h"
 
 namespace app {
 
@@ -33,6 +34,9 @@ namespace {
 
 // How many failed files one box lists before it only counts the rest.
 constexpr int kFilesListed = 12;
+
+// The buttons of the question on a write-protected file, in their order.
+enum TWriteProtectedButton : int { kSaveAnyway, kSkip, kCancelRun };
 
 QString ListOfFiles(const QStringList& lines) {
   QStringList shown;
@@ -95,6 +99,8 @@ void TMainForm::RunWithProgress(TProgressForm& form, const std::function<void(TB
   TBatchRunner runner;
   runner.SetProgress(&form);
   runner.SetEventInterval(EventIntervalMs_);
+  // An answer "for all" holds for the run it was given in.
+  WriteProtectedForAll_.reset();
   walk(runner);
 }
 
@@ -113,6 +119,7 @@ TBatchResult TMainForm::RunBatch(TProgressForm& form, const std::function<void(c
   });
   UpdatePanels();
   ShowFailures(this, result, LangResource.Message(kMessageBatchCount));
+  TellLeftOut(result);
   return result;
 }
 
@@ -120,10 +127,49 @@ bool TMainForm::WriteSingleRowFile(int row, const std::function<void(const QStri
   const TFileData* data = FileData(row);
   if (!data) return false;
   TBatchRunner runner;
+  WriteProtectedForAll_.reset();
   const TBatchResult result =
       runner.Run({{data->Path, row}}, [&](const TBatchItem& item) { WriteRowFile(runner, item.Id, write); });
   ShowFailures(this, result, LangResource.Message(kMessageBatchCount));
-  return result.Ok();
+  TellLeftOut(result);
+  return result.Ok() && result.LeftOut == 0;
+}
+
+TWriteProtection TMainForm::WriteProtectionFor(const QString& path) {
+  TTagWriter& writer = Work_.Writer();
+  if (!IsWriteProtected(writer.ID3v2Tag.FileSystem(), NativePath(path))) return TWriteProtection::Refuse;
+  int button = kCancelRun;
+  if (WriteProtectedForAll_) {
+    button = *WriteProtectedForAll_;
+  } else {
+    TChoiceRequest request;
+    request.Caption = LangResource.Message(90003);
+    request.Text = FormatMessage(LangResource.Message(kMessageWriteProtectedAsk), {QDir::toNativeSeparators(path)});
+    const QString cancel =
+        LangResource.LoadLanguageFile().Value(LangSectionName(lsButtons), 80005, QStringLiteral("Cancel"));
+    request.Buttons = {{QStringLiteral("btSaveAnyway"), LangResource.Message(kMessageSaveAnyway)},
+                       {QStringLiteral("btSkip"), LangResource.Message(kMessageSkip)},
+                       {QStringLiteral("btCancel"), cancel}};
+    // Enter keeps the protection the user chose: writing anyway must be asked for.
+    request.DefaultButton = kSkip;
+    request.EscapeButton = kCancelRun;
+    request.ForAllText = LangResource.Message(kMessageForAllWriteProtected);
+    const TChoiceAnswer answer = Dialogs().Choose(this, request);
+    button = answer.Button;
+    if (answer.ForAll && (button == kSaveAnyway || button == kSkip)) WriteProtectedForAll_ = button;
+  }
+  switch (button) {
+    case kSaveAnyway: return TWriteProtection::Force;
+    case kSkip: throw EBatchStepSkipped();
+    default: throw EBatchStopped();
+  }
+}
+
+void TMainForm::TellLeftOut(const TBatchResult& result) {
+  if (result.LeftOut == 0) return;
+  InformationBox(this, FormatMessage(LangResource.Message(kMessageWriteProtectedSkipped),
+                                     {QString::number(result.LeftOut)}) +
+                           u'\n' + ListOfFiles(result.LeftOutPaths()));
 }
 
 void TMainForm::WriteRowFile(TBatchRunner& runner, int row, const std::function<void(const QString&)>& write) {
@@ -147,8 +193,18 @@ void TMainForm::WriteRowFile(TBatchRunner& runner, int row, const std::function<
   // file (Numbering Tracks writes the ID3v2 tag of a number ID3v1 cannot hold, then
   // says so), and a failure after the write (its date not set) after the copy went to
   // the batch: the row and the totals follow the file as it will be.
+  // Asked once per file, before anything is written; the writer is told the answer for
+  // this file alone.
+  TTagWriter& writer = Work_.Writer();
+  writer.WriteProtection = WriteProtectionFor(path);
+  const auto refuse = qScopeGuard([&writer] { writer.WriteProtection = TWriteProtection::Refuse; });
   try {
     write(path);
+  } catch (const EWriteProtected&) {
+    // Protected since it was asked about: refused before anything was written, in the
+    // words of the language.
+    throw EBatchStepFailed(
+        FormatMessage(LangResource.Message(kMessageWriteProtected), {QDir::toNativeSeparators(path)}));
   } catch (const EBatchStepFailed&) {
     runner.AfterCommit(follow);
     throw;

@@ -253,6 +253,46 @@ TEST(BatchRunner, AnIntervalRunsTheEventsAtMostOnceInEachInterval) {
   EXPECT_EQ(progress.Progress, (std::vector<TFakeProgress::TCall>{{2, 4}}));
 }
 
+// A step may leave its file out at the user's word (neither written nor failed, the run
+// going on) or end the run there (that file and the rest never reached), with and
+// without deferred durability.
+TEST(BatchRunner, AStepSkipsItsFileOrStopsTheRun) {
+  for (const bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "deferred" : "plain");
+    TBatchRunner runner;
+    runner.SetDeferredDurability(deferred);
+    std::vector<int> seen;
+    TBatchResult result = runner.Run(Items(4), [&](const TBatchItem& item) {
+      seen.push_back(item.Id);
+      if (item.Id == 101 || item.Id == 103) throw app::EBatchStepSkipped();
+    });
+    EXPECT_EQ(seen, (std::vector<int>{100, 101, 102, 103}));
+    EXPECT_EQ(result.Done, 2);
+    EXPECT_EQ(result.Failed, 0);
+    EXPECT_EQ(result.LeftOut, 2);
+    EXPECT_EQ(result.Skipped, 0);
+    EXPECT_TRUE(result.Ok());
+    EXPECT_TRUE(result.FailureLines().isEmpty());
+    EXPECT_EQ(result.LeftOutPaths(), (QStringList{QStringLiteral("/music/1.mp3"), QStringLiteral("/music/3.mp3")}));
+    ASSERT_EQ(result.Files.size(), 4u);
+    EXPECT_TRUE(result.Files[1].Skipped && result.Files[1].Ok);
+    EXPECT_FALSE(result.Files[2].Skipped);
+
+    seen.clear();
+    result = runner.Run(Items(4), [&](const TBatchItem& item) {
+      seen.push_back(item.Id);
+      if (item.Id == 102) throw app::EBatchStopped();
+    });
+    EXPECT_EQ(seen, (std::vector<int>{100, 101, 102}));
+    EXPECT_EQ(result.Files.size(), 2u);
+    EXPECT_EQ(result.Done, 2);
+    EXPECT_EQ(result.Skipped, 2);
+    EXPECT_TRUE(result.Cancelled);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_TRUE(result.FailureLines().isEmpty());
+  }
+}
+
 TEST(BatchRunner, WithoutProgressNothingIsAskedAndTheRunCannotBeCancelled) {
   TBatchRunner runner;
   runner.SetEventInterval(0);

@@ -96,6 +96,8 @@ class SaveFaultSweep : public TFaultSweep<TScenario, TNoState> {
   void Perform(const std::string& file, TOutcome& out) override {
     app::TTagWriter writer(&Faulty_);
     writer.Settings.WriteTag = app::rtBoth;
+    // The read-only scenarios are the user's "save anyway".
+    writer.WriteProtection = app::TWriteProtection::Force;
     writer.ID3v1Tag.SetEditLyrics(!Scenario().InPlace);
     writer.ID3v2Tag.SetEncoding(tags::ienUTF_16);
     app::TEditorValues values;
@@ -125,6 +127,7 @@ class SaveFaultSweep : public TFaultSweep<TScenario, TNoState> {
   // fails every write leaves what went out: the new start's first bytes, then the new
   // end's, where the clean run put them.
   std::vector<Bytes> FilesAfterFailure(const TOutcome& out, TSweepFault fault) const override {
+    if (ModeNotGivenBack()) return {Original_, Clean_.File};
     if (!Scenario().InPlace || fault != TSweepFault::FailingDevice) return {Original_};
     if (Clean_.File.size() != Original_.size()) return {Original_};
     Bytes torn = Original_;
@@ -142,6 +145,13 @@ class SaveFaultSweep : public TFaultSweep<TScenario, TNoState> {
     return {Original_, torn};
   }
 
+  // A write-protected file is written only when forced, and gets its mode back after the
+  // write: when that last step fails, the file is new but still owner-writable, which is
+  // reported as a failure rather than passed off as done.
+  bool ModeNotGivenBack() const {
+    return (Scenario().Mode & S_IWUSR) == 0 && Faulty_.FiredAt().rfind("SetMode #", 0) == 0;
+  }
+
   bool OverwritesInPlace() const override { return Scenario().InPlace; }
 
   std::vector<uint64_t> BudgetEdges() const override {
@@ -151,6 +161,8 @@ class SaveFaultSweep : public TFaultSweep<TScenario, TNoState> {
 };
 
 TEST_P(SaveFaultSweep, CleanRunWritesBothTagsAroundTheAudio) {
+  // A forced write of a write-protected file gives it its mode back.
+  EXPECT_EQ(Clean_.Mode, Scenario().Mode);
   const Bytes& file = Clean_.File;
   tags::TID3v2Tag v2;
   tags::TID3v1Tag v1;

@@ -96,6 +96,8 @@ class TagOpsFaultSweep : public TFaultSweep<TScenario, int> {
   void Perform(const std::string& file, TOutcome& out) override {
     app::TTagWriter writer(&Faulty_);
     writer.Settings.WriteTag = 2;
+    // The read-only scenarios are the user's "save anyway".
+    writer.WriteProtection = app::TWriteProtection::Force;
     writer.ID3v1Tag.SetEditLyrics(Scenario().Kind != TKind::SyncToV1);
     app::TTagOperations operations(writer);
     const QString path = QFile::decodeName(QByteArray::fromStdString(file));
@@ -132,6 +134,7 @@ class TagOpsFaultSweep : public TFaultSweep<TScenario, int> {
   // out (of a paste, the start's first, then the end's); everything else is the original.
   std::vector<Bytes> FilesAfterFailure(const TOutcome& out, TSweepFault fault) const override {
     std::vector<Bytes> files{Original_};
+    if (ModeNotGivenBack()) files.push_back(Clean_.File);
     if (fault == TSweepFault::FailingDevice && Scenario().Kind == TKind::PasteBothInPlace) {
       Bytes torn = Original_;
       size_t left = size_t(out.BytesWritten);
@@ -156,6 +159,13 @@ class TagOpsFaultSweep : public TFaultSweep<TScenario, int> {
     return files;
   }
 
+  // A write-protected file is written only when forced, and gets its mode back after the
+  // write: when that last step fails, the file is new but still owner-writable, which is
+  // reported as a failure rather than passed off as done.
+  bool ModeNotGivenBack() const {
+    return (Scenario().Mode & S_IWUSR) == 0 && Faulty_.FiredAt().rfind("SetMode #", 0) == 0;
+  }
+
   bool OverwritesInPlace() const override {
     return (Scenario().Kind == TKind::SyncToV1 && Scenario().WithV1) || Scenario().Kind == TKind::PasteBothInPlace;
   }
@@ -167,6 +177,8 @@ class TagOpsFaultSweep : public TFaultSweep<TScenario, int> {
 };
 
 TEST_P(TagOpsFaultSweep, CleanRunDoesTheJobAndKeepsTheAudio) {
+  // A forced write of a write-protected file gives it its mode back.
+  EXPECT_EQ(Clean_.Mode, Scenario().Mode);
   const Bytes audio = Audio();
   const Bytes oldTail = Scenario().WithV1 ? Cat({kOldLyrics, kOldV1}) : Bytes{};
   switch (Scenario().Kind) {

@@ -343,6 +343,46 @@ TEST_F(GetTags, GenreByNameIntoID3v1AndAsTextIntoID3v2) {
   }
 }
 
+// An ID3v1 tag the tool adds holds the file's values after the save, not the names'
+// values alone; one the file had keeps its other fields.
+TEST_F(GetTags, ANewID3v1TagTakesEveryFieldOfTheSavedFile) {
+  struct TCase {
+    const char* Name;
+    Bytes V1;
+    std::vector<std::string> Texts;  // title, artist, album, year, comment
+    int Track;
+    int Genre;
+  };
+  const TCase cases[] = {
+      {"no ID3v1 tag", {}, {"New", "Band", "Disc", "1999", "Note"}, 3, 17},
+      {"an ID3v1 tag", mp3::V1Tag({"Old", "Old band", "", "1970", "", 9, 8}), {"New", "Old band", "", "1970", ""}, 9, 8},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = Make(
+        "n.mp3",
+        [](TID3v2Tag& tag) {
+          SetText(tag, tags::fiTitle, "Song");
+          SetText(tag, tags::fiArtist, "Band");
+          SetText(tag, tags::fiAlbum, "Disc");
+          SetText(tag, tags::fiYear, "1999");
+          SetText(tag, tags::fiTrack, "3/12");
+          SetText(tag, tags::fiGenre, "Rock");
+          tag.Comments().Add("eng", u"", u"Note", -1);
+        },
+        c.V1);
+    TGetTagsTool(Writer).WriteRow(Row(path, {{app::mfTitle, "New"}}));
+    TOpenTags after(path);
+    ASSERT_TRUE(after.V1.Exists());
+    EXPECT_EQ((std::vector<std::string>{after.V1.Title(), after.V1.Artist(), after.V1.Album(), after.V1.Year(),
+                                        after.V1.Comment()}),
+              c.Texts);
+    EXPECT_EQ(after.V1.Track(), c.Track);
+    EXPECT_EQ(after.V1.Genre(), c.Genre);
+    EXPECT_EQ(after.Text(tags::fiTitle), "New");
+  }
+}
+
 TEST_F(GetTags, ComposerAndDiskGoToID3v2AloneWithoutAddingAnID3v1Tag) {
   const QString path = Make("a.mp3", [](TID3v2Tag& tag) { SetText(tag, tags::fiTitle, "Song"); });
   TGetTagsTool(Writer).WriteRow(Row(path, {{app::mfComposer, "Bach"}, {app::mfDisk, "2"}}));

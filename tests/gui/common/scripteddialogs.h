@@ -34,6 +34,17 @@ class TScriptedDialogs : public app::TDialogSeam {
     AskAnswers.pop_front();
     return answer;
   }
+  // The questions with buttons of their own, and their answers; empty: the escape
+  // button, without "for all".
+  std::vector<app::TChoiceRequest> ChoiceRequests;
+  std::deque<app::TChoiceAnswer> ChoiceAnswers;
+  app::TChoiceAnswer Choose(QWidget*, const app::TChoiceRequest& request) override {
+    ChoiceRequests.push_back(request);
+    if (ChoiceAnswers.empty()) return {request.EscapeButton, false};
+    const app::TChoiceAnswer answer = ChoiceAnswers.front();
+    ChoiceAnswers.pop_front();
+    return answer;
+  }
   QString ChooseFolder(QWidget*, const app::TFolderRequest& request) override {
     FolderRequests.push_back(request);
     if (FolderAnswers.empty()) return {};

@@ -235,13 +235,14 @@ TEST_F(ExtendedSave, CancelAfterTheSecondOfFiveFilesLeavesTheOtherThreeUntouched
 
 // ---- Every field of the Standard, Extended and Original pages, read back by mutagen.
 
-// The file's frames as mutagen reads them, untranslated: text frames by their texts,
-// comments as [language, description, text].
+// The file's ID3v2 frames as mutagen reads them, untranslated (and without the ID3v1
+// values mutagen would merge in): text frames by their texts, comments as [language,
+// description, text].
 std::optional<QJsonObject> MutagenFrames(const std::string& path) {
   static const char* script = R"(
 import json, sys
 from mutagen.id3 import ID3
-tag = ID3(sys.argv[1], translate=False)
+tag = ID3(sys.argv[1], translate=False, load_v1=False)
 out = {"version": "2.%d" % tag.version[1]}
 for frame in tag.values():
     if frame.FrameID == "COMM":
