@@ -169,7 +169,10 @@ QByteArray ExtendedFieldDigest(const TExtendedValues& values, TExtendedField fie
     default: empty = values.Texts[size_t(field)].isEmpty(); break;
   }
   if (empty) return {};
-  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+  // It only tells equal values from different ones, and is taken of every picture of
+  // every selected file: SHA-1 is several times faster here than SHA-256
+  // (bench/extended_open).
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 void TExtendedSelection::Add(const TExtendedRead& read) {
