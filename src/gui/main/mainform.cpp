@@ -56,6 +56,7 @@
 #include "visualization.h"
 #include "registryext.h"
 #include "skinmanager.h"
+#include "textkeys.h"
 
 namespace app {
 
@@ -296,6 +297,8 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent, tags::TFileSystem&
   ApplySkin();
 
   CreateActions();
+  // The window's keys (Ctrl+A selects every file) stay out of the text boxes' own.
+  KeepTextKeysInTextBoxes();
   CreateMenus();
   CreateRibbon();
   Splitter_ = new QSplitter(Qt::Horizontal, this);
