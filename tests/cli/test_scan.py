@@ -13,7 +13,7 @@ CLI = None
 
 CAPTIONS = ["File name", "File size", "Artist", "Title", "Album", "Year", "Track", "Genre", "Comment",
             "Duration", "Bitrate", "Sample rate", "BPM", "Disk", "Composer", "Original artist", "URL",
-            "Encoded by", "Copyright", "Publisher", "Date"]
+            "Encoded by", "Copyright", "Publisher", "Date", "Folder"]
 
 # MPEG-1 Layer III 128 kbit/s 44.1 kHz frames of 417 bytes: 100 of them last 2.6 s.
 FRAMES = (b"\xff\xfb\x90\x64" + bytes(413)) * 100
@@ -69,7 +69,7 @@ class ScanTest(unittest.TestCase):
         self.assertEqual(lines[0].split("\t"), CAPTIONS)
         rows = [dict(zip(CAPTIONS, line.split("\t"))) for line in lines[1:-1]]
         for line in lines[1:-1]:
-            self.assertEqual(len(line.split("\t")), 21, line)
+            self.assertEqual(len(line.split("\t")), len(CAPTIONS), line)
         return rc, rows, err
 
     def test_cells_of_both_tags_and_the_stream(self):
@@ -119,6 +119,17 @@ class ScanTest(unittest.TestCase):
         self.assertIn("Files: 5, total time: 00:13, total size: 208500 bytes (0.20 MB)", err)
         rc, rows, err = self.tsv()
         self.assertEqual([r["File name"] for r in rows], ["A.mp3", "b.mp3", "c.mp1"])
+
+    def test_folder_column_is_the_folder_below_the_one_scanned(self):
+        for name in ["top.mp3", "CD1/01.mp3", "CD2/01.mp3", "CD2/Bonus/01.mp3"]:
+            self.write(name, FRAMES)
+        rc, rows, err = self.tsv("--recursive")
+        self.assertEqual(rc, 0, err)
+        # Rows of one name in folder order; the Folder cell tells them apart.
+        self.assertEqual([(r["File name"], r["Folder"]) for r in rows],
+                         [("01.mp3", "CD1"), ("01.mp3", "CD2"), ("01.mp3", "CD2/Bonus"), ("top.mp3", "")])
+        rc, out, err = run("scan", "--json", "--recursive", self.root)
+        self.assertEqual({json.loads(line)["Folder"] for line in out.splitlines()}, {"", "CD1", "CD2", "CD2/Bonus"})
 
     def test_hidden_files_only_with_the_flag(self):
         self.write(".h.mp3", FRAMES)

@@ -606,6 +606,8 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMainWindow, 10501, "TMainForm", "aRepairTag", ltCaption, 0, 0, "Repair Tag"},
     {lsMainWindow, 10502, "TMainForm", "aRepairTag", ltHint, 0, 0,
      "Write the ID3v2 tags of the selected files anew from what could be read"},
+    // The file list's Folder column, which came after the first 21.
+    {lsMainWindow, 10620, "TMainForm", "lvFileList", ltColumn, 21, 0, "Folder"},
     {lsMessages, kMessageSaveChanges, "messages", "", ltMessage, 0, 0, "Save changes to %s?"},
     {lsMessages, kMessageFieldsEmptied, "messages", "", ltMessage, 0, 0, "%s will be emptied in %d files"},
     {lsMessages, kMessageFramesLeftOut, "messages", "", ltMessage, 0, 0,

@@ -39,6 +39,7 @@ constexpr TFileColumnInfo kColumns[kFileColumnCount] = {
     {"Copyright", 150, false, smAlphaNoCase},
     {"Publisher", 150, false, smAlphaNoCase},
     {"Date", 105, false, smDateTime},
+    {"Folder", 150, false, smPath},
 };
 
 const QString kGoneText = QStringLiteral("The file no longer exists");
@@ -255,6 +256,15 @@ int CompareCells(TSortMethod method, QStringView a, QStringView b) {
     case smTime: return Sign(TimeKey(a), TimeKey(b));
     case smFloat: return Sign(FloatKey(a), FloatKey(b));
     case smNumberAndTotal: return Sign(NumberAndTotalKey(a), NumberAndTotalKey(b));
+    case smPath: {
+      const auto key = [](QChar c) { return c == u'/' ? char16_t(0) : UpperAscii(c.unicode()); };
+      const qsizetype n = std::min(a.size(), b.size());
+      for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = key(a[i]), y = key(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+      }
+      return Sign(a.size(), b.size());
+    }
   }
   return 0;
 }
@@ -272,7 +282,8 @@ TSortKeys::TSortKeys(std::span<const TFileRow> rows, int column)
 TSortKeys::TSortKeys(std::span<const QStringView> cells, TSortMethod method) : Method_(method) {
   switch (Method_) {
     case smAlphaNoCase:
-    case smAlphabetic: {
+    case smAlphabetic:
+    case smPath: {
       size_t length = 0;
       for (QStringView cell : cells) length += size_t(cell.size());
       Texts_.reserve(length);
@@ -305,7 +316,8 @@ TSortKeys::TSortKeys(std::span<const QStringView> cells, TSortMethod method) : M
 int TSortKeys::Compare(uint32_t a, uint32_t b) const {
   switch (Method_) {
     case smAlphaNoCase:
-    case smAlphabetic: {
+    case smAlphabetic:
+    case smPath: {
       const auto text = [this](uint32_t i) {
         return QStringView(Texts_.data() + Starts_[i], qsizetype(Starts_[i + 1] - Starts_[i]));
       };
@@ -342,7 +354,31 @@ void SortRows(std::vector<TFileRow>& rows, int column, TSortOrder order) {
   if (order == soNone || column < 0 || column >= kFileColumnCount) return;
   const TSortKeys keys(rows, column);
   const int sign = order == soDescending ? -1 : 1;
-  SortRowsBy(rows, [&](uint32_t a, uint32_t b) { return sign * keys.Compare(a, b) < 0; });
+  const int then = ThenSortColumn(column);
+  if (then < 0) {
+    SortRowsBy(rows, [&](uint32_t a, uint32_t b) { return sign * keys.Compare(a, b) < 0; });
+    return;
+  }
+  const TSortKeys thenKeys(rows, then);
+  SortRowsBy(rows, [&](uint32_t a, uint32_t b) {
+    const int c = keys.Compare(a, b);
+    return c != 0 ? sign * c < 0 : thenKeys.Compare(a, b) < 0;
+  });
+}
+
+int ThenSortColumn(int column) { return column == fcFolder ? fcFileName : -1; }
+
+QString RelativeFolder(QStringView root, QStringView path) {
+  QStringView rest = path;
+  if (path.startsWith(root)) {
+    // "/music" and "/music/" alike: the separator after the root is not part of the
+    // folder, and "/music2/" is not below "/music".
+    const QStringView below = path.mid(root.size());
+    if (root.endsWith(u'/') || below.isEmpty()) rest = below;
+    else if (below.front() == u'/') rest = below.mid(1);
+  }
+  if (rest.endsWith(u'/')) rest.chop(1);
+  return rest.toString();
 }
 
 TShownYear ShownYear(const tags::TID3v2Tag& tag) {

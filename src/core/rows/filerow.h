@@ -1,5 +1,5 @@
 #pragma once
-// One row of the file list: its 21 cells, the data object the row owns, how a file is
+// One row of the file list: its 22 cells, the data object the row owns, how a file is
 // read into them, and the totals the status bar shows. QtCore only, so the window and
 // the command line read files through the very same code.
 
@@ -23,7 +23,9 @@
 
 namespace app {
 
-// The columns of the file list, in display order.
+// The columns of the file list. Their numbers are what the settings store (a column's
+// width, the column sorted by), so a new column comes at the end; the list may show it
+// elsewhere.
 enum TFileColumn : int {
   fcFileName,
   fcFileSize,
@@ -46,14 +48,28 @@ enum TFileColumn : int {
   fcCopyright,
   fcPublisher,
   fcDate,
+  // The file's folder relative to the folder loaded, "" for the loaded folder itself,
+  // subfolders joined with '/': what tells albums apart with Search Subfolders.
+  fcFolder,
 };
-inline constexpr int kFileColumnCount = 21;
+inline constexpr int kFileColumnCount = 22;
 
 // How a column's texts are ordered when the list is sorted by it. smNumberAndTotal orders
 // "number/total" texts (Track, Disk) by the number, then by the total; empty cells come
 // first, as in the alphabetic orders, and cells that do not start with a digit after all
-// numbers, among themselves as they were.
-enum TSortMethod : int { smAlphaNoCase, smAlphabetic, smNumeric, smDateTime, smTime, smFloat, smNumberAndTotal };
+// numbers, among themselves as they were. smPath orders relative paths as smAlphaNoCase
+// does, but with '/' before every other character, so that a folder's subfolders
+// follow it directly ("A", "A/B", "A-Z", not "A", "A-Z", "A/B").
+enum TSortMethod : int {
+  smAlphaNoCase,
+  smAlphabetic,
+  smNumeric,
+  smDateTime,
+  smTime,
+  smFloat,
+  smNumberAndTotal,
+  smPath,
+};
 enum TSortOrder : int { soNone, soAscending, soDescending };
 
 struct TFileColumnInfo {
@@ -63,6 +79,9 @@ struct TFileColumnInfo {
   TSortMethod SortMethod;
 };
 std::span<const TFileColumnInfo, kFileColumnCount> FileListColumns();
+// The column that orders rows the sort column holds equal, always ascending; -1 when
+// none. Sorted by folder, the files of one folder stay together in name order.
+int ThenSortColumn(int column);
 
 // The values of ReadTag: which tags fill the row.
 enum TReadTag : int { rtID3v1 = 0, rtID3v2 = 1, rtBoth = 2 };
@@ -134,8 +153,8 @@ QString FormatMegabytes(int64_t bytes, QChar decimalSeparator = u'.');
 
 // Negative when `a` sorts before `b` by `method` (ascending).
 int CompareCells(TSortMethod method, QStringView a, QStringView b);
-// Sorts by `column` in `order` (soNone leaves the rows as they are); rows of equal keys
-// keep their relative order.
+// Sorts by `column` in `order` (soNone leaves the rows as they are), then ascending by
+// its ThenSortColumn; rows of equal keys keep their relative order.
 void SortRows(std::vector<TFileRow>& rows, int column, TSortOrder order);
 
 // The sort keys of one column for every row, worked out once: a sort then compares keys
@@ -206,6 +225,11 @@ class TFileReader {
   tags::TID3v1Tag ID3v1Tag;
   tags::TMPEGAudio MPEGAudio;
 };
+
+// The folder of `path` (a folder ending with '/') relative to `root`: "" for `root`
+// itself, "A/B" for a folder two levels down, without a trailing '/'. A path outside
+// `root` (which a load never gives) stays whole.
+QString RelativeFolder(QStringView root, QStringView path);
 
 // The row of a found file before anything is read from it: name, icon, size, date and
 // the data object's path and size.

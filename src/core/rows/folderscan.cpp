@@ -451,7 +451,17 @@ TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFile
   int done = 0;
   // Before each file, as without a cache: Done counts the files taken so far.
   const auto goOn = [&] { return !progress || progress({TScanProgress::spReading, ++done, count, {}}); };
+  // The Folder cell is made from the record's place in the tree, never stored in the
+  // cache: the same file is in another folder of the list when a folder above it is
+  // loaded. Every record of a folder shares its path, so the text is made once a folder.
+  QString lastPath, lastFolder;
   const auto add = [&](TFileRow&& row, int i) {
+    const QString& path = load.FileList[size_t(i)].Path;
+    if (path.constData() != lastPath.constData() && path != lastPath) {
+      lastPath = path;
+      lastFolder = RelativeFolder(folder, path);
+    }
+    row.Cells[fcFolder] = lastFolder;
     row.Data.ItemIndex = i;
     load.Rows.push_back(std::move(row));
     if (load.Rows.size() > 1) ShareEqualCells(load.Rows[load.Rows.size() - 2], load.Rows.back());

@@ -15,5 +15,9 @@ namespace app {
 // goes to position k. Rows whose keys compare equal keep their relative order; soNone
 // leaves the order as it is.
 std::vector<int> SortPermutation(std::span<const QStringView> keys, TSortMethod method, TSortOrder order);
+// The same, with rows of equal keys put in ascending order of `thenKeys` (one per row)
+// by `thenMethod`: the files of one folder by name when the list is sorted by folder.
+std::vector<int> SortPermutation(std::span<const QStringView> keys, TSortMethod method, TSortOrder order,
+                                 std::span<const QStringView> thenKeys, TSortMethod thenMethod);
 
 }  // namespace app

@@ -2,17 +2,29 @@
 // TTabMenuFrame: the extended tag editor's page buttons, the content of the navigation
 // bar's "Frames" group. Seven checkable buttons in one exclusive group: exactly one is
 // down once the window has pressed one.
+//
+// To a screen reader the buttons are page tabs, whose press (or toggle) shows the page:
+// as plain checkable buttons they were announced as check boxes whose one action,
+// Toggle, ticked the box without showing its page.
 
 #include <array>
 
+#include <QToolButton>
 #include <QWidget>
 
 #include "extendedtags.h"
 
 class QButtonGroup;
-class QToolButton;
 
 namespace app {
+
+// One page button: a tool button of its own class, so that accessibility gives it the
+// interface of a page tab.
+class TPageButton : public QToolButton {
+  Q_OBJECT
+ public:
+  using QToolButton::QToolButton;
+};
 
 class TTabMenuFrame : public QWidget {
   Q_OBJECT

@@ -26,10 +26,17 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= int(Items_.size()) || index.column() >= int(Columns_.size())) return {};
   const TListItemExt& item = Items_[size_t(index.row())];
   switch (role) {
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
       if (index.column() != 0) return {};
-      if (!item.Note.isEmpty()) return NotePrefix_.isEmpty() ? item.Note : NotePrefix_ + u'\n' + item.Note;
-      return item.Texts.isEmpty() ? QString() : item.Texts[0];
+      if (!CaptionTip_ && !item.Note.isEmpty())
+        return NotePrefix_.isEmpty() ? item.Note : NotePrefix_ + u'\n' + item.Note;
+      QString tip = CaptionTip_ ? CaptionTip_(item) : item.Texts.isEmpty() ? QString() : item.Texts[0];
+      if (!item.Note.isEmpty()) {
+        if (!NotePrefix_.isEmpty()) tip += u'\n' + NotePrefix_;
+        tip += u'\n' + item.Note;
+      }
+      return tip;
+    }
     case Qt::DisplayRole:
     case Qt::EditRole:
       if (role != Qt::DisplayRole && index.column() != 0) return {};
@@ -159,6 +166,12 @@ void TListModel::MoveItem(int from, int to) {
 void TListModel::Sort(int column, TSortMethod method, TSortOrder order) {
   if (order == soNone || Items_.size() < 2) return;
   Reorder(SortPermutation(SortKeys(column), method, order));
+}
+
+void TListModel::Sort(int column, TSortMethod method, TSortOrder order, int thenColumn, TSortMethod thenMethod) {
+  if (thenColumn < 0) return Sort(column, method, order);
+  if (order == soNone || Items_.size() < 2) return;
+  Reorder(SortPermutation(SortKeys(column), method, order, SortKeys(thenColumn), thenMethod));
 }
 
 std::vector<QStringView> TListModel::SortKeys(int column) const {
@@ -305,7 +318,9 @@ void TListViewExt::AddColumn(const TListColumn& column) { InsertColumn(ColumnCou
 void TListViewExt::InsertColumn(int index, const TListColumn& column) {
   if (index < 0 || index > ColumnCount()) throw EListError("Invalid column index");
   Model_->InsertColumn(index, column.Caption, column.Alignment);
-  ExtendedColumns_.insert(ExtendedColumns_.begin() + index, {column.SortMethod, true, column.Width});
+  for (TListExtendedColumn& ext : ExtendedColumns_)
+    if (ext.ThenBy >= index) ++ext.ThenBy;
+  ExtendedColumns_.insert(ExtendedColumns_.begin() + index, {column.SortMethod, true, column.Width, -1});
   header()->resizeSection(index, column.Width);
   header()->setSectionResizeMode(index, QHeaderView::Interactive);
   if (SortColumn_ >= index && ColumnCount() > 1) ++SortColumn_;
@@ -316,6 +331,9 @@ void TListViewExt::DeleteColumn(int index) {
   if (index < 0 || index >= ColumnCount()) throw EListError("Invalid column index");
   Model_->RemoveColumn(index);
   ExtendedColumns_.erase(ExtendedColumns_.begin() + index);
+  for (TListExtendedColumn& ext : ExtendedColumns_)
+    if (ext.ThenBy == index) ext.ThenBy = -1;
+    else if (ext.ThenBy > index) --ext.ThenBy;
   if (SortColumn_ > index || SortColumn_ >= ColumnCount()) SortColumn_ = std::max(0, SortColumn_ - 1);
   UpdateSortIndicator();
 }
@@ -323,6 +341,11 @@ void TListViewExt::DeleteColumn(int index) {
 void TListViewExt::SetColumnSortMethod(int column, TSortMethod method) {
   if (column < 0 || column >= ColumnCount()) throw EListError("Invalid column index");
   ExtendedColumns_[size_t(column)].SortMethod = method;
+}
+
+void TListViewExt::SetColumnThenBy(int column, int thenColumn) {
+  if (column < 0 || column >= ColumnCount() || thenColumn >= ColumnCount()) throw EListError("Invalid column index");
+  ExtendedColumns_[size_t(column)].ThenBy = thenColumn;
 }
 
 void TListViewExt::SetColumnVisible(int column, bool visible) {
@@ -344,7 +367,12 @@ void TListViewExt::SetSortColumn(int value) {
   if (ColumnCount() == 0) return;
   if (value < 0 || value >= ColumnCount()) throw EListError("Invalid column index");
   SortColumn_ = value;
-  if (SortOrder_ != soNone) Model_->Sort(SortColumn_, ExtendedColumns_[size_t(SortColumn_)].SortMethod, SortOrder_);
+  if (SortOrder_ != soNone) {
+    const TListExtendedColumn& sorted = ExtendedColumns_[size_t(SortColumn_)];
+    const int then = sorted.ThenBy;
+    Model_->Sort(SortColumn_, sorted.SortMethod, SortOrder_, then,
+                 then >= 0 ? ExtendedColumns_[size_t(then)].SortMethod : smAlphaNoCase);
+  }
   UpdateSortIndicator();
 }
 

@@ -4,6 +4,7 @@
 // smoothly: a sort computes the new order once and moves every row in one layout step.
 
 #include <any>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct TListExtendedColumn {
   TSortMethod SortMethod = smAlphaNoCase;
   bool Visible = true;
   int Width = 50;  // remembered while the column is hidden
+  // The column that orders, ascending, the rows this one holds equal; -1 when none.
+  int ThenBy = -1;
 };
 
 struct TRowColor {
@@ -99,6 +102,8 @@ class TListModel : public QAbstractTableModel {
   void MoveItem(int from, int to);
   // Puts the rows in order by `column`; selection and focus stay on the same rows.
   void Sort(int column, TSortMethod method, TSortOrder order);
+  // The same, rows of equal keys then ascending by `thenColumn` (none when -1).
+  void Sort(int column, TSortMethod method, TSortOrder order, int thenColumn, TSortMethod thenMethod);
   // The texts of `column` for every row, in row order (an empty view where a row has
   // no such cell): the keys of a sort. The views stay valid while no row changes, so a
   // sort of many rows can work out its order on another thread meanwhile.
@@ -115,6 +120,9 @@ class TListModel : public QAbstractTableModel {
     NoteIcon_ = std::move(icon);
     NotePrefix_ = std::move(prefix);
   }
+  // What the caption's tooltip says of a row (the caption itself when not given); a
+  // row's note follows it.
+  void SetCaptionTip(std::function<QString(const TListItemExt&)> tip) { CaptionTip_ = std::move(tip); }
   // A row's note, as after its data was read again.
   void SetNote(int row, QString note);
 
@@ -132,6 +140,7 @@ class TListModel : public QAbstractTableModel {
   QList<QIcon> Icons_;
   QIcon NoteIcon_;
   QString NotePrefix_;
+  std::function<QString(const TListItemExt&)> CaptionTip_;
   bool CaptionEditable_ = false;
 };
 
@@ -148,6 +157,8 @@ class TListViewExt : public QTreeView {
   int ColumnCount() const { return int(ExtendedColumns_.size()); }
   const std::vector<TListExtendedColumn>& ExtendedColumns() const { return ExtendedColumns_; }
   void SetColumnSortMethod(int column, TSortMethod method);
+  // The column that orders, ascending, the rows `column` holds equal (-1: none).
+  void SetColumnThenBy(int column, int thenColumn);
   // A hidden column keeps its width for when it is shown again; the user cannot resize it.
   void SetColumnVisible(int column, bool visible);
   void SetColumnCaption(int column, const QString& caption);

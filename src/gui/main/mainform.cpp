@@ -56,6 +56,7 @@
 #include "visualization.h"
 #include "registryext.h"
 #include "skinmanager.h"
+#include "textkeys.h"
 
 namespace app {
 
@@ -296,6 +297,8 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent, tags::TFileSystem&
   ApplySkin();
 
   CreateActions();
+  // The window's keys (Ctrl+A selects every file) stay out of the text boxes' own.
+  KeepTextKeysInTextBoxes();
   CreateMenus();
   CreateRibbon();
   Splitter_ = new QSplitter(Qt::Horizontal, this);
@@ -680,6 +683,19 @@ void TMainForm::CreateFileList() {
     lvFileList->AddColumn({QString::fromLatin1(column.Caption), stored > 0 ? stored : column.Width,
                            column.AlignRight ? Qt::AlignRight : Qt::AlignLeft, column.SortMethod});
   }
+  // Sorted by folder, each folder's files stay together in name order.
+  for (int column = 0; column < kFileColumnCount; ++column)
+    if (ThenSortColumn(column) >= 0) lvFileList->SetColumnThenBy(column, ThenSortColumn(column));
+  // The Folder column is the last by number (the settings keep the numbers) but shows
+  // beside the file name, and only while the list holds subfolders' files: it tells
+  // one album's "01 Intro.mp3" from another's.
+  lvFileList->header()->moveSection(lvFileList->header()->visualIndex(fcFolder), fcFileName + 1);
+  lvFileList->SetColumnVisible(fcFolder, Settings.SearchSubDir);
+  // The name's tooltip names the whole file, folder and all, as the system writes it.
+  lvFileList->Model()->SetCaptionTip([](const TListItemExt& item) {
+    const auto* data = std::any_cast<TFileData>(&item.Data);
+    return data ? QDir::toNativeSeparators(data->Path) : item.Texts.value(fcFileName);
+  });
   lvFileList->Model()->SetIcons({FileTypeIcon(0), FileTypeIcon(1), FileTypeIcon(2)});
   lvFileList->SetSortOrder(Settings.SortOrder);
   lvFileList->SetSortColumn(Settings.SortColumn);
@@ -915,6 +931,7 @@ void TMainForm::LoadFolder(const QString& folder) {
   options.ReadTag = Settings.ReadTag;
   options.SortOrder = soNone;  // the list sorts once the rows are in
   options.Separators = Separators_;
+  lvFileList->SetColumnVisible(fcFolder, options.SearchSubDir);
 
   // What the load's thread hands to the window: the rows made into list items (there,
   // so the window only appends them) and where the load is. The window takes both when
@@ -1030,10 +1047,13 @@ void TMainForm::PutLoadedRowsInOrder() {
   const bool sorted = lvFileList->ColumnCount() > 0 && lvFileList->SortOrder() != soNone;
   const int column = lvFileList->SortColumn();
   const TSortMethod method = sorted ? lvFileList->ExtendedColumns()[size_t(column)].SortMethod : smAlphaNoCase;
+  const int then = sorted ? lvFileList->ExtendedColumns()[size_t(column)].ThenBy : -1;
+  const TSortMethod thenMethod = then >= 0 ? lvFileList->ExtendedColumns()[size_t(then)].SortMethod : smAlphaNoCase;
   const TSortOrder order = lvFileList->SortOrder();
   // Views into the rows, which nothing changes until the order is applied: the list
   // takes no edit or selection while it loads.
   const std::vector<QStringView> keys = sorted ? model->SortKeys(column) : std::vector<QStringView>();
+  const std::vector<QStringView> thenKeys = then >= 0 ? model->SortKeys(then) : std::vector<QStringView>();
   std::vector<int> finalOrder(count);
   RunAside([&] {
     std::vector<int> bySearch(count);
@@ -1046,7 +1066,11 @@ void TMainForm::PutLoadedRowsInOrder() {
     }
     std::vector<QStringView> inSearchOrder(count);
     for (size_t k = 0; k < count; ++k) inSearchOrder[k] = keys[size_t(bySearch[k])];
-    const std::vector<int> permutation = SortPermutation(inSearchOrder, method, order);
+    std::vector<QStringView> thenInSearchOrder(thenKeys.empty() ? 0 : count);
+    for (size_t k = 0; k < thenInSearchOrder.size(); ++k) thenInSearchOrder[k] = thenKeys[size_t(bySearch[k])];
+    const std::vector<int> permutation = thenKeys.empty()
+                                             ? SortPermutation(inSearchOrder, method, order)
+                                             : SortPermutation(inSearchOrder, method, order, thenInSearchOrder, thenMethod);
     for (size_t k = 0; k < count; ++k) finalOrder[k] = bySearch[size_t(permutation[k])];
   });
   lvFileList->MakeSortWith(finalOrder);

@@ -33,8 +33,8 @@ TEST(LangCatalogue, KeyCountsPerSection) {
     int Last;
     int LaterKeys;
   } cases[] = {
-      // Repair Tag came later.
-      {lsMainWindow, "Main window", 80, 10001, 10084, 2},
+      // Repair Tag and the file list's Folder column came later.
+      {lsMainWindow, "Main window", 80, 10001, 10084, 3},
       {lsFileList, "File list", 21, 20001, 20021, 0},
       // Four channel modes, four emphases, 21 picture types, one description per frame kind.
       {lsTagEditor, "Tag editor", 90, 30001, 30091, 8 + 21 + tags::kFrameIDCount},
@@ -222,7 +222,7 @@ TEST(LangCatalogue, KeysReadByEachWindow) {
       {{QStringLiteral("TMainForm")},
        {{10001, 10056}, {10061, 10084}, {20001, 20021}, {30001, 30002}, {30004, 30015}, {30017, 30021},
         {30031, 30031}, {30033, 30036}, {30039, 30045}, {30048, 30087}, {30091, 30091}, {80001, 80001},
-        {40055, 40055}, {40060, 40063}, {30501, 30541}, {30601, 30696}, {10501, 10502}}},
+        {40055, 40055}, {40060, 40063}, {30501, 30541}, {30601, 30696}, {10501, 10502}, {10620, 10620}}},
       {{QStringLiteral("messages")},
        {{90002, 90019}, {90021, 90021}, {90024, 90031}, {90035, 90043}, {30073, 30086}, {30091, 30091},
         {30501, 30541}, {30601, 30696}, {90501, 90511}, {90520, 90521}, {90530, 90530}, {90540, 90542}, {90550, 90552}, {90560, 90560}, {90570, 90577}, {90590, 90595}, {90600, 90601}}},

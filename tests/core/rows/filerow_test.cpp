@@ -272,6 +272,11 @@ TEST(CompareCells, Table) {
       {app::smTime, "x", "00:00", 0},           {app::smDateTime, "31/12/2009 23:59", "01/01/2010 00:00", -1},
       {app::smDateTime, "01.02.2010 10-00", "31/01/2010 10:00", 1},
       {app::smFloat, "1.5", "1.25", 1},
+      // A folder's subfolders come right after it, before any name that goes on with
+      // another character; otherwise as smAlphaNoCase.
+      {app::smPath, "A/B", "A-Z", -1},          {app::smPath, "A", "A/B", -1},
+      {app::smPath, "a/b", "A/B", 0},           {app::smPath, "", "A", -1},
+      {app::smPath, "CD 1/x", "CD 10", -1},     {app::smPath, "B", "a/z", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(app::CompareCells(c.Method, QString(c.A), QString(c.B)), c.Expected) << c.A << " vs " << c.B;
@@ -333,6 +338,62 @@ TEST(SortRows, AgreesWithComparingTheCellsForEveryKindOfColumn) {
         EXPECT_EQ(r.Cells[app::fcFileName], original[size_t(r.Data.ItemIndex)].Cells[app::fcFileName]);
     }
   }
+}
+
+// Sorted by folder, the files of a folder stay together, in name order whichever way the
+// folders go: one album's "01.mp3" is never mixed with another's.
+TEST(SortRows, ByFolderThenByName) {
+  const struct {
+    const char* Folder;
+    const char* Name;
+  } files[] = {
+      {"CD2", "01.mp3"},  {"CD1", "02.mp3"},       {"", "z.mp3"},  {"CD1/Bonus", "01.mp3"},
+      {"CD1", "01.mp3"},  {"CD1-Live", "01.mp3"},  {"cd2", "00.mp3"}, {"", "a.mp3"},
+  };
+  std::vector<TFileRow> original(std::size(files));
+  for (size_t i = 0; i < original.size(); ++i) {
+    original[i].Cells[app::fcFolder] = files[i].Folder;
+    original[i].Cells[app::fcFileName] = files[i].Name;
+  }
+  const auto listed = [](const std::vector<TFileRow>& rows) {
+    std::string s;
+    for (const TFileRow& r : rows) s += r.Cells[app::fcFolder].toStdString() + ":" + r.Cells[app::fcFileName].toStdString() + " ";
+    return s;
+  };
+  const struct {
+    app::TSortOrder Order;
+    const char* Expected;
+  } cases[] = {
+      {app::soAscending, ":a.mp3 :z.mp3 CD1:01.mp3 CD1:02.mp3 CD1/Bonus:01.mp3 CD1-Live:01.mp3 cd2:00.mp3 CD2:01.mp3 "},
+      {app::soDescending, "cd2:00.mp3 CD2:01.mp3 CD1-Live:01.mp3 CD1/Bonus:01.mp3 CD1:01.mp3 CD1:02.mp3 :a.mp3 :z.mp3 "},
+      {app::soNone, "CD2:01.mp3 CD1:02.mp3 :z.mp3 CD1/Bonus:01.mp3 CD1:01.mp3 CD1-Live:01.mp3 cd2:00.mp3 :a.mp3 "},
+  };
+  EXPECT_EQ(app::ThenSortColumn(app::fcFolder), app::fcFileName);
+  EXPECT_EQ(app::ThenSortColumn(app::fcFileName), -1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Order);
+    std::vector<TFileRow> rows = original;
+    app::SortRows(rows, app::fcFolder, c.Order);
+    EXPECT_EQ(listed(rows), c.Expected);
+  }
+}
+
+TEST(RelativeFolder, Table) {
+  const struct {
+    const char* Root;
+    const char* Path;
+    const char* Expected;
+  } cases[] = {
+      {"/music", "/music/", ""},
+      {"/music/", "/music/", ""},
+      {"/music", "/music/CD1/", "CD1"},
+      {"/music/", "/music/CD1/", "CD1"},
+      {"/music", "/music/A/B c/", "A/B c"},
+      {"/", "/music/", "music"},
+      {"/music", "/music2/x/", "/music2/x"},  // not below the root: whole
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(app::RelativeFolder(QString(c.Root), QString(c.Path)).toStdString(), c.Expected) << c.Root << " " << c.Path;
 }
 
 TEST(UpdateSelectionTotals, FollowsSelectionChanges) {
@@ -418,6 +479,7 @@ TEST(FileListColumns, SortMethods) {
       smAlphaNoCase, smNumeric,        smAlphaNoCase, smAlphaNoCase, smAlphaNoCase, smNumeric,     smNumberAndTotal,
       smAlphaNoCase, smAlphaNoCase,    smTime,        smNumeric,     smNumeric,     smNumeric,     smNumberAndTotal,
       smAlphaNoCase, smAlphaNoCase,    smAlphaNoCase, smAlphaNoCase, smAlphaNoCase, smAlphaNoCase, smDateTime,
+      smPath,
   };
   for (int column = 0; column < app::kFileColumnCount; ++column)
     EXPECT_EQ(app::FileListColumns()[size_t(column)].SortMethod, expected[column]) << "column " << column;
@@ -428,7 +490,7 @@ TEST(FileListColumns, CaptionsInOrder) {
   for (const auto& c : app::FileListColumns()) all += std::string(c.Caption) + "|";
   EXPECT_EQ(all,
             "File name|File size|Artist|Title|Album|Year|Track|Genre|Comment|Duration|Bitrate|Sample rate|BPM|"
-            "Disk|Composer|Original artist|URL|Encoded by|Copyright|Publisher|Date|");
+            "Disk|Composer|Original artist|URL|Encoded by|Copyright|Publisher|Date|Folder|");
 }
 
 }  // namespace

@@ -322,6 +322,30 @@ TEST(LoadFolder, WithSubfoldersEachFolderComesWholeBeforeItsSubfolders) {
   EXPECT_EQ(load.Messages[1].Path, Q(root.File("sub/dangling.mp3")));
 }
 
+// Each row's Folder cell is its file's folder below the folder loaded, however that
+// folder was written; sorted by it, each folder's files come together by name.
+TEST(LoadFolder, TheFolderCellIsTheFilesFolderBelowTheOneLoaded) {
+  testutil::TTempFolder root;
+  for (const char* name : {"top.mp3", "CD2/01.mp3", "CD1/02.mp3", "CD1/01.mp3", "CD1/Bonus/01.mp3"}) Touch(root, name);
+  for (const std::string& folder : {root.Path(), root.Path() + "/"}) {
+    SCOPED_TRACE(folder);
+    app::TFileReader reader;
+    app::TLoadOptions options;
+    options.SearchSubDir = true;
+    options.SortColumn = app::fcFolder;
+    const app::TFolderLoad load = app::LoadFolder(Q(folder), options, reader);
+    std::string listed;
+    for (const app::TFileRow& row : load.Rows) {
+      listed += row.Cells[app::fcFolder].toStdString() + ":" + row.Cells[app::fcFileName].toStdString() + " ";
+      const QString expectedPath = Q(root.Path()) + u'/' +
+                                   (row.Cells[app::fcFolder].isEmpty() ? QString() : row.Cells[app::fcFolder] + u'/') +
+                                   row.Cells[app::fcFileName];
+      EXPECT_EQ(row.Data.Path, expectedPath);
+    }
+    EXPECT_EQ(listed, ":top.mp3 CD1:01.mp3 CD1:02.mp3 CD1/Bonus:01.mp3 CD2:01.mp3 ");
+  }
+}
+
 // Sets the time zone for as long as it lives; the C library and Qt read TZ again at
 // each conversion (Qt) or at each search (the scan).
 class TTimeZone {

@@ -122,6 +122,28 @@ TEST(TagCache, ASecondLoadOpensNoFileAndGivesTheSameRows) {
   EXPECT_EQ(cache.Info().Entries, 4);
 }
 
+// The Folder cell says where a file lies below the folder loaded, which is no property of
+// the file: a file cached by a load of the folder above its own shows its own folder as
+// "" when that folder is loaded, and still opens no file.
+TEST(TagCache, TheFolderCellFollowsTheFolderLoadedNotTheCache) {
+  TLibrary library;
+  app::TTagCache cache(library.CachePath());
+  const auto folderOf = [](const app::TFolderLoad& load, const QString& name) {
+    for (const TFileRow& row : load.Rows)
+      if (row.Cells[app::fcFileName] == name) return row.Cells[app::fcFolder].toStdString();
+    return std::string("(no row)");
+  };
+  const TCountedLoad whole = LoadCounted(library, &cache);
+  EXPECT_EQ(folderOf(whole.Load, "c.mp3"), "sub");
+  EXPECT_EQ(folderOf(whole.Load, "a.mp3"), "");
+  tags::test::TFaultyFileSystem counting(tags::SystemFileSystem());
+  app::TFileReader reader(counting);
+  const app::TFolderLoad sub = app::LoadFolder(library.Folder() + "/sub", Recursive(&cache), reader);
+  EXPECT_EQ(counting.Count(TFaultOperation::Open), 0u);
+  EXPECT_EQ(folderOf(sub, "c.mp3"), "");
+  EXPECT_EQ(sub.Rows.at(0).Cells[app::fcAlbum], "Album C");
+}
+
 TEST(TagCache, AFileRewrittenWithItsOldDateIsReadAgain) {
   TLibrary library;
   const std::string path = library.Root.File("a.mp3");

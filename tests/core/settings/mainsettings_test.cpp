@@ -117,13 +117,25 @@ TEST(MainSettings, WrittenValuesReadBack) {
 }
 
 TEST(MainSettings, AStoredSortColumnOutsideTheListFallsBackToTheName) {
-  testutil::TTempFolder root;
-  TRegistryExt store(Ini(root));
-  store.OpenKey("General");
-  store.WriteInteger("SortColumn", 21);
-  app::TMainSettings s;
-  s.Read(store, "/music", "/skins");
-  EXPECT_EQ(s.SortColumn, 0);
+  const struct {
+    int Stored;
+    int Read;
+  } cases[] = {
+      {app::kFileColumnCount, app::fcFileName},
+      {-1, app::fcFileName},
+      {app::fcDate, app::fcDate},
+      {app::fcFolder, app::fcFolder},  // the last column, added after the first 21
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    testutil::TTempFolder root;
+    TRegistryExt store(Ini(root));
+    store.OpenKey("General");
+    store.WriteInteger("SortColumn", c.Stored);
+    app::TMainSettings s;
+    s.Read(store, "/music", "/skins");
+    EXPECT_EQ(s.SortColumn, c.Read);
+  }
 }
 
 // ---------------------------------------------------------------- the groups

@@ -163,6 +163,45 @@ TEST_F(ExtendedTagEditor, NothingStartsTickedWhenTheID3v2TagWasNotRead) {
   EXPECT_FALSE(form.FramesStandard->Comments->edText->isEnabled());
 }
 
+// A screen reader switches pages through the buttons' accessible actions, as it offers
+// them (AT-SPI DoAction): each button is a page tab whose every action shows its page,
+// never a check box whose Toggle only ticks it. The pages are visited from the last to
+// the first, so each action shows a page that was hidden.
+TEST_F(ExtendedTagEditor, AScreenReaderShowsEachPageThroughItsButtonsActions) {
+  TExtendedTagEditorForm& form = Make(OneFile());
+  for (int page = app::kExtendedPageCount - 1; page >= 0; --page) {
+    QToolButton* button = form.TabMenu->Button(page);
+    SCOPED_TRACE(button->objectName().toStdString());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::PageTab);
+    EXPECT_EQ(accessible->text(QAccessible::Name), button->text().remove(u'&'));
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    const QStringList names = actions->actionNames();
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_TRUE(names.contains(QAccessibleActionInterface::pressAction())) << names.join(u',').toStdString();
+    // The first action (what a screen reader does by default), and then press and
+    // toggle by name, each from another page.
+    const QStringList tried{names.first(), QAccessibleActionInterface::pressAction(),
+                            QAccessibleActionInterface::toggleAction()};
+    for (const QString& action : tried) {
+      SCOPED_TRACE(action.toStdString());
+      const int other = page == 0 ? 1 : 0;
+      form.TabMenu->Button(other)->click();
+      ASSERT_EQ(form.CurrentPage(), form.Page(other));
+      actions->doAction(action);
+      EXPECT_EQ(form.CurrentPage(), form.Page(page));
+      EXPECT_TRUE(form.Page(page)->isVisible());
+      EXPECT_FALSE(form.Page(other)->isVisible());
+      EXPECT_TRUE(button->isChecked());
+      EXPECT_TRUE(accessible->state().selected);
+      EXPECT_FALSE(QAccessible::queryAccessibleInterface(form.TabMenu->Button(other))->state().selected);
+      EXPECT_EQ(form.lbSection->text(), button->text().remove(u'&'));
+    }
+  }
+}
+
 TEST_F(ExtendedTagEditor, OneButtonIsDownTheCaptionFollowsAndPagesKeepTheirContent) {
   TExtendedTagEditorForm& form = Make(OneFile());
   const auto down = [&form] {

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -93,14 +94,23 @@ TEST_F(MainFormTest, SelectingAFolderInTheTreeLoadsItSortedByName) {
   EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
-TEST_F(MainFormTest, TheListHasTheTwentyOneColumnsOfTheFileList) {
+// The Folder column, the last by number, shows beside the file name, and only with
+// Search Subfolders: it keeps its width meanwhile.
+TEST_F(MainFormTest, TheListHasTheColumnsOfTheFileList) {
   app::TMainForm form(Ini());
   ASSERT_EQ(form.lvFileList->ColumnCount(), app::kFileColumnCount);
   const auto columns = app::FileListColumns();
   for (int c = 0; c < app::kFileColumnCount; ++c) {
     EXPECT_EQ(form.lvFileList->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
               QString::fromLatin1(columns[size_t(c)].Caption));
-    EXPECT_EQ(form.lvFileList->header()->sectionSize(c), columns[size_t(c)].Width) << c;
+    if (c == app::fcFolder) {
+      EXPECT_TRUE(form.lvFileList->header()->isSectionHidden(c));
+      EXPECT_EQ(form.lvFileList->ExtendedColumns()[size_t(c)].Width, columns[size_t(c)].Width);
+      EXPECT_EQ(form.lvFileList->header()->visualIndex(c), 1);
+    } else {
+      EXPECT_FALSE(form.lvFileList->header()->isSectionHidden(c)) << c;
+      EXPECT_EQ(form.lvFileList->header()->sectionSize(c), columns[size_t(c)].Width) << c;
+    }
     EXPECT_EQ(form.lvFileList->ExtendedColumns()[size_t(c)].SortMethod, columns[size_t(c)].SortMethod) << c;
   }
   EXPECT_EQ(form.lvFileList->SortOrder(), app::soAscending);
@@ -236,6 +246,84 @@ TEST_F(MainFormTest, SortColumnOrderFolderAndPanelPersistAcrossStarts) {
   second.Start();
   EXPECT_EQ(second.SelectedFolder(), Q(Music()));
   EXPECT_EQ(Names(second), (QStringList{"a.mp3", "b.mp3"}));
+}
+
+// With Search Subfolders two albums' "01.mp3" cannot be told apart by name: the Folder
+// column shows where each lies, sorting by it keeps each folder's files together in
+// name order, and the name's tooltip is the whole path.
+TEST_F(MainFormTest, WithSubfoldersTheFolderColumnGroupsEachFolderAndTheNameTipIsTheWholePath) {
+  for (const char* name : {"top.mp3", "CD2/01.mp3", "CD1/02.mp3", "CD2/02.mp3", "CD1/01.mp3"}) Put(name);
+  app::TMainForm form(Ini());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.SelectFolder(Q(Music()));
+  QHeaderView* header = form.lvFileList->header();
+  EXPECT_TRUE(header->isSectionHidden(app::fcFolder));
+  form.findChild<QAction*>(QStringLiteral("aSearchSubfolders"))->trigger();
+  ASSERT_EQ(form.lvFileList->Model()->Count(), 5);
+  EXPECT_FALSE(header->isSectionHidden(app::fcFolder));
+  const auto listed = [&form] {
+    QStringList rows;
+    for (int row = 0; row < form.lvFileList->Model()->Count(); ++row) {
+      const QStringList& texts = form.lvFileList->Model()->Item(row).Texts;
+      rows << texts[app::fcFolder] + u':' + texts[app::fcFileName];
+    }
+    return rows.join(u' ');
+  };
+  // Sorted by name (the stored order), the albums mix.
+  EXPECT_EQ(listed(), "CD1:01.mp3 CD2:01.mp3 CD1:02.mp3 CD2:02.mp3 :top.mp3");
+  // A click on the Folder header, then another.
+  const auto clickHeader = [&](int column) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+  };
+  clickHeader(app::fcFolder);
+  EXPECT_EQ(form.lvFileList->SortColumn(), app::fcFolder);
+  EXPECT_EQ(listed(), ":top.mp3 CD1:01.mp3 CD1:02.mp3 CD2:01.mp3 CD2:02.mp3");
+  clickHeader(app::fcFolder);
+  EXPECT_EQ(form.lvFileList->SortOrder(), app::soDescending);
+  EXPECT_EQ(listed(), "CD2:01.mp3 CD2:02.mp3 CD1:01.mp3 CD1:02.mp3 :top.mp3");
+  // A new load keeps the order by folder.
+  form.findChild<QAction*>(QStringLiteral("aRefreshFiles"))->trigger();
+  EXPECT_EQ(listed(), "CD2:01.mp3 CD2:02.mp3 CD1:01.mp3 CD1:02.mp3 :top.mp3");
+
+  const app::TListModel& model = *form.lvFileList->Model();
+  for (int row = 0; row < model.Count(); ++row) {
+    const QString& folder = model.Item(row).Texts[app::fcFolder];
+    const QString path = Q(Music()) + u'/' + (folder.isEmpty() ? QString() : folder + u'/') +
+                         model.Item(row).Texts[app::fcFileName];
+    EXPECT_EQ(model.data(model.index(row, app::fcFileName), Qt::ToolTipRole).toString(), QDir::toNativeSeparators(path));
+  }
+  // Without subfolders the column goes again.
+  form.findChild<QAction*>(QStringLiteral("aSearchSubfolders"))->trigger();
+  EXPECT_EQ(Names(form), QStringList{"top.mp3"});
+  EXPECT_TRUE(header->isSectionHidden(app::fcFolder));
+}
+
+// A settings file from before the Folder column (widths for 21 columns) gives each of
+// those columns its width, the Folder column its default; closing keeps them all.
+TEST_F(MainFormTest, AnIniOfTheFormerColumnsKeepsItsWidths) {
+  const auto stored = [](int column) { return 40 + 3 * column; };
+  {
+    QSettings ini(Ini(), QSettings::IniFormat);
+    for (int column = 0; column < 21; ++column) ini.setValue(QStringLiteral("MainForm/ColumnWidth%1").arg(column), stored(column));
+    ini.setValue(QStringLiteral("SearchSubDir"), 1);  // keys of [General]
+    ini.setValue(QStringLiteral("SortColumn"), int(app::fcDate));
+  }
+  const int folderDefault = app::FileListColumns()[app::fcFolder].Width;
+  {
+    app::TMainForm form(Ini());
+    form.show();
+    for (int column = 0; column < 21; ++column)
+      EXPECT_EQ(form.lvFileList->header()->sectionSize(column), stored(column)) << column;
+    EXPECT_EQ(form.lvFileList->header()->sectionSize(app::fcFolder), folderDefault);
+    EXPECT_EQ(form.lvFileList->SortColumn(), app::fcDate);
+    form.close();
+  }
+  QSettings ini(Ini(), QSettings::IniFormat);
+  for (int column = 0; column < 21; ++column)
+    EXPECT_EQ(ini.value(QStringLiteral("MainForm/ColumnWidth%1").arg(column)).toInt(), stored(column)) << column;
+  EXPECT_EQ(ini.value(QStringLiteral("MainForm/ColumnWidth21")).toInt(), folderDefault);
 }
 
 // The file list's columns are as wide at the next start as the user left them; a stored

@@ -75,8 +75,10 @@ TEST_F(RepairTag, TheListMarksAFileReadInPartAndThePropertiesSayWhy) {
   const app::TListModel& model = *Form->lvFileList->Model();
   const QString tip = model.data(model.index(0, 0), Qt::ToolTipRole).toString();
   EXPECT_TRUE(tip.contains(QStringLiteral("TENC")) && tip.contains(QStringLiteral("Repair Tag"))) << tip.toStdString();
+  // The tooltip names the file first, as every row's does.
+  EXPECT_TRUE(tip.startsWith(Q(MusicFile("a_broken.mp3")) + u'\n')) << tip.toStdString();
   EXPECT_FALSE(model.data(model.index(0, 0), Qt::DecorationRole).isNull());
-  EXPECT_EQ(model.data(model.index(1, 0), Qt::ToolTipRole).toString(), QStringLiteral("b_sound.mp3"));
+  EXPECT_EQ(model.data(model.index(1, 0), Qt::ToolTipRole).toString(), Q(MusicFile("b_sound.mp3")));
 
   Select({0});
   auto* note = Form->findChild<QLabel*>(QStringLiteral("lbReadWarnings"));

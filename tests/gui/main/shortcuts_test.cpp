@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 #include "editorpanelframe.h"
 #include "listviewext.h"
@@ -36,6 +42,10 @@ class ShortcutsTest : public testing::Test {
     ASSERT_EQ(Form->lvFileList->Model()->Count(), 3);
     Form->lvFileList->SetSelected(1, true);
     ASSERT_EQ(Form->lvFileList->SelectedCount(), 1);
+    // The load's progress window took the activation; the window's shortcuts work in
+    // the active window only.
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   }
   void TearDown() override { Form.reset(); }
 
@@ -96,10 +106,72 @@ TEST_F(ShortcutsTest, EditingKeysInAFieldEditTheField) {
   EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
+// Any kind of text box a window may hold keeps its keys, read-only or not: the window
+// asks no box to claim them, one filter answers for all.
+TEST_F(ShortcutsTest, EveryKindOfTextBoxKeepsSelectAll) {
+  auto* host = new QWidget(Form->Editor());
+  auto* layout = new QVBoxLayout(host);
+  auto* readOnlyRich = new QTextEdit(host);
+  readOnlyRich->setPlainText(QStringLiteral("12"));
+  readOnlyRich->setReadOnly(true);
+  auto* rich = new QTextEdit(host);
+  rich->setPlainText(QStringLiteral("12"));
+  auto* readOnlyLine = new QLineEdit(QStringLiteral("12"), host);
+  readOnlyLine->setReadOnly(true);
+  auto* spin = new QSpinBox(host);
+  spin->setRange(0, 99);
+  spin->setValue(12);
+  for (QWidget* w : std::initializer_list<QWidget*>{readOnlyRich, rich, readOnlyLine, spin}) layout->addWidget(w);
+  host->show();
+  const struct {
+    const char* name;
+    QWidget* widget;
+    std::function<QString()> selected;
+  } boxes[] = {
+      {"read-only QTextEdit", readOnlyRich, [=] { return readOnlyRich->textCursor().selectedText(); }},
+      {"QTextEdit", rich, [=] { return rich->textCursor().selectedText(); }},
+      {"read-only QLineEdit", readOnlyLine, [=] { return readOnlyLine->selectedText(); }},
+      {"QSpinBox", spin, [=] { return spin->findChild<QLineEdit*>()->selectedText(); }},
+  };
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.name);
+    Form->lvFileList->UnselectAll();
+    Form->lvFileList->SetSelected(1, true);
+    box.widget->setFocus();
+    ASSERT_EQ(Form->focusWidget(), box.widget);
+    QTest::keyClick(box.widget, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box.selected(), QStringLiteral("12"));
+    EXPECT_EQ(Form->lvFileList->SelectedCount(), 1);
+  }
+}
+
+// A read-only memo's text is copied from there with Ctrl+A, Ctrl+C.
+TEST_F(ShortcutsTest, SelectAllAndCopyInAReadOnlyMemoCopyItsText) {
+  QPlainTextEdit* comment = Form->Editor()->edComment;
+  comment->setPlainText(QStringLiteral("a comment"));
+  QGuiApplication::clipboard()->clear();
+  comment->setFocus();
+  QTest::keyClick(comment, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(comment, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a comment"));
+  EXPECT_EQ(Form->lvFileList->SelectedCount(), 1);
+}
+
 // In the file list the same key is the window's: every file.
 TEST_F(ShortcutsTest, SelectAllInTheFileListSelectsEveryFile) {
   Form->lvFileList->setFocus();
   QTest::keyClick(Form->lvFileList, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Form->lvFileList->SelectedCount(), 3);
+}
+
+// Away from a text box the window's keys are the window's: Ctrl+A on a button of the
+// panel selects every file (so the keys the tests above keep in the boxes were live).
+TEST_F(ShortcutsTest, OutsideATextBoxTheWindowsKeysWork) {
+  QWidget* button = Form->Editor()->findChild<QWidget*>(QStringLiteral("aEditCommentButton"));
+  ASSERT_NE(button, nullptr);
+  button->setFocus();
+  ASSERT_EQ(Form->focusWidget(), button);
+  QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Form->lvFileList->SelectedCount(), 3);
 }
 
