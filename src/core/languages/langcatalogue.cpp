@@ -649,6 +649,14 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageAddLoadedCover, "messages", "", ltMessage, 0, 0,
      "The picture you loaded is not in the list of covers yet. Add it before closing?"},
     {lsMessages, kMessageFolderUnreadable, "messages", "", ltMessage, 0, 0, "This folder cannot be read."},
+    {lsMessages, kMessageNoSoundDevice, "messages", "", ltMessage, 0, 0,
+     "No sound output: no audio device or sound server was found."},
+    {lsMessages, kMessageNoSoundMemory, "messages", "", ltMessage, 0, 0,
+     "No sound output: there was not enough memory to open it."},
+    {lsMessages, kMessageNoSoundOther, "messages", "", ltMessage, 0, 0,
+     "No sound output: the sound output could not be opened."},
+    {lsMessages, kMessageNoSoundHint, "messages", "", ltMessage, 0, 0, "Files can be edited; press Play to try again."},
+    {lsMessages, kMessageNoSoundRetried, "messages", "", ltMessage, 0, 0, "Tried again at %s."},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -124,6 +124,14 @@ inline constexpr int kMessageValuesLost = 90577;
 // tree's note on a folder that cannot be read (90600-).
 inline constexpr int kMessageAddLoadedCover = 90600;
 inline constexpr int kMessageFolderUnreadable = 90601;
+// The player without a sound output, in the Player page and the status bar: why (no
+// device or server, no memory, anything else), what the user can do (the Player page
+// only), and when Play last tried again (%s: the time) (90610-).
+inline constexpr int kMessageNoSoundDevice = 90610;
+inline constexpr int kMessageNoSoundMemory = 90611;
+inline constexpr int kMessageNoSoundOther = 90612;
+inline constexpr int kMessageNoSoundHint = 90613;
+inline constexpr int kMessageNoSoundRetried = 90614;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -379,7 +379,6 @@ void TMainForm::ApplyMainLanguage() {
   tbrVolume->setAccessibleName(LangResource.Message(kMessageVolume));
   pTrackLength->setAccessibleName(LangResource.Message(kMessagePlaybackPosition));
   pTrackLength->Thumb()->setAccessibleName(LangResource.Message(kMessageThumb));
-  Player_->ErrorInitializationText = LangResource.Message(90035);
   Player_->ErrorLoadingText = LangResource.Message(90036);
   Player_->ErrorPlayingText = LangResource.Message(90037);
   lvFileList->Model()->SetNoteMark(style()->standardIcon(QStyle::SP_MessageBoxWarning),
@@ -392,6 +391,7 @@ void TMainForm::ApplyMainLanguage() {
   UpdatePanels();
   ShowTagCacheStatus();
   ShowRemovedCopies();
+  ShowSoundState();
 }
 
 TMainForm::~TMainForm() = default;
@@ -554,6 +554,8 @@ void TMainForm::CreateRibbon() {
       volumeIcon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(24, 24));
       row->addWidget(volumeIcon);
       auto* display = new QWidget(page);
+      display->setObjectName(QStringLiteral("pnlDisplay"));
+      PlayerDisplay_ = display;
       auto* displayLayout = new QVBoxLayout(display);
       displayLayout->setContentsMargins(0, 0, 0, 0);
       displayLayout->setSpacing(2);
@@ -570,8 +572,23 @@ void TMainForm::CreateRibbon() {
       displayLayout->addWidget(Visualization);
       displayLayout->addWidget(pTrackLength);
       row->addWidget(display);
+      // Why nothing can play, while nothing can (see ShowSoundState), in the room of the
+      // display, which has nothing to show then, and the rest of the row. It keeps that
+      // room when hidden, so the buttons stay where they are, and it never widens the
+      // page: a long text wraps.
+      NoSoundLabel_ = new QLabel(page);
+      NoSoundLabel_->setObjectName(QStringLiteral("lblNoSound"));
+      NoSoundLabel_->setWordWrap(true);
+      NoSoundLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      NoSoundLabel_->setContentsMargins(6, 0, 0, 0);
+      QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      policy.setRetainSizeWhenHidden(true);
+      NoSoundLabel_->setSizePolicy(policy);
+      NoSoundLabel_->hide();
+      row->addWidget(NoSoundLabel_, 1);
+    } else {
+      row->addStretch(1);
     }
-    row->addStretch(1);
     pcRibbon->addTab(page, QString::fromLatin1(tab.Caption));
   }
   pcRibbon->tabBar()->setMinimumHeight(24);
@@ -1076,6 +1093,8 @@ void TMainForm::SetLoadingState(bool loading) {
   static const char* const kPasteTag = "aPasteTag";
   for (QAction* a : actions())
     if (a->objectName() != QLatin1String(kPasteTag)) a->setEnabled(!loading);
+  ActionsHeld_ = loading;
+  ShowSoundState();
 }
 
 void TMainForm::SetBusy(bool busy) {
@@ -1088,6 +1107,8 @@ void TMainForm::SetBusy(bool busy) {
   static const char* const kPasteTag = "aPasteTag";
   for (QAction* a : actions())
     if (a->objectName() != QLatin1String(kPasteTag)) a->setEnabled(!busy);
+  ActionsHeld_ = busy;
+  ShowSoundState();
 }
 
 void TMainForm::ShowScanMessages(const std::vector<TScanMessage>& messages) {
