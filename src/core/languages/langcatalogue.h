@@ -132,6 +132,9 @@ inline constexpr int kMessageNoSoundMemory = 90611;
 inline constexpr int kMessageNoSoundOther = 90612;
 inline constexpr int kMessageNoSoundHint = 90613;
 inline constexpr int kMessageNoSoundRetried = 90614;
+// A help page no viewer took (%s: its file), or one that is not there (90615-).
+inline constexpr int kMessageHelpNoViewer = 90615;
+inline constexpr int kMessageHelpMissing = 90616;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

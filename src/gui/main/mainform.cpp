@@ -44,6 +44,7 @@
 #include "editormodel.h"
 #include "editorpanelframe.h"
 #include "foldertreemodel.h"
+#include "helppage.h"
 #include "helppages.h"
 #include "languagewidget.h"
 #include "messageformat.h"
@@ -212,15 +213,15 @@ const TActionInfo kActions[] = {
     {"aContents", "Contents", Qt::Key_F1, "Help contents", false, QStyle::SP_DialogHelpButton},
     {"aWebsite", "Visit Website", 0, "Visit Sonivex website", false, QStyle::SP_DriveNetIcon},
     {"aFacebook", "Find us on Facebook", 0, nullptr, false, kNoIcon},
-    {"aGooglePlus", "We are on Google+", 0, nullptr, false, kNoIcon},
     {"aTwitter", "Follow us on Twitter", 0, nullptr, false, kNoIcon},
     {"aAbout", "About", 0, "About Sonivex", false, QStyle::SP_MessageBoxInformation},
 };
 
-// The product's pages; the addresses are ours to choose and sit under one domain.
-const char* const kWebsite = "https://sonivex.example/";
-const char* const kCommunityPages[3] = {"https://sonivex.example/community/facebook",
-                                        "https://sonivex.example/community/googleplus",
+// What Visit Website opens. Sonivex has no site of its own yet: the help's About page,
+// which ships with the program, stands in until it has one.
+const char* const kWebsite = kHelpAbout;
+// The community pages of the Website button's menu.
+const char* const kCommunityPages[2] = {"https://sonivex.example/community/facebook",
                                         "https://sonivex.example/community/twitter"};
 
 // The ribbon's tabs, each a row of buttons; nullptr is a divider.
@@ -477,7 +478,7 @@ void TMainForm::CreateMenus() {
                                    "aRepairTag", nullptr, "aRenameFiles", "aDeleteFiles", "aCopyFilesToFolder", "aMoveFilesToFolder",
                                    nullptr, "aSelectAll", "aUnselectAll", "aInvertSelection"});
   pmFrames = menu("pmFrames", {"aDeleteFrames"});
-  pmCommunity = menu("pmCommunity", {"aFacebook", "aGooglePlus", "aTwitter"});
+  pmCommunity = menu("pmCommunity", {"aFacebook", "aTwitter"});
   pmHistoryList = menu("pmHistoryList", {});
 
   pmVisualization = menu("pmVisualization", {"aShowVisualization"});
@@ -766,12 +767,11 @@ void TMainForm::ConnectActions() {
   });
   on("aSettings", [this] { OpenSettings(0); });
   on("aLanguage", [this] { OpenSettings(5); });
-  on("aContents", [] { Dialogs().OpenUrl(HelpTopicUrl(QString::fromLatin1(kHelpContents))); });
+  on("aContents", [this] { OpenHelpPage(this, QString::fromLatin1(kHelpContents), LangResource.LoadLanguageFile()); });
   on("aAbout", [this] { ShowAbout(); });
-  on("aWebsite", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kWebsite))); });
+  on("aWebsite", [this] { OpenHelpPage(this, QString::fromLatin1(kWebsite), LangResource.LoadLanguageFile()); });
   on("aFacebook", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[0]))); });
-  on("aGooglePlus", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[1]))); });
-  on("aTwitter", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[2]))); });
+  on("aTwitter", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[1]))); });
 }
 
 void TMainForm::OpenFolder() {
