@@ -23,7 +23,7 @@ ARGS = None
 # The pages the dialogs' Help buttons open, and the contents.
 TOPICS = ["index.html", "get_tags.html", "renaming_files.html", "create_playlist.html",
           "setting_general.html", "setting_tags.html", "setting_advanced.html",
-          "setting_genres.html", "setting_player.html", "setting_language.html"]
+          "setting_genres.html", "setting_player.html", "setting_language.html", "about.html"]
 ICON_SIZES = [16, 32, 48, 64, 128, 256]
 VOID_ELEMENTS = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
                  "source", "track", "wbr"}

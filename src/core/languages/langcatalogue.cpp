@@ -96,7 +96,6 @@ constexpr TLangEntry kFirstCatalogue[] = {
     {lsMainWindow, 10075, "TMainForm", "tbsOptions", ltCaption, 0, 0, "Options"},
     {lsMainWindow, 10076, "TMainForm", "tbsHelp", ltCaption, 0, 0, "Help"},
     {lsMainWindow, 10077, "TMainForm", "aFacebook", ltCaption, 0, 0, "Find us on Facebook"},
-    {lsMainWindow, 10078, "TMainForm", "aGooglePlus", ltCaption, 0, 0, "We are on Google+"},
     {lsMainWindow, 10079, "TMainForm", "aTwitter", ltCaption, 0, 0, "Follow us on Twitter"},
     {lsMainWindow, 10080, "TFramesStandardFrame", "lbCommentLanguage", ltCaption, 0, 0, "Language"},
     {lsMainWindow, 10080, "TFramesLyricsFrame", "lbLyricsLanguage", ltCaption, 0, 0, "Language"},
@@ -661,6 +660,18 @@ constexpr TLangEntry kLaterMessages[] = {
      "Do the same for all write-protected files"},
     {lsMessages, kMessageWriteProtectedSkipped, "messages", "", ltMessage, 0, 0,
      "%d write-protected file(s) were skipped:"},
+    {lsMessages, kMessageNoSoundDevice, "messages", "", ltMessage, 0, 0,
+     "No sound output: no audio device or sound server was found."},
+    {lsMessages, kMessageNoSoundMemory, "messages", "", ltMessage, 0, 0,
+     "No sound output: there was not enough memory to open it."},
+    {lsMessages, kMessageNoSoundOther, "messages", "", ltMessage, 0, 0,
+     "No sound output: the sound output could not be opened."},
+    {lsMessages, kMessageNoSoundHint, "messages", "", ltMessage, 0, 0, "Files can be edited; press Play to try again."},
+    {lsMessages, kMessageNoSoundRetried, "messages", "", ltMessage, 0, 0, "Tried again at %s."},
+    {lsMessages, kMessageHelpNoViewer, "messages", "", ltMessage, 0, 0,
+     "No program to show the help was found. The help page is the file %s: open it in a web browser."},
+    {lsMessages, kMessageHelpMissing, "messages", "", ltMessage, 0, 0,
+     "The help page %s is missing: the help was not installed with Sonivex."},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

@@ -132,6 +132,17 @@ inline constexpr int kMessageSaveAnyway = 90592;
 inline constexpr int kMessageSkip = 90593;
 inline constexpr int kMessageForAllWriteProtected = 90594;
 inline constexpr int kMessageWriteProtectedSkipped = 90595;
+// The player without a sound output, in the Player page and the status bar: why (no
+// device or server, no memory, anything else), what the user can do (the Player page
+// only), and when Play last tried again (%s: the time) (90610-).
+inline constexpr int kMessageNoSoundDevice = 90610;
+inline constexpr int kMessageNoSoundMemory = 90611;
+inline constexpr int kMessageNoSoundOther = 90612;
+inline constexpr int kMessageNoSoundHint = 90613;
+inline constexpr int kMessageNoSoundRetried = 90614;
+// A help page no viewer took (%s: its file), or one that is not there (90615-).
+inline constexpr int kMessageHelpNoViewer = 90615;
+inline constexpr int kMessageHelpMissing = 90616;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

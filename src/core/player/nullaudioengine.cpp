@@ -54,8 +54,9 @@ float TNullAudioEngine::VolumeOf(TAudioHandle stream) const {
 }
 
 bool TNullAudioEngine::Init() {
+  ++Inits;
   if (InitFails) {
-    Error_ = aeDriver;
+    Error_ = InitError;
     return false;
   }
   Ready_ = true;

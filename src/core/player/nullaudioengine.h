@@ -15,6 +15,8 @@ class TNullAudioEngine : public TAudioEngine {
  public:
   // What the tests arrange.
   bool InitFails = false;
+  int InitError = aeDriver;  // the code a failing Init gives
+  int Inits = 0;             // how often Init was asked
   bool CreateFails = false;  // every StreamCreateFile fails with aeFormat
   bool PlayFails = false;    // every ChannelPlay fails with aeStart
   // Moves every playing stream on by `bytes`; a stream that reaches its end stops.

@@ -40,15 +40,23 @@ int RowInList(int row, const TPlayerRows& rows) {
 }  // namespace
 
 bool TPlayer::Start() {
-  if (Engine_.Init()) return true;
-  ShowAudioError(ErrorInitializationText);
-  return false;
+  // A machine without a sound server is no error of the user's: the window says so in
+  // its player area, and Play asks again (the server may have started since).
+  SoundReady_ = Engine_.Init();
+  SoundError_ = SoundReady_ ? int(aeOk) : Engine_.ErrorCode();
+  FailedStarts_ = SoundReady_ ? 0 : FailedStarts_ + 1;
+  Changed();
+  return SoundReady_;
 }
 
 void TPlayer::Close() {
   FreeStream();
   Engine_.Stop();
   Engine_.Free();
+  // The device is released: a later Play opens it again.
+  SoundReady_ = false;
+  SoundError_ = aeOk;
+  FailedStarts_ = 0;
   ResetToIdle();
 }
 
@@ -63,6 +71,9 @@ void TPlayer::ResetToIdle() {
 }
 
 bool TPlayer::PlayTrack() {
+  // Every way of playing a row asks for the output again while there is none; without
+  // it nothing is tried on the file, so no file is blamed for the missing sound.
+  if (!SoundReady_ && !Start()) return false;
   const int selected = Rows_.FirstSelected();
   if (selected < 0) return false;
   PlayingTrackNumber_ = RowInList(PlayingTrackNumber_, Rows_);

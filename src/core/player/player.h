@@ -35,9 +35,17 @@ class TPlayer {
  public:
   TPlayer(TAudioEngine& engine, TPlayerRows rows);
 
-  // Opens the output; false (after OnAudioError with "Error initialization audio.") when
-  // there is none. The player runs on without sound.
+  // Opens the output; false when there is none. The player runs on without sound and
+  // tells no box: SoundReady() is false and SoundError() says why until a Play (or
+  // Next, Previous, a double click) asks the engine again and it opens.
   bool Start();
+  // Whether the output is open.
+  bool SoundReady() const { return SoundReady_; }
+  // Why it is not: the engine's code from the last failed opening (aeOk while open).
+  int SoundError() const { return SoundError_; }
+  // How many openings failed since the last that succeeded: more than one means a
+  // retry failed too.
+  int FailedStarts() const { return FailedStarts_; }
   // At the window's close: stops and frees the stream and releases the device.
   void Close();
 
@@ -83,7 +91,6 @@ class TPlayer {
   // tick follows it too).
   bool ShowVisualization = true;
   // The message texts in the window's language (built-in English by default).
-  QString ErrorInitializationText = QStringLiteral("Error initialization audio.");
   QString ErrorLoadingText = QStringLiteral("Error loading file.");
   QString ErrorPlayingText = QStringLiteral("Error playing file.");
 
@@ -101,6 +108,9 @@ class TPlayer {
   int PlayingTrackNumber_ = -1;
   int32_t TrackPosMax_ = 0;
   int VolumePosition_ = 50;
+  bool SoundReady_ = false;
+  int SoundError_ = aeOk;
+  int FailedStarts_ = 0;
   bool ThumbVisible_ = false;
   bool TimerActive_ = false;
   bool DisplayActive_ = false;

@@ -11,7 +11,8 @@ QStringList HelpTopicNames() {
           QStringLiteral("renaming_files.html"),   QStringLiteral("create_playlist.html"),
           QStringLiteral("setting_general.html"),  QStringLiteral("setting_tags.html"),
           QStringLiteral("setting_advanced.html"), QStringLiteral("setting_genres.html"),
-          QStringLiteral("setting_player.html"),   QStringLiteral("setting_language.html")};
+          QStringLiteral("setting_player.html"),   QStringLiteral("setting_language.html"),
+          QString::fromLatin1(kHelpAbout)};
 }
 
 QString HelpTopicPath(const QString& topic) {

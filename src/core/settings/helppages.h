@@ -11,6 +11,8 @@ namespace app {
 
 // The contents page; an empty topic means it too.
 inline constexpr char kHelpContents[] = "index.html";
+// About Sonivex: what it is, its licence, where the help lives.
+inline constexpr char kHelpAbout[] = "about.html";
 
 // The page of each fixed topic, the contents first.
 QStringList HelpTopicNames();

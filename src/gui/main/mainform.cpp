@@ -44,6 +44,7 @@
 #include "editormodel.h"
 #include "editorpanelframe.h"
 #include "foldertreemodel.h"
+#include "helppage.h"
 #include "helppages.h"
 #include "languagewidget.h"
 #include "messageformat.h"
@@ -213,15 +214,15 @@ const TActionInfo kActions[] = {
     {"aContents", "Contents", Qt::Key_F1, "Help contents", false, QStyle::SP_DialogHelpButton},
     {"aWebsite", "Visit Website", 0, "Visit Sonivex website", false, QStyle::SP_DriveNetIcon},
     {"aFacebook", "Find us on Facebook", 0, nullptr, false, kNoIcon},
-    {"aGooglePlus", "We are on Google+", 0, nullptr, false, kNoIcon},
     {"aTwitter", "Follow us on Twitter", 0, nullptr, false, kNoIcon},
     {"aAbout", "About", 0, "About Sonivex", false, QStyle::SP_MessageBoxInformation},
 };
 
-// The product's pages; the addresses are ours to choose and sit under one domain.
-const char* const kWebsite = "https://sonivex.example/";
-const char* const kCommunityPages[3] = {"https://sonivex.example/community/facebook",
-                                        "https://sonivex.example/community/googleplus",
+// What Visit Website opens. Sonivex has no site of its own yet: the help's About page,
+// which ships with the program, stands in until it has one.
+const char* const kWebsite = kHelpAbout;
+// The community pages of the Website button's menu.
+const char* const kCommunityPages[2] = {"https://sonivex.example/community/facebook",
                                         "https://sonivex.example/community/twitter"};
 
 // The ribbon's tabs, each a row of buttons; nullptr is a divider.
@@ -382,7 +383,6 @@ void TMainForm::ApplyMainLanguage() {
   tbrVolume->setAccessibleName(LangResource.Message(kMessageVolume));
   pTrackLength->setAccessibleName(LangResource.Message(kMessagePlaybackPosition));
   pTrackLength->Thumb()->setAccessibleName(LangResource.Message(kMessageThumb));
-  Player_->ErrorInitializationText = LangResource.Message(90035);
   Player_->ErrorLoadingText = LangResource.Message(90036);
   Player_->ErrorPlayingText = LangResource.Message(90037);
   lvFileList->Model()->SetNoteMark(style()->standardIcon(QStyle::SP_MessageBoxWarning),
@@ -395,6 +395,7 @@ void TMainForm::ApplyMainLanguage() {
   UpdatePanels();
   ShowTagCacheStatus();
   ShowRemovedCopies();
+  ShowSoundState();
 }
 
 TMainForm::~TMainForm() = default;
@@ -480,7 +481,7 @@ void TMainForm::CreateMenus() {
                                    "aRepairTag", nullptr, "aRenameFiles", "aDeleteFiles", "aCopyFilesToFolder", "aMoveFilesToFolder",
                                    nullptr, "aSelectAll", "aUnselectAll", "aInvertSelection"});
   pmFrames = menu("pmFrames", {"aDeleteFrames"});
-  pmCommunity = menu("pmCommunity", {"aFacebook", "aGooglePlus", "aTwitter"});
+  pmCommunity = menu("pmCommunity", {"aFacebook", "aTwitter"});
   pmHistoryList = menu("pmHistoryList", {});
 
   pmVisualization = menu("pmVisualization", {"aShowVisualization"});
@@ -557,6 +558,8 @@ void TMainForm::CreateRibbon() {
       volumeIcon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(24, 24));
       row->addWidget(volumeIcon);
       auto* display = new QWidget(page);
+      display->setObjectName(QStringLiteral("pnlDisplay"));
+      PlayerDisplay_ = display;
       auto* displayLayout = new QVBoxLayout(display);
       displayLayout->setContentsMargins(0, 0, 0, 0);
       displayLayout->setSpacing(2);
@@ -573,8 +576,23 @@ void TMainForm::CreateRibbon() {
       displayLayout->addWidget(Visualization);
       displayLayout->addWidget(pTrackLength);
       row->addWidget(display);
+      // Why nothing can play, while nothing can (see ShowSoundState), in the room of the
+      // display, which has nothing to show then, and the rest of the row. It keeps that
+      // room when hidden, so the buttons stay where they are, and it never widens the
+      // page: a long text wraps.
+      NoSoundLabel_ = new QLabel(page);
+      NoSoundLabel_->setObjectName(QStringLiteral("lblNoSound"));
+      NoSoundLabel_->setWordWrap(true);
+      NoSoundLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      NoSoundLabel_->setContentsMargins(6, 0, 0, 0);
+      QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      policy.setRetainSizeWhenHidden(true);
+      NoSoundLabel_->setSizePolicy(policy);
+      NoSoundLabel_->hide();
+      row->addWidget(NoSoundLabel_, 1);
+    } else {
+      row->addStretch(1);
     }
-    row->addStretch(1);
     pcRibbon->addTab(page, QString::fromLatin1(tab.Caption));
   }
   pcRibbon->tabBar()->setMinimumHeight(24);
@@ -765,12 +783,11 @@ void TMainForm::ConnectActions() {
   });
   on("aSettings", [this] { OpenSettings(0); });
   on("aLanguage", [this] { OpenSettings(5); });
-  on("aContents", [] { Dialogs().OpenUrl(HelpTopicUrl(QString::fromLatin1(kHelpContents))); });
+  on("aContents", [this] { OpenHelpPage(this, QString::fromLatin1(kHelpContents), LangResource.LoadLanguageFile()); });
   on("aAbout", [this] { ShowAbout(); });
-  on("aWebsite", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kWebsite))); });
+  on("aWebsite", [this] { OpenHelpPage(this, QString::fromLatin1(kWebsite), LangResource.LoadLanguageFile()); });
   on("aFacebook", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[0]))); });
-  on("aGooglePlus", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[1]))); });
-  on("aTwitter", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[2]))); });
+  on("aTwitter", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[1]))); });
 }
 
 void TMainForm::OpenFolder() {
@@ -1100,6 +1117,8 @@ void TMainForm::SetLoadingState(bool loading) {
   static const char* const kPasteTag = "aPasteTag";
   for (QAction* a : actions())
     if (a->objectName() != QLatin1String(kPasteTag)) a->setEnabled(!loading);
+  ActionsHeld_ = loading;
+  ShowSoundState();
 }
 
 void TMainForm::SetBusy(bool busy) {
@@ -1112,6 +1131,8 @@ void TMainForm::SetBusy(bool busy) {
   static const char* const kPasteTag = "aPasteTag";
   for (QAction* a : actions())
     if (a->objectName() != QLatin1String(kPasteTag)) a->setEnabled(!busy);
+  ActionsHeld_ = busy;
+  ShowSoundState();
 }
 
 void TMainForm::ShowScanMessages(const std::vector<TScanMessage>& messages) {

@@ -202,6 +202,14 @@ class TMainForm : public QMainWindow {
   void CreatePlayer();
   void ConnectPlayer();
   void SyncPlayerControls();
+  // Without a sound output: why, in the Player page for as long as it lasts and as the
+  // status bar's message once (again after each Play that found none), with Play left
+  // as the way to try again and what needs a stream disabled; all of it gone once the
+  // output opens.
+  void ShowSoundState();
+  // The line without a sound output, empty while there is one; `hint`: with what the
+  // user can do.
+  QString NoSoundText(bool hint) const;
   TMprisTrack PlayingTrack() const;
   void FitRibbonCaptions();
   void CreateFolderPanel();
@@ -390,6 +398,15 @@ class TMainForm : public QMainWindow {
   // there is nothing to say.
   QLabel* StatusCache_ = nullptr;
   QLabel* StatusRemovedCopies_ = nullptr;
+  QLabel* NoSoundLabel_ = nullptr;  // in the Player page
+  QWidget* PlayerDisplay_ = nullptr;  // the spectrum and the position bar
+  // The failed openings the sound line last showed, and when the last of them was; the
+  // line as the status bar was last given it.
+  int SoundTriesShown_ = 0;
+  QString SoundRetryTime_;
+  QString SoundLineShown_;
+  // SetBusy or SetLoadingState holds every action: the player's wait with them.
+  bool ActionsHeld_ = false;
   TRemovedCopies RemovedCopies_;  // what the last load removed, all its folders summed
 };
 

@@ -7,14 +7,19 @@
 #include <cmath>
 
 #include <QAction>
+#include <QLabel>
 #include <QShortcut>
 #include <QSlider>
+#include <QStatusBar>
+#include <QTime>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
+#include "langcatalogue.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "messageformat.h"
 #include "modaldialog.h"
 #include "nullaudioengine.h"
 #include "positionbar.h"
@@ -49,7 +54,8 @@ void TMainForm::CreatePlayer() {
   Player_->OnAudioError = [this](const QString& text) { ErrorBox(this, text, QStringLiteral("Sonivex")); };
   Player_->OnStateChanged = [this] { SyncPlayerControls(); };
   Player_->ShowVisualization = Settings.ShowVisualization;
-  // Without a sound device the box says so once, and the program runs on.
+  // Without a sound device or server no box holds the window up: the Player page and
+  // the status bar say why (ShowSoundState), and the program runs on.
   Player_->Start();
 
   const TPlayerSettings& p = Settings;
@@ -184,7 +190,52 @@ void TMainForm::SyncPlayerControls() {
   pTrackLength->SetSeekable(Player_->PlayerMode() == bpmPlay && Player_->BassStream() != 0);
   Action("aPause")->setChecked(Player_->PauseDown());
   Visualization->SetActive(Player_->DisplayActive());
+  ShowSoundState();
   if (Mpris_) Mpris_->NotifyChanged();
+}
+
+QString TMainForm::NoSoundText(bool hint) const {
+  if (Player_->SoundReady() || Player_->FailedStarts() == 0) return {};
+  int reason = kMessageNoSoundOther;
+  if (Player_->SoundError() == aeDriver) reason = kMessageNoSoundDevice;
+  else if (Player_->SoundError() == aeMemory) reason = kMessageNoSoundMemory;
+  QString text = LangResource.Message(reason);
+  if (hint) text += u' ' + LangResource.Message(kMessageNoSoundHint);
+  // A Play that asked again and found nothing either: the line shows it was tried.
+  if (Player_->FailedStarts() > 1)
+    text += u' ' + FormatMessage(LangResource.Message(kMessageNoSoundRetried), {SoundRetryTime_});
+  return text;
+}
+
+void TMainForm::ShowSoundState() {
+  if (!Player_ || !NoSoundLabel_) return;
+  if (Player_->FailedStarts() != SoundTriesShown_) {
+    SoundTriesShown_ = Player_->FailedStarts();
+    SoundRetryTime_ = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+  }
+  const QString text = NoSoundText(true);
+  if (text != NoSoundLabel_->text()) {
+    NoSoundLabel_->setText(text);
+    NoSoundLabel_->setToolTip(text);
+    NoSoundLabel_->setAccessibleName(text);
+    NoSoundLabel_->setVisible(!text.isEmpty());
+    PlayerDisplay_->setVisible(text.isEmpty());
+  }
+  // The status bar is seen whatever page the ribbon shows, but its cells leave no room
+  // for a line of its own at the window's size: the line (without the hint, so that it
+  // fits) is its message, which covers the cells until the pointer shows another hint,
+  // and is said again only when it changes.
+  const QString line = NoSoundText(false);
+  if (line != SoundLineShown_) {
+    if (!line.isEmpty()) statusBar()->showMessage(line);
+    else if (statusBar()->currentMessage() == SoundLineShown_) statusBar()->clearMessage();
+    SoundLineShown_ = line;
+  }
+  // Play stays the way to ask for the output again; what needs a playing stream waits
+  // for one.
+  const bool ready = Player_->SoundReady() || Player_->FailedStarts() == 0;
+  for (const char* name : {"aPause", "aStopPlay", "aPlayPrevious", "aPlayNext"})
+    Action(name)->setEnabled(ready && !ActionsHeld_);
 }
 
 }  // namespace app

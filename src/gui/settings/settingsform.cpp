@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 #include "codepages.h"
-#include "helppages.h"
+#include "helppage.h"
 #include "languagewidget.h"
 #include "mainform.h"
 #include "modaldialog.h"
@@ -531,7 +531,8 @@ void TSettingsForm::DeleteGenres() {
 }
 
 void TSettingsForm::Help() {
-  Dialogs().OpenUrl(HelpTopicUrl(QString::fromLatin1(kHelpTopics[std::clamp(int(Page()), 0, kSettingsPageCount - 1)])));
+  OpenHelpPage(this, QString::fromLatin1(kHelpTopics[std::clamp(int(Page()), 0, kSettingsPageCount - 1)]),
+               Environment_.LanguageFile);
 }
 
 void TSettingsForm::Confirm() {

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "helppages.h"
+#include "helppage.h"
 #include "languagewidget.h"
 #include "modaldialog.h"
 #include "registryext.h"
@@ -245,6 +245,6 @@ void TMaskToolForm::DeleteMask() {
   MaskBox->setEditText(typed);
 }
 
-void TMaskToolForm::Help() { Dialogs().OpenUrl(HelpTopicUrl(HelpTopic_)); }
+void TMaskToolForm::Help() { OpenHelpPage(this, HelpTopic_, Language_); }
 
 }  // namespace app

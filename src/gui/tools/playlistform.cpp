@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "application.h"
-#include "helppages.h"
+#include "helppage.h"
 #include "languagewidget.h"
 #include "messageformat.h"
 #include "modaldialog.h"
@@ -139,7 +139,7 @@ void TPlaylistForm::Create() {
   accept();
 }
 
-void TPlaylistForm::Help() { Dialogs().OpenUrl(HelpTopicUrl(QStringLiteral("create_playlist.html"))); }
+void TPlaylistForm::Help() { OpenHelpPage(this, QStringLiteral("create_playlist.html"), Language_); }
 
 void TPlaylistForm::done(int result) {
   // Create, Cancel, the close box and Escape all end here: the choices are kept once.

@@ -451,24 +451,77 @@ TEST_F(TPlayerTest, VolumeFollowsTheBar) {
   EXPECT_FLOAT_EQ(Engine.VolumeOf(Stream()), 0.8f);
 }
 
-TEST_F(TPlayerTest, NoSoundDeviceIsToldOnceWithItsCodeAndThePlayerRunsOn) {
+// A machine without a sound server: no box is told, the player says why through its
+// state, and every way of playing a row asks the engine again without blaming the file.
+TEST_F(TPlayerTest, WithoutSoundNoBoxIsToldAndEveryWayOfPlayingAsksAgain) {
   Engine.InitFails = true;
   EXPECT_FALSE(Player->Start());
-  ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_EQ(Errors[0], "Error initialization audio.\n(Error code: 3)");
-  Errors.clear();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_FALSE(Player->SoundReady());
+  EXPECT_EQ(Player->SoundError(), aeDriver);
+  EXPECT_EQ(Player->FailedStarts(), 1);
+  EXPECT_EQ(Engine.Inits, 1);
+  EXPECT_GT(Changes, 0) << "the window is told the state changed";
+
+  const struct {
+    const char* Name;
+    void (TPlayer::*Action)();
+  } ways[] = {{"Play", &TPlayer::Play},          {"Next", &TPlayer::PlayNext},
+              {"Previous", &TPlayer::PlayPrevious}, {"double click", &TPlayer::PlayFromList},
+              {"media key", &TPlayer::PlayPauseKey}};
+  int tries = 1;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Name);
+    Selected = 1;
+    const int changes = Changes;
+    ((*Player).*way.Action)();
+    ++tries;
+    EXPECT_EQ(Engine.Inits, tries);
+    EXPECT_EQ(Player->FailedStarts(), tries);
+    EXPECT_GT(Changes, changes);
+    EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    ExpectIdle(way.Name);
+  }
+
+  // The server came up: the next Play opens the output and plays the row.
+  Engine.InitFails = false;
+  Selected = 2;
   Player->Play();
-  ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_EQ(Errors[0], "Error loading file.\n(Error code: 8)");
-  ExpectIdle("without sound");
+  EXPECT_EQ(Engine.Inits, tries + 1);
+  EXPECT_TRUE(Player->SoundReady());
+  EXPECT_EQ(Player->SoundError(), aeOk);
+  EXPECT_EQ(Player->FailedStarts(), 0);
+  EXPECT_EQ(Player->PlayerMode(), bpmPlay);
+  EXPECT_EQ(Player->PlayingTrackNumber(), 2);
+  EXPECT_TRUE(Errors.empty());
+  // Once open, the output is not asked for again.
+  Player->PlayNext();
+  EXPECT_EQ(Engine.Inits, tries + 1);
+}
+
+TEST_F(TPlayerTest, TheReasonIsTheEnginesCode) {
+  for (const int code : {int(aeDriver), int(aeMemory), int(aeUnknown)}) {
+    SCOPED_TRACE(code);
+    Engine.InitFails = true;
+    Engine.InitError = code;
+    EXPECT_FALSE(Player->Start());
+    EXPECT_EQ(Player->SoundError(), code);
+  }
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(TPlayerTest, MessagesUseTheWindowsLanguage) {
-  Player->ErrorInitializationText = "Fehler beim Initialisieren.";
-  Engine.InitFails = true;
-  Player->Start();
-  ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_EQ(Errors[0], "Fehler beim Initialisieren.\n(Error code: 3)");
+  Player->ErrorLoadingText = "Fehler beim Laden.";
+  Player->ErrorPlayingText = "Fehler beim Abspielen.";
+  Start();
+  Engine.CreateFails = true;
+  Player->Play();
+  Engine.CreateFails = false;
+  Engine.PlayFails = true;
+  Player->Play();
+  ASSERT_EQ(Errors.size(), 2u);
+  EXPECT_EQ(Errors[0], "Fehler beim Laden.\n(Error code: 6)");
+  EXPECT_EQ(Errors[1], "Fehler beim Abspielen.\n(Error code: 9)");
 }
 
 TEST_F(TPlayerTest, CloseFreesTheStreamAndTheDevice) {

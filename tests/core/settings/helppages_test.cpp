@@ -38,7 +38,7 @@ class HelpPages : public ::testing::Test {
 const char* const kTopicsOpened[] = {
     "index.html",           "get_tags.html",        "renaming_files.html",   "create_playlist.html",
     "setting_general.html", "setting_tags.html",    "setting_advanced.html", "setting_genres.html",
-    "setting_player.html",  "setting_language.html"};
+    "setting_player.html",  "setting_language.html", "about.html"};
 
 TEST_F(HelpPages, EveryTopicIsAShippedPageInTheHelpFolder) {
   const QStringList names = app::HelpTopicNames();

@@ -103,9 +103,13 @@ class TScriptedDialogs : public app::TDialogSeam {
     return answer;
   }
   std::vector<QUrl> OpenedUrls;
+  std::deque<bool> OpenUrlAnswers;  // whether a viewer took each page; empty: taken
   bool OpenUrl(const QUrl& url) override {
     OpenedUrls.push_back(url);
-    return true;
+    if (OpenUrlAnswers.empty()) return true;
+    const bool answer = OpenUrlAnswers.front();
+    OpenUrlAnswers.pop_front();
+    return answer;
   }
 };
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QGuiApplication>
 #include <QMenu>
@@ -32,6 +33,8 @@
 
 #include "application.h"
 #include "editorpanelframe.h"
+#include "helppages.h"
+#include "langcatalogue.h"
 #include "positionbar.h"
 #include "langtemplate.h"
 #include "listviewext.h"
@@ -653,10 +656,48 @@ TEST_F(FirstStart, HelpAndWebActionsGoThroughTheDesktop) {
   app::TMainForm form(Ini());
   form.Action("aContents")->trigger();
   form.Action("aWebsite")->trigger();
-  ASSERT_EQ(Dialogs->OpenedUrls.size(), 2u);
+  form.Action("aFacebook")->trigger();
+  ASSERT_EQ(Dialogs->OpenedUrls.size(), 3u);
   EXPECT_TRUE(Dialogs->OpenedUrls[0].isLocalFile());
   EXPECT_TRUE(Dialogs->OpenedUrls[0].toLocalFile().endsWith("Help/index.html"));
-  EXPECT_EQ(Dialogs->OpenedUrls[1].scheme(), "https");
+  // Until Sonivex has a site, Visit Website opens the About page of its help, which ships.
+  EXPECT_TRUE(Dialogs->OpenedUrls[1].isLocalFile());
+  EXPECT_EQ(Dialogs->OpenedUrls[1].toLocalFile(), app::HelpTopicPath(QStringLiteral("about.html")));
+  EXPECT_TRUE(QFileInfo(Dialogs->OpenedUrls[1].toLocalFile()).isFile());
+  EXPECT_EQ(Dialogs->OpenedUrls[2].scheme(), "https");
+  EXPECT_TRUE(Dialogs->Boxes.empty());
+}
+
+// Where no browser takes a page, Help and Visit Website say which file the page is.
+TEST_F(FirstStart, HelpAndWebsiteWithoutABrowserNameTheHelpFile) {
+  app::TMainForm form(Ini());
+  const struct {
+    const char* Action;
+    const char* Page;
+  } cases[] = {{"aContents", "index.html"}, {"aWebsite", "about.html"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Action);
+    Dialogs->Boxes.clear();
+    Dialogs->OpenUrlAnswers = {false};
+    form.Action(c.Action)->trigger();
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkInformation);
+    const QString path = QDir::toNativeSeparators(app::HelpTopicPath(QString::fromLatin1(c.Page)));
+    EXPECT_EQ(Dialogs->Boxes[0].Text, "No program to show the help was found. The help page is the file " + path +
+                                          ": open it in a web browser.");
+  }
+}
+
+// The network that closed has no menu item any more, and its text is gone from the
+// languages.
+TEST_F(FirstStart, TheCommunityMenuHoldsOnlyLiveNetworks) {
+  app::TMainForm form(Ini());
+  EXPECT_EQ(form.Action("aGooglePlus"), nullptr);
+  QStringList community;
+  for (QAction* a : form.pmCommunity->actions()) community << a->objectName();
+  EXPECT_EQ(community, (QStringList{"aFacebook", "aTwitter"}));
+  for (const app::TLangEntry* e : app::LangWindowEntries(QStringLiteral("TMainForm")))
+    EXPECT_NE(e->ControlName(), QStringLiteral("aGooglePlus")) << e->Key;
 }
 
 TEST_F(FirstStart, TheHistoryMenuListsTheStoredFoldersAndOpensThem) {

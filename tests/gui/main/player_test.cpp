@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -180,19 +182,109 @@ TEST_F(PlayerWindowTest, ClickingTheBarWhilePlayingSeeks) {
   EXPECT_EQ(form->Audio().ChannelGetPosition(stream), 0);
 }
 
-TEST_F(PlayerWindowTest, WithoutSoundTheWindowSaysSoOnceAndRunsOn) {
+// What the window shows about the sound output: the line in the Player page (empty
+// while hidden), the status bar's message, and which player actions can be used.
+struct TSoundShown {
+  QString Page;
+  QString Status;
+  bool Play, Pause, Stop, Previous, Next;
+};
+
+TSoundShown SoundShown(app::TMainForm& form) {
+  auto* label = form.findChild<QLabel*>(QStringLiteral("lblNoSound"));
+  EXPECT_NE(label, nullptr);
+  QString page;
+  if (label && !label->isHidden()) {
+    page = label->text();
+    EXPECT_EQ(label->accessibleName(), page);
+  }
+  const auto enabled = [&form](const char* name) { return form.Action(name)->isEnabled(); };
+  return {page,
+          form.statusBar()->currentMessage(),
+          enabled("aPlay"),
+          enabled("aPause"),
+          enabled("aStopPlay"),
+          enabled("aPlayPrevious"),
+          enabled("aPlayNext")};
+}
+
+const QString kNoDevice = QStringLiteral("No sound output: no audio device or sound server was found.");
+const QString kNoDeviceHint = kNoDevice + QStringLiteral(" Files can be edited; press Play to try again.");
+
+// A machine without a sound server: the window comes up without a box, says why in the
+// Player page and the status bar, keeps Play as the way to try again (Pause, Stop,
+// Previous and Next need a stream and wait), and a Play that finds the server opens it,
+// plays, and the line goes.
+TEST_F(PlayerWindowTest, WithoutSoundTheWindowSaysWhyAndPlayTriesAgain) {
   TEngineScope scope([](app::TNullAudioEngine& engine) { engine.InitFails = true; });
-  auto form = Open();
-  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
-  EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith("Error initialization audio.\n(Error code: "))
-      << Dialogs->Boxes[0].Text.toStdString();
+  auto form = Open();  // loads a folder too: the load gives the actions back, not these
+  EXPECT_TRUE(Dialogs->Boxes.empty()) << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_FALSE(form->FatalStartError());
-  // Play then reports why the file does not play, and nothing is left half started.
+  ASSERT_EQ(scope.Engine->Inits, 1);
+  TSoundShown shown = SoundShown(*form);
+  EXPECT_EQ(shown.Page, kNoDeviceHint);
+  EXPECT_EQ(shown.Status, kNoDevice);
+  // The spectrum has nothing to show: the line takes its room.
+  EXPECT_TRUE(form->Visualization->isHidden() || form->Visualization->parentWidget()->isHidden());
+  EXPECT_TRUE(shown.Play);
+  EXPECT_FALSE(shown.Pause || shown.Stop || shown.Previous || shown.Next);
+
+  // Play asks the engine again; still nothing: no box, and the line tells it tried.
   Select(*form, 0);
   form->Action("aPlay")->trigger();
+  EXPECT_EQ(scope.Engine->Inits, 2);
+  EXPECT_TRUE(Dialogs->Boxes.empty()) << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_EQ(form->Player().PlayerMode(), app::bpmStop);
-  EXPECT_EQ(form->Player().PlayingTrackNumber(), -1);
   EXPECT_FALSE(form->tmPlayback->isActive());
+  shown = SoundShown(*form);
+  EXPECT_TRUE(shown.Page.startsWith(kNoDeviceHint + QStringLiteral(" Tried again at "))) << shown.Page.toStdString();
+  EXPECT_TRUE(shown.Status.startsWith(kNoDevice + QStringLiteral(" Tried again at "))) << shown.Status.toStdString();
+  EXPECT_FALSE(shown.Pause || shown.Stop || shown.Previous || shown.Next);
+
+  // The sound server has started: Play opens it and plays the row.
+  scope.Engine->InitFails = false;
+  form->Action("aPlay")->trigger();
+  EXPECT_EQ(scope.Engine->Inits, 3);
+  EXPECT_TRUE(Dialogs->Boxes.empty());
+  EXPECT_EQ(form->Player().PlayerMode(), app::bpmPlay);
+  EXPECT_EQ(form->Player().PlayingTrackNumber(), 0);
+  EXPECT_TRUE(form->tmPlayback->isActive());
+  shown = SoundShown(*form);
+  EXPECT_EQ(shown.Page, QString());
+  EXPECT_EQ(shown.Status, QString());
+  EXPECT_TRUE(shown.Play && shown.Pause && shown.Stop && shown.Previous && shown.Next);
+  EXPECT_FALSE(form->Visualization->isHidden() || form->Visualization->parentWidget()->isHidden());
+}
+
+TEST_F(PlayerWindowTest, TheLineSaysWhyInTheWindowsLanguage) {
+  const struct {
+    const char* Language;
+    int Code;
+    const char* Starts;
+  } cases[] = {
+      {"English", app::aeDriver, "No sound output: no audio device or sound server was found."},
+      {"English", app::aeMemory, "No sound output: there was not enough memory to open it."},
+      {"English", app::aeStart, "No sound output: the sound output could not be opened."},
+      {"German", app::aeDriver, "Keine Tonausgabe: Es wurde kein Audioger\u00e4t und kein Soundserver gefunden."},
+      {"German", app::aeUnknown, "Keine Tonausgabe: Die Tonausgabe lie\u00df sich nicht \u00f6ffnen."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Language) + " " + std::to_string(c.Code));
+    TEngineScope scope([&c](app::TNullAudioEngine& engine) {
+      engine.InitFails = true;
+      engine.InitError = c.Code;
+    });
+    app::TMainForm form(QString::fromStdString(Root.File("Sonivex.ini")));
+    form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+    form.LangResource.SetLanguage(QString::fromLatin1(c.Language));
+    form.ApplyMainLanguage();
+    const TSoundShown shown = SoundShown(form);
+    EXPECT_TRUE(shown.Page.startsWith(QString::fromUtf8(c.Starts) + u' ')) << shown.Page.toStdString();
+    EXPECT_GT(shown.Page.size(), shown.Status.size());  // the page says what to do too
+    EXPECT_EQ(shown.Status, QString::fromUtf8(c.Starts));
+    EXPECT_FALSE(shown.Page.contains(QStringLiteral("code"), Qt::CaseInsensitive));
+  }
+  EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
 TEST_F(PlayerWindowTest, NoAudioBackEndIsAFatalStart) {

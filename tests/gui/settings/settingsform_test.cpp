@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -523,6 +524,12 @@ TEST(SettingsForm, HelpOpensThePagesTopic) {
     ASSERT_EQ(dialogs->OpenedUrls.size(), 1u);
     EXPECT_TRUE(dialogs->OpenedUrls[0].toLocalFile().endsWith(QLatin1String(topics[page])))
         << dialogs->OpenedUrls[0].toString().toStdString();
+    // Without a browser the box says where the page is.
+    dialogs->OpenUrlAnswers = {false};
+    form.btHelp->click();
+    ASSERT_EQ(dialogs->Boxes.size(), 1u);
+    EXPECT_TRUE(dialogs->Boxes[0].Text.contains(QDir::toNativeSeparators(dialogs->OpenedUrls[1].toLocalFile())))
+        << dialogs->Boxes[0].Text.toStdString();
   }
 }
 

@@ -274,6 +274,23 @@ TEST_F(PlaylistFormTest, AnEmptyListNeverOpensTheDialog) {
   EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
+// Without a browser, Help says which file its page is, in the interface language.
+TEST_F(PlaylistFormTest, HelpWithoutABrowserNamesThePagesFile) {
+  Open();
+  Form->LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  Form->LangResource.SetLanguage(QStringLiteral("German"));
+  Form->ApplyMainLanguage();
+  Dialogs->OpenUrlAnswers = {false};
+  Run<TPlaylistForm>("aCreatePlaylist", [&](TPlaylistForm& dialog) { dialog.btHelp->click(); });
+  ASSERT_EQ(Dialogs->OpenedUrls.size(), 1u);
+  ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkInformation);
+  EXPECT_EQ(Dialogs->Boxes[0].Text,
+            "Es wurde kein Programm gefunden, das die Hilfe anzeigt. Die Hilfeseite ist die Datei " +
+                QDir::toNativeSeparators(Dialogs->OpenedUrls[0].toLocalFile()) +
+                QStringLiteral(": \u00d6ffnen Sie sie in einem Webbrowser."));
+}
+
 TEST_F(PlaylistFormTest, EveryControlHasANameHelpOpensItsPageAndTheDialogSpeaksTheInterfaceLanguage) {
   Open();
   Run<TPlaylistForm>("aCreatePlaylist", [&](TPlaylistForm& dialog) {
