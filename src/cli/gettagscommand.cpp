@@ -111,7 +111,6 @@ int RunGetTags(const TGetTagsRequest& request) {
   settings.ModifyFileDate = request.KeepDate && !request.DryRun;
   settings.CaseLetters = request.CaseLetters;
   settings.InitialCapsMask = app::DefaultInitialCapsMask();
-  settings.RefuseLossyID3v1 = true;
   writer.WriteProtection = request.Options.Protection();
   const bool writeV2 = request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth;
   app::TGetTagsTool tool(writer);

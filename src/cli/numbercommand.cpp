@@ -78,7 +78,6 @@ int RunNumber(const TNumberRequest& request) {
   settings.UnsynchroniseID3 = request.Unsynchronise;
   settings.ModifyFileDate = request.KeepDate;
   writer.WriteProtection = request.Force ? app::TWriteProtection::Force : app::TWriteProtection::Refuse;
-  settings.RefuseLossyID3v1 = true;
   // The tag is saved in the version it was read in, so its other frames stay as they are.
   writer.AfterOpen = [&writer, &request] {
     if (request.WriteTag == app::rtID3v1) return;

@@ -378,7 +378,7 @@ struct ExtendedSave : testing::Test {
     Writer.ID3v2Tag.SetEncoding(tags::ienISO_8859_1);
     Writer.Settings.WriteTag = writeTag;
     Writer.Settings.WidenEncoding = true;
-    Writer.Settings.RefuseLossyID3v1 = true;
+    Writer.Settings.V1Text = app::TV1Text::Refuse;
   }
   app::TExtendedRead Read(const std::string& path, int readTag = app::rtBoth) {
     return app::ReadExtendedTags(Reader, Q(path), readTag);
