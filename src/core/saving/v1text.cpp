@@ -48,9 +48,12 @@ std::u16string Transliterated(std::u16string_view run) {
 
 std::string_view V1TextWord(TV1Text choice) {
   switch (choice) {
-    case TV1Text::Refuse: return "refuse";
-    case TV1Text::Keep: return "keep";
-    case TV1Text::Approximate: break;
+    case TV1Text::Refuse:
+      return "refuse";
+    case TV1Text::Keep:
+      return "keep";
+    case TV1Text::Approximate:
+      break;
   }
   return "approximate";
 }

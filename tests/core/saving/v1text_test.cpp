@@ -48,8 +48,7 @@ TEST(ApproximateForCodePage, SpellsOnlyWhatThePageCannotHold) {
       {u"", TCodePage::Windows1252, u""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(QString::fromStdU16String(c.Text).toStdString() + " in " +
-                 std::string(tags::CodePageName(c.Page)));
+    SCOPED_TRACE(QString::fromStdU16String(c.Text).toStdString() + " in " + std::string(tags::CodePageName(c.Page)));
     EXPECT_EQ(QString::fromStdU16String(app::ApproximateForCodePage(c.Text, c.Page)),
               QString::fromStdU16String(c.Expected));
   }
