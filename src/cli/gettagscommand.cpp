@@ -111,7 +111,8 @@ int RunGetTags(const TGetTagsRequest& request) {
   settings.ModifyFileDate = request.KeepDate && !request.DryRun;
   settings.CaseLetters = request.CaseLetters;
   settings.InitialCapsMask = app::DefaultInitialCapsMask();
-  settings.RefuseLossyID3v1 = true;
+  // No --v1-text here: a text ID3v1 cannot hold refuses the file, as it always has.
+  settings.V1Text = app::TV1Text::Refuse;
   writer.WriteProtection = request.Options.Protection();
   const bool writeV2 = request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth;
   app::TGetTagsTool tool(writer);

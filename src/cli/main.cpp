@@ -73,6 +73,7 @@ constexpr TOptionSpec kSetOptions[] = {
     cli::kUnsyncOption,
     cli::kKeepDateOption,
     cli::kCodePageOption,
+    cli::kV1TextOption,
     cli::kForceOption,
 };
 
@@ -146,6 +147,7 @@ constexpr TOptionSpec kSyncOptions[] = {
     cli::EncodingOption("for v1-to-v2, as for set (default: utf16 for 2.2\n"
                         "and 2.3, utf8 for 2.4)"),
     cli::kCodePageOption,
+    cli::kV1TextOption,
     cli::kForceOption,
 };
 
@@ -267,12 +269,14 @@ constexpr const char* kSetDescription =
     "--v1 fields only; v1 and/or v2 alone, with --keep-date if wished, run\n"
     "through the window's Remove Tags). Each line is {\"file\", \"ok\",\n"
     "\"version\", \"encoding\", \"fields\", \"v1\", \"removed\"} (with\n"
-    "\"deleted\", the number of frames taken out, for --delete-frame) or\n"
-    "{\"file\", \"error\"}. Every value is\n"
+    "\"deleted\", the number of frames taken out, for --delete-frame, and\n"
+    "\"approximated\", the ID3v1 fields written as a spelling the code page\n"
+    "holds, when there are any) or {\"file\", \"error\"}. Every value is\n"
     "checked before the file is touched: a value the engine refuses (an\n"
     "invalid number or time stamp, an unknown genre, a track ID3v1 cannot\n"
-    "hold) or a character the encoding or ID3v1 cannot hold is an error for\n"
-    "that file, which is then left as it was. ID3v1 text longer than its\n"
+    "hold), a character the encoding cannot hold, or one the ID3v1 code\n"
+    "page cannot hold with --v1-text refuse, is an error for that file,\n"
+    "which is then left as it was. ID3v1 text longer than its\n"
     "field is cut (with a warning for --v1 fields).\n";
 
 constexpr const char* kScanDescription =
@@ -329,7 +333,9 @@ constexpr const char* kSyncDescription =
     "\"ok\", \"direction\", \"written\": \"v1\"|\"v2\"}, or with \"skipped\" instead of\n"
     "\"written\" when nothing was written (\"no ID3v1 tag\", \"no ID3v2 tag\":\n"
     "the source tag is missing; \"every field is filled already\"), or\n"
-    "{\"file\", \"error\"}.\n";
+    "{\"file\", \"error\"}. For v2-to-v1 a text the code page cannot hold\n"
+    "follows --v1-text, and the line lists the fields written as an\n"
+    "approximation in \"approximated\" when there are any.\n";
 
 constexpr const char* kGetTagsDescription =
     "Fill tag fields of each file from its name, split by MASK as the\n"

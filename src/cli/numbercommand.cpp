@@ -78,7 +78,8 @@ int RunNumber(const TNumberRequest& request) {
   settings.UnsynchroniseID3 = request.Unsynchronise;
   settings.ModifyFileDate = request.KeepDate;
   writer.WriteProtection = request.Force ? app::TWriteProtection::Force : app::TWriteProtection::Refuse;
-  settings.RefuseLossyID3v1 = true;
+  // No --v1-text here: a text ID3v1 cannot hold refuses the file, as it always has.
+  settings.V1Text = app::TV1Text::Refuse;
   // The tag is saved in the version it was read in, so its other frames stay as they are.
   writer.AfterOpen = [&writer, &request] {
     if (request.WriteTag == app::rtID3v1) return;

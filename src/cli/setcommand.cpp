@@ -303,6 +303,8 @@ std::string ParseSetArguments(const TArguments& arguments, TSetRequest& request)
       std::string error;
       if (const auto page = ParseCodePageOption(value, error)) request.CodePage = *page;
       else return error;
+    } else if (a.Is("--v1-text")) {
+      if (!app::V1TextOfWord(value, request.V1Text)) return "--v1-text needs approximate, refuse or keep, got " + value;
     } else if (a.Is("--keep-date")) {
       // Also for a removal, so not one of the save options a removal refuses.
       request.KeepDate = true;
@@ -433,9 +435,10 @@ std::string Apply(TID3v2Tag& tag, const TSetRequest& request, std::vector<std::s
 }
 
 // The ID3v1 fields, checked and stored in memory. ID3v1 is single-byte text of fixed
-// widths: a longer text is cut by the format (and reported); a character the code page
-// cannot hold is an error.
-std::string ApplyV1(TID3v1Tag& v1, const TSetRequest& request, std::vector<std::string>& warnings) {
+// widths: a longer text is cut by the format (and reported); a text the code page cannot
+// hold is approximated, refused or leaves the field as it was, by --v1-text.
+std::string ApplyV1(app::TTagWriter& writer, const TSetRequest& request, std::vector<std::string>& warnings) {
+  TID3v1Tag& v1 = writer.ID3v1Tag;
   for (const TFieldAssignment& field : request.V1Fields) {
     const std::u16string value = Utf8ToUtf16(field.Value);
     if (field.Name == "Track" || field.Name == "Genre") {
@@ -465,15 +468,13 @@ std::string ApplyV1(TID3v1Tag& v1, const TSetRequest& request, std::vector<std::
       }
       continue;
     }
-    // Refused, never written as question marks: a script asked for these characters.
-    const std::optional<std::string> encoded = v1.ToBytes(value);
-    if (!encoded) {
-      try {
-        app::RefuseUnencodable(v1, field.Name, value);
-      } catch (const std::invalid_argument& e) {
-        return e.what();
-      }
+    std::optional<std::string> encoded;
+    try {
+      encoded = writer.ID3v1Text(field.Name.c_str(), value);
+    } catch (const std::invalid_argument& e) {
+      return e.what();
     }
+    if (!encoded) continue;  // kept as it was
     const std::string bytes = encoded.value_or(std::string());
     const size_t width = field.Name == "Year" ? 4 : 30;
     if (bytes.size() > width)
@@ -504,6 +505,8 @@ struct TSetOutcome {
   std::vector<std::string> Dropped;
   // How many frames --delete-frame took out.
   int Deleted = 0;
+  // The ID3v1 and Lyrics3 fields written as an approximation of their text.
+  std::vector<std::string> Approximated;
 };
 
 // The keys of one file's line after "file".
@@ -533,6 +536,12 @@ void WriteResult(TJsonWriter& json, const TSetRequest& request, const std::strin
       json.EndArray();
     }
     if (!request.DeleteFrames.empty()) json.Key("deleted").Value(outcome.Deleted);
+    // Only when there are any, as "dropped".
+    if (!outcome.Approximated.empty()) {
+      json.Key("approximated").BeginArray();
+      for (const std::string& name : outcome.Approximated) json.Value(name);
+      json.EndArray();
+    }
   } else {
     json.Key("ok").Value(false);
   }
@@ -724,7 +733,7 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
   settings.ModifyFileDate = request.KeepDate;
   settings.CaseLetters = request.CaseLetters;
   settings.InitialCapsMask = app::DefaultInitialCapsMask();
-  settings.RefuseLossyID3v1 = true;
+  settings.V1Text = request.V1Text;
   writer.WriteProtection = request.Options.Protection();
   // A new ID3v1 tag holds the file's values when the panel's fields go to ID3v1; --v1
   // fields alone (--write-tag 1) write only themselves.
@@ -770,7 +779,7 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
   };
   writer.BeforeCommit = [&] {
     if (warnings.size() > opened) throw std::runtime_error(warnings[opened]);
-    if (std::string refused = ApplyV1(writer.ID3v1Tag, request, warnings); !refused.empty())
+    if (std::string refused = ApplyV1(writer, request, warnings); !refused.empty())
       throw std::runtime_error(refused);
   };
   const app::TEditorChecks none{};
@@ -778,6 +787,7 @@ void SaveFile(const std::string& path, const TSetRequest& request, std::vector<s
       QFile::decodeName(QByteArray::fromStdString(path)),
       [&] { writer.WriteCheckedID3v1(request.Values, panelToV1 ? request.Checks : none); }, writeID3v2);
   if (writeV2) outcome.Dropped = tag.DroppedFrames();
+  outcome.Approximated = writer.Approximated;
 }
 
 // Removing whole tags, with the text-frame properties and ID3v1 fields written beside,
@@ -807,6 +817,7 @@ void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std:
   app::TSaveSettings& settings = writer.Settings;
   settings = app::TSaveSettings();
   settings.WriteTag = writeV2 ? app::rtBoth : app::rtID3v1;
+  settings.V1Text = request.V1Text;
   writer.WriteProtection = request.Options.Protection();
   // The panel's fields go in as properties here, never to ID3v1: --v1 fields alone.
   writer.CompleteNewID3v1 = false;
@@ -846,7 +857,7 @@ void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std:
   removal.ID3v2 = request.RemoveV2;
   removal.TakesAwayOnly = request.Fields.empty() && request.V1Fields.empty();
   writer.BeforeCommit = [&] {
-    if (std::string error = ApplyV1(v1, request, warnings); !error.empty()) throw std::runtime_error(error);
+    if (std::string error = ApplyV1(writer, request, warnings); !error.empty()) throw std::runtime_error(error);
     if (request.RemoveV1) {
       removal.ID3v1 = true;
       outcome.Lyrics3Too = v1.Exists() && v1.Lyrics().Exists();
@@ -866,6 +877,7 @@ void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std:
   else
     writer.Save(file, app::TEditorValues(), &none, &none, &removal);
   if (writeV2) outcome.Dropped = tag.DroppedFrames();
+  outcome.Approximated = writer.Approximated;
 }
 
 // Removing the ID3v1 and/or the ID3v2 tag and nothing else: the Remove Tags action of

@@ -45,6 +45,8 @@ struct TSetRequest {
   bool Unsynchronise = false;   // --unsync
   bool KeepDate = false;        // --keep-date
   tags::TCodePage CodePage = tags::kDefaultCodePage;  // --codepage: of the ID3v1 and Lyrics3 texts
+  // --v1-text: what ID3v1 and Lyrics3 get of a text the code page cannot hold.
+  app::TV1Text V1Text = app::TV1Text::Approximate;
 
   // What the --field options make of the panel: its values and the boxes of the named
   // fields; the text-frame properties the panel lacks are set on the open tag.

@@ -27,6 +27,8 @@ std::string ParseSyncArguments(const TArguments& arguments, TSyncRequest& reques
       std::string error;
       if (const auto page = ParseCodePageOption(a.Value, error)) request.CodePage = *page;
       else return error;
+    } else if (a.Is("--v1-text")) {
+      if (!app::V1TextOfWord(a.Value, request.V1Text)) return "--v1-text needs approximate, refuse or keep, got " + a.Value;
     } else if (a.Is("--overwrite")) {
       request.Overwrite = true;
     } else if (a.Is("--keep-date")) {
@@ -47,7 +49,7 @@ int RunSync(const TSyncRequest& request) {
   writer.Settings.ModifyFileDate = request.KeepDate;
   writer.ID3v1Tag.SetEditLyrics(request.Lyrics3);
   writer.ID3v1Tag.SetCodePage(request.CodePage);
-  writer.Settings.RefuseLossyID3v1 = true;
+  writer.Settings.V1Text = request.V1Text;
   writer.WriteProtection = request.Options.Protection();
   app::TTagOperations operations(writer);
   const app::TSyncDirection direction = *request.Direction;
@@ -76,6 +78,11 @@ int RunSync(const TSyncRequest& request) {
       json.Key("skipped").Value("every field is filled already");
     else
       json.Key("written").Value(direction == app::sdV1ToV2 ? "v2" : "v1");
+    if (!writer.Approximated.empty()) {
+      json.Key("approximated").BeginArray();
+      for (const std::string& name : writer.Approximated) json.Value(name);
+      json.EndArray();
+    }
     return std::string();
   });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // `sonivex-cli sync FILE... --direction v1-to-v2|v2-to-v1 [--overwrite] [--keep-date]
-// [--lyrics3] [--version V] [--encoding E]`: copies Album, Artist, Genre, Title, Track
+// [--lyrics3] [--v1-text approximate|refuse|keep] [--version V] [--encoding E]`: copies Album, Artist, Genre, Title, Track
 // and Year from one tag kind to the other, as the desktop program's Synchronize Tags.
 
 #include <string>
@@ -20,6 +20,7 @@ struct TSyncRequest {
   bool Lyrics3 = false;  // the ID3v1 write keeps (rewrites) the Lyrics3 block
   TWriteOptions Options;
   tags::TCodePage CodePage = tags::kDefaultCodePage;  // --codepage: of the ID3v1 texts
+  app::TV1Text V1Text = app::TV1Text::Approximate;    // --v1-text
 };
 
 // Parses the arguments after "sync"; returns an empty string or the usage error.

@@ -52,6 +52,18 @@ inline constexpr TOptionSpec kForceOption = {"--force", "", "",
                                              "afterwards (default: such a file is an error\n"
                                              "and left as it was)"};
 
+// --v1-text: what ID3v1 and Lyrics3 get of a text their code page cannot hold, for
+// set and sync.
+inline constexpr TOptionSpec kV1TextOption = {"--v1-text", "approximate|refuse|keep",
+                                              "--v1-text needs approximate, refuse or keep",
+                                              "a text the code page cannot hold: approximate\n"
+                                              "writes a spelling it holds into ID3v1 and\n"
+                                              "Lyrics3 (Cyrillic in Latin letters, listed as\n"
+                                              "\"approximated\"), refuse leaves the file as it\n"
+                                              "was (an error), keep leaves that ID3v1 field\n"
+                                              "as it was; ID3v2 gets the text whole\n"
+                                              "(default: approximate)"};
+
 // --codepage: the page of ID3v1 and Lyrics3 texts, for the commands that read or write
 // them (default Windows-1252).
 inline constexpr std::string_view kCodePageNeeds =

@@ -94,7 +94,7 @@ class CodePageTest(unittest.TestCase):
         ]
         for args, field, page in cases:
             with self.subTest(args=args):
-                rc, [line], _ = run("set", path, *args)
+                rc, [line], _ = run("set", path, *args, "--v1-text", "refuse")
                 self.assertEqual(rc, 1)
                 self.assertIn(field + ":", line["error"])
                 self.assertIn("cannot hold in " + page, line["error"])
@@ -128,7 +128,8 @@ class CodePageTest(unittest.TestCase):
         rc, _, _ = run("set", path, "--field", "Title=Привет")
         self.assertEqual(rc, 0)
         before = digest(path)
-        rc, [line], _ = run("sync", path, "--direction", "v2-to-v1", "--codepage", "Windows-1253")
+        rc, [line], _ = run("sync", path, "--direction", "v2-to-v1", "--codepage", "Windows-1253", "--v1-text",
+                            "refuse")
         self.assertEqual(rc, 1, line)
         self.assertIn("Title: the text has characters that ID3v1 cannot hold in Windows-1253", line["error"])
         self.assertEqual(digest(path), before)

@@ -82,12 +82,18 @@ class NewID3v1Test(unittest.TestCase):
 
     def test_a_kept_text_the_code_page_cannot_hold_is_left_out_of_a_created_tag(self):
         # The artist stays in ID3v2, but the new ID3v1 tag cannot hold it: the save the
-        # user asked for (the album) goes through, and the new tag leaves the artist out
-        # instead of refusing a value nobody touched.
+        # user asked for (the album) goes through, and where lossy text is refused the new
+        # tag leaves the artist out instead of refusing a value nobody touched.
         tag = base.tag(3, text(b"TIT2", "x") + base.frame23(b"TPE1", b"\x01\xff\xfe" + "Жанна".encode("utf-16-le")),
                        padding=100)
+        # By default the new tag holds a spelling the page holds.
+        approximated = self.write("a.mp3", tag + AUDIO)
+        rc, lines, _ = run("set", approximated, "--write-tag", "2", "--field", "Album=X")
+        self.assertEqual(rc, 0, lines)
+        self.assertEqual(id3v1(approximated), {"TIT2": "x", "TPE1": "Zanna", "TALB": "X"})
+        self.assertEqual(lines[0]["approximated"], ["Artist"])
         path = self.write("s.mp3", tag + AUDIO)
-        rc, lines, _ = run("set", path, "--write-tag", "2", "--field", "Album=X")
+        rc, lines, _ = run("set", path, "--write-tag", "2", "--field", "Album=X", "--v1-text", "refuse")
         self.assertEqual(rc, 0, lines)
         v1tag = id3v1(path)
         self.assertEqual(v1tag.get("TIT2"), "x")
@@ -95,8 +101,8 @@ class NewID3v1Test(unittest.TestCase):
         self.assertNotIn("TPE1", v1tag)
         from mutagen.id3 import ID3
         self.assertEqual(str(ID3(path)["TPE1"]), "Жанна")
-        # The album typed in a script ID3v1 cannot hold is still refused, as it was.
-        rc, lines, _ = run("set", path, "--write-tag", "2", "--field", "Album=Жанна")
+        # The album typed in a script ID3v1 cannot hold is still refused where asked.
+        rc, lines, _ = run("set", path, "--write-tag", "2", "--field", "Album=Жанна", "--v1-text", "refuse")
         self.assertEqual(rc, 1, lines)
         self.assertIn("Album", lines[0]["error"])
 

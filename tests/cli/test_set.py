@@ -225,7 +225,7 @@ class SetTest(unittest.TestCase):
         before = digest(path)
         for value in ["Genre=Nonexistent", "Genre=256", "Track=300", "Track=x", "Title=Привет"]:
             with self.subTest(value=value):
-                rc, [line], _ = run("set", path, "--field", "Title=ok", "--v1", value)
+                rc, [line], _ = run("set", path, "--field", "Title=ok", "--v1", value, "--v1-text", "refuse")
                 self.assertEqual(rc, 1)
                 self.assertIn("error", line)
                 self.assertEqual(digest(path), before)
@@ -495,7 +495,7 @@ class SetTest(unittest.TestCase):
 
     def test_refused_panel_values(self):
         cases = [
-            (["--write-tag", "2", "--field", "Artist=Привет"], "ID3v1 cannot hold"),
+            (["--write-tag", "2", "--field", "Artist=Привет", "--v1-text", "refuse"], "ID3v1 cannot hold"),
             (["--encoding", "latin1", "--field", "Comment=eng::Привет"], "cannot hold"),
             (["--field", "Year=20x4", "--field", "Comment=eng::ok"], "not a valid integer"),
         ]

@@ -631,7 +631,6 @@ void WriteExtendedID3v1(TTagWriter& writer, const TExtendedValues& values, const
   tags::TID3v1Tag& tag = writer.ID3v1Tag;
   const bool lyrics = tag.EditLyrics();
   const auto ticked = [&checks](TExtendedField field) { return Ticked(checks, field); };
-  const auto page = [&tag](const QString& text) { return ID3v1LossyBytes(tag, text.toStdU16String()); };
   const QString& title = values.Texts[xfTitle];
   const QString& artist = values.Texts[xfArtist];
   const QString& album = values.Texts[xfAlbum];
@@ -645,7 +644,7 @@ void WriteExtendedID3v1(TTagWriter& writer, const TExtendedValues& values, const
       Refuse(xfTrack, e.what());
     }
   }
-  if (writer.Settings.RefuseLossyID3v1) {
+  if (writer.Settings.V1Text == TV1Text::Refuse) {
     const auto check = [&](TExtendedField field, const QString& value, const char* holder = "ID3v1") {
       if (ticked(field)) RefuseUnencodable(tag, Info(field).Property, value.toStdU16String(), holder);
     };
@@ -658,23 +657,30 @@ void WriteExtendedID3v1(TTagWriter& writer, const TExtendedValues& values, const
   }
 
   tag.SetTrack(track);
-  if (ticked(xfTitle)) tag.SetTitle(page(title));
-  if (ticked(xfArtist)) tag.SetArtist(page(artist));
-  if (ticked(xfAlbum)) tag.SetAlbum(page(album));
-  if (ticked(xfYear)) tag.SetYear(page(values.Texts[xfYear]));
+  // Each text field: the bytes by the settings' V1Text, or left as it is (Keep).
+  const auto put = [&](TExtendedField field, const QString& value, auto& target, auto set,
+                       const char* holder = "ID3v1") {
+    if (!ticked(field)) return;
+    if (std::optional<std::string> bytes = writer.ID3v1Text(Info(field).Property, value.toStdU16String(), holder))
+      (target.*set)(std::move(*bytes));
+  };
+  put(xfTitle, title, tag, &tags::TID3v1Tag::SetTitle);
+  put(xfArtist, artist, tag, &tags::TID3v1Tag::SetArtist);
+  put(xfAlbum, album, tag, &tags::TID3v1Tag::SetAlbum);
+  put(xfYear, values.Texts[xfYear], tag, &tags::TID3v1Tag::SetYear);
   if (ticked(xfGenre)) {
     // An emptied genre means none; a name outside the table leaves the number as it is.
     if (values.Texts[xfGenre].isEmpty()) tag.SetGenre(255);
     else tag.SetGenreAsString(values.Texts[xfGenre].toStdU16String());
   }
-  if (ticked(xfComment)) tag.SetComment(page(values.CommentMemo));
+  put(xfComment, values.CommentMemo, tag, &tags::TID3v1Tag::SetComment);
   if (lyrics) {
     tags::TLyrics3v2Tag& block = tag.Lyrics();
-    if (ticked(xfTitle)) block.SetTrackTitle(page(title));
-    if (ticked(xfArtist)) block.SetArtistName(page(artist));
-    if (ticked(xfAlbum)) block.SetAlbumName(page(album));
-    if (ticked(xfComment)) block.SetInformation(page(values.CommentMemo));
-    if (ticked(xfLyrics)) block.SetLyricsText(page(values.LyricsMemo));
+    put(xfTitle, title, block, &tags::TLyrics3v2Tag::SetTrackTitle, "Lyrics3");
+    put(xfArtist, artist, block, &tags::TLyrics3v2Tag::SetArtistName, "Lyrics3");
+    put(xfAlbum, album, block, &tags::TLyrics3v2Tag::SetAlbumName, "Lyrics3");
+    put(xfComment, values.CommentMemo, block, &tags::TLyrics3v2Tag::SetInformation, "Lyrics3");
+    put(xfLyrics, values.LyricsMemo, block, &tags::TLyrics3v2Tag::SetLyricsText, "Lyrics3");
   }
   ID3v1ChangeCase(tag, writer.Settings.CaseLetters, writer.Settings.InitialCapsMask);
 }

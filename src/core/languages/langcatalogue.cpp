@@ -339,6 +339,10 @@ constexpr TLangEntry kFirstCatalogue[] = {
     {lsSettings, 40501, "TSettingsForm", "gbTagCache", ltCaption, 0, 0, "Tag cache"},
     {lsSettings, 40502, "TSettingsForm", "cbxUseTagCache", ltCaption, 0, 0, "Keep what was read of each file, so folders open faster"},
     {lsSettings, 40503, "TSettingsForm", "edTagCacheLimit", ltLabel, 0, 0, "Size limit (MB):"},
+    {lsSettings, 40510, "TSettingsForm", "rgV1Text", ltCaption, 0, 0, "Text the ID3v1 code page cannot hold"},
+    {lsSettings, 40511, "TSettingsForm", "rgV1Text", ltItem, 0, 0, "Write a close spelling the code page holds"},
+    {lsSettings, 40512, "TSettingsForm", "rgV1Text", ltItem, 1, 0, "Refuse the save"},
+    {lsSettings, 40513, "TSettingsForm", "rgV1Text", ltItem, 2, 0, "Leave the ID3v1 field as it was"},
     // "Dialog boxes": 97 keys.
     {lsDialogBoxes, 50001, "TAboutForm", "", ltWindowCaption, 0, 0, "About Sonivex"},
     {lsDialogBoxes, 50002, "TAboutForm", "lbVersion", ltCaption, 0, 0, "Version"},
@@ -672,6 +676,9 @@ constexpr TLangEntry kLaterMessages[] = {
      "No program to show the help was found. The help page is the file %s: open it in a web browser."},
     {lsMessages, kMessageHelpMissing, "messages", "", ltMessage, 0, 0,
      "The help page %s is missing: the help was not installed with Sonivex."},
+    {lsMessages, kMessageApproximatedHeading, "messages", "", ltMessage, 0, 0,
+     "%s cannot hold every character of these texts: ID3v1 got a close spelling, the ID3v2 tag the whole text."},
+    {lsMessages, kMessageApproximatedFile, "messages", "", ltMessage, 0, 0, "%s - ID3v1: %s approximated"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

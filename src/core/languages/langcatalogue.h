@@ -124,6 +124,10 @@ inline constexpr int kMessageValuesLost = 90577;
 // tree's note on a folder that cannot be read (90600-).
 inline constexpr int kMessageAddLoadedCover = 90600;
 inline constexpr int kMessageFolderUnreadable = 90601;
+// The files whose ID3v1 (or Lyrics3) texts a save wrote as a close spelling the code
+// page holds (90630-): the heading with the page, and one line per file.
+inline constexpr int kMessageApproximatedHeading = 90630;
+inline constexpr int kMessageApproximatedFile = 90631;
 // Files whose write permission was removed (90590-): the refusal, the question before a
 // write with its buttons and its "for all" box, and the list of the files skipped.
 inline constexpr int kMessageWriteProtected = 90590;

@@ -259,6 +259,7 @@ TRemovedTags TTagOperations::RemoveFileTags(const QString& fileName, int removeT
 }
 
 TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDirection direction, bool overwrite) {
+  Writer_.Approximated.clear();
   ExistingFile(Writer_.ID3v2Tag.FileSystem(), Native(fileName));
   const std::optional<TFileTime> time = ReadFileTime(fileName);
   OpenTags(fileName);
@@ -304,7 +305,7 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
     const std::u16string year = ShownYear(v2).Text.substr(0, 4);
     // A text the code page cannot hold is refused before anything changes (a field
     // that would not be copied is not looked at).
-    if (Writer_.Settings.RefuseLossyID3v1) {
+    if (Writer_.Settings.V1Text == TV1Text::Refuse) {
       const auto check = [&](const char* field, const std::string& current, const std::u16string& text) {
         if (overwrite || current.empty()) RefuseUnencodable(v1, field, text);
       };
@@ -313,28 +314,31 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
       check("Album", v1.Album(), frames.Album());
       check("Year", v1.Year(), year);
     }
-    const auto take = [&](const std::string& current, const std::u16string& text, void (TID3v1Tag::*set)(std::string)) {
-      const std::string value = ID3v1LossyBytes(v1, text);
-      if (overwrite || (current.empty() && !value.empty())) {
-        (v1.*set)(value);
+    // A text the page cannot hold is approximated, or the field keeps what it has (V1Text).
+    const auto take = [&](const char* field, const std::string& current, const std::u16string& text,
+                          void (TID3v1Tag::*set)(std::string)) {
+      if (!overwrite && !current.empty()) return;
+      std::optional<std::string> value = Writer_.ID3v1Text(field, text);
+      if (value && (overwrite || !value->empty())) {
+        (v1.*set)(std::move(*value));
         changed = true;
       }
     };
-    take(v1.Album(), frames.Album(), &TID3v1Tag::SetAlbum);
-    take(v1.Artist(), frames.Artist(), &TID3v1Tag::SetArtist);
+    take("Album", v1.Album(), frames.Album(), &TID3v1Tag::SetAlbum);
+    take("Artist", v1.Artist(), frames.Artist(), &TID3v1Tag::SetArtist);
     if (overwrite || v1.GenreAsString().empty()) {
       // A name that is not in the genre table leaves the genre as it is.
       const uint8_t before = v1.Genre();
       v1.SetGenreAsString(frames.Genre());
       changed = changed || v1.Genre() != before;
     }
-    take(v1.Title(), frames.Title(), &TID3v1Tag::SetTitle);
+    take("Title", v1.Title(), frames.Title(), &TID3v1Tag::SetTitle);
     const uint8_t track = ID3v1TrackOf(frames.Track());
     if (overwrite || (v1.Track() == 0 && track != 0)) {
       v1.SetTrack(track);
       changed = true;
     }
-    take(v1.Year(), year, &TID3v1Tag::SetYear);
+    take("Year", v1.Year(), year, &TID3v1Tag::SetYear);
     if (changed) {
       // A file that is no MPEG audio takes no tag: refused before anything is written.
       RefuseOtherContent(Writer_.ID3v2Tag.FileSystem(), Native(fileName));

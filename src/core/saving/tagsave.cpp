@@ -37,7 +37,6 @@ void RefuseText(const char* field, const char* holder) {
 
 // ID3v1 and Lyrics3 texts are told by the tag's code page.
 QString FromPage(const tags::TID3v1Tag& tag, const std::string& bytes) { return Wide(tag.ToText(bytes)); }
-std::string ToPage(const tags::TID3v1Tag& tag, const QString& text) { return ID3v1LossyBytes(tag, U16(text)); }
 
 // The panel's plain text fields, in the order a save writes them.
 struct TTextField {
@@ -368,10 +367,20 @@ void RestoreFileTime(const QString& fileName, const TFileTime& time) {
 
 std::string ID3v1LossyBytes(const tags::TID3v1Tag& tag, std::u16string_view text) {
   if (std::optional<std::string> bytes = tag.ToBytes(text)) return std::move(*bytes);
-  if (!text.empty() && text.front() == 0xFEFF) text.remove_prefix(1);
-  std::string out;
-  for (char16_t c : text) out += tag.ToBytes(std::u16string_view(&c, 1)).value_or("?");
-  return out;
+  return tag.ToBytes(ApproximateForCodePage(text, tag.CodePage())).value_or(std::string());
+}
+
+std::optional<std::string> TTagWriter::ID3v1Text(const char* field, std::u16string_view text, const char* holder) {
+  const tags::TID3v1Tag& tag = ID3v1Tag;
+  if (std::optional<std::string> bytes = tag.ToBytes(text)) return bytes;
+  switch (Settings.V1Text) {
+    case TV1Text::Keep: return std::nullopt;
+    case TV1Text::Refuse: RefuseUnencodable(tag, field, text, holder); break;
+    case TV1Text::Approximate: break;
+  }
+  if (std::find(Approximated.begin(), Approximated.end(), field) == Approximated.end())
+    Approximated.emplace_back(field);
+  return ID3v1LossyBytes(tag, text);
 }
 
 void RefuseUnencodable(const tags::TID3v1Tag& tag, const std::string& field, std::u16string_view text,
@@ -423,7 +432,7 @@ void TTagWriter::WriteID3v1(const TEditorValues& values, const TEditorChecks* ch
   const bool lyrics = tag.EditLyrics();
   // Everything that can be refused is refused before the tag changes.
   const uint8_t track = Checked(checks, efTrack) ? ID3v1TrackNumber(values.Track) : tag.Track();
-  if (Settings.RefuseLossyID3v1) {
+  if (Settings.V1Text == TV1Text::Refuse) {
     const auto check = [&](TEditorField field, const char* name, const QString& value) {
       if (Checked(checks, field)) RefuseUnencodable(tag, name, U16(value), field == efLyrics ? "Lyrics3" : "ID3v1");
     };
@@ -436,23 +445,29 @@ void TTagWriter::WriteID3v1(const TEditorValues& values, const TEditorChecks* ch
   }
 
   tag.SetTrack(track);
-  if (Checked(checks, efTitle)) tag.SetTitle(ToPage(tag, values.Title));
-  if (Checked(checks, efArtist)) tag.SetArtist(ToPage(tag, values.Artist));
-  if (Checked(checks, efAlbum)) tag.SetAlbum(ToPage(tag, values.Album));
-  if (Checked(checks, efYear)) tag.SetYear(ToPage(tag, values.Year));
+  // Each text field: the bytes by V1Text, or left as it is (Keep).
+  const auto put = [&](TEditorField field, const char* name, const QString& value, auto& target, auto set,
+                       const char* holder = "ID3v1") {
+    if (!Checked(checks, field)) return;
+    if (std::optional<std::string> bytes = ID3v1Text(name, U16(value), holder)) (target.*set)(std::move(*bytes));
+  };
+  put(efTitle, "Title", values.Title, tag, &tags::TID3v1Tag::SetTitle);
+  put(efArtist, "Artist", values.Artist, tag, &tags::TID3v1Tag::SetArtist);
+  put(efAlbum, "Album", values.Album, tag, &tags::TID3v1Tag::SetAlbum);
+  put(efYear, "Year", values.Year, tag, &tags::TID3v1Tag::SetYear);
   if (Checked(checks, efGenre)) {
     // An emptied genre means none; a name outside the table leaves the number as it is.
     if (values.Genre.isEmpty()) tag.SetGenre(255);
     else tag.SetGenreAsString(U16(values.Genre));
   }
-  if (Checked(checks, efComment)) tag.SetComment(ToPage(tag, values.CommentMemo));
+  put(efComment, "Comment", values.CommentMemo, tag, &tags::TID3v1Tag::SetComment);
   if (lyrics) {
     tags::TLyrics3v2Tag& block = tag.Lyrics();
-    if (Checked(checks, efTitle)) block.SetTrackTitle(ToPage(tag, values.Title));
-    if (Checked(checks, efArtist)) block.SetArtistName(ToPage(tag, values.Artist));
-    if (Checked(checks, efAlbum)) block.SetAlbumName(ToPage(tag, values.Album));
-    if (Checked(checks, efComment)) block.SetInformation(ToPage(tag, values.CommentMemo));
-    if (Checked(checks, efLyrics)) block.SetLyricsText(ToPage(tag, values.LyricsMemo));
+    put(efTitle, "Title", values.Title, block, &tags::TLyrics3v2Tag::SetTrackTitle, "Lyrics3");
+    put(efArtist, "Artist", values.Artist, block, &tags::TLyrics3v2Tag::SetArtistName, "Lyrics3");
+    put(efAlbum, "Album", values.Album, block, &tags::TLyrics3v2Tag::SetAlbumName, "Lyrics3");
+    put(efComment, "Comment", values.CommentMemo, block, &tags::TLyrics3v2Tag::SetInformation, "Lyrics3");
+    put(efLyrics, "Lyrics", values.LyricsMemo, block, &tags::TLyrics3v2Tag::SetLyricsText, "Lyrics3");
   }
   ID3v1ChangeCase(tag, Settings.CaseLetters, Settings.InitialCapsMask);
 }
@@ -602,6 +617,7 @@ void TTagWriter::SaveWith(const QString& fileName, const std::function<void()>& 
   const bool writeV2 = writeTag == rtID3v2 || writeTag == rtBoth;
   if (!writeV1 && !writeV2) return;
 
+  Approximated.clear();
   const std::string path = NativePath(fileName);
   const std::optional<TFileTime> time = Settings.ModifyFileDate ? ReadFileTime(fileName) : std::nullopt;
   // A save may widen the encoding for its file; the next file starts from the setting.
@@ -693,11 +709,12 @@ void TTagWriter::FillNewID3v1(tags::TID3v2Tag& source) {
       {"Comment", comment, &tags::TID3v1Tag::SetComment},
   };
   // These are the file's values, not what the user saved: one the code page cannot hold
-  // is left out of the new tag (where the settings refuse lossy ID3v1 text) rather than
-  // refusing a save that did not touch it. The ID3v2 tag keeps it whole.
+  // is approximated, or left out of the new tag (where the settings refuse or keep such
+  // text) rather than refusing a save that did not touch it. The ID3v2 tag keeps it whole.
   for (const auto& t : texts) {
     const bool holds = tags::FirstUnencodable(t.Value, tag.CodePage()) == std::u16string_view::npos;
-    (tag.*t.Set)(holds || !Settings.RefuseLossyID3v1 ? ID3v1LossyBytes(tag, t.Value) : std::string());
+    if (holds || Settings.V1Text == TV1Text::Approximate) (tag.*t.Set)(*ID3v1Text(t.Name, t.Value));
+    else (tag.*t.Set)(std::string());
   }
   uint8_t track = 0;
   try {

@@ -18,6 +18,7 @@
 #include "id3v2tag.h"
 #include "mpegaudio.h"
 #include "tagitems.h"
+#include "v1text.h"
 #include "writeprotection.h"
 
 namespace app {
@@ -75,19 +76,19 @@ struct TSaveSettings {
   bool ModifyFileDate = false;
   int CaseLetters = 0;
   QString InitialCapsMask;
-  // ID3v1 and Lyrics3 hold single-byte text in the chosen code page. With this on (the
-  // window and the command line), a text the page cannot hold refuses the file before
-  // it is touched, naming the field and the page; off, such characters are written as
-  // '?' (the ID3v2 tag keeps the whole text).
-  bool RefuseLossyID3v1 = false;
+  // ID3v1 and Lyrics3 hold single-byte text in the chosen code page. A text the page
+  // cannot hold goes in as a spelling it holds (Approximate), refuses the file before it
+  // is touched, naming the field and the page (Refuse), or leaves the old field as it
+  // was (Keep); the ID3v2 tag keeps the whole text in each case.
+  TV1Text V1Text = TV1Text::Approximate;
   // With the tag's encoding ISO-8859-1, a text it cannot hold makes the whole ID3v2 tag
   // of that file Unicode (UTF-16 below 2.4, UTF-8 in 2.4) instead of an error. The
   // window wants that; a script that asked for latin1 gets the error.
   bool WidenEncoding = false;
 };
 
-// ID3v1 and Lyrics3 texts as the bytes of the tag's code page, each character the page
-// cannot hold written as '?' (RefuseLossyID3v1 false), where the ID3v2 tag keeps the
+// ID3v1 and Lyrics3 texts as the bytes of the tag's code page, the characters the page
+// cannot hold spelled as it can (ApproximateForCodePage), where the ID3v2 tag keeps the
 // whole text.
 std::string ID3v1LossyBytes(const tags::TID3v1Tag& tag, std::u16string_view text);
 // Throws std::invalid_argument naming the field, the holder ("ID3v1", "Lyrics3"), the
@@ -129,6 +130,16 @@ class TTagWriter {
   // with --v1 fields but no panel field for ID3v1 (--write-tag 1) keeps the panel's
   // values out of ID3v1.
   bool CompleteNewID3v1 = true;
+  // The ID3v1 and Lyrics3 fields ("Title", "Comment", ...) whose text the last save or
+  // sync through this writer wrote as an approximation (V1Text Approximate), each once,
+  // in the order they were written. Cleared when a save starts.
+  std::vector<std::string> Approximated;
+
+  // The bytes the ID3v1 or Lyrics3 field `field` of the open ID3v1 tag is to hold of
+  // `text` by Settings.V1Text: the text itself when the code page holds it; else its
+  // approximation (recorded in Approximated), nothing (Keep: the field stays as it is),
+  // or std::invalid_argument (Refuse, as RefuseUnencodable with `holder`).
+  std::optional<std::string> ID3v1Text(const char* field, std::u16string_view text, const char* holder = "ID3v1");
 
   // One file, every field of the panel (SaveFileTags).
   void SaveFileTags(const QString& fileName, const TEditorValues& values);
@@ -188,9 +199,9 @@ class TTagWriter {
 
  private:
   // A new ID3v1 tag (the file had none) takes every field it can hold from `source`, the
-  // ID3v2 tag as it is to be written, in the rules of a ticked field: a text the code
-  // page cannot hold is refused with RefuseLossyID3v1; a track ID3v1 cannot hold is
-  // none, as Synchronize gives it.
+  // ID3v2 tag as it is to be written: a text the code page cannot hold is approximated
+  // (V1Text Approximate) or left out; a track ID3v1 cannot hold is none, as Synchronize
+  // gives it.
   void FillNewID3v1(tags::TID3v2Tag& source);
   // Writes the planned ends of the open tags in one step; with `eraseID3v1` the ID3v1
   // end is erased.

@@ -25,9 +25,9 @@ void TTagWork::ApplyWriterSettings(const TMainSettings& settings) {
   save.CaseLetters = settings.CaseLetters;
   save.InitialCapsMask = settings.InitialCapsMask;
   save.WidenEncoding = true;
-  // Question marks in place of the letters would be a loss the user never sees until
-  // another program shows the old tag: the save is refused and says which field.
-  save.RefuseLossyID3v1 = true;
+  // A text ID3v1's code page cannot hold: approximated (and told), refused, or the old
+  // field kept, as the user chose on the Tags page.
+  save.V1Text = settings.V1TextChoice();
 }
 
 TFolderLoad TTagWork::LoadFolder(const QString& folder, const TLoadOptions& options,

@@ -126,6 +126,7 @@ const TValue<TTagSettings> kTagValues[] = {
     {"DefaultFrameLanguage", &TTagSettings::DefaultFrameLanguage},
     {"CaseLetters", &TTagSettings::CaseLetters},
     {"InitialCapsMask", &TTagSettings::InitialCapsMask},
+    {"V1Text", &TTagSettings::V1Text},
     {"TagsOverwrite", &TTagSettings::TagsOverwrite},
     {"TagsTypeSynch", &TTagSettings::TagsTypeSynch},
 };
@@ -211,7 +212,10 @@ void TGeneralSettings::WriteAtClose(TRegistryExt& store, TColorValue oddInUse, T
 
 // ---- Tags
 
-void TTagSettings::Read(TRegistryExt& store) { ReadValues(store, kGeneral, *this, kTagValues); }
+void TTagSettings::Read(TRegistryExt& store) {
+  ReadValues(store, kGeneral, *this, kTagValues);
+  V1Text = int(V1TextChoice());
+}
 void TTagSettings::Write(TRegistryExt& store) const { WriteValues(store, kGeneral, *this, kTagValues); }
 
 void TTagSettings::WriteAtClose(TRegistryExt& store) const { WriteValues(store, kGeneral, *this, kTagAtCloseValues); }

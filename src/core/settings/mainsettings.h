@@ -110,6 +110,13 @@ struct TTagSettings {
   std::optional<int> DefaultFrameLanguage;
   int CaseLetters = 0;
   QString InitialCapsMask = DefaultInitialCapsMask();
+  // What a save and Synchronize write into ID3v1 and Lyrics3 of a text the code page
+  // cannot hold: a TV1Text (0 approximate, 1 refuse, 2 keep the old field); another
+  // stored number is approximate.
+  int V1Text = int(TV1Text::Approximate);
+  TV1Text V1TextChoice() const {
+    return V1Text == int(TV1Text::Refuse) || V1Text == int(TV1Text::Keep) ? TV1Text(V1Text) : TV1Text::Approximate;
+  }
   // The Synchronize Tags dialog's last choice.
   bool TagsOverwrite = true;
   int TagsTypeSynch = 1;  // 0: ID3v1 to ID3v2; anything else: ID3v2 to ID3v1

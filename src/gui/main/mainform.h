@@ -292,6 +292,10 @@ class TMainForm : public QMainWindow {
   TBatchResult RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step);
   // After a save: which frames the version saved could not carry, and in how many files.
   void TellDroppedFrames(const QMap<QString, int>& dropped);
+  // The ID3v1 fields the writer's last save or sync approximated in `path`, as one line
+  // of `lines`; after the batch, all of them in one box.
+  void NoteApproximated(QStringList& lines, const QString& path) const;
+  void TellApproximated(const QStringList& lines);
   // Writes the file of `row` through `write` in a step of `runner` and reads it back into
   // the row, the totals following its size, once the write is in place (AfterCommit:
   // after the chunk's commit in a run with deferred durability); a write that throws

@@ -130,7 +130,10 @@ bool TMainForm::ResolveUnsavedEdits() {
     const QStringList dropped = Work_.SaveFile(path, values, nullptr);
     QMap<QString, int> counts;
     for (const QString& name : dropped) ++counts[name];
+    QStringList approximated;
+    NoteApproximated(approximated, path);
     TellDroppedFrames(counts);
+    TellApproximated(approximated);
   });
   if (!saved) return false;
   Editor_->SetModified(false);
@@ -168,6 +171,7 @@ bool TMainForm::ResolveUnsavedEditsOfSeveral() {
   Work_.ApplyWriterSettings(Settings);
   TBatchResult result;
   QMap<QString, int> dropped;
+  QStringList approximated;
   {
     TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
     RunWithProgress(form, [&](TBatchRunner& runner) {
@@ -175,11 +179,13 @@ bool TMainForm::ResolveUnsavedEditsOfSeveral() {
       result = runner.Run(items, [&](const TBatchItem& item) {
         WriteRowFile(runner, item.Id, [&](const QString& path) {
           for (const QString& name : Work_.SaveFile(path, values, &checks)) ++dropped[name];
+          NoteApproximated(approximated, path);
         });
       });
     });
   }
   TellDroppedFrames(dropped);
+  TellApproximated(approximated);
   TellLeftOut(result);
   if (!result.Ok()) {
     // The edit stays in the panel, as with Cancel: nothing typed is lost. A run the
@@ -222,12 +228,18 @@ void TMainForm::SaveTags() {
   // The frames the version saved has no place for, by name, with the files that lost
   // them: a save in another version must not drop anything without a word.
   QMap<QString, int> dropped;
+  // The files whose ID3v1 texts were written as a close spelling, told once after the run.
+  QStringList approximated;
   TBatchResult result;
   {
     TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
-    const auto tell = qScopeGuard([&] { TellDroppedFrames(dropped); });
+    const auto tell = qScopeGuard([&] {
+      TellDroppedFrames(dropped);
+      TellApproximated(approximated);
+    });
     result = RunBatch(form, [&](const QString& path) {
       for (const QString& name : Work_.SaveFile(path, values, selected < 2 ? nullptr : &checks)) ++dropped[name];
+      NoteApproximated(approximated, path);
     });
   }
   // Saved, the edit is done: the next one starts with no box ticked. With several files

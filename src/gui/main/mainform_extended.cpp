@@ -83,14 +83,19 @@ void TMainForm::EditExtendedTags() {
     // The frames the version saved has no place for, by name, with the files that lost
     // them.
     QMap<QString, int> dropped;
+    QStringList approximated;
     TSaveTagForm progress(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
-    const auto tell = qScopeGuard([&] { TellDroppedFrames(dropped); });
+    const auto tell = qScopeGuard([&] {
+      TellDroppedFrames(dropped);
+      TellApproximated(approximated);
+    });
     // The text tells the files written: once a file is done it counts, so a Cancel
     // pressed meanwhile leaves "file k of n" with the k files written.
     const int total = lvFileList->SelectedCount();
     int written = 0;
     const TBatchResult outcome = RunBatch(progress, [&](const QString& path) {
       for (const QString& name : Work_.SaveExtendedFile(path, result.Values, result.Checks)) ++dropped[name];
+      NoteApproximated(approximated, path);
       progress.SetProgress(++written, total);
     });
     return outcome.Failed == 0;

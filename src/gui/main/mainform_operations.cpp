@@ -15,6 +15,7 @@
 
 #include "application.h"
 #include "batchrunner.h"
+#include "editorpanelframe.h"
 #include "fileoperations.h"
 #include "filerewrite.h"
 #include "langcatalogue.h"
@@ -170,6 +171,34 @@ void TMainForm::TellLeftOut(const TBatchResult& result) {
   InformationBox(this, FormatMessage(LangResource.Message(kMessageWriteProtectedSkipped),
                                      {QString::number(result.LeftOut)}) +
                            u'\n' + ListOfFiles(result.LeftOutPaths()));
+}
+
+void TMainForm::NoteApproximated(QStringList& lines, const QString& path) const {
+  const std::vector<std::string>& fields = Work_.Writer().Approximated;
+  if (fields.empty()) return;
+  // By the captions the panel shows them with.
+  const struct {
+    const char* Name;
+    TEditorField Field;
+  } kCaptions[] = {{"Title", efTitle},     {"Artist", efArtist},   {"Album", efAlbum},
+                   {"Year", efYear},       {"Comment", efComment}, {"Lyrics", efLyrics}};
+  QStringList captions;
+  for (const std::string& name : fields) {
+    QString caption = QString::fromStdString(name);
+    for (const auto& c : kCaptions)
+      if (name == c.Name) caption = Editor_->FieldCaption(c.Field);
+    captions << caption;
+  }
+  lines << FormatMessage(LangResource.Message(kMessageApproximatedFile),
+                         {QDir::toNativeSeparators(path), captions.join(QStringLiteral(", "))});
+}
+
+void TMainForm::TellApproximated(const QStringList& lines) {
+  if (lines.isEmpty()) return;
+  QStringList shown = lines.mid(0, kFilesListed);
+  if (lines.size() > kFilesListed) shown << QStringLiteral("... and %1 more.").arg(lines.size() - kFilesListed);
+  InformationBox(this, FormatMessage(LangResource.Message(kMessageApproximatedHeading), {Settings.CodePage}) +
+                           u'\n' + shown.join(u'\n'));
 }
 
 void TMainForm::WriteRowFile(TBatchRunner& runner, int row, const std::function<void(const QString&)>& write) {
@@ -347,12 +376,15 @@ void TMainForm::SynchronizeTags() {
 
   const TSyncDirection direction = Settings.SyncDirection();
   QStringList skipped;
+  QStringList approximated;
   {
     TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
     RunBatch(form, [&](const QString& path) {
       if (Work_.SynchronizeTags(path, direction, Settings.TagsOverwrite) == srNoSourceTag) skipped << path;
+      NoteApproximated(approximated, path);
     });
   }
+  TellApproximated(approximated);
   // A file without the tag to copy from is left alone; the user learns which, instead of
   // taking the walk's end for a copy into every file.
   if (!skipped.isEmpty()) {

@@ -251,6 +251,10 @@ void TSettingsForm::BuildTags() {
   lbCodePage_->setBuddy(cbCodePage);
   cbxUnsynchroniseID3 = Named(new QCheckBox(QStringLiteral("Unsynchronise ID3 tags"), page), "cbxUnsynchroniseID3");
   cbxWriteLyrics3v2 = Named(new QCheckBox(QStringLiteral("Write Lyrics3v2"), page), "cbxWriteLyrics3v2");
+  // In the order of TV1Text.
+  rgV1Text = RadioGroup(page, "rgV1Text", QStringLiteral("Text the ID3v1 code page cannot hold"),
+                        {QStringLiteral("Write a close spelling the code page holds"), QStringLiteral("Refuse the save"),
+                         QStringLiteral("Leave the ID3v1 field as it was")});
 
   auto* groups = new QHBoxLayout;
   groups->addWidget(rgReadTag);
@@ -267,6 +271,7 @@ void TSettingsForm::BuildTags() {
   layout->addLayout(groups);
   layout->addWidget(rgWriteVersion);
   layout->addLayout(encodings);
+  layout->addWidget(rgV1Text);
   layout->addWidget(cbxUnsynchroniseID3);
   layout->addWidget(cbxWriteLyrics3v2);
   layout->addStretch(1);
@@ -451,6 +456,7 @@ void TSettingsForm::Fill() {
   cbVer3Encoding->setCurrentIndex(InRange(t.TextEncodingV3.value_or(0), cbVer3Encoding->count(), 0));
   cbVer4Encoding->setCurrentIndex(InRange(t.TextEncodingV4.value_or(0), cbVer4Encoding->count(), 0));
   cbCodePage->setCurrentIndex(std::max(0, int(CodePageNames().indexOf(t.CodePage))));
+  SetRadioIndex(rgV1Text, int(t.V1TextChoice()));
   cbxUnsynchroniseID3->setChecked(t.UnsynchroniseID3);
   cbxWriteLyrics3v2->setChecked(t.WriteLyrics3v2.value_or(false));
 
@@ -559,6 +565,7 @@ void TSettingsForm::Confirm() {
   t.TextEncodingV3 = cbVer3Encoding->currentIndex();
   t.TextEncodingV4 = cbVer4Encoding->currentIndex();
   t.CodePage = cbCodePage->currentText();
+  t.V1Text = RadioIndex(rgV1Text);
   t.UnsynchroniseID3 = cbxUnsynchroniseID3->isChecked();
   t.WriteLyrics3v2 = cbxWriteLyrics3v2->isChecked();
   t.DefaultFrameLanguage = cbFramesLanguage->currentIndex();

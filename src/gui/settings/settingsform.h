@@ -113,6 +113,8 @@ class TSettingsForm : public QDialog {
   QGroupBox* rgWriteTag;
   QGroupBox* rgRemoveTag;
   QGroupBox* rgWriteVersion;
+  // What ID3v1 gets of a text its code page cannot hold: approximate, refuse, keep.
+  QGroupBox* rgV1Text;
   QComboBox* cbVer3Encoding;
   QComboBox* cbVer4Encoding;
   QCheckBox* cbxUnsynchroniseID3;

@@ -378,7 +378,7 @@ struct ExtendedSave : testing::Test {
     Writer.ID3v2Tag.SetEncoding(tags::ienISO_8859_1);
     Writer.Settings.WriteTag = writeTag;
     Writer.Settings.WidenEncoding = true;
-    Writer.Settings.RefuseLossyID3v1 = true;
+    Writer.Settings.V1Text = app::TV1Text::Refuse;
   }
   app::TExtendedRead Read(const std::string& path, int readTag = app::rtBoth) {
     return app::ReadExtendedTags(Reader, Q(path), readTag);
@@ -511,6 +511,33 @@ TEST_F(ExtendedSave, UntickedFieldsKeepTheirBytesWhatEverTheirValuesSay) {
         EXPECT_EQ(after[i].second, before[i].second) << after[i].first;
       }
     }
+  }
+}
+
+// The extended editor's save writes a Cyrillic title into a file with an ID3v1 tag by
+// the choice: a close spelling (told), or the old ID3v1 title kept; ID3v2 gets it whole.
+TEST_F(ExtendedSave, ATitleID3v1CannotHoldIsApproximatedOrKeptByTheChoice) {
+  const struct {
+    app::TV1Text Choice;
+    std::string V1Title;
+    std::vector<std::string> Approximated;
+  } cases[] = {{app::TV1Text::Approximate, "Kino", {"Title"}}, {app::TV1Text::Keep, "Title", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Choice));
+    const std::string path =
+        Folder.Put("v1.mp3", mp3::Cat({Tag(RichFrames(3, u"Title"), 3), mp3::Frames(3), MatchingV1()}));
+    SetUpWriter(3);
+    Writer.Settings.V1Text = c.Choice;
+    TExtendedValues values = Read(path).Values;
+    values.Texts[app::xfTitle] = QStringLiteral("Кино");
+    TExtendedChecks checks{};
+    checks[app::xfTitle] = true;
+    Save(path, values, checks);
+    const Bytes after = testutil::ReadFile(path);
+    std::string v1Title(after.end() - 125, after.end() - 95);
+    EXPECT_EQ(v1Title.substr(0, v1Title.find('\0')), c.V1Title);
+    EXPECT_EQ(Writer.Approximated, c.Approximated);
+    EXPECT_EQ(Read(path, app::rtID3v2).Values.Texts[app::xfTitle], QStringLiteral("Кино"));
   }
 }
 

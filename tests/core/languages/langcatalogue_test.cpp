@@ -39,11 +39,11 @@ TEST(LangCatalogue, KeyCountsPerSection) {
       {lsFileList, "File list", 21, 20001, 20021, 0},
       // Four channel modes, four emphases, 21 picture types, one description per frame kind.
       {lsTagEditor, "Tag editor", 90, 30001, 30091, 8 + 21 + tags::kFrameIDCount},
-      // The tag cache's group on the General page.
-      {lsSettings, "Settings", 72, 40001, 40072, 3},
+      // The tag cache's group on the General page; the choice for text ID3v1 cannot hold.
+      {lsSettings, "Settings", 72, 40001, 40072, 3 + 4},
       {lsDialogBoxes, "Dialog boxes", 97, 50001, 50107, 0},
       {lsButtons, "Buttons", 23, 80001, 80027, 0},
-      {lsMessages, "Messages", 36, 90002, 90043, 44},
+      {lsMessages, "Messages", 36, 90002, 90043, 46},
   };
   size_t total = 0;
   for (const auto& c : cases) {
@@ -178,7 +178,7 @@ TEST(LangCatalogue, MessagesAndDefaults) {
 
   // The messages: all of section "Messages" and 15 of "Tag editor", and the later ones.
   const auto messages = LangWindowEntries(QStringLiteral("messages"));
-  EXPECT_EQ(messages.size(), 36u + 15u + 44u + 8u + 21u + size_t(tags::kFrameIDCount));
+  EXPECT_EQ(messages.size(), 36u + 15u + 46u + 8u + 21u + size_t(tags::kFrameIDCount));
   for (const TLangEntry* e : messages) EXPECT_EQ(e->Target, ltMessage) << e->Key;
 
   EXPECT_EQ(LangDefaultRule(QStringLiteral("TMainForm")), ldBuiltInText);
@@ -226,7 +226,7 @@ TEST(LangCatalogue, KeysReadByEachWindow) {
         {40055, 40055}, {40060, 40063}, {30501, 30541}, {30601, 30696}, {10501, 10502}, {10620, 10620}}},
       {{QStringLiteral("messages")},
        {{90002, 90019}, {90021, 90021}, {90024, 90031}, {90035, 90043}, {30073, 30086}, {30091, 30091},
-        {30501, 30541}, {30601, 30696}, {90501, 90511}, {90520, 90521}, {90530, 90530}, {90540, 90542}, {90550, 90552}, {90560, 90560}, {90570, 90577}, {90590, 90595}, {90600, 90601}, {90610, 90616}}},
+        {30501, 30541}, {30601, 30696}, {90501, 90511}, {90520, 90521}, {90530, 90530}, {90540, 90542}, {90550, 90552}, {90560, 90560}, {90570, 90577}, {90590, 90595}, {90600, 90601}, {90610, 90616}, {90630, 90631}}},
       {pages,
        {{50007, 50014}, {50017, 50023}, {50025, 50035}, {50037, 50041}, {50043, 50047}, {50099, 50101},
         {80005, 80005}, {80022, 80022}, {30008, 30016}, {30018, 30038}, {30046, 30047}, {30088, 30090},
@@ -249,7 +249,7 @@ TEST(LangCatalogue, KeysReadByEachWindow) {
       {{QStringLiteral("TRemoveTagForm")}, {{50061, 50061}, {80005, 80005}}},
       {{QStringLiteral("TSaveTagForm")}, {{50062, 50062}, {80005, 80005}}},
       {{QStringLiteral("TRecentFoldersForm")}, {{50068, 50070}, {80003, 80005}, {80007, 80007}}},
-      {{QStringLiteral("TSettingsForm")}, {{40001, 40072}, {40501, 40503}, {80001, 80006}}},
+      {{QStringLiteral("TSettingsForm")}, {{40001, 40072}, {40501, 40503}, {40510, 40513}, {80001, 80006}}},
       {{QStringLiteral("TSelectSkinForm")}, {{50087, 50089}, {80004, 80005}}},
       {{QStringLiteral("TSkinPreviewForm")}, {{50089, 50093}, {80004, 80005}}},
       {{QStringLiteral("TAboutForm")}, {{50001, 50003}, {50098, 50098}, {80004, 80004}}},

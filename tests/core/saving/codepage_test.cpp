@@ -107,7 +107,7 @@ TEST_F(CodePageWork, ASaveOfATitleThePageCannotHoldIsRefusedWithTheFileUnchanged
   tags::TISO_639_2 languages;
   settings.ApplyTagSettings(writer.ID3v2Tag, writer.ID3v1Tag, languages);
   writer.Settings.WriteTag = app::rtID3v1;
-  writer.Settings.RefuseLossyID3v1 = true;
+  writer.Settings.V1Text = app::TV1Text::Refuse;
 
   app::TEditorValues values;
   values.Title = QStringLiteral("Αθήνα");
@@ -130,13 +130,16 @@ TEST_F(CodePageWork, ASaveOfATitleThePageCannotHoldIsRefusedWithTheFileUnchanged
   EXPECT_EQ(std::string(after.end() - 125, after.end() - 125 + 5), "\xC1\xE8\xDE\xED\xE1");
 }
 
-// The window's save writes both tags by default: a title the page cannot hold refuses
-// the whole save (the ID3v2 tag could hold it, but the ID3v1 copy would be question
-// marks), and the file keeps every byte.
-TEST_F(CodePageWork, TheWindowsSaveRefusesATextThePageCannotHoldInsteadOfQuestionMarks) {
+// The window's save writes both tags by default: where the user chose to refuse lossy
+// ID3v1 text, a title the page cannot hold refuses the whole save (the ID3v2 tag could
+// hold it, but the ID3v1 copy would be a loss), and the file keeps every byte.
+TEST_F(CodePageWork, TheWindowsSaveChosenToRefuseRefusesATextThePageCannotHold) {
   const std::string path = WriteV1Only("a.mp3", kPrivet1251);
   const Bytes before = testutil::ReadFile(path);
-  Apply(QStringLiteral("Windows-1251"));
+  app::TMainSettings settings;
+  settings.CodePage = QStringLiteral("Windows-1251");
+  settings.V1Text = int(app::TV1Text::Refuse);
+  Work_.ApplySettings(settings);
   app::TEditorValues values = Work_.LoadEditorPanel(Q(path), app::rtBoth).Values;
   values.Title = QStringLiteral("東京");
   try {
@@ -148,6 +151,13 @@ TEST_F(CodePageWork, TheWindowsSaveRefusesATextThePageCannotHoldInsteadOfQuestio
               "that holds them, or write only the ID3v2 tag");
   }
   EXPECT_EQ(testutil::ReadFile(path), before);
+
+  // By default the same save goes through, the ID3v1 title a spelling Windows-1251 holds.
+  Apply(QStringLiteral("Windows-1251"));
+  Work_.SaveFile(Q(path), values, nullptr);
+  EXPECT_EQ(Work_.Writer().Approximated, std::vector<std::string>{"Title"});
+  EXPECT_EQ(Work_.LoadEditorPanel(Q(path), app::rtID3v2).Values.Title, QStringLiteral("東京"));
+  EXPECT_EQ(Work_.LoadEditorPanel(Q(path), app::rtID3v1).Values.Title, QStringLiteral("dong jing"));
 }
 
 // Copying ID3v2 into ID3v1 is refused the same way, for a field it would copy; a field
@@ -166,7 +176,7 @@ TEST_F(CodePageWork, SynchronisingIntoID3v1RefusesATextThePageCannotHold) {
   }
   const Bytes before = testutil::ReadFile(path);
   app::TTagWriter writer;
-  writer.Settings.RefuseLossyID3v1 = true;
+  writer.Settings.V1Text = app::TV1Text::Refuse;
   app::TTagOperations operations(writer);
   // Without overwrite the title stays "Old" and the empty album is filled.
   EXPECT_EQ(operations.SynchronizeFileTags(Q(path), app::sdV2ToV1, false), app::srDone);

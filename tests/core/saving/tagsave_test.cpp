@@ -371,7 +371,7 @@ TEST_F(TagSaveTest, RefusedValuesLeaveTheFileUntouched) {
        }},
       {"ID3v1 text, when refused",
        [](TEditorValues& v, TTagWriter& w) {
-         w.Settings.RefuseLossyID3v1 = true;
+         w.Settings.V1Text = app::TV1Text::Refuse;
          v.Album = Q("Привет");
        }},
   };

@@ -180,6 +180,7 @@ app::TTagSettings SomeTags() {
   t.DefaultFrameLanguage = 42;
   t.CaseLetters = 2;
   t.InitialCapsMask = " -";
+  t.V1Text = int(app::TV1Text::Keep);
   t.TagsOverwrite = false;
   t.TagsTypeSynch = 0;
   return t;
@@ -303,7 +304,7 @@ TEST(SettingsGroups, AGroupsWriteTouchesOnlyItsOwnKeys) {
       "UseTagCache", "TagCacheLimit"};
   const std::vector<std::string> tagKeys = {
       "CodePage", "ReadTag", "WriteTag", "RemoveTag", "VersionToSave", "TextEncodingV3", "TextEncodingV4", "UnsynchroniseID3",
-      "WriteLyrics3v2", "DefaultFrameLanguage", "CaseLetters", "InitialCapsMask", "TagsOverwrite", "TagsTypeSynch"};
+      "WriteLyrics3v2", "DefaultFrameLanguage", "CaseLetters", "InitialCapsMask", "V1Text", "TagsOverwrite", "TagsTypeSynch"};
   const std::vector<std::string> confirmationKeys = {
       "ConfirmSavingTags", "ConfirmRemovingTags", "ConfirmPastingTags", "ConfirmCuttingTags",
       "ConfirmRemovingFrames", "ConfirmCopyingFiles", "ConfirmMovingFiles", "ConfirmDeletingFiles"};
@@ -404,6 +405,32 @@ TEST(SettingsGroups, EditingACopyOfOneGroupLeavesTheOthersAlone) {
 }
 
 // The group handed back is written alone: the store then holds it beside the others as
+// What ID3v1 gets of a text its code page cannot hold: approximate unless another
+// choice is stored, and a number that is no choice reads as approximate.
+TEST(SettingsGroups, TheV1TextChoiceDefaultsToApproximateAndReadsBackWhatWasStored) {
+  EXPECT_EQ(app::TTagSettings().V1TextChoice(), app::TV1Text::Approximate);
+  const struct {
+    int Stored;
+    app::TV1Text Read;
+  } cases[] = {{0, app::TV1Text::Approximate}, {1, app::TV1Text::Refuse}, {2, app::TV1Text::Keep},
+               {7, app::TV1Text::Approximate}, {-1, app::TV1Text::Approximate}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    testutil::TTempFolder root;
+    {
+      TRegistryExt store(Ini(root));
+      store.OpenKey("General");
+      store.WriteInteger("V1Text", c.Stored);
+      store.Flush();
+    }
+    TRegistryExt store(Ini(root));
+    app::TTagSettings read;
+    read.Read(store);
+    EXPECT_EQ(read.V1TextChoice(), c.Read);
+    EXPECT_EQ(read.V1Text, int(c.Read));
+  }
+}
+
 // they were.
 TEST(SettingsGroups, AGroupHandedBackIsWrittenBesideTheOthers) {
   testutil::TTempFolder root;

@@ -151,6 +151,8 @@ std::vector<TValueCase> EveryValue() {
        [](S s) { return s.TextEncodingV4 == 2; }},
       {"CodePage", [](F f, D) { f.cbCodePage->setCurrentIndex(2); },
        [](S s) { return s.CodePage == app::CodePageNames().at(2); }},
+      {"V1Text", [](F f, D) { TSettingsForm::SetRadioIndex(f.rgV1Text, 2); },
+       [](S s) { return s.V1TextChoice() == app::TV1Text::Keep; }},
       {"UnsynchroniseID3", [](F f, D) { f.cbxUnsynchroniseID3->setChecked(true); },
        [](S s) { return s.UnsynchroniseID3; }},
       {"WriteLyrics3v2", [](F f, D) { f.cbxWriteLyrics3v2->setChecked(true); },
@@ -230,6 +232,7 @@ TEST(SettingsForm, EveryValueGoesThroughTheDialogIntoTheStoreAndTheWindow) {
   // The window follows: the list, the tag work, the spectrum display.
   EXPECT_FALSE(w.Form->lvFileList->styleSheet().isEmpty());
   EXPECT_EQ(w.Form->Work().Writer().Settings.CaseLetters, 3);
+  EXPECT_EQ(w.Form->Work().Writer().Settings.V1Text, app::TV1Text::Keep);
   EXPECT_EQ(w.Form->Work().Writer().Settings.InitialCapsMask, QLatin1String(" -."));
   EXPECT_EQ(w.Form->Work().Writer().ID3v2Tag.VersionToSave(), tags::ive2_2);
   EXPECT_EQ(w.Form->Work().Languages().DefaultIndex(), 5);
@@ -251,6 +254,7 @@ TEST(SettingsForm, EveryValueGoesThroughTheDialogIntoTheStoreAndTheWindow) {
         EXPECT_EQ(f.tbBandWidth->value(), 7);
         EXPECT_EQ(TSettingsForm::RadioIndex(f.rgReadTag), 0);
         EXPECT_EQ(f.cbCodePage->currentIndex(), 2);
+        EXPECT_EQ(TSettingsForm::RadioIndex(f.rgV1Text), 2);
         EXPECT_EQ(f.sbOddRowColor->Value(), 0x332211u);
       },
       false);
@@ -458,6 +462,8 @@ TEST(SettingsForm, StoredValuesOutOfRangeShowAndStoreTheDefault) {
       {"General", "CodePage", QStringLiteral("Klingon"),
        [](const TSettingsForm& f) { return f.cbCodePage->currentText() == QLatin1String("Windows-1252"); },
        [](const TMainSettings& s) { return s.CodePage == QLatin1String("Windows-1252"); }},
+      {"General", "V1Text", 9, [](const TSettingsForm& f) { return TSettingsForm::RadioIndex(f.rgV1Text) == 0; },
+       [](const TMainSettings& s) { return s.V1TextChoice() == app::TV1Text::Approximate; }},
       {"Player", "DrawMode", 3, [](const TSettingsForm& f) { return TSettingsForm::RadioIndex(f.rgDrawMode) == 1; },
        [](const TMainSettings& s) { return s.DrawMode == 1; }},
       {"Player", "BandWidth", 500, [](const TSettingsForm& f) { return f.tbBandWidth->value() == 5; },
