@@ -3,10 +3,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include <QCryptographicHash>
-#include <QDataStream>
-#include <QIODevice>
 #include <QScopeGuard>
 
 #include "frametable.h"
@@ -118,57 +117,66 @@ TExtendedChecks DefaultExtendedChecks(int selectedCount, bool id3v2Read) {
   return checks;
 }
 
-QByteArray ExtendedFieldDigest(const TExtendedValues& values, TExtendedField field) {
+namespace {
+
+// The bytes of what `field` holds: each part with its length, so no two values run
+// together into the same bytes, and a null text as an empty one (a read may give
+// either for the same nothing).
+QByteArray FieldBytes(const TExtendedValues& values, TExtendedField field) {
   QByteArray bytes;
-  {
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    // Each item's parts are written with their lengths, so no two values run together
-    // into the same bytes.
-    switch (field) {
-      case xfTrack: out << values.Texts[xfTrack] << values.TrackTotal; break;
-      case xfDisk: out << values.Texts[xfDisk] << values.DiskTotal; break;
-      case xfComment:
-        for (const TID3Comments& c : values.Comments) out << c.Language << c.Description << c.Content;
-        out << values.CommentMemo;
-        break;
-      case xfLyrics:
-        for (const TID3Lyrics& l : values.Lyrics) out << l.Language << l.Description << l.Content;
-        out << values.LyricsMemo;
-        break;
-      case xfCover:
-        for (const TID3Pictures& p : values.Pictures)
-          out << int(p.ImageType) << int(p.PictureType) << p.Description << p.PictureData;
-        break;
-      case xfArtistURLs:
-        for (const TID3OfficialArtist& a : values.OfficialArtists) out << a.Url;
-        break;
-      case xfCommercialURLs:
-        for (const TID3CommercialInfo& c : values.CommercialInfos) out << c.Url;
-        break;
-      case xfUserURLs:
-        for (const TID3UserUrl& u : values.UserURLs) out << u.Description << u.Url;
-        break;
-      case xfUserTexts:
-        for (const TID3UserText& t : values.UserTexts) out << t.Description << t.Text;
-        break;
-      default: out << values.Texts[size_t(field)]; break;
-    }
-  }
-  // A field holding nothing writes only empty strings: it has no digest.
-  bool empty = true;
+  const auto put = [&bytes](const auto& part) {
+    const QByteArray data = [&] {
+      if constexpr (std::is_same_v<std::decay_t<decltype(part)>, QString>) return part.toUtf8();
+      else return QByteArray(part);
+    }();
+    const qint64 size = data.size();
+    bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+    bytes.append(data);
+  };
+  const auto number = [&put](int n) { put(QByteArray::number(n)); };
   switch (field) {
-    case xfTrack: empty = values.Texts[xfTrack].isEmpty() && values.TrackTotal.isEmpty(); break;
-    case xfDisk: empty = values.Texts[xfDisk].isEmpty() && values.DiskTotal.isEmpty(); break;
-    case xfComment: empty = values.Comments.empty() && values.CommentMemo.isEmpty(); break;
-    case xfLyrics: empty = values.Lyrics.empty() && values.LyricsMemo.isEmpty(); break;
-    case xfCover: empty = values.Pictures.empty(); break;
-    case xfArtistURLs: empty = values.OfficialArtists.empty(); break;
-    case xfCommercialURLs: empty = values.CommercialInfos.empty(); break;
-    case xfUserURLs: empty = values.UserURLs.empty(); break;
-    case xfUserTexts: empty = values.UserTexts.empty(); break;
-    default: empty = values.Texts[size_t(field)].isEmpty(); break;
+    case xfTrack: put(values.Texts[xfTrack]), put(values.TrackTotal); break;
+    case xfDisk: put(values.Texts[xfDisk]), put(values.DiskTotal); break;
+    case xfComment:
+      for (const TID3Comments& c : values.Comments) put(c.Language), put(c.Description), put(c.Content);
+      put(values.CommentMemo);
+      break;
+    case xfLyrics:
+      for (const TID3Lyrics& l : values.Lyrics) put(l.Language), put(l.Description), put(l.Content);
+      put(values.LyricsMemo);
+      break;
+    case xfCover:
+      for (const TID3Pictures& p : values.Pictures)
+        number(int(p.ImageType)), number(int(p.PictureType)), put(p.Description), put(p.PictureData);
+      break;
+    case xfArtistURLs:
+      for (const TID3OfficialArtist& a : values.OfficialArtists) put(a.Url);
+      break;
+    case xfCommercialURLs:
+      for (const TID3CommercialInfo& c : values.CommercialInfos) put(c.Url);
+      break;
+    case xfUserURLs:
+      for (const TID3UserUrl& u : values.UserURLs) put(u.Description), put(u.Url);
+      break;
+    case xfUserTexts:
+      for (const TID3UserText& t : values.UserTexts) put(t.Description), put(t.Text);
+      break;
+    default: put(values.Texts[size_t(field)]); break;
   }
-  if (empty) return {};
+  return bytes;
+}
+
+}  // namespace
+
+QByteArray ExtendedFieldDigest(const TExtendedValues& values, TExtendedField field) {
+  // A field holding nothing has the bytes of the field of no values, and no digest.
+  static const std::array<QByteArray, kExtendedFieldCount> kEmpty = [] {
+    std::array<QByteArray, kExtendedFieldCount> empty;
+    for (int f = 0; f < kExtendedFieldCount; ++f) empty[size_t(f)] = FieldBytes(TExtendedValues{}, TExtendedField(f));
+    return empty;
+  }();
+  const QByteArray bytes = FieldBytes(values, field);
+  if (bytes == kEmpty[size_t(field)]) return {};
   // It only tells equal values from different ones, and is taken of every picture of
   // every selected file: SHA-1 is several times faster here than SHA-256
   // (bench/extended_open).

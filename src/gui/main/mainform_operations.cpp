@@ -195,10 +195,8 @@ void TMainForm::NoteApproximated(QStringList& lines, const QString& path) const 
 
 void TMainForm::TellApproximated(const QStringList& lines) {
   if (lines.isEmpty()) return;
-  QStringList shown = lines.mid(0, kFilesListed);
-  if (lines.size() > kFilesListed) shown << QStringLiteral("... and %1 more.").arg(lines.size() - kFilesListed);
   InformationBox(this, FormatMessage(LangResource.Message(kMessageApproximatedHeading), {Settings.CodePage}) +
-                           u'\n' + shown.join(u'\n'));
+                           u'\n' + ListOfFiles(lines));
 }
 
 void TMainForm::WriteRowFile(TBatchRunner& runner, int row, const std::function<void(const QString&)>& write) {

@@ -190,6 +190,24 @@ TEST(ExtendedSelection, SameFieldsShownValuesTicksAndLosses) {
   EXPECT_EQ(losses[0].Files, 2);
 }
 
+// A null text and an empty one are the same nothing: files whose readers gave one or the
+// other agree, and a field holding only that is empty.
+TEST(ExtendedSelection, NullAndEmptyTextsAreTheSameNothing) {
+  app::TExtendedRead a, b;
+  a.ID3v2Read = b.ID3v2Read = true;
+  a.Values.Texts[app::xfTitle] = QString();
+  b.Values.Texts[app::xfTitle] = QStringLiteral("");
+  a.Values.Comments.push_back({QStringLiteral("Note"), QString(), "eng"});
+  b.Values.Comments.push_back({QStringLiteral("Note"), QStringLiteral(""), "eng"});
+  app::TExtendedSelection selection;
+  selection.Add(a);
+  selection.Add(b);
+  EXPECT_TRUE(selection.Same(app::xfTitle));
+  EXPECT_TRUE(selection.Same(app::xfComment));
+  EXPECT_TRUE(app::ExtendedFieldDigest(b.Values, app::xfTitle).isEmpty());
+  EXPECT_FALSE(app::ExtendedFieldDigest(b.Values, app::xfComment).isEmpty());
+}
+
 TEST(InitialKeyTable, FortyFourEntriesAndTheirStoredTexts) {
   const auto& table = app::InitialKeyTable();
   ASSERT_EQ(table.size(), 44u);
