@@ -364,10 +364,7 @@ TID3v2Tag::TRegionBuild TID3v2Tag::BuildRegion(TMemoryStream& tag, uint32_t oldR
   if (Header_.Flags().Has(hfUnsynchronisation) && VersionToSave_ != ive2_4) Unsynchronise(tag);
 
   const uint64_t size = tag.Size();
-  // A tag that fills the old region exactly fits it, with no padding: grown instead, a
-  // second save of what the first wrote (unsynchronised, say, with a CRC that needed an
-  // inserted byte) would move the audio for nothing.
-  const uint64_t padding = oldRegion >= size ? oldRegion - size : CalcPadding(oldRegion, uint32_t(std::min<uint64_t>(size, UINT32_MAX)));
+  const uint64_t padding = oldRegion > size ? oldRegion - size : CalcPadding(oldRegion, uint32_t(std::min<uint64_t>(size, UINT32_MAX)));
   Padding_ = int(std::min<uint64_t>(padding, INT32_MAX));
   if (size + padding > kMaxTagSize) {
     ShowTagErrorFmt(sTagSizeMoreThan, this, 256);
