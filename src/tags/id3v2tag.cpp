@@ -372,6 +372,20 @@ TID3v2Tag::TRegionBuild TID3v2Tag::BuildRegion(TMemoryStream& tag, uint32_t oldR
   }
   tag.Bytes().resize(size + padding, 0);
   ExtendedHeader_.CompleteWritten(tag.Bytes(), uint32_t(padding));
+  if (Padding_ == 0) {
+    // Completing an unsynchronised 2.3 extended header can use up the last padding: a new
+    // CRC that needs an inserted byte takes it. A tag with no padding is grown by the
+    // rule above at its next save, which would move the audio again; grow it now, as the
+    // rule grows a tag that does not fit, so that saving what was written changes nothing.
+    const uint64_t more = CalcPadding(oldRegion, uint32_t(std::min<uint64_t>(tag.Size(), UINT32_MAX)));
+    if (tag.Size() + more > kMaxTagSize) {
+      ShowTagErrorFmt(sTagSizeMoreThan, this, 256);
+      return rbRefused;
+    }
+    tag.Bytes().resize(tag.Size() + more, 0);
+    Padding_ = int(std::min<uint64_t>(more, INT32_MAX));
+    ExtendedHeader_.CompleteWritten(tag.Bytes(), uint32_t(more));
+  }
   if (VersionToSave_ == ive2_4 && !Header_.Flags().Has(hfUnsynchronisation)) tag.Bytes()[5] &= 0x7F;
   const TBytes sizeField = EncodeSyncSafe(tag.Size() - 10, 4);
   std::copy(sizeField.begin(), sizeField.end(), tag.Bytes().begin() + 6);
