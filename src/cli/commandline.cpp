@@ -160,60 +160,42 @@ int RunPerFile(const std::vector<std::string>& files, const TFileStep& step) {
 int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& step) {
   if (files.size() < 2) return RunPerFile(files, step);
   RemoveLeftoversBeside(files);
+  // The window's batch runner commits the growing saves in chunks; a file's line is
+  // printed once its result is final (its copy in place, or its chunk failed for it),
+  // in the order of the files.
+  std::vector<app::TBatchItem> items;
+  items.reserve(files.size());
+  for (size_t i = 0; i < files.size(); ++i)
+    items.push_back({QFile::decodeName(QByteArray::fromStdString(files[i])), int(i)});
+  std::vector<std::string> lines(files.size());
+  std::vector<char> stepOk(files.size(), 0);
   bool allOk = true;
-  tags::TRewriteBatch batch;
-  // The lines not printed yet: those of files whose copies wait, and every line after
-  // the first of them, so that the lines keep the order of the files.
-  struct TPending {
-    std::string Path;
-    std::string Line;
-    bool Ok;
-    size_t FirstCopy, EndCopy;  // the file's copies among the batch's, in commit order
-  };
-  std::vector<TPending> pending;
-  const auto commit = [&] {
-    const std::vector<tags::TRewriteOutcome> outcomes = batch.Commit();
-    for (const TPending& file : pending) {
-      std::string error;
-      for (size_t k = file.FirstCopy; k < file.EndCopy && k < outcomes.size() && error.empty(); ++k)
-        if (!outcomes[k].Done) error = outcomes[k].Error;
-      if (error.empty()) {
-        PrintLine(file.Line);
-        allOk = allOk && file.Ok;
-        continue;
-      }
-      TJsonWriter json;
-      json.BeginObject();
-      json.Key("file").Value(file.Path);
-      json.Key("ok").Value(false);
-      json.Key("error").Value(error);
-      json.EndObject();
-      PrintLine(json.Text());
-      allOk = false;
+  app::TBatchRunner runner;
+  runner.SetDeferredDurability(true);
+  runner.SetOnSettled([&](const app::TBatchFileResult& file) {
+    const size_t i = size_t(file.Id);
+    if (file.Ok) {
+      PrintLine(lines[i]);
+      allOk = allOk && stepOk[i];
+      return;
     }
-    pending.clear();
-  };
-  for (const std::string& file : files) {
-    // A file named again while its copy waits is written on its new content, not
-    // refused: its chunk goes first.
-    if (app::WaitsInBatch(&batch, QFile::decodeName(QByteArray::fromStdString(file)))) commit();
-    const size_t before = batch.Waiting();
+    // The step went through but its copy could not be put in place: the original is
+    // untouched, so what the step's line said was written is not.
+    TJsonWriter json;
+    json.BeginObject();
+    json.Key("file").Value(files[i]);
+    json.Key("ok").Value(false);
+    json.Key("error").Value(file.Message.toStdString());
+    json.EndObject();
+    PrintLine(json.Text());
+    allOk = false;
+  });
+  runner.Run(items, [&](const app::TBatchItem& item) {
+    const size_t i = size_t(item.Id);
     bool ok = false;
-    std::string line;
-    {
-      tags::TRewriteBatchScope scope(batch);
-      line = FileLine(file, step, ok);
-    }
-    if (batch.Waiting() > before || !pending.empty()) {
-      pending.push_back({file, std::move(line), ok, before, batch.Waiting()});
-    } else {
-      PrintLine(line);
-      allOk = allOk && ok;
-    }
-    if (batch.Waiting() >= app::TBatchRunner::kChunkFiles || batch.WaitingBytes() >= app::TBatchRunner::kChunkBytes)
-      commit();
-  }
-  commit();
+    lines[i] = FileLine(files[i], step, ok);
+    stepOk[i] = ok;
+  });
   return allOk ? esSuccess : esFileFailed;
 }
 

@@ -115,6 +115,7 @@ TBatchResult TBatchRunner::Run(const std::vector<TBatchItem>& items, const TStep
       ++result.Failed;
     }
     result.Files.push_back(std::move(file));
+    if (OnSettled_) OnSettled_(result.Files.back());
     const bool last = i + 1 == total;
     if (!result.Files.back().Ok && StopAtFirstFailure_) {
       result.Skipped = total - i - 1;
@@ -142,6 +143,14 @@ TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, con
     std::vector<std::function<void()>> Actions;
   };
   std::vector<TWaitingFile> waiting;
+  // The results told to OnSettled_ so far: a prefix of result.Files, as a file's result
+  // is final only once every earlier file's is.
+  size_t told = 0;
+  const auto tellSettled = [&] {
+    const size_t end = waiting.empty() ? result.Files.size() : waiting.front().Result;
+    for (; told < end; ++told)
+      if (OnSettled_) OnSettled_(result.Files[told]);
+  };
   const auto runActions = [&](TBatchFileResult& file, std::vector<std::function<void()>>& actions) {
     for (auto& action : actions) {
       try {
@@ -172,6 +181,7 @@ TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, con
       settle(file, wasOk);
     }
     waiting.clear();
+    tellSettled();
   };
   const auto stoppedByFailure = [&] { return StopAtFirstFailure_ && result.Failed > 0; };
 
@@ -224,6 +234,7 @@ TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, con
       runActions(done, actions);
       if (!failedHere) settle(done, wasOk);
     }
+    tellSettled();
     const bool last = i + 1 == total;
     if (batch.Waiting() >= kChunkFiles || batch.WaitingBytes() >= kChunkBytes) commit();
     if (failedHere && StopAtFirstFailure_) {

@@ -143,6 +143,12 @@ class TBatchRunner {
   // chunk's commit, whether it succeeded or not, so that it sees the file as it is. An
   // action that throws fails its file.
   void AfterCommit(std::function<void()> action);
+  // Told of each file once its result is final, in list order: at once when nothing of
+  // an earlier file still waits for its chunk, else right after that chunk's commit. For
+  // a caller that streams results (the command line prints a file's line only when the
+  // file is in place, and keeps the lines in the order of the files). Not told of files
+  // never reached.
+  void SetOnSettled(std::function<void(const TBatchFileResult&)> settled) { OnSettled_ = std::move(settled); }
 
   // Runs `step` on every item in order. The step of one file is the unit: Cancel is
   // looked at after each, and a failure ends only that file's step. A step may leave its
@@ -159,6 +165,7 @@ class TBatchRunner {
   bool Deferred_ = false;
   // The actions AfterCommit collected in the step at hand; null outside a run.
   std::vector<std::function<void()>>* Actions_ = nullptr;
+  std::function<void(const TBatchFileResult&)> OnSettled_;
 };
 
 }  // namespace app

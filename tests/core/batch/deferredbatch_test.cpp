@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -172,6 +174,15 @@ TEST_F(DeferredBatch, FailingEachOperationReportsExactlyTheFilesWritten) {
     Faulty_.Reset();
     Faulty_.FailOperation(index);
     TBatchRunner runner;
+    // What a streaming caller is told: each file once, in order, with its final result
+    // and the file as that result says it is.
+    std::vector<std::pair<int, bool>> told;
+    runner.SetOnSettled([&](const app::TBatchFileResult& file) {
+      told.emplace_back(file.Id, file.Ok);
+      const Bytes now = Memory_.ReadFile(PathOf(file.Id));
+      if (now != (file.Ok ? NewFile(file.Id) : OldFile(file.Id)))
+        ADD_FAILURE() << PathOf(file.Id) << " told " << (file.Ok ? "written" : "failed") << " before it was";
+    });
     const TBatchResult result = Run(count, runner);
     SCOPED_TRACE("operation " + std::to_string(index) + ": " + Faulty_.FiredAt());
     ASSERT_EQ(CrashProblem, "");
@@ -188,6 +199,9 @@ TEST_F(DeferredBatch, FailingEachOperationReportsExactlyTheFilesWritten) {
     }
     ASSERT_EQ(result.Done, written);
     ASSERT_EQ(result.Failed, count - written);
+    ASSERT_EQ(int(told.size()), count);
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(told[size_t(i)], std::make_pair(i, bool(result.Files[size_t(i)].Ok)));
     // As for a single file, flushing the folder after the rename may fail quietly; and
     // a volume that cannot be opened leaves each copy to be flushed on its own.
     if (clean[index] != TFaultOperation::SyncFolder && clean[index] != TFaultOperation::OpenVolume) {
@@ -218,6 +232,42 @@ TEST_F(DeferredBatch, AStepThatWaitsForNothingIsSettledAtOnce) {
   });
   EXPECT_EQ(order, (std::vector<int>{0, 1, 10, 11}));
   EXPECT_EQ(result.Done, 2);
+}
+
+TEST_F(DeferredBatch, FilesThatWaitForNothingAreToldOnlyAfterTheWaitingFilesBeforeThem) {
+  // Files 0 and 2 grow (their copies wait for the chunk), 1 and 3 change nothing.
+  const int count = 4;
+  SetUpFiles(count);
+  TBatchRunner runner;
+  runner.SetDeferredDurability(true);
+  std::vector<std::string> events;
+  runner.SetOnSettled([&](const app::TBatchFileResult& file) {
+    events.push_back("told " + std::to_string(file.Id) +
+                     (Memory_.ReadFile(PathOf(file.Id)) == OldFile(file.Id) ? " old" : " new"));
+  });
+  runner.Run(Items(count), [&](const TBatchItem& item) {
+    events.push_back("step " + std::to_string(item.Id));
+    if (item.Id % 2) return;
+    const std::string path = item.Path.toStdString();
+    tags::RewriteFile(Faulty_, path, Bytes(kNewHead, 0x22), kOldHead, UINT64_MAX, {},
+                      tags::MakeOwnerWritable(Faulty_, path));
+  });
+  EXPECT_EQ(events, (std::vector<std::string>{"step 0", "step 1", "step 2", "step 3", "told 0 new", "told 1 old",
+                                                "told 2 new", "told 3 old"}));
+}
+
+TEST(BatchRunnerSettled, WithoutDeferredDurabilityEachFileIsToldRightAfterItsStep) {
+  TBatchRunner runner;
+  std::vector<std::string> events;
+  runner.SetOnSettled([&](const app::TBatchFileResult& file) {
+    events.push_back("told " + std::to_string(file.Id) + (file.Ok ? "" : " failed"));
+  });
+  runner.Run(Items(3), [&](const TBatchItem& item) {
+    events.push_back("step " + std::to_string(item.Id));
+    if (item.Id == 1) throw std::runtime_error("no");
+  });
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"step 0", "told 0", "step 1", "told 1 failed", "step 2", "told 2"}));
 }
 
 }  // namespace
