@@ -197,29 +197,29 @@ void TID3v2ExtendedHeader::SaveToStream(TMemoryStream& stream, int majorVersion)
   }
 }
 
-void TID3v2ExtendedHeader::CompleteWritten(TBytes& tag, uint32_t padding) {
-  if (Owner_ == nullptr || !Owner_->Header().Flags().Has(hfExtendedHeader)) return;
+uint32_t TID3v2ExtendedHeader::CompleteWritten(TBytes& tag, uint32_t padding) {
+  if (Owner_ == nullptr || !Owner_->Header().Flags().Has(hfExtendedHeader)) return padding;
   const TID3v2VersionToSave v = Owner_->VersionToSave();
   if (v == ive2_4) {
     // 2.4: the CRC covers everything after the extended header to the end of the tag,
     // padding included. Before it: size (4), flag byte count (1), flags (1), the empty
     // data of the update flag, and the CRC's own length byte.
-    if (!Flags_.Has(ehfCRCDataPresent) || tag.size() < 16) return;
+    if (!Flags_.Has(ehfCRCDataPresent) || tag.size() < 16) return padding;
     const size_t dataAt = 10 + DecodeSyncSafe(std::span<const uint8_t>(tag.data() + 10, 4));
     const size_t crcAt = 10 + 6 + (Flags_.Has(ehfTagIsAnUpdate) ? 1 : 0) + 1;
-    if (dataAt > tag.size() || crcAt + 5 > dataAt) return;
+    if (dataAt > tag.size() || crcAt + 5 > dataAt) return padding;
     CRCData_ = Crc32(tag.data() + dataAt, tag.size() - dataAt);
     const TBytes crc = EncodeSyncSafe(CRCData_, 5);
     std::copy(crc.begin(), crc.end(), tag.begin() + std::ptrdiff_t(crcAt));
-    return;
+    return padding;
   }
-  if (v != ive2_3) return;
+  if (v != ive2_3) return padding;
   // 2.3: size (4, not counting itself), flags (2), size of padding (4), then the CRC (4)
   // over the frames alone, as they are before unsynchronisation.
   const bool crc = Flags_.Has(ehfCRCDataPresent);
   const size_t extSize = crc ? 14 : 10;
   const size_t total = tag.size();
-  if (total < 10 + extSize + padding) return;
+  if (total < 10 + extSize + padding) return padding;
   SizeOfPadding_ = padding;
   if (!Owner_->Header().Flags().Has(hfUnsynchronisation)) {
     PutBigEndian(tag.data() + 16, padding);
@@ -227,13 +227,13 @@ void TID3v2ExtendedHeader::CompleteWritten(TBytes& tag, uint32_t padding) {
       CRCData_ = Crc32(tag.data() + 10 + extSize, total - padding - 10 - extSize);
       PutBigEndian(tag.data() + 20, CRCData_);
     }
-    return;
+    return padding;
   }
   // The extended header is unsynchronised with the frames: take the two back to their
   // plain bytes, fill in the fields and unsynchronise them again.
   TMemoryStream plain(TBytes(tag.begin() + 10, tag.end() - std::ptrdiff_t(padding)));
   Resynchronise(plain);
-  if (plain.Size() < extSize) return;
+  if (plain.Size() < extSize) return padding;
   if (crc) {
     CRCData_ = Crc32(plain.Data() + extSize, plain.Size() - extSize);
     PutBigEndian(plain.Bytes().data() + 10, CRCData_);
@@ -258,6 +258,7 @@ void TID3v2ExtendedHeader::CompleteWritten(TBytes& tag, uint32_t padding) {
   tag.insert(tag.end(), body.begin(), body.end());
   tag.resize(tag.size() + padding, 0);
   Owner_->SetPadding(int(padding));
+  return padding;
 }
 
 }  // namespace tags

@@ -101,7 +101,8 @@ class TID3v2ExtendedHeader {
   // when the tag carries no extended header. In a 2.3 tag unsynchronised as a whole the
   // new fields may unsynchronise to more or fewer bytes; the padding makes up for that
   // where it can, so the tag keeps its size.
-  void CompleteWritten(TBytes& tag, uint32_t padding);
+  // Returns the padding the tag ends with, which the completion may have changed.
+  uint32_t CompleteWritten(TBytes& tag, uint32_t padding);
 
  private:
   TID3v2Tag* Owner_;

@@ -371,8 +371,7 @@ TID3v2Tag::TRegionBuild TID3v2Tag::BuildRegion(TMemoryStream& tag, uint32_t oldR
     return rbRefused;
   }
   tag.Bytes().resize(size + padding, 0);
-  ExtendedHeader_.CompleteWritten(tag.Bytes(), uint32_t(padding));
-  if (Padding_ == 0) {
+  if (ExtendedHeader_.CompleteWritten(tag.Bytes(), uint32_t(padding)) == 0) {
     // Completing an unsynchronised 2.3 extended header can use up the last padding: a new
     // CRC that needs an inserted byte takes it. A tag with no padding is grown by the
     // rule above at its next save, which would move the audio again; grow it now, as the
@@ -383,7 +382,7 @@ TID3v2Tag::TRegionBuild TID3v2Tag::BuildRegion(TMemoryStream& tag, uint32_t oldR
       return rbRefused;
     }
     tag.Bytes().resize(tag.Size() + more, 0);
-    Padding_ = int(std::min<uint64_t>(more, INT32_MAX));
+    SetPadding(int(std::min<uint64_t>(more, INT32_MAX)));
     ExtendedHeader_.CompleteWritten(tag.Bytes(), uint32_t(more));
   }
   if (VersionToSave_ == ive2_4 && !Header_.Flags().Has(hfUnsynchronisation)) tag.Bytes()[5] &= 0x7F;
