@@ -355,6 +355,7 @@ TSyncResult TTagOperations::SynchronizeFileTags(const QString& fileName, TSyncDi
 void TTagOperations::DeleteFrames(const QString& fileName, std::vector<int> positions) {
   const std::string path = Native(fileName);
   ExistingFile(Writer_.ID3v2Tag.FileSystem(), path);
+  const std::optional<TFileTime> time = ReadFileTime(fileName);
   tags::TID3v2Tag& tag = Writer_.ID3v2Tag;
   if (tag.Active()) tag.Close();
   tag.SetFileName(path);
@@ -365,9 +366,13 @@ void TTagOperations::DeleteFrames(const QString& fileName, std::vector<int> posi
   positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
   for (const int position : positions)
     if (position >= 0 && position < tag.Frames().Count()) tag.Frames().Delete(position);
+  // As every other write of a tag: a file that is no MPEG audio is left as it is, and
+  // the file's date is kept when the user asked for that.
+  RefuseOtherContent(tag.FileSystem(), path);
   TWriteProtectionScope writable(tag.FileSystem(), path, Writer_.WriteProtection);
   tag.Commit();
   writable.Restore();
+  if (Writer_.Settings.ModifyFileDate && time) RestoreFileTime(fileName, *time);
 }
 
 TRepairResult TTagOperations::RepairFileTag(const QString& fileName, bool dryRun) {

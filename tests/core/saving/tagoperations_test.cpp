@@ -274,8 +274,8 @@ TEST_F(TagOperationsTest, RemovingID3v1KeepsALoneLyricsBlockUnlessEditLyrics) {
 INSTANTIATE_TEST_SUITE_P(Remove, Removal, ::testing::ValuesIn(kRemovals),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// Pasting and synchronising write tags, so they refuse what the editor's save refuses.
-TEST_F(TagOperationsTest, PasteAndSyncRefuseAFileThatIsNoMPEGAudio) {
+// Pasting, synchronising and deleting frames write tags, so they refuse what the editor's save refuses.
+TEST_F(TagOperationsTest, PasteSyncAndFrameDeletionRefuseAFileThatIsNoMPEGAudio) {
   const app::TTagClipboard clipboard{QBytes(mp3::V2Tag({{"TIT2", "Pasted"}})),
                                      QBytes(mp3::V1Tag({"Pasted", "", "", "", "", 0, 255}))};
   const auto refused = [](const std::string& path, const std::function<void()>& write) {
@@ -296,6 +296,7 @@ TEST_F(TagOperationsTest, PasteAndSyncRefuseAFileThatIsNoMPEGAudio) {
       refused(path, [&] { Ops_.PasteFileTags(Q(path), clipboard); });
       refused(path, [&] { Ops_.SynchronizeFileTags(Q(path), app::sdV1ToV2, true); });
       refused(path, [&] { Ops_.SynchronizeFileTags(Q(path), app::sdV2ToV1, true); });
+      refused(path, [&] { Ops_.DeleteFrames(Q(path), {0}); });
       EXPECT_EQ(testutil::ReadFile(path), content);
       EXPECT_EQ(Folder_.List(), std::vector<std::string>{"x.mp3"});
     }
@@ -562,6 +563,18 @@ TEST_F(TagOperationsTest, DeleteFramesTakesTheFramesAtTheGivenPlacesAndKeepsTheA
     const Bytes after = testutil::ReadFile(path);
     ASSERT_GE(after.size(), audio.size());
     EXPECT_EQ(Bytes(after.end() - std::ptrdiff_t(audio.size()), after.end()), audio);
+  }
+}
+
+TEST_F(TagOperationsTest, DeleteFramesKeepsTheFileDateWhenAsked) {
+  for (const bool keep : {true, false}) {
+    const std::string path = Write(keep ? "kept.mp3" : "changed.mp3",
+                                   Cat({mp3::V2Tag({{"TIT2", "Title"}, {"TPE1", "Artist"}}), Audio()}));
+    SetOldTime(path);
+    const int64_t before = ModificationTime(path);
+    Writer_.Settings.ModifyFileDate = keep;
+    Ops_.DeleteFrames(Q(path), {1});
+    EXPECT_EQ(ModificationTime(path) == before, keep);
   }
 }
 
