@@ -1,6 +1,10 @@
 #include "batchrunner.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include <QFile>
@@ -130,6 +134,39 @@ TBatchResult TBatchRunner::Run(const std::vector<TBatchItem>& items, const TStep
   return result;
 }
 
+std::vector<tags::TRewriteOutcome> TBatchRunner::CommitChunk(tags::TRewriteBatch& batch) const {
+  if (!Progress_ || batch.Waiting() == 0) return batch.Commit();
+  // A chunk's flush can take seconds on a slow disk: it runs on a thread of its own
+  // while the events run here, so the progress window repaints and takes a Cancel (which
+  // ends the run once the chunk is in place). Nothing else touches the batch meanwhile.
+  std::vector<tags::TRewriteOutcome> outcomes;
+  std::exception_ptr failure;
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread worker([&] {
+    try {
+      outcomes = batch.Commit();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    finished.notify_one();
+  });
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      const int interval = EventIntervalMs_ > 0 ? EventIntervalMs_ : 25;
+      if (finished.wait_for(lock, std::chrono::milliseconds(interval), [&] { return done; })) break;
+    }
+    Progress_->RunEvents();
+  }
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+  return outcomes;
+}
+
 TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, const TStep& step) {
   TBatchResult result;
   result.Files.reserve(items.size());
@@ -168,7 +205,7 @@ TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, con
     else if (wasOk) ++result.Failed;
   };
   const auto commit = [&] {
-    const std::vector<tags::TRewriteOutcome> outcomes = batch.Commit();
+    const std::vector<tags::TRewriteOutcome> outcomes = CommitChunk(batch);
     for (TWaitingFile& entry : waiting) {
       TBatchFileResult& file = result.Files[entry.Result];
       const bool wasOk = file.Ok;

@@ -17,6 +17,7 @@
 
 namespace tags {
 class TRewriteBatch;
+struct TRewriteOutcome;
 }  // namespace tags
 
 namespace app {
@@ -158,6 +159,8 @@ class TBatchRunner {
  private:
   bool EventsDue(QElapsedTimer& sinceEvents) const;
   TBatchResult RunDeferred(const std::vector<TBatchItem>& items, const TStep& step);
+  // Commits the chunk, running the events meanwhile when there is a progress to show.
+  std::vector<tags::TRewriteOutcome> CommitChunk(tags::TRewriteBatch& batch) const;
 
   TBatchProgress* Progress_ = nullptr;
   int EventIntervalMs_ = 25;

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -254,6 +257,40 @@ TEST_F(DeferredBatch, FilesThatWaitForNothingAreToldOnlyAfterTheWaitingFilesBefo
   });
   EXPECT_EQ(events, (std::vector<std::string>{"step 0", "step 1", "step 2", "step 3", "told 0 new", "told 1 old",
                                                 "told 2 new", "told 3 old"}));
+}
+
+// A chunk's flush may take seconds: the window's events run meanwhile, and a Cancel
+// pressed then ends the run once that chunk is in place.
+TEST_F(DeferredBatch, TheEventsRunWhileAChunkIsCommittedAndCancelThenEndsTheRun) {
+  class TPressedDuringCommit : public app::TBatchProgress {
+   public:
+    void SetProgress(int, int) override {}
+    void RunEvents() override {
+      if (Committing) Pressed = true;
+    }
+    bool Cancelled() const override { return Pressed; }
+    std::atomic<bool> Committing{false}, Pressed{false};
+  } progress;
+  const int count = int(TBatchRunner::kChunkFiles) + 4;
+  SetUpFiles(count);
+  std::atomic<bool> eventsSeen{false};
+  Faulty_.SetObserver([&](uint64_t, TFaultOperation operation) {
+    if (operation != TFaultOperation::VolumeSync) return;
+    // The flush "takes a while": long enough for the events to run, if they can.
+    progress.Committing = true;
+    for (int i = 0; i < 500 && !progress.Pressed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    eventsSeen = bool(progress.Pressed);
+  });
+  TBatchRunner runner;
+  runner.SetProgress(&progress);
+  const TBatchResult result = Run(count, runner);
+  EXPECT_TRUE(eventsSeen) << "the window froze while the chunk was flushed";
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_EQ(result.Done, int(TBatchRunner::kChunkFiles));
+  EXPECT_EQ(result.Skipped, 4);
+  for (int i = 0; i < count; ++i)
+    ASSERT_EQ(Memory_.ReadFile(PathOf(i)), i < int(TBatchRunner::kChunkFiles) ? NewFile(i) : OldFile(i)) << PathOf(i);
+  EXPECT_TRUE(Temporaries().empty());
 }
 
 TEST(BatchRunnerSettled, WithoutDeferredDurabilityEachFileIsToldRightAfterItsStep) {
