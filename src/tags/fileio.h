@@ -111,6 +111,10 @@ class TFileSystem {
     (void)folder;
     return nullptr;
   }
+  // The file system to keep for work done after the call at hand returns (a batch's
+  // commit renames its copies later): a file system that lives only for one save hands
+  // on the one it wraps.
+  virtual TFileSystem& Lasting() { return *this; }
 };
 
 // The operating system's file system.

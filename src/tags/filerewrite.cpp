@@ -78,7 +78,9 @@ std::string TRewriteBatch::WaitingCopy(const std::string& resolvedPath) const {
   return {};
 }
 
-void TRewriteBatch::Prepare(TFileSystem& fs, const std::string& folder) {
+void TRewriteBatch::Prepare(TFileSystem& given, const std::string& folder) {
+  // Kept until the commit, past the call that wrote the copy.
+  TFileSystem& fs = given.Lasting();
   if (State_->FindFolder(&fs, folder)) return;
   // Opened before the first copy in the folder is written: the volume's flush reports
   // only failures met after its handle was opened.
@@ -101,8 +103,9 @@ void TRewriteBatch::Prepare(TFileSystem& fs, const std::string& folder) {
   State_->Folders.push_back({&fs, folder, use});
 }
 
-void TRewriteBatch::Add(TFileSystem& fs, const std::string& target, const std::string& tempPath,
+void TRewriteBatch::Add(TFileSystem& given, const std::string& target, const std::string& tempPath,
                         std::unique_ptr<TFile> temp, std::unique_ptr<TCopyLock> lock, uint64_t bytes) {
+  TFileSystem& fs = given.Lasting();
   const std::string folder = FolderOf(target);
   const TState::TFolderEntry* entry = State_->FindFolder(&fs, folder);
   if (!entry) throw ETagError("\"" + target + "\" was written without its folder being prepared");

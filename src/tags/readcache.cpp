@@ -10,27 +10,65 @@ namespace tags {
 
 class TCachedFile final : public TFile {
  public:
-  explicit TCachedFile(TReadCache& cache) : Cache_(cache) {}
+  TCachedFile(TReadCache& cache, bool writer) : Cache_(cache), Writer_(writer) {}
 
   size_t Read(void* buffer, size_t count) override {
     const size_t n = Cache_.ReadAt(Position_, buffer, count);
     Position_ += n;
     return n;
   }
-  void Write(const void*, size_t) override { throw EFileError("write", Cache_.Path_, EBADF); }
+  void Write(const void* data, size_t count) override {
+    if (!Writer_) throw EFileError("write", Cache_.Path_, EBADF);
+    Wrote_ = true;
+    Cache_.WriteAt(Position_, data, count);
+    Position_ += count;
+  }
   void Seek(uint64_t position) override { Position_ = position; }
   uint64_t Size() override { return Cache_.Size_; }
+  bool Status(TFileStatus& status) override {
+    if (!Cache_.File_ || !Cache_.HandleStatusKnown_) return false;
+    status = Cache_.HandleStatus_;
+    return true;
+  }
   const uint8_t* View(uint64_t position, size_t count) override { return Cache_.ViewAt(position, count); }
-  void Truncate(uint64_t) override { throw EFileError("truncate", Cache_.Path_, EBADF); }
-  void Sync() override {}
-  void SetMode(uint32_t) override { throw EFileError("set the permissions of", Cache_.Path_, EBADF); }
-  void TrySetOwner(uint32_t, uint32_t) override {}
-  void Close() override {}
+  void Truncate(uint64_t size) override {
+    if (!Writer_) throw EFileError("truncate", Cache_.Path_, EBADF);
+    Wrote_ = true;
+    Cache_.TruncateTo(size);
+  }
+  void Sync() override {
+    if (Writer_) Cache_.Handle().Sync();
+  }
+  void SetMode(uint32_t mode) override {
+    if (!Writer_) throw EFileError("set the permissions of", Cache_.Path_, EBADF);
+    Cache_.Handle().SetMode(mode);
+    Cache_.Changed();
+  }
+  void TrySetOwner(uint32_t uid, uint32_t gid) override {
+    if (!Writer_) return;
+    Cache_.Handle().TrySetOwner(uid, gid);
+    Cache_.Changed();
+  }
+  // A writer closes the handle for real: a delayed write error is told here, to it.
+  void Close() override {
+    if (Wrote_) Cache_.Release();
+  }
 
  private:
   TReadCache& Cache_;
+  bool Writer_;
+  bool Wrote_ = false;
   uint64_t Position_ = 0;
 };
+
+namespace {
+
+// The open for writing failed because the file may not be written (its mode, a
+// read-only mount), not because of a fault: it is read, and the writer's own open
+// tells why it cannot write.
+bool NotWritable(int error) { return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY; }
+
+}  // namespace
 
 TReadCache::~TReadCache() {
   try {
@@ -52,20 +90,77 @@ void TReadCache::Release() {
 }
 
 std::unique_ptr<TFile> TReadCache::Open(const std::string& path, TOpenMode mode) {
-  if (mode != TOpenMode::Read) {
+  const bool writing = mode != TOpenMode::Read;
+  if (writing && !ShareWrites_) {
     // Whoever writes gets the real file, and nothing read before is trusted after.
     Release();
     return Inner_.Open(path, mode);
   }
-  if (!File_ || path != Path_) {
-    Release();
-    File_ = Inner_.Open(path, TOpenMode::Read);
+  if (File_ && (path != Path_ || (writing && !Writable_))) Release();
+  if (!File_) {
+    std::unique_ptr<TFile> file;
+    bool writable = false;
+    if (ShareWrites_) {
+      try {
+        file = Inner_.Open(path, TOpenMode::ReadWrite);
+        writable = true;
+      } catch (const EFileError& e) {
+        if (writing || !NotWritable(e.Error())) throw;
+      }
+    }
+    if (!file) file = Inner_.Open(path, TOpenMode::Read);
+    File_ = std::move(file);
+    Writable_ = writable;
     Path_ = path;
     FilePosition_ = 0;
     HandleStatusKnown_ = File_->Status(HandleStatus_);
     Size_ = HandleStatusKnown_ ? HandleStatus_.Size : File_->Size();
   }
-  return std::make_unique<TCachedFile>(*this);
+  return std::make_unique<TCachedFile>(*this, writing);
+}
+
+TFile& TReadCache::Handle() {
+  if (!File_) throw EFileError("use", Path_, EBADF);
+  return *File_;
+}
+
+void TReadCache::Changed() {
+  HeadLoaded_ = TailLoaded_ = false;
+  StatusPath_.clear();
+  FilePosition_ = kUnknownPosition;
+  HandleStatusKnown_ = File_ && File_->Status(HandleStatus_);
+  if (File_) Size_ = HandleStatusKnown_ ? HandleStatus_.Size : File_->Size();
+}
+
+void TReadCache::WriteAt(uint64_t position, const void* data, size_t count) {
+  TFile& file = Handle();
+  // Dropped first: a write that fails half way has changed the file all the same.
+  HeadLoaded_ = TailLoaded_ = false;
+  StatusPath_.clear();
+  FilePosition_ = kUnknownPosition;
+  try {
+    file.Seek(position);
+    file.Write(data, count);
+  } catch (...) {
+    Changed();
+    throw;
+  }
+  FilePosition_ = position + count;
+  // The file grew by what went past its end; the rest of its status stands.
+  Size_ = std::max(Size_, position + count);
+  HandleStatus_.Size = Size_;
+}
+
+void TReadCache::TruncateTo(uint64_t size) {
+  TFile& file = Handle();
+  HeadLoaded_ = TailLoaded_ = false;
+  try {
+    file.Truncate(size);
+  } catch (...) {
+    Changed();
+    throw;
+  }
+  Changed();
 }
 
 const uint8_t* TReadCache::Block(bool head, size_t& size) {
@@ -113,20 +208,23 @@ size_t TReadCache::ReadAt(uint64_t position, void* buffer, size_t count) {
 }
 
 size_t TReadCache::ReadFile(uint64_t position, void* buffer, size_t count) {
+  TFile& file = Handle();
   if (position != FilePosition_) {
     FilePosition_ = kUnknownPosition;
-    File_->Seek(position);
+    file.Seek(position);
   }
   // Unknown until the read has returned: a failed read may have moved the handle.
   FilePosition_ = kUnknownPosition;
-  const size_t n = File_->Read(buffer, count);
+  const size_t n = file.Read(buffer, count);
   FilePosition_ = position + n;
   return n;
 }
 
 std::unique_ptr<TFile> TReadCache::CreateUnique(const std::string& folder, const std::string& prefix,
                                                 std::string& path) {
-  Release();
+  // A save's copy is another file: the one being saved is still read from while the
+  // copy is written.
+  if (!ShareWrites_) Release();
   return Inner_.CreateUnique(folder, prefix, path);
 }
 

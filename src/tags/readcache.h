@@ -16,6 +16,13 @@ namespace tags {
 class TReadCache final : public TFileSystem {
  public:
   explicit TReadCache(TFileSystem& inner) : Inner_(inner) {}
+  // For one save of one file (`shareWrites`): an open for writing shares the handle
+  // too, and the handle is opened for writing from the first open where the file
+  // allows it, so that reading the tags, looking at the content and writing open the
+  // file once and read its two ends once. Writes go straight to the file and drop the
+  // blocks; a writer's Close closes the handle for real, so that a write the system
+  // reports only at the close fails as it would without the sharing.
+  TReadCache(TFileSystem& inner, bool shareWrites) : Inner_(inner), ShareWrites_(shareWrites) {}
   ~TReadCache() override;
 
   // Closes the shared handle and forgets the blocks: call when done with a file, so
@@ -33,6 +40,8 @@ class TReadCache final : public TFileSystem {
   void SyncFolder(const std::string& folder) override;
   // Every write goes to the wrapped file system untouched, so its volume vouches for them.
   std::unique_ptr<TVolume> OpenVolume(const std::string& folder) override;
+  // A cache lives for one file's reading or saving; a batch's commit comes later.
+  TFileSystem& Lasting() override { return Inner_.Lasting(); }
 
  private:
   friend class TCachedFile;
@@ -45,10 +54,21 @@ class TReadCache final : public TFileSystem {
   const uint8_t* ViewAt(uint64_t position, size_t count);
   // Reads from the file itself, seeking only when it is not already there.
   size_t ReadFile(uint64_t position, void* buffer, size_t count);
+  // Writes through the shared handle (shareWrites), or cuts the file, dropping what
+  // was read of it.
+  void WriteAt(uint64_t position, const void* data, size_t count);
+  void TruncateTo(uint64_t size);
+  // The shared handle; a user that outlived a Release is told so rather than served.
+  TFile& Handle();
+  // Forgets what was read and looked up, after the file changed.
+  void Changed();
   // The block's bytes and how many there are.
   const uint8_t* Block(bool head, size_t& size);
 
   TFileSystem& Inner_;
+  bool ShareWrites_ = false;
+  // The shared handle may write (it was opened for reading and writing).
+  bool Writable_ = false;
   std::string Path_;
   std::unique_ptr<TFile> File_;
   uint64_t Size_ = 0;

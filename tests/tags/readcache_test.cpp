@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "builders.h"
 #include "faultyfilesystem.h"
 #include "id3v1tag.h"
@@ -224,6 +226,129 @@ TEST(ReadCacheWrites, AWriterGetsTheRealFileAndNothingStaleIsServed) {
   tag.Close();
   tag.Open();
   EXPECT_EQ(tag.TextFrames().Title().substr(0, 7), u"new and");
+}
+
+// --- One save of one file (shareWrites) -----------------------------------------------
+
+// The system's files, where opening for writing is not allowed (a file without the
+// write bit, a read-only mount), whoever asks.
+class TNotWritableFileSystem final : public TFileSystem {
+ public:
+  std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override {
+    if (mode == TOpenMode::ReadWrite) throw EFileError("open", path, EACCES);
+    return SystemFileSystem().Open(path, mode);
+  }
+  std::unique_ptr<TFile> CreateUnique(const std::string& folder, const std::string& prefix,
+                                      std::string& path) override {
+    return SystemFileSystem().CreateUnique(folder, prefix, path);
+  }
+  void Rename(const std::string& from, const std::string& to) override { SystemFileSystem().Rename(from, to); }
+  void Remove(const std::string& path) override { SystemFileSystem().Remove(path); }
+  TFileStatus Status(const std::string& path) override { return SystemFileSystem().Status(path); }
+  void SetMode(const std::string& path, uint32_t mode) override { SystemFileSystem().SetMode(path, mode); }
+  std::string ResolveLinks(const std::string& path) override { return SystemFileSystem().ResolveLinks(path); }
+  void SyncFolder(const std::string& folder) override { SystemFileSystem().SyncFolder(folder); }
+};
+
+// A file longer than the first block, with an ID3v1 tag in the last one, so that a save
+// reads both ends.
+Bytes AudioAndID3v1() { return Cat({Audio(200), Str("TAG"), Str("One"), Bytes(120, 0)}); }
+
+Bytes LongFile(const std::string& title) {
+  return Cat({builders::Tag(3, 0, Cat({builders::Frame23("TIT2", builders::Text(title)), Bytes(500, 0)})),
+              AudioAndID3v1()});
+}
+
+TEST(ReadCacheSharedWrites, ASaveInPlaceOpensTheFileOnceAndReadsEachEndOnce) {
+  testutil::TTempFolder folder;
+  const std::string path = folder.File("song.mp3");
+  testutil::WriteFile(path, LongFile("old"));
+  TFaultyFileSystem counting(SystemFileSystem());
+  {
+    TReadCache cache(counting, true);
+    TID3v1Tag v1(&cache);
+    v1.SetFileName(path);
+    v1.Open();
+    TID3v2Tag v2(&cache);
+    v2.SetFileName(path);
+    v2.Open();
+    EXPECT_EQ(v2.TextFrames().Title(), u"old");
+    v2.TextFrames().SetTitle(u"new");
+    v2.Commit();
+    cache.Release();
+  }
+  EXPECT_EQ(counting.Count(TFaultOperation::Open), 1u);
+  EXPECT_EQ(counting.Count(TFaultOperation::Read), 2u);
+  EXPECT_EQ(counting.Count(TFaultOperation::Write), 1u);
+  EXPECT_EQ(counting.Count(TFaultOperation::Close), 1u);
+  TID3v2Tag check;
+  check.SetFileName(path);
+  check.Open();
+  EXPECT_EQ(check.TextFrames().Title(), u"new");
+  const Bytes now = testutil::ReadFile(path);
+  const Bytes kept = AudioAndID3v1();
+  ASSERT_EQ(now.size(), LongFile("old").size()) << "written in place";
+  EXPECT_EQ(Bytes(now.end() - std::ptrdiff_t(kept.size()), now.end()), kept) << "the audio or the ID3v1 tag changed";
+}
+
+TEST(ReadCacheSharedWrites, WhatWasReadIsNotServedAfterAWrite) {
+  testutil::TTempFolder folder;
+  const std::string path = folder.File("song.mp3");
+  const Bytes content = LongFile("old");
+  testutil::WriteFile(path, content);
+  TReadCache cache(SystemFileSystem(), true);
+  auto reader = cache.Open(path, TOpenMode::Read);
+  uint8_t head[4], tail[3];
+  ASSERT_EQ(reader->Read(head, 4), 4u);
+  reader->Seek(content.size() - 128);
+  ASSERT_EQ(reader->Read(tail, 3), 3u);
+  auto writer = cache.Open(path, TOpenMode::ReadWrite);
+  writer->Write("XYZW", 4);
+  writer->Seek(content.size());
+  writer->Write("more", 4);
+  auto again = cache.Open(path, TOpenMode::Read);
+  EXPECT_EQ(again->Size(), content.size() + 4);
+  ASSERT_EQ(again->Read(head, 4), 4u);
+  EXPECT_EQ(Bytes(head, head + 4), Str("XYZW"));
+  again->Seek(content.size());
+  ASSERT_EQ(again->Read(head, 4), 4u);
+  EXPECT_EQ(Bytes(head, head + 4), Str("more"));
+  // A reader cannot write through the shared handle.
+  EXPECT_THROW(again->Write("x", 1), EFileError);
+  writer->Close();
+  // Closed for real by its writer: the bytes are on the disk, and a user left over is
+  // told so rather than served from a handle that is gone.
+  const Bytes onDisk = testutil::ReadFile(path);
+  EXPECT_EQ(Bytes(onDisk.begin(), onDisk.begin() + 4), Str("XYZW"));
+  EXPECT_THROW(reader->Read(head, 4), EFileError);
+}
+
+TEST(ReadCacheSharedWrites, AFileThatMayNotBeWrittenIsReadAndItsWriterToldWhy) {
+  testutil::TTempFolder folder;
+  const std::string path = folder.File("song.mp3");
+  testutil::WriteFile(path, LongFile("old"));
+  TNotWritableFileSystem notWritable;
+  TReadCache cache(notWritable, true);
+  TID3v2Tag v2(&cache);
+  v2.SetFileName(path);
+  v2.Open();
+  EXPECT_EQ(v2.TextFrames().Title(), u"old");
+  try {
+    cache.Open(path, TOpenMode::ReadWrite);
+    ADD_FAILURE() << "opened for writing";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Error(), EACCES);
+  }
+}
+
+TEST(ReadCacheSharedWrites, AFailureToOpenForWritingIsNotTakenForAFileThatMayNotBeWritten) {
+  testutil::TTempFolder folder;
+  const std::string path = folder.File("song.mp3");
+  testutil::WriteFile(path, LongFile("old"));
+  TFaultyFileSystem faulty(SystemFileSystem());
+  faulty.FailOperation(0);  // the first open: a failing device, not a read-only file
+  TReadCache cache(faulty, true);
+  EXPECT_THROW(cache.Open(path, TOpenMode::Read), EFileError);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "filerewrite.h"
 #include "frametable.h"
+#include "readcache.h"
 #include "tagerror.h"
 #include "tagsavesteps.h"
 #include "textcodec.h"
@@ -622,6 +623,15 @@ void TTagWriter::SaveWith(const QString& fileName, const std::function<void()>& 
   const std::optional<TFileTime> time = Settings.ModifyFileDate ? ReadFileTime(fileName) : std::nullopt;
   // A save may widen the encoding for its file; the next file starts from the setting.
   const auto restore = qScopeGuard([this, configured = ID3v2Tag.Encoding()] { ID3v2Tag.SetEncoding(configured); });
+  // Reading the tags, looking at the content and writing share one handle on the file
+  // and read its two ends once.
+  tags::TReadCache one(ID3v2Tag.FileSystem(), true);
+  const auto ownFileSystems = qScopeGuard([this, v1 = &ID3v1Tag.FileSystem(), v2 = &ID3v2Tag.FileSystem()] {
+    ID3v1Tag.SetFileSystem(v1);
+    ID3v2Tag.SetFileSystem(v2);
+  });
+  ID3v1Tag.SetFileSystem(&one);
+  ID3v2Tag.SetFileSystem(&one);
   const auto open = [&path](auto& tag) {
     tag.SetFileName(path);
     tag.Open();
@@ -670,6 +680,8 @@ void TTagWriter::SaveWith(const QString& fileName, const std::function<void()>& 
     else if (eraseV1) ID3v1Tag.Erase();
     else if (writeV1) ID3v1Tag.Commit();
     else ID3v2Tag.Commit();
+    // A write the system reports only when the file is closed fails the save here.
+    one.Release();
     writable.Restore();
   } catch (...) {
     CloseQuietly(ID3v1Tag);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "faultyfilesystem.h"
 #include "mainsettings.h"
 #include "mp3builder.h"
 #include "tagsave.h"
@@ -520,6 +521,34 @@ TEST_F(TagSaveTest, OnlyTheCheckedFieldReachesEachFile) {
     EXPECT_EQ(v.Pictures[0].Description, "cover " + n);
     EXPECT_EQ(v.Pictures[0].PictureData, kJpeg + char('1' + i)) << "an unchecked picture keeps its data";
   }
+}
+
+// Reading the tags, looking at the content and writing share one handle: a save of one
+// field that fits the tag's padding opens the file once and reads each end once.
+TEST_F(TagSaveTest, ASaveInPlaceOpensTheFileOnce) {
+  const std::string path = MakeFile(Folder, "one.mp3", [](TID3v2Tag& t) { t.TextFrames().SetTitle(u"Old"); },
+                                    tags::ive2_3, mp3::V1Tag({"Old", "", "", "", "", 1, 17}));
+  for (const int writeTag : {app::rtID3v1, app::rtID3v2, app::rtBoth}) {
+    SCOPED_TRACE(writeTag);
+    tags::test::TFaultyFileSystem counting(tags::SystemFileSystem());
+    TTagWriter writer(&counting);
+    writer.Settings.WriteTag = writeTag;
+    TEditorValues values;
+    values.Title = "New " + QString::number(writeTag);
+    writer.SaveCheckedTags(QString::fromStdString(path), values, Only({app::efTitle}));
+    EXPECT_EQ(counting.Count(tags::test::TFaultOperation::Open), 1u);
+    EXPECT_LE(counting.Count(tags::test::TFaultOperation::Read), 2u);
+    EXPECT_EQ(counting.Count(tags::test::TFaultOperation::Rename), 0u) << "written in place";
+    WithTags(path, [&](TID3v2Tag& v2, TID3v1Tag& v1) {
+      if (writeTag != app::rtID3v2) {
+        EXPECT_EQ(v1.Title(), values.Title.toStdString());
+      }
+      if (writeTag != app::rtID3v1) {
+        EXPECT_EQ(v2.TextFrames().Title(), values.Title.toStdU16String());
+      }
+    });
+  }
+  EXPECT_TRUE(Messages.Texts().empty());
 }
 
 TEST_F(TagSaveTest, ACheckedEmptyCommentListRemovesEveryComment) {
