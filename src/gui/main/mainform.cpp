@@ -623,7 +623,9 @@ void TMainForm::CreateRibbon() {
       columns->addLayout(meters);
       columns->addLayout(playing, 1);
       displayLayout->addLayout(columns);
-      row->addWidget(display, 1);
+      // Most of the row's spare room goes to the line of what plays; the sound line
+      // below keeps its share while hidden.
+      row->addWidget(display, 4);
       // Why nothing can play, while nothing can (see ShowSoundState), in the room of the
       // display, which has nothing to show then, and the rest of the row. It keeps that
       // room when hidden, so the buttons stay where they are, and it never widens the
