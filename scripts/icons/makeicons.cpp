@@ -5,6 +5,7 @@
 // leave out details (the eyelet, the shadow) that would only blur at 16 or 32 pixels.
 //
 // Usage: makeicons OUTPUT_FOLDER   (writes sonivex.svg and sonivex-<size>.png)
+//        makeicons --spin-arrows OUTPUT_FOLDER   (the skins' spin box arrows)
 
 #include <QColor>
 #include <QDir>
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -233,11 +235,47 @@ QImage Render(int size) {
 
 }  // namespace
 
+// The spin boxes' up and down arrows of the skins, one pair per colour a skin draws them
+// in (its text colour and its disabled text colour). A style sheet can style the arrows
+// only with a picture, and a skin that styles a spin box's frame loses the style's own
+// arrows. Drawn at twice the size the sheets show them, for high-density screens.
+const char* const kArrowColours[] = {"d8dadf", "6b7079", "1f2328", "80868f", "ffffff", "b0b0b0"};
+
+QImage Arrow(bool up, const QColor& colour) {
+  QImage image(18, 10, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  const QPolygonF triangle = up ? QPolygonF({QPointF(1, 9.5), QPointF(9, 0.5), QPointF(17, 9.5)})
+                                : QPolygonF({QPointF(1, 0.5), QPointF(9, 9.5), QPointF(17, 0.5)});
+  painter.drawPolygon(triangle);
+  return image;
+}
+
+int WriteArrows(const QDir& out) {
+  for (const char* colour : kArrowColours)
+    for (const bool up : {true, false}) {
+      const QString name = out.filePath(QStringLiteral("%1-%2.png").arg(up ? "up" : "down", colour));
+      if (!Arrow(up, QColor(QStringLiteral("#") + QLatin1String(colour))).save(name, "PNG")) {
+        std::fprintf(stderr, "makeicons: cannot write %s\n", qPrintable(name));
+        return 1;
+      }
+    }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--spin-arrows") == 0) {
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+    if (!out.exists() && !QDir().mkpath(out.path())) return 1;
+    return WriteArrows(out);
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: makeicons OUTPUT_FOLDER\n");
+    std::fprintf(stderr, "usage: makeicons OUTPUT_FOLDER | makeicons --spin-arrows OUTPUT_FOLDER\n");
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));

@@ -679,6 +679,18 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageApproximatedHeading, "messages", "", ltMessage, 0, 0,
      "%s cannot hold every character of these texts: ID3v1 got a close spelling, the ID3v2 tag the whole text."},
     {lsMessages, kMessageApproximatedFile, "messages", "", ltMessage, 0, 0, "%s - ID3v1: %s approximated"},
+    {lsMessages, kMessageTotalSize, "messages", "", ltMessage, 0, 0, "Total: %s"},
+    {lsMessages, kMessageSelectedSize, "messages", "", ltMessage, 0, 0, "Selected: %s"},
+    {lsMessages, kMessageEmptyList, "messages", "", ltMessage, 0, 0, "Open a folder to list its MP3 files (%s)"},
+    {lsMessages, kMessageSavedOne, "messages", "", ltMessage, 0, 0, "1 file saved"},
+    {lsMessages, kMessageSavedMany, "messages", "", ltMessage, 0, 0, "%d files saved"},
+    {lsMessages, kMessageGotTagsOne, "messages", "", ltMessage, 0, 0, "Tags taken from the name of 1 file"},
+    {lsMessages, kMessageGotTagsMany, "messages", "", ltMessage, 0, 0, "Tags taken from the names of %d files"},
+    {lsMessages, kMessageTagCopied, "messages", "", ltMessage, 0, 0, "Tag of %s copied"},
+    {lsMessages, kMessageUndoneOne, "messages", "", ltMessage, 0, 0, "1 file has its old name again"},
+    {lsMessages, kMessageUndoneMany, "messages", "", ltMessage, 0, 0, "%d files have their old names again"},
+    {lsMessages, kMessageNowPlaying, "messages", "", ltMessage, 0, 0, "Now playing"},
+    {lsMessages, kMessagePlayingTime, "messages", "", ltMessage, 0, 0, "Playing time"},
 };
 
 std::vector<TLangEntry> BuildCatalogue() {

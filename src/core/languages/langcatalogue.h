@@ -147,6 +147,24 @@ inline constexpr int kMessageNoSoundRetried = 90614;
 // A help page no viewer took (%s: its file), or one that is not there (90615-).
 inline constexpr int kMessageHelpNoViewer = 90615;
 inline constexpr int kMessageHelpMissing = 90616;
+// The status bar: the labels of the two sizes (%s: the size as "%f MB" gives it), the
+// hint of an empty file list (%s: the Open Folder shortcut), and the line after a save,
+// Get Tags, Copy Tag or an undone renaming, one text for one file and one for several
+// (%d: how many; %s: the file whose tag was copied) (90720-).
+inline constexpr int kMessageTotalSize = 90720;
+inline constexpr int kMessageSelectedSize = 90721;
+inline constexpr int kMessageEmptyList = 90722;
+inline constexpr int kMessageSavedOne = 90723;
+inline constexpr int kMessageSavedMany = 90724;
+inline constexpr int kMessageGotTagsOne = 90725;
+inline constexpr int kMessageGotTagsMany = 90726;
+inline constexpr int kMessageTagCopied = 90727;
+inline constexpr int kMessageUndoneOne = 90728;
+inline constexpr int kMessageUndoneMany = 90729;
+// The Player page's line of what plays and its elapsed / total time, as a screen reader
+// names them (90730-).
+inline constexpr int kMessageNowPlaying = 90730;
+inline constexpr int kMessagePlayingTime = 90731;
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

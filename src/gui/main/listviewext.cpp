@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QPainter>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -512,6 +513,21 @@ bool TListViewExt::EditCaption(int row, qsizetype selected) {
 void TListViewExt::SetSelected(int row, bool selected) {
   selectionModel()->select(Model_->index(row, 0), (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                                                       QItemSelectionModel::Rows);
+}
+
+void TListViewExt::SetEmptyText(const QString& text) {
+  if (text == EmptyText_) return;
+  EmptyText_ = text;
+  viewport()->update();
+}
+
+void TListViewExt::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  if (EmptyText_.isEmpty() || Model_->Count() > 0) return;
+  // In the list's own text colour: a dimmer one would not read on every skin.
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::Text));
+  painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, EmptyText_);
 }
 
 }  // namespace app

@@ -211,6 +211,11 @@ class TListViewExt : public QTreeView {
   // end of the edit comes as OnEdited.
   bool EditCaption(int row, qsizetype selected = -1);
 
+  // The hint the list shows in its middle while it has no rows (none when empty): an
+  // empty list otherwise looks the same as a list still to come.
+  QString EmptyText() const { return EmptyText_; }
+  void SetEmptyText(const QString& text);
+
  signals:
   // An in-place edit of a caption ended with `text` (unchanged texts included).
   void OnEdited(int row, const QString& text);
@@ -221,6 +226,7 @@ class TListViewExt : public QTreeView {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void HeaderClicked(int column);
@@ -235,6 +241,7 @@ class TListViewExt : public QTreeView {
   QMenu* HeaderPopupMenu_ = nullptr;
   int ResizingColumn_ = -1;  // the column the user is dragging, -1 when none
   bool BrowseOnly_ = false;
+  QString EmptyText_;
 };
 
 }  // namespace app

@@ -42,6 +42,7 @@
 #include "application.h"
 #include "apppaths.h"
 #include "editormodel.h"
+#include "drawnicons.h"
 #include "editorpanelframe.h"
 #include "foldertreemodel.h"
 #include "helppage.h"
@@ -55,6 +56,7 @@
 #include "qttranslation.h"
 #include "readtagform.h"
 #include "visualization.h"
+#include "windowplacement.h"
 #include "registryext.h"
 #include "skinmanager.h"
 #include "textkeys.h"
@@ -66,7 +68,10 @@ namespace {
 // How many scan problems one box lists before it only counts the rest.
 constexpr int kMessagesShown = 12;
 
-const int kPanelWidths[6] = {140, 140, 140, 140, 100, 100};
+// The least width of each status bar cell. The counts and times take less than they
+// used to get, so that the sizes, which now say which they are ("Total: 23.05 MB"), fit
+// beside them at the window's least width in longer languages too.
+const int kPanelWidths[6] = {110, 110, 110, 110, 100, 100};
 
 // The file-type icons of *.mp1, *.mp2 and *.mp3: a note sheet with the layer's digit.
 QIcon FileTypeIcon(int layer) {
@@ -150,7 +155,7 @@ constexpr int CtrlShift(int key) { return int(Qt::CTRL) | int(Qt::SHIFT) | key; 
 
 const TActionInfo kActions[] = {
     // File
-    {"aOpenFolder", "Open Folder", Ctrl(Qt::Key_O), "Open folder of music files", false, QStyle::SP_DirOpenIcon},
+    {"aOpenFolder", "Open Folder", Ctrl(Qt::Key_O), "Open folder of music files", false, kNoIcon},
     {"aSelectAll", "Select All", Ctrl(Qt::Key_A), "Select all files", false, QStyle::SP_DialogYesButton},
     {"aUnselectAll", "Unselect All", Ctrl(Qt::Key_U), "Unselect all files", false, QStyle::SP_DialogNoButton},
     {"aInvertSelection", "Invert Selection", CtrlShift(Qt::Key_A), "Invert files selection", false,
@@ -178,13 +183,12 @@ const TActionInfo kActions[] = {
     {"aCopyTag", "Copy Tag", CtrlShift(Qt::Key_C), "Copy tag into the clipboard", false,
      QStyle::SP_FileDialogNewFolder},
     {"aPasteTag", "Paste Tag", CtrlShift(Qt::Key_V), "Paste tag from the clipboard into the selected files",
-     false, QStyle::SP_DialogApplyButton},
+     false, kNoIcon},
     {"aExtendedTagsEdit", "Extended Tags Editor", Ctrl(Qt::Key_E), "Extended Tags Editor", false,
      QStyle::SP_FileDialogInfoView},
     {"aSynchronizeTags", "Synchronize Tags", Ctrl(Qt::Key_T), "Synchronize ID3 tags", false,
      QStyle::SP_BrowserReload},
-    {"aGetTags", "Get Tags", Ctrl(Qt::Key_G), "Get tags from the file names", false,
-     QStyle::SP_FileDialogListView},
+    {"aGetTags", "Get Tags", Ctrl(Qt::Key_G), "Get tags from the file names", false, kNoIcon},
     {"aEditComment", "Edit", 0, "Edit existing or add a new comment", false, kNoIcon},
     {"aEditLyrics", "Edit", 0, "Edit existing or add a new lyrics", false, kNoIcon},
     {"aEditCoverArt", "Edit", 0, "Edit existing or add a new cover", false, kNoIcon},
@@ -194,28 +198,44 @@ const TActionInfo kActions[] = {
      QStyle::SP_MessageBoxWarning},
     // View, Options, Tools
     {"aShowFolderTree", "Folder Tree", 0, "Show/Hide folder tree", true, QStyle::SP_DirIcon},
-    {"aSelectSkin", "Select Skin", 0, "Open skins dialog box", false, QStyle::SP_DesktopIcon},
+    {"aSelectSkin", "Select Skin", 0, "Open skins dialog box", false, kNoIcon},
     {"aSettings", "Settings", Qt::Key_F12, "Open settings dialog box", false, QStyle::SP_FileDialogDetailedView},
-    {"aSearchSubfolders", "Search Subfolders", 0, "Search files into subfolders", true,
-     QStyle::SP_FileDialogToParent},
+    {"aSearchSubfolders", "Search Subfolders", 0, "Search files into subfolders", true, kNoIcon},
     {"aLanguage", "Language", Ctrl(Qt::Key_L), "Change the language", false, QStyle::SP_MessageBoxQuestion},
-    {"aNumberingTracks", "Numbering Tracks", Ctrl(Qt::Key_N), "Auto numbering tracks", false,
-     QStyle::SP_FileDialogListView},
+    {"aNumberingTracks", "Numbering Tracks", Ctrl(Qt::Key_N), "Auto numbering tracks", false, kNoIcon},
     {"aCreatePlaylist", "Create Playlist", Ctrl(Qt::Key_P), "Create playlist from the file list", false,
      QStyle::SP_FileIcon},
     // Player
-    {"aPlay", "Play", 0, "Play track", false, QStyle::SP_MediaPlay},
-    {"aPause", "Pause", 0, "Pause playback", true, QStyle::SP_MediaPause},
-    {"aStopPlay", "Stop", 0, "Stop playback", false, QStyle::SP_MediaStop},
-    {"aPlayPrevious", "Previous", 0, "Playback previous track", false, QStyle::SP_MediaSkipBackward},
-    {"aPlayNext", "Next", 0, "Playback next track", false, QStyle::SP_MediaSkipForward},
+    {"aPlay", "Play", 0, "Play track", false, kNoIcon},
+    {"aPause", "Pause", 0, "Pause playback", true, kNoIcon},
+    {"aStopPlay", "Stop", 0, "Stop playback", false, kNoIcon},
+    {"aPlayPrevious", "Previous", 0, "Playback previous track", false, kNoIcon},
+    {"aPlayNext", "Next", 0, "Playback next track", false, kNoIcon},
     {"aShowVisualization", "Show visualization", 0, nullptr, true, kNoIcon},
     // Help
     {"aContents", "Contents", Qt::Key_F1, "Help contents", false, QStyle::SP_DialogHelpButton},
-    {"aWebsite", "Visit Website", 0, "Visit Sonivex website", false, QStyle::SP_DriveNetIcon},
+    {"aWebsite", "Visit Website", 0, "Visit Sonivex website", false, kNoIcon},
     {"aFacebook", "Find us on Facebook", 0, nullptr, false, kNoIcon},
     {"aTwitter", "Follow us on Twitter", 0, nullptr, false, kNoIcon},
     {"aAbout", "About", 0, "About Sonivex", false, QStyle::SP_MessageBoxInformation},
+};
+
+// The actions whose icons the program draws itself (drawnicons.h): the style has none
+// that fits them at a ribbon button's size, and the media symbols must take the skin's
+// text colour.
+const std::pair<const char*, TDrawnIcon> kDrawnActionIcons[] = {
+    {"aOpenFolder", TDrawnIcon::diOpenFolder},
+    {"aSelectSkin", TDrawnIcon::diSelectSkin},
+    {"aWebsite", TDrawnIcon::diWebsite},
+    {"aGetTags", TDrawnIcon::diGetTags},
+    {"aNumberingTracks", TDrawnIcon::diNumberingTracks},
+    {"aSearchSubfolders", TDrawnIcon::diSearchSubfolders},
+    {"aPasteTag", TDrawnIcon::diPasteTag},
+    {"aPlay", TDrawnIcon::diPlay},
+    {"aPause", TDrawnIcon::diPause},
+    {"aStopPlay", TDrawnIcon::diStop},
+    {"aPlayPrevious", TDrawnIcon::diPrevious},
+    {"aPlayNext", TDrawnIcon::diNext},
 };
 
 // What Visit Website opens. Sonivex has no site of its own yet: the help's About page,
@@ -354,7 +374,8 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent, tags::TFileSystem&
 
   setMinimumSize(860, 620);
   resize(860, 620);
-  ApplyPlacement();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ApplyPlacement(screen ? screen->availableGeometry() : QRect(QPoint(0, 0), minimumSize()));
   ApplyMainLanguage();
 }
 
@@ -381,6 +402,8 @@ void TMainForm::ApplyMainLanguage() {
   }
   LangResource.LoadMessages(file);
   tbrVolume->setAccessibleName(LangResource.Message(kMessageVolume));
+  lblNowPlaying->setAccessibleName(LangResource.Message(kMessageNowPlaying));
+  lblPlayingTime->setAccessibleName(LangResource.Message(kMessagePlayingTime));
   pTrackLength->setAccessibleName(LangResource.Message(kMessagePlaybackPosition));
   pTrackLength->Thumb()->setAccessibleName(LangResource.Message(kMessageThumb));
   Player_->ErrorLoadingText = LangResource.Message(90036);
@@ -462,6 +485,7 @@ void TMainForm::CreateActions() {
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
   }
+  for (const auto& [name, icon] : kDrawnActionIcons) Action(name)->setIcon(DrawnIcon(icon, this));
 }
 
 void TMainForm::CreateMenus() {
@@ -573,9 +597,35 @@ void TMainForm::CreateRibbon() {
       pTrackLength->setObjectName(QStringLiteral("pTrackLength"));
       pTrackLength->setFixedSize(280, 12);
       pTrackLength->setFrameShape(QFrame::StyledPanel);
-      displayLayout->addWidget(Visualization);
-      displayLayout->addWidget(pTrackLength);
-      row->addWidget(display);
+      auto* meters = new QVBoxLayout;
+      meters->setSpacing(2);
+      meters->addWidget(Visualization);
+      meters->addWidget(pTrackLength);
+      meters->addStretch(1);
+      // What plays and how far it is, beside the spectrum: the buttons alone say nothing
+      // of either. The column takes the room the row has left; a long title is cut, and
+      // its tooltip holds it whole.
+      lblNowPlaying = new QLabel(display);
+      lblNowPlaying->setObjectName(QStringLiteral("lblNowPlaying"));
+      lblNowPlaying->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      lblNowPlaying->setMinimumWidth(120);
+      lblNowPlaying->setTextFormat(Qt::PlainText);
+      lblPlayingTime = new QLabel(display);
+      lblPlayingTime->setObjectName(QStringLiteral("lblPlayingTime"));
+      lblPlayingTime->setTextFormat(Qt::PlainText);
+      auto* playing = new QVBoxLayout;
+      playing->setSpacing(2);
+      playing->addWidget(lblNowPlaying);
+      playing->addWidget(lblPlayingTime);
+      playing->addStretch(1);
+      auto* columns = new QHBoxLayout;
+      columns->setSpacing(8);
+      columns->addLayout(meters);
+      columns->addLayout(playing, 1);
+      displayLayout->addLayout(columns);
+      // Most of the row's spare room goes to the line of what plays; the sound line
+      // below keeps its share while hidden.
+      row->addWidget(display, 4);
       // Why nothing can play, while nothing can (see ShowSoundState), in the room of the
       // display, which has nothing to show then, and the rest of the row. It keeps that
       // room when hidden, so the buttons stay where they are, and it never widens the
@@ -740,6 +790,16 @@ void TMainForm::CreateStatusBar() {
     Panels_[size_t(i)]->setMinimumWidth(kPanelWidths[i]);
     bar->addWidget(Panels_[size_t(i)]);
   }
+  // What the last save, Get Tags, Copy Tag or undone renaming did, until the next one
+  // or the next folder. A cell of its own rather than the bar's message, which would
+  // cover the totals the user wants to see change. It takes the room left and never
+  // widens the window: a long line is cut, and its tooltip holds it whole.
+  StatusResult_ = new QLabel(bar);
+  StatusResult_->setObjectName(QStringLiteral("StatusResult"));
+  StatusResult_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  StatusResult_->setMinimumWidth(0);
+  StatusResult_->hide();
+  bar->addWidget(StatusResult_, 1);
   StatusCache_ = new QLabel(bar);
   StatusCache_->setObjectName(QStringLiteral("StatusCache"));
   StatusCache_->hide();
@@ -804,13 +864,21 @@ void TMainForm::ApplySkin() {
   if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
 }
 
-void TMainForm::ApplyPlacement() {
+void TMainForm::ApplyPlacement(const QRect& available) {
   const TWindowPlacement& w = Settings.Window;
   if (w.Maximized) {
     setWindowState(windowState() | Qt::WindowMaximized);
     return;
   }
-  if (w.Width && w.Height) resize(std::max(*w.Width, minimumWidth()), std::max(*w.Height, minimumHeight()));
+  if (w.Width && w.Height) {
+    resize(std::max(*w.Width, minimumWidth()), std::max(*w.Height, minimumHeight()));
+  } else {
+    const QRect first = FirstStartGeometry(available, minimumSize());
+    resize(first.size());
+    move(first.topLeft());
+    CentreOnShow_ = true;  // the frame, known once shown, is centred then
+    return;
+  }
   if (w.Left && w.Top) {
     move(*w.Left, *w.Top);
   } else {
@@ -932,6 +1000,7 @@ void TMainForm::LoadFolder(const QString& folder) {
   UpdatePanels();
   RemovedCopies_ = {};
   ShowRemovedCopies();
+  ShowResultLine({});
 
   // The list shows the rows as they come and scrolls; the rest of the window waits. The
   // progress window, a window of its own, keeps its Cancel.
@@ -1245,9 +1314,35 @@ void TMainForm::UpdatePanels() {
   panel(1, 30082, QString::number(selected));
   panel(2, 30083, FormatSeconds(Totals_.TotalTime));
   panel(3, 30084, FormatSeconds(Totals_.SelectedTime));
-  panel(4, 30085, FormatMegabyteValue(Totals_.TotalSize, DecimalSeparator_));
-  panel(5, 30085, FormatMegabyteValue(Totals_.SelectedSize, DecimalSeparator_));
+  // The sizes say which they are, as the other cells do: two bare "23.05 MB" side by
+  // side leave the reader to guess.
+  const auto size = [this](int index, int key, int64_t bytes) {
+    const QString value =
+        FormatMessage(LangResource.Message(30085), {FormatMegabyteValue(bytes, DecimalSeparator_)});
+    Panels_[size_t(index)]->setText(FormatMessage(LangResource.Message(key), {value}));
+  };
+  size(4, kMessageTotalSize, Totals_.TotalSize);
+  size(5, kMessageSelectedSize, Totals_.SelectedSize);
+  for (QLabel* cell : Panels_) cell->setAccessibleName(cell->text());
+  if (lvFileList) {
+    const QString keys = Action("aOpenFolder")->shortcut().toString(QKeySequence::NativeText);
+    lvFileList->SetEmptyText(FormatMessage(LangResource.Message(kMessageEmptyList), {keys}));
+  }
 }
+
+void TMainForm::ShowResultLine(const QString& line) {
+  StatusResult_->setText(line);
+  StatusResult_->setToolTip(line);
+  StatusResult_->setAccessibleName(line);
+  StatusResult_->setVisible(!line.isEmpty());
+}
+
+QString TMainForm::CountLine(int count, int oneKey, int manyKey) const {
+  return count == 1 ? LangResource.Message(oneKey)
+                    : FormatMessage(LangResource.Message(manyKey), {QString::number(count)});
+}
+
+QString TMainForm::ResultLine() const { return StatusResult_->isHidden() ? QString() : StatusResult_->text(); }
 
 QString TMainForm::PanelText(int panel) const {
   return panel >= 0 && panel < 6 ? Panels_[size_t(panel)]->text() : QString();

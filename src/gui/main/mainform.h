@@ -100,12 +100,20 @@ class TMainForm : public QMainWindow {
   const TFileData* FileData(int row) const;
   const TFileTotals& Totals() const { return Totals_; }
   QString PanelText(int panel) const;
+  // The status bar's line on what the last save, Get Tags, Copy Tag or undone renaming
+  // did ("3 files saved"); empty when there is none.
+  QString ResultLine() const;
   bool Loading() const { return Loading_; }
   // The load in progress gives up after the current file, as if Cancel was pressed.
   void CancelLoad() { CancelRequested_ = true; }
   // How often a load or a batch lets pending events run, in milliseconds (0: before
   // every file).
   void SetEventInterval(int ms) { EventIntervalMs_ = ms; }
+
+  // Sizes and places the window as the settings say, on a screen whose available area
+  // is `available` (the primary screen's at start): maximised, or at the stored size
+  // and place; without a stored size (the first start) at FirstStartGeometry, centred.
+  void ApplyPlacement(const QRect& available);
 
   // Settings the other windows read and set.
   TMainSettings Settings;
@@ -124,6 +132,10 @@ class TMainForm : public QMainWindow {
   QSlider* tbrVolume;
   TBASSVisualization* Visualization;
   TPositionBar* pTrackLength;
+  // Beside the spectrum while a file plays: "Artist – Title" (the file name without
+  // both), and "1:23 / 4:05"; empty while nothing plays.
+  QLabel* lblNowPlaying;
+  QLabel* lblPlayingTime;
   QTimer* tmPlayback;
   QToolButton* sbHistoryList;
   QMenu* pmMainMenu;
@@ -211,6 +223,8 @@ class TMainForm : public QMainWindow {
   // user can do.
   QString NoSoundText(bool hint) const;
   TMprisTrack PlayingTrack() const;
+  // The Player page's line of what plays and its time, from the stream at hand.
+  void ShowNowPlaying();
   void FitRibbonCaptions();
   void CreateFolderPanel();
   void CreateFileList();
@@ -238,7 +252,6 @@ class TMainForm : public QMainWindow {
   void CreateStatusBar();
   void ConnectActions();
   void ApplySkin();
-  void ApplyPlacement();
   void Centre();
   // ---- The recent folders (mainform_history.cpp)
   // One item per folder of the history, newest first.
@@ -254,6 +267,10 @@ class TMainForm : public QMainWindow {
   void FolderChanged(const QString& path);
   void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   void UpdatePanels();
+  // Puts `line` into the status bar's result cell (empty hides it).
+  void ShowResultLine(const QString& line);
+  // `oneKey`'s text for one file, `manyKey`'s with the count for any other number.
+  QString CountLine(int count, int oneKey, int manyKey) const;
   void ShowScanMessages(const std::vector<TScanMessage>& messages);
   void SetFolderPanelVisible(bool visible);
   void SetBusy(bool busy);
@@ -401,6 +418,7 @@ class TMainForm : public QMainWindow {
   // The tag cache's line: why it is off or that its database was rebuilt; hidden when
   // there is nothing to say.
   QLabel* StatusCache_ = nullptr;
+  QLabel* StatusResult_ = nullptr;
   QLabel* StatusRemovedCopies_ = nullptr;
   QLabel* NoSoundLabel_ = nullptr;  // in the Player page
   QWidget* PlayerDisplay_ = nullptr;  // the spectrum and the position bar

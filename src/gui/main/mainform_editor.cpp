@@ -245,6 +245,7 @@ void TMainForm::SaveTags() {
   // Saved, the edit is done: the next one starts with no box ticked. With several files
   // the panel stays as typed but ticks only what is typed anew. A file that refused the
   // save, or a Cancel, keeps the ticks, so that Save again writes the same fields.
+  ShowResultLine(result.Done > 0 ? CountLine(result.Done, kMessageSavedOne, kMessageSavedMany) : QString());
   if (!result.Ok()) return;
   ClearEditorBoxes();
   if (OnlySelectedRow() < 0) {

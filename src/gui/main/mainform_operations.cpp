@@ -251,7 +251,9 @@ void TMainForm::CopyTag() {
   // A file that cannot be read leaves the clipboard as it was, and says why; a file
   // without tags (or gone) leaves it too.
   CatchToErrorBox(this, [&] {
-    if (Work_.CopyTag(data->Path)) EnablePasteTag();
+    if (!Work_.CopyTag(data->Path)) return;
+    EnablePasteTag();
+    ShowResultLine(FormatMessage(LangResource.Message(kMessageTagCopied), {QFileInfo(data->Path).fileName()}));
   });
 }
 

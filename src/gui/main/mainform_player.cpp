@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QShortcut>
 #include <QSlider>
@@ -180,6 +181,38 @@ void TMainForm::PlaybackTick() {
   SyncPlayerControls();
 }
 
+namespace {
+
+// "4:05", or "1:02:03" from an hour on.
+QString ClockText(double seconds) {
+  const qint64 whole = seconds > 0 ? qint64(seconds) : 0;
+  const qint64 h = whole / 3600, m = whole / 60 % 60, s = whole % 60;
+  return h > 0 ? QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'))
+               : QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+void TMainForm::ShowNowPlaying() {
+  const TMprisTrack track = PlayingTrack();
+  QString title, time;
+  if (track.Valid) {
+    if (!track.Artist.isEmpty() && !track.Title.isEmpty())
+      title = track.Artist + QStringLiteral(" \u2013 ") + track.Title;
+    else if (!track.Title.isEmpty()) title = track.Title;
+    else title = QFileInfo(track.Path).fileName();
+    const TAudioHandle stream = Player_->BassStream();
+    const int64_t position = Audio_->ChannelGetPosition(stream);
+    const double elapsed = position > 0 ? Audio_->ChannelBytesToSeconds(stream, position) : 0.0;
+    time = ClockText(elapsed) + QStringLiteral(" / ") + ClockText(double(track.LengthMicroseconds) / 1e6);
+  }
+  if (lblNowPlaying->text() != title) {
+    lblNowPlaying->setText(title);
+    lblNowPlaying->setToolTip(title);
+  }
+  if (lblPlayingTime->text() != time) lblPlayingTime->setText(time);
+}
+
 void TMainForm::SyncPlayerControls() {
   if (Player_->TimerActive() != tmPlayback->isActive()) {
     if (Player_->TimerActive()) tmPlayback->start();
@@ -190,6 +223,7 @@ void TMainForm::SyncPlayerControls() {
   pTrackLength->SetSeekable(Player_->PlayerMode() == bpmPlay && Player_->BassStream() != 0);
   Action("aPause")->setChecked(Player_->PauseDown());
   Visualization->SetActive(Player_->DisplayActive());
+  ShowNowPlaying();
   ShowSoundState();
   if (Mpris_) Mpris_->NotifyChanged();
 }

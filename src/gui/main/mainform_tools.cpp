@@ -58,9 +58,10 @@ void TMainForm::GetTagsFromFileNames() {
     const std::string language = Work_.Languages().IndexToCode(Work_.Languages().DefaultIndex());
     if (!language.empty()) tool.SetDefaultLanguage(QByteArray::fromStdString(language));
     TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
-    RunBatch(form, [&](const QString& path) {
+    const TBatchResult result = RunBatch(form, [&](const QString& path) {
       if (const TGetTagsRow* row = byPath.value(path)) tool.WriteRow(*row);
     });
+    ShowResultLine(result.Done > 0 ? CountLine(result.Done, kMessageGotTagsOne, kMessageGotTagsMany) : QString());
   };
   if (ExecDialog)
     ExecDialog(dialog);
@@ -109,6 +110,9 @@ void TMainForm::RenameFilesFromTags() {
     Work_.FileMoved(file->Path, path);
     file->Path = path;
     lvFileList->Model()->SetText(row, fcFileName, QFileInfo(path).fileName());
+  };
+  dialog.OnUndone = [this](int count) {
+    ShowResultLine(count > 0 ? CountLine(count, kMessageUndoneOne, kMessageUndoneMany) : QString());
   };
   if (ExecDialog)
     ExecDialog(dialog);

@@ -139,6 +139,11 @@ void TBASSVisualization::paintEvent(QPaintEvent*) {
     Bitmap_.fill(Color_);
   }
   if (Active_) painter.drawImage(0, 0, Bitmap_);
+  if (FrameColor_.isValid()) {
+    painter.setPen(FrameColor_);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
 }
 
 void TBASSVisualization::resizeEvent(QResizeEvent* event) {

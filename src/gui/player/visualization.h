@@ -18,6 +18,9 @@ enum TDrawMode : int { dmThin = 0, dmThick = 1, dmLine = 2 };
 
 class TBASSVisualization : public QWidget {
   Q_OBJECT
+  // A skin sets it ("qproperty-frameColor"): a display whose background is the page's
+  // own colour (black on High Contrast's black) would otherwise not be seen at all.
+  Q_PROPERTY(QColor frameColor READ FrameColor WRITE SetFrameColor)
 
  public:
   explicit TBASSVisualization(QWidget* parent = nullptr);
@@ -27,6 +30,12 @@ class TBASSVisualization : public QWidget {
   void SetActive(bool active);
   int BandFall() const { return BandFall_; }
   void SetBandFall(int value) { BandFall_ = value; }
+  // The 1-pixel border around the display; none while invalid (the default).
+  QColor FrameColor() const { return FrameColor_; }
+  void SetFrameColor(const QColor& value) {
+    FrameColor_ = value;
+    update();
+  }
   QColor BandsColor() const { return BandsColor_; }
   void SetBandsColor(const QColor& value) { BandsColor_ = value; }
   // Only a width above 0 is taken.
@@ -63,6 +72,7 @@ class TBASSVisualization : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QColor FrameColor_;
   bool Active_ = false;
   int BandFall_ = 3;
   QColor BandsColor_ = Qt::white;

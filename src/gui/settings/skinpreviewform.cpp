@@ -1,5 +1,6 @@
 #include "skinpreviewform.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +16,29 @@
 namespace app {
 
 namespace {
+
+// What a screen reader is told of the preview: one picture, named by its caption, with
+// nothing inside. Its sample buttons and boxes only show the skin; announced as controls
+// they would be an OK and a Cancel beside the dialog's own that do nothing.
+class TPreviewAccessible : public QAccessibleWidget {
+ public:
+  explicit TPreviewAccessible(QWidget* preview) : QAccessibleWidget(preview, QAccessible::Graphic) {}
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.focusable = false;
+    return state;
+  }
+};
+
+QAccessibleInterface* PreviewAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String(TSkinPreviewForm::staticMetaObject.className()) && object && object->isWidgetType())
+    return new TPreviewAccessible(static_cast<QWidget*>(object));
+  return nullptr;
+}
 
 template <typename T>
 T* Named(T* object, const char* name) {
@@ -76,6 +100,17 @@ TSkinPreviewForm::TSkinPreviewForm(QWidget* parent, TLanguageFile language)
   layout->addWidget(sbSample);
 
   PreviewManager.OnChange = [this] { ApplyPreviewSkin(); };
+
+  // A picture of the skin, not a part of the dialog: no sample takes the focus, Tab
+  // passes the preview by, a click does nothing, and a screen reader hears one picture
+  // (TPreviewAccessible).
+  static const bool factoryInstalled = (QAccessible::installFactory(PreviewAccessibleFactory), true);
+  (void)factoryInstalled;
+  setFocusPolicy(Qt::NoFocus);
+  for (QWidget* sample : findChildren<QWidget*>()) {
+    sample->setFocusPolicy(Qt::NoFocus);
+    sample->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
 }
 
 void TSkinPreviewForm::ApplyPreviewSkin() { setStyleSheet(PreviewManager.StyleSheet().value_or(QString())); }
@@ -83,6 +118,7 @@ void TSkinPreviewForm::ApplyPreviewSkin() { setStyleSheet(PreviewManager.StyleSh
 void TSkinPreviewForm::showEvent(QShowEvent* event) {
   ApplyLanguage(this, QStringLiteral("TSkinPreviewForm"), Language_);
   edSample->setAccessibleName(edSample->text());
+  setAccessibleName(windowTitle());
   QWidget::showEvent(event);
 }
 

@@ -196,6 +196,7 @@ void TRenameFilesForm::Undo() {
       this, [&] { RunWithProgress([&](TBatchRunner& runner) { result = Tool_.Undo(Rows_, runner); }); });
   ReportMoves(before);
   btUndo->setEnabled(false);
+  if (ran && OnUndone) OnUndone(result.Done);
   // A file whose old name was taken meanwhile keeps its new name; the user learns which.
   if (ran && result.Failed > 0)
     ErrorBox(this, FormatMessage(CannotUndoPattern, {QStringLiteral("\n"), FailureList(result)}));

@@ -34,6 +34,8 @@ class TRenameFilesForm : public TMaskToolForm {
   QString LastRunId() const { return Tool_.LastRunId(); }
   // Row `index` of the dialog now has the file at `path` (after Rename or Undo).
   std::function<void(int index, const QString& path)> OnFileMoved;
+  // After an Undo: how many files got their old names back.
+  std::function<void(int count)> OnUndone;
   // The texts of the boxes that report a renaming (captioned with the program's title), in the interface language: "The file(s) can not be
   // renamed:%s%s", "%d of %d files renamed." and the one for an undo that failed.
   QString CannotRenamePattern = QStringLiteral("The file(s) can not be renamed:%s%s");

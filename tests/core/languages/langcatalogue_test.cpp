@@ -43,7 +43,7 @@ TEST(LangCatalogue, KeyCountsPerSection) {
       {lsSettings, "Settings", 72, 40001, 40072, 3 + 4},
       {lsDialogBoxes, "Dialog boxes", 97, 50001, 50107, 0},
       {lsButtons, "Buttons", 23, 80001, 80027, 0},
-      {lsMessages, "Messages", 36, 90002, 90043, 46},
+      {lsMessages, "Messages", 36, 90002, 90043, 58},
   };
   size_t total = 0;
   for (const auto& c : cases) {
@@ -178,7 +178,7 @@ TEST(LangCatalogue, MessagesAndDefaults) {
 
   // The messages: all of section "Messages" and 15 of "Tag editor", and the later ones.
   const auto messages = LangWindowEntries(QStringLiteral("messages"));
-  EXPECT_EQ(messages.size(), 36u + 15u + 46u + 8u + 21u + size_t(tags::kFrameIDCount));
+  EXPECT_EQ(messages.size(), 36u + 15u + 58u + 8u + 21u + size_t(tags::kFrameIDCount));
   for (const TLangEntry* e : messages) EXPECT_EQ(e->Target, ltMessage) << e->Key;
 
   EXPECT_EQ(LangDefaultRule(QStringLiteral("TMainForm")), ldBuiltInText);
@@ -226,7 +226,7 @@ TEST(LangCatalogue, KeysReadByEachWindow) {
         {40055, 40055}, {40060, 40063}, {30501, 30541}, {30601, 30696}, {10501, 10502}, {10620, 10620}}},
       {{QStringLiteral("messages")},
        {{90002, 90019}, {90021, 90021}, {90024, 90031}, {90035, 90043}, {30073, 30086}, {30091, 30091},
-        {30501, 30541}, {30601, 30696}, {90501, 90511}, {90520, 90521}, {90530, 90530}, {90540, 90542}, {90550, 90552}, {90560, 90560}, {90570, 90577}, {90590, 90595}, {90600, 90601}, {90610, 90616}, {90630, 90631}}},
+        {30501, 30541}, {30601, 30696}, {90501, 90511}, {90520, 90521}, {90530, 90530}, {90540, 90542}, {90550, 90552}, {90560, 90560}, {90570, 90577}, {90590, 90595}, {90600, 90601}, {90610, 90616}, {90630, 90631}, {90720, 90731}}},
       {pages,
        {{50007, 50014}, {50017, 50023}, {50025, 50035}, {50037, 50041}, {50043, 50047}, {50099, 50101},
         {80005, 80005}, {80022, 80022}, {30008, 30016}, {30018, 30038}, {30046, 30047}, {30088, 30090},

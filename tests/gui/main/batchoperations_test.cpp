@@ -134,7 +134,7 @@ TEST_F(BatchOperations, CopyThenPasteReplacesTheTagsAndKeepsTheAudio) {
     EXPECT_EQ(Read("b_target.mp3"), expected);
     EXPECT_EQ(Read("a_source.mp3"), source);
     EXPECT_EQ(Cell(1, app::fcTitle), "From source");
-    EXPECT_EQ(form.PanelText(4), app::FormatMegabytes(int64_t(source.size() + expected.size())));
+    EXPECT_EQ(form.PanelText(4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(source.size() + expected.size())));
     EXPECT_EQ(form.findChild<app::TPasteTagForm*>(), nullptr);  // the progress window is gone
 
     Dialogs->Boxes.clear();
@@ -189,7 +189,7 @@ TEST_F(BatchOperations, CutWithThreeRowsSelectedChangesOnlyTheFirst) {
   EXPECT_EQ(Cell(0, app::fcTitle), "");
   EXPECT_EQ(Cell(1, app::fcTitle), "b.mp3");
   EXPECT_TRUE(form.Action("aPasteTag")->isEnabled());
-  EXPECT_EQ(form.PanelText(4), app::FormatMegabytes(int64_t(audio.size() + 2 * untouched.size())));
+  EXPECT_EQ(form.PanelText(4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(audio.size() + 2 * untouched.size())));
 }
 
 TEST_F(BatchOperations, RemoveTagsAsksAndNoChangesNothing) {
@@ -213,8 +213,8 @@ TEST_F(BatchOperations, RemoveTagsAsksAndNoChangesNothing) {
   EXPECT_EQ(Read("c.mp3"), audio);
   EXPECT_EQ(Cell(0, app::fcTitle), "");
   EXPECT_EQ(Cell(1, app::fcTitle), "Title");
-  EXPECT_EQ(form.PanelText(4), app::FormatMegabytes(int64_t(2 * audio.size() + tagged.size())));
-  EXPECT_EQ(form.PanelText(5), app::FormatMegabytes(int64_t(2 * audio.size())));
+  EXPECT_EQ(form.PanelText(4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(2 * audio.size() + tagged.size())));
+  EXPECT_EQ(form.PanelText(5), QStringLiteral("Selected: ") + app::FormatMegabytes(int64_t(2 * audio.size())));
   EXPECT_EQ(form.findChild<app::TRemoveTagForm*>(), nullptr);
 
   // Without the confirmation setting nothing is asked.
@@ -721,7 +721,7 @@ TEST_F(BatchOperations, DeleteFilesAsksThenRemovesTheFilesAndTheirRows) {
   EXPECT_EQ(Dialogs->Boxes.size(), 2u);  // no error box
   EXPECT_EQ(Names(), (QStringList{"b.mp3"}));
   EXPECT_EQ(form.PanelText(0), "Total files: 1");
-  EXPECT_EQ(form.PanelText(4), app::FormatMegabytes(int64_t(mp3::Frames(4).size())));
+  EXPECT_EQ(form.PanelText(4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(mp3::Frames(4).size())));
   EXPECT_FALSE(fs::exists(MusicFile("a.mp3")));
   EXPECT_FALSE(fs::exists(MusicFile("c.mp3")));
   EXPECT_EQ(Read("b.mp3"), mp3::Frames(4));
@@ -834,7 +834,7 @@ TEST_F(BatchOperations, MoveFilesRemovesTheMovedRowsAndCountsAgain) {
   EXPECT_EQ(Dialogs->Boxes.size(), 1u);  // the confirmation, no error box
   EXPECT_EQ(Names(), (QStringList{"b.mp3"}));
   EXPECT_EQ(form.PanelText(0), "Total files: 1");
-  EXPECT_EQ(form.PanelText(4), app::FormatMegabytes(int64_t(mp3::Frames(4).size())));
+  EXPECT_EQ(form.PanelText(4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(mp3::Frames(4).size())));
   EXPECT_EQ(testutil::ReadFile(target + "/a.mp3"), mp3::Frames(3));
   EXPECT_EQ(testutil::ReadFile(target + "/c.mp3"), mp3::Frames(5));
   EXPECT_FALSE(fs::exists(MusicFile("a.mp3")));

@@ -43,6 +43,7 @@
 #include "readtagform.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
+#include "windowplacement.h"
 
 namespace {
 
@@ -130,13 +131,13 @@ TEST_F(MainFormTest, SelectionTotalsFollowTheSelection) {
   form.lvFileList->SelectAll();
   EXPECT_EQ(form.PanelText(1), "Selected files: 2");
   EXPECT_EQ(form.PanelText(3), "Selected time: 02:00");
-  EXPECT_EQ(form.PanelText(5), app::FormatMegabytes(2 * int64_t(OneMinute().size())));
+  EXPECT_EQ(form.PanelText(5), QStringLiteral("Selected: ") + app::FormatMegabytes(2 * int64_t(OneMinute().size())));
   form.lvFileList->SetSelected(0, false);
   EXPECT_EQ(form.PanelText(1), "Selected files: 1");
   EXPECT_EQ(form.PanelText(3), "Selected time: 01:00");
   form.lvFileList->UnselectAll();
   EXPECT_EQ(form.PanelText(3), "Selected time: 00:00");
-  EXPECT_EQ(form.PanelText(5), "0.00 MB");
+  EXPECT_EQ(form.PanelText(5), "Selected: 0.00 MB");
 }
 
 TEST_F(MainFormTest, AFileOfFiveMillionBytesShowsItsSizeAndMegabytes) {
@@ -146,7 +147,7 @@ TEST_F(MainFormTest, AFileOfFiveMillionBytesShowsItsSizeAndMegabytes) {
   form.SelectFolder(Q(Music()));
   ASSERT_EQ(form.lvFileList->Model()->Count(), 1);
   EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcFileSize], "5000000");
-  EXPECT_EQ(form.PanelText(4), "4.77 MB");
+  EXPECT_EQ(form.PanelText(4), "Total: 4.77 MB");
 }
 
 TEST_F(MainFormTest, CancelAfterTheFirstOfTenFilesLeavesOneRow) {
@@ -455,6 +456,9 @@ class FirstStart : public MainFormTest {
 };
 
 TEST_F(FirstStart, AnEmptyStoreGivesACentredWindowAndWritesEveryAtCloseValue) {
+  // Most of the screen, never less than the least size.
+  const QSize first =
+      app::FirstStartGeometry(QGuiApplication::primaryScreen()->availableGeometry(), QSize(860, 620)).size();
   {
     app::TMainForm form(Ini());
     form.show();
@@ -464,7 +468,7 @@ TEST_F(FirstStart, AnEmptyStoreGivesACentredWindowAndWritesEveryAtCloseValue) {
     EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 2);
     EXPECT_TRUE(form.Action("aShowFolderTree")->isChecked());
     EXPECT_EQ(form.findChild<QWidget*>("pnlFolders")->width(), 240);
-    EXPECT_EQ(form.size(), QSize(860, 620));
+    EXPECT_EQ(form.size(), first);
     EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
     EXPECT_TRUE(form.Action("aShowVisualization")->isChecked());
     EXPECT_TRUE(form.pmiThickBands->isChecked());
@@ -488,8 +492,8 @@ TEST_F(FirstStart, AnEmptyStoreGivesACentredWindowAndWritesEveryAtCloseValue) {
       {"MainForm/ViewFolders", 1},
       {"MainForm/FoldersWidth", 240},
       {"MainForm/WindowMaximized", 0},
-      {"MainForm/WindowWidth", 860},
-      {"MainForm/WindowHeight", 620},
+      {"MainForm/WindowWidth", first.width()},
+      {"MainForm/WindowHeight", first.height()},
       {"MainForm/cbTrack", 0},
       {"MainForm/cbPicture", 0},
       {"Player/Volume", 50},

@@ -42,6 +42,9 @@ TEST(Ribbon, EveryCaptionIsWholeAtTheDefaultSizeInEachLanguage) {
     form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
     form.LangResource.SetLanguage(QString::fromLatin1(language));
     form.ApplyMainLanguage();
+    // The first start opens larger on a larger screen: the captions are checked at the
+    // least size the window takes, where they have the least room.
+    form.resize(form.minimumSize());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_EQ(form.size(), QSize(860, 620));

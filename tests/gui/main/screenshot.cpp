@@ -1,7 +1,8 @@
 // Takes a picture of the main window on a folder, for the README: the window as a user
 // sees it on first start, with one row selected and its tags in the editor.
 // Usage: sonivex-screenshot FOLDER OUTPUT.png   (run under a display, e.g. xvfb-run)
-// SONIVEX_PLAY=1 plays while the picture is taken (needs a sound server).
+// SONIVEX_PLAY=1 plays while the picture is taken (needs a sound server); SONIVEX_PLAY=silent
+// plays on the silent engine, so the Player page shows what plays without one.
 // SONIVEX_DIALOG=aGetTags selects every row and takes the dialog that action opens
 // instead, with SONIVEX_MASK typed into its mask.
 // SONIVEX_SKINS="Black Box,Daylight,High Contrast" takes the window in each of those
@@ -51,8 +52,11 @@ int main(int argc, char** argv) {
   }
   // SONIVEX_PLAY=1 plays the selected row through the desktop's sound output and takes
   // the picture while it plays, the spectrum moving.
-  const bool play = qEnvironmentVariableIntValue("SONIVEX_PLAY") != 0;
-  if (play) app::SetAudioEngineFactory([] { return std::make_unique<app::TQtAudioEngine>(); });
+  // SONIVEX_PLAY=silent plays it on the silent engine instead, which needs no sound
+  // server: the Player page shows what plays and its time, the spectrum stays still.
+  const bool silent = qEnvironmentVariable("SONIVEX_PLAY") == QLatin1String("silent");
+  const bool play = silent || qEnvironmentVariableIntValue("SONIVEX_PLAY") != 0;
+  if (play && !silent) app::SetAudioEngineFactory([] { return std::make_unique<app::TQtAudioEngine>(); });
   app::TMainForm form(ini);
   form.show();
   form.Start();

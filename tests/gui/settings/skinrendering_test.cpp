@@ -112,6 +112,9 @@ TEST_P(SkinRendering, EveryShippedSkinFitsAndReads) {
     form.ApplyMainLanguage();
     ASSERT_TRUE(form.SkinManager.Active());
     ASSERT_EQ(qApp->styleSheet(), *form.SkinManager.StyleSheet());
+    // At the least size the window takes (a first start on a larger screen opens
+    // larger), where the texts have the least room.
+    form.resize(form.minimumSize());
     form.show();
     // The sheet's polish and the layouts it asks for settle over a few passes.
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
