@@ -5,13 +5,17 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <span>
 #include <utility>
 
 #include <QFile>
+#include <QLocale>
 
 #include "filerewrite.h"
 #include "tagerror.h"
 
+#include "langcatalogue.h"
+#include "langresource.h"
 #include "messageformat.h"
 
 namespace app {
@@ -28,16 +32,36 @@ bool WaitsInBatch(const tags::TRewriteBatch* batch, const QString& path) {
 EBatchStepFailed::EBatchStepFailed(const QString& message)
     : std::runtime_error(message.toLocal8Bit().toStdString()), Message_(message) {}
 
+QString FileFailureMessage(const QString& operation, const QString& path, const QString& reason) {
+  const std::span<const char* const> names = FileOperationNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (operation == QLatin1String(names[i]))
+      return LanguageFormat(kMessageFileOperationFailed + int(i), {path, reason});
+  return QStringLiteral("Cannot %1 \"%2\": %3").arg(operation, path, reason);
+}
+
+QString FailureMessage(const std::exception& e) {
+  if (const auto* step = dynamic_cast<const EBatchStepFailed*>(&e)) return step->Message();
+  // The engine's messages hold paths as the file system gave them.
+  const QString what = QString::fromLocal8Bit(e.what());
+  if (const auto* file = dynamic_cast<const tags::EFileError*>(&e)) {
+    // "Cannot <operation> "<path>": <reason>", the reason the system's own text.
+    const QString path = QString::fromLocal8Bit(file->Path());
+    const QString middle = QStringLiteral(" \"") + path + QStringLiteral("\": ");
+    const qsizetype at = what.indexOf(middle);
+    if (what.startsWith(QLatin1String("Cannot ")) && at > 7)
+      return FileFailureMessage(what.mid(7, at - 7), path, what.mid(at + middle.size()));
+  }
+  return what;
+}
+
 QString CurrentFailureMessage() {
   try {
     throw;
-  } catch (const EBatchStepFailed& e) {
-    return e.Message();
   } catch (const std::exception& e) {
-    // The engine's messages (tags::ETagError) hold paths as the file system gave them.
-    return QString::fromLocal8Bit(e.what());
+    return FailureMessage(e);
   } catch (...) {
-    return QStringLiteral("Unknown error.");
+    return LanguageText(kMessageUnknownError);
   }
 }
 
@@ -66,11 +90,11 @@ QStringList TBatchResult::LeftOutPaths() const {
   return paths;
 }
 
-QString TBatchResult::CountLine(const QString& pattern) const {
+QString TBatchResult::CountLine() const {
   const int total = int(Files.size()) + Skipped;
-  if (pattern.isEmpty())
-    return QStringLiteral("%1 of %2 files could not be written; %3 were written.").arg(Failed).arg(total).arg(Done);
-  return FormatMessage(pattern, {QString::number(Failed), QString::number(total), QString::number(Done)});
+  const QLocale locale = LanguageLocale();
+  return LanguagePlural(kMessageFilesNotWritten, total, {locale.toString(Failed), locale.toString(total)}) + u' ' +
+         LanguagePlural(kMessageFilesWritten, Done, {locale.toString(Done)});
 }
 
 bool TBatchRunner::EventsDue(QElapsedTimer& sinceEvents) const {

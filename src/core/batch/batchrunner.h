@@ -67,9 +67,16 @@ class EBatchStopped : public std::runtime_error {
 };
 
 // The message of the exception being handled (call it only inside a catch block): the
-// text of an EBatchStepFailed, what() of a tags::ETagError or any std::exception (a
-// complete sentence for the engine's), "Unknown error." for anything else.
+// text of an EBatchStepFailed, the engine's failed system call in the published
+// language (a translated lead, the system's own reason), what() of any other
+// std::exception, "Unknown error." for anything else.
 QString CurrentFailureMessage();
+// The message of one exception, as CurrentFailureMessage gives it.
+QString FailureMessage(const std::exception& e);
+// The lead of a failed system call in the published language: "Cannot open \"<path>\":
+// <reason>", `operation` as FileOperationNames() names it; an operation not named there
+// keeps the English lead.
+QString FileFailureMessage(const QString& operation, const QString& path, const QString& reason);
 
 struct TBatchFileResult {
   QString Path;
@@ -96,11 +103,10 @@ struct TBatchResult {
   QStringList FailureLines() const;
   // The paths of the files left out (EBatchStepSkipped), in list order.
   QStringList LeftOutPaths() const;
-  // How the run went, in one sentence above the list of failures: "3 of 91 files could
-  // not be written; 88 were written." Files never reached count in the total but
-  // among neither. `pattern` is the language's text of that sentence (three %d: failed,
-  // total, written); empty gives the English one.
-  QString CountLine(const QString& pattern = {}) const;
+  // How the run went, in one sentence above the list of failures, in the published
+  // language: "3 of 91 files could not be written; 88 files were written." Files never
+  // reached count in the total but among neither.
+  QString CountLine() const;
 };
 
 // Whether the new content of the file at `path` on the disk (links followed) waits in

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 
 #include "mpegaudio.h"
+#include "messageformat.h"
 
 namespace app {
 
@@ -128,7 +129,7 @@ TInformationCells FileInformationCells(const TFileInformation& information, cons
   if (!i.StreamValid) return cells;
   const auto yesNo = [&units](bool bit) { return bit ? units.Yes : units.No; };
   cells[0][0] = QString::number(i.FileSize) + u' ' + units.Bytes;
-  cells[2][0] = QString::number(i.HeaderFoundAt) + u' ' + units.Byte;
+  cells[2][0] = FormatMessage(units.HeaderAt, {QString::number(i.HeaderFoundAt)});
   cells[3][0] = i.MPEGType;
   cells[4][0] = QString::number(i.FrameCount);
   cells[5][0] = i.EncodedType + u' ' + QString::number(i.Bitrate) + u' ' + units.Kbps;

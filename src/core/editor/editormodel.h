@@ -93,7 +93,7 @@ std::optional<int64_t> TrackLengthMs(TFileReader& reader, const QString& fileNam
 // The words the properties grid puts after its numbers, from the language in use.
 struct TInformationUnits {
   QString Bytes;  // "bytes"
-  QString Byte;   // "byte", after the header's position
+  QString HeaderAt = QStringLiteral("byte %d");  // the header's position
   QString Kbps;
   QString Hz;
   QString Yes;

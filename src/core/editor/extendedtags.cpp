@@ -12,6 +12,8 @@
 #include "tagerror.h"
 #include "tagsavesteps.h"
 #include "textcodec.h"
+#include "langcatalogue.h"
+#include "langresource.h"
 
 namespace app {
 
@@ -252,7 +254,7 @@ std::vector<TExtendedSelection::TLoss> TExtendedSelection::Losses(const TExtende
 const std::vector<TInitialKey>& InitialKeyTable() {
   static const std::vector<TInitialKey> table = [] {
     std::vector<TInitialKey> keys{{QString(), QString()}};
-    // Shown words are fixed English: key names are not translated.
+    // Shown is the English name; the list shows InitialKeyText.
     const struct {
       const char* Shown;
       const char* Stored;
@@ -265,6 +267,21 @@ const std::vector<TInitialKey>& InitialKeyTable() {
     return keys;
   }();
   return table;
+}
+
+QString InitialKeyText(const TInitialKey& key) {
+  if (key.Stored == QLatin1String("o")) return LanguageText(kMessageOffKey);
+  if (key.Stored.isEmpty()) return key.Shown;
+  const QString letter = key.Stored.left(1);
+  const QStringView form = QStringView(key.Stored).mid(1);
+  if (form.isEmpty()) return letter;
+  const int pattern = form == u"m"    ? kMessageKeyMinor
+                      : form == u"b"  ? kMessageKeyFlat
+                      : form == u"bm" ? kMessageKeyFlatMinor
+                      : form == u"#"  ? kMessageKeySharp
+                      : form == u"#m" ? kMessageKeySharpMinor
+                                      : 0;
+  return pattern ? LanguageFormat(pattern, {letter}) : key.Shown;
 }
 
 int InitialKeyIndex(const QString& stored) {
@@ -579,14 +596,17 @@ bool ChangesFit(tags::TID3v2Tag& tag, const TExtendedValues& values, const TExte
 // a refused one names its field, and the file is left as it was.
 void CheckID3v2Values(tags::TID3v2Tag& tag, const TExtendedValues& values, const TExtendedChecks& checks) {
   const uint8_t encoding = uint8_t(tag.Encoding());
-  const auto cannotHold = [](const char* holder) {
-    return std::string("the text has characters that ") + holder + " cannot hold";
+  const auto cannotHold = [](int holder) {
+    return LanguageFormat(kMessageHolderCannotHold, {LanguageText(holder)}).toStdString();
+  };
+  const auto notValid = [](int key, const std::u16string& text) {
+    return LanguageFormat(key, {QString::fromStdU16String(text)}).toStdString();
   };
   for (const TExtendedFieldInfo& info : ExtendedFields()) {
     if (!Changed(tag, values, checks, info)) continue;
     const std::u16string text = FieldText(values, info.Field).toStdU16String();
     if (info.Kind == xkURL) {
-      if (!tags::IsAnsiRepresentable(text)) Refuse(info.Field, cannotHold("a link"));
+      if (!tags::IsAnsiRepresentable(text)) Refuse(info.Field, cannotHold(kMessageHolderLink));
       continue;
     }
     if (info.Kind == xkYear) {
@@ -594,23 +614,23 @@ void CheckID3v2Values(tags::TID3v2Tag& tag, const TExtendedValues& values, const
       const bool valid = text.empty() || (tag.VersionToSave() == tags::ive2_4
                                               ? tags::IsValidTimeStamp(text)
                                               : tags::IsValidInteger(std::u16string_view(text).substr(0, 4)));
-      if (!valid) Refuse(info.Field, "'" + QString::fromStdU16String(text).toStdString() + "' is not a valid year");
+      if (!valid) Refuse(info.Field, notValid(kMessageNotAYear, text));
       continue;
     }
     const TTextFrameProperty& property = Property(info.Property);
     if (!Storable(tag, property, text))
       Refuse(info.Field,
-             cannotHold(property.Form == tags::TTextForm::Encoded ? "the tag's encoding" : "single-byte text"));
+             cannotHold(property.Form == tags::TTextForm::Encoded ? kMessageHolderEncoding : kMessageHolderSingleByte));
     if (text.empty() || info.Kind == xkInitialKey) continue;
     const std::u16string_view cut =
         property.Cut > 0 ? std::u16string_view(text).substr(0, size_t(property.Cut)) : std::u16string_view(text);
     if (property.Form == tags::TTextForm::Integer && !tags::IsValidInteger(cut))
-      Refuse(info.Field, "'" + QString::fromStdU16String(text).toStdString() + "' is not a whole number");
+      Refuse(info.Field, notValid(kMessageNotAWholeNumber, text));
     if (property.Form == tags::TTextForm::TimeStamp && !tags::IsValidTimeStamp(cut))
-      Refuse(info.Field, "'" + QString::fromStdU16String(text).toStdString() + "' is not a valid date");
+      Refuse(info.Field, notValid(kMessageNotADate, text));
   }
   if (const std::optional<TExtendedField> unfit = UnfitList(tag, values, checks, encoding))
-    Refuse(*unfit, cannotHold("the tag's encoding"));
+    Refuse(*unfit, cannotHold(kMessageHolderEncoding));
 }
 
 // Sets a changed text through its property; a value the engine refuses all the same
@@ -619,7 +639,7 @@ void SetText(tags::TID3v2Tag& tag, TExtendedField field, const TTextFramePropert
   std::vector<std::string> messages;
   const tags::TScopedTagErrorHandler collect(tags::CollectingTagErrorHandler(messages));
   if (!tag.TextFrames().Set(property, value.toStdU16String()))
-    Refuse(field, messages.empty() ? std::string("the value was refused") : messages.front());
+    Refuse(field, messages.empty() ? LanguageText(kMessageValueRefused).toStdString() : messages.front());
 }
 
 // A comment or lyrics list.

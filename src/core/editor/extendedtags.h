@@ -176,6 +176,9 @@ struct TInitialKey {
   QString Stored;  // "Abm"
 };
 const std::vector<TInitialKey>& InitialKeyTable();
+// The name the list shows for a key of the table, in the published language ("A flat
+// minor", German "A♭-Moll"); Shown is the English one.
+QString InitialKeyText(const TInitialKey& key);
 // The entry storing exactly `stored` (case-sensitive); -1 for a text the table lacks,
 // which the list keeps as an extra entry of its own rather than losing it.
 int InitialKeyIndex(const QString& stored);

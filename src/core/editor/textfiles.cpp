@@ -11,6 +11,8 @@
 #include "filerow.h"
 #include "tagerror.h"
 #include "textcodec.h"
+#include "langcatalogue.h"
+#include "langresource.h"
 
 namespace app {
 
@@ -52,8 +54,9 @@ QByteArray Encode(const QString& text, TTextFileEncoding encoding, tags::TCodePa
   const auto refuse = [&](size_t at) {
     // A whole character, also one outside the basic plane.
     const qsizetype length = QChar::isHighSurrogate(wide[at]) && at + 1 < wide.size() ? 2 : 1;
-    throw std::invalid_argument(EncodingName(encoding, page).toStdString() + " cannot hold '" +
-                                text.mid(qsizetype(at), length).toStdString() + "'");
+    throw std::invalid_argument(
+        LanguageFormat(kMessageEncodingCannotHold, {EncodingName(encoding, page), text.mid(qsizetype(at), length)})
+            .toStdString());
   };
   switch (encoding) {
     case teAnsi: {

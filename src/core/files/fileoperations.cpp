@@ -17,6 +17,8 @@
 
 #include "fileio.h"
 #include "folderscan.h"
+#include "langcatalogue.h"
+#include "langresource.h"
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -35,7 +37,7 @@ QString SystemMessage(int error) {
 }
 
 QString Failure(const QString& what, const QString& path, int error) {
-  return QStringLiteral("Cannot %1 \"%2\": %3").arg(what, path, SystemMessage(error));
+  return FileFailureMessage(what, path, SystemMessage(error));
 }
 
 // 0, or the errno of the failure. renameat2 with RENAME_NOREPLACE checks and renames in
@@ -232,7 +234,7 @@ QString HomeTrash(QString& error) {
   // The very folder QFile::moveToTrash takes, so that the two cannot disagree.
   const QString dataHome = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
   if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome)) {
-    error = QStringLiteral("there is no home folder to keep the trash in");
+    error = LanguageText(kMessageNoTrashHome);
     return {};
   }
   const QString trash = dataHome + QStringLiteral("/Trash");
@@ -245,7 +247,7 @@ QString HomeTrash(QString& error) {
   for (const QString& folder : folders) {
     int code = 0;
     if (!MakePrivateFolder(folder, code)) {
-      error = QStringLiteral("the trash folder \"%1\" cannot be made: %2").arg(folder, SystemMessage(code));
+      error = LanguageFormat(kMessageTrashNotMade, {folder, SystemMessage(code)});
       return {};
     }
   }
@@ -257,7 +259,7 @@ QString HomeTrash(QString& error) {
 bool RenameNoReplace(const QString& from, const QString& to, QString* error) {
   const int code = RenameNoReplaceErrno(Native(from), Native(to));
   if (code != 0 && error)
-    *error = QStringLiteral("Cannot rename \"%1\" to \"%2\": %3").arg(from, to, SystemMessage(code));
+    *error = LanguageFormat(kMessageRenameFailed, {from, to, SystemMessage(code)});
   return code == 0;
 }
 
@@ -307,19 +309,19 @@ TFileOperationResult ShellFileOperation(const QStringList& sources, const QStrin
         break;
       case foDelete: {
         QFile file(source);
-        if (!file.remove()) error = QStringLiteral("Cannot delete \"%1\": %2").arg(source, file.errorString());
+        if (!file.remove()) error = FileFailureMessage(QStringLiteral("delete"), source, file.errorString());
         break;
       }
       case foDeleteToTrash: {
         // Never a permanent delete in its place: the user asked for a way back.
         QString why;
         if (HomeTrash(why).isEmpty()) {
-          error = QStringLiteral("Cannot move \"%1\" to the trash: %2").arg(source, why);
+          error = LanguageFormat(kMessageToTrashFailed, {source, why});
           break;
         }
         QFile file(source);
         if (!file.moveToTrash())
-          error = QStringLiteral("Cannot move \"%1\" to the trash: %2").arg(source, file.errorString());
+          error = LanguageFormat(kMessageToTrashFailed, {source, file.errorString()});
         break;
       }
     }

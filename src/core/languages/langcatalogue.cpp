@@ -18,8 +18,8 @@ namespace {
 
 // One row per element: section, key, window, control, what is set, its index (column,
 // item, cell column, group) and cell row, and the built-in English text. The main
-// window's elements are those the window class "TMainForm" owns. The rights line and
-// the legal notice of the about box (50003, 50098) are our own wording.
+// window's elements are those the window class "TMainForm" owns. The legal notice of
+// the about box (50098) is our own wording.
 // clang-format off
 constexpr TLangEntry kFirstCatalogue[] = {
     // "Main window": 80 keys.
@@ -143,6 +143,7 @@ constexpr TLangEntry kFirstCatalogue[] = {
     {lsTagEditor, 30004, "TMainForm", "lbLyrics", ltCaption, 0, 0, "Lyrics"},
     {lsTagEditor, 30004, "TTabMenuFrame", "sbLyrics", ltCaption, 0, 0, "Lyrics"},
     {lsTagEditor, 30005, "TMainForm", "tsCoverArt", ltCaption, 0, 0, "Cover Art"},
+    {lsTagEditor, 30005, "TFramesCoverFrame", "cbxPicture", ltCaption, 0, 0, "Cover art"},
     {lsTagEditor, 30005, "TTabMenuFrame", "sbCoverArt", ltCaption, 0, 0, "Cover art"},
     {lsTagEditor, 30006, "TMainForm", "tsFrames", ltCaption, 0, 0, "Frames"},
     {lsTagEditor, 30007, "TMainForm", "tsProperties", ltCaption, 0, 0, "Properties"},
@@ -253,7 +254,7 @@ constexpr TLangEntry kFirstCatalogue[] = {
     {lsSettings, 40001, "TSettingsForm", "", ltWindowCaption, 0, 0, "Settings"},
     {lsSettings, 40002, "TSettingsForm", "tsGeneral", ltCaption, 0, 0, "General"},
     {lsSettings, 40003, "TSettingsForm", "gbFileOperations", ltCaption, 0, 0, "File operations"},
-    {lsSettings, 40004, "TSettingsForm", "cbxDeleteToRecBin", ltCaption, 0, 0, "Delete files to Recycle Bin"},
+    {lsSettings, 40004, "TSettingsForm", "cbxDeleteToRecBin", ltCaption, 0, 0, "Delete files to the trash"},
     {lsSettings, 40005, "TSettingsForm", "cbxModifyFileTimestamp", ltCaption, 0, 0, "Do not modify file timestamp"},
     {lsSettings, 40006, "TSettingsForm", "cbxShowHiddenFiles", ltCaption, 0, 0, "Show hidden files"},
     {lsSettings, 40007, "TSettingsForm", "gbInterface", ltCaption, 0, 0, "Interface"},
@@ -346,7 +347,6 @@ constexpr TLangEntry kFirstCatalogue[] = {
     // "Dialog boxes": 97 keys.
     {lsDialogBoxes, 50001, "TAboutForm", "", ltWindowCaption, 0, 0, "About Sonivex"},
     {lsDialogBoxes, 50002, "TAboutForm", "lbVersion", ltCaption, 0, 0, "Version"},
-    {lsDialogBoxes, 50003, "TAboutForm", "lbRightsReserved", ltCaption, 0, 0, "All rights reserved."},
     {lsDialogBoxes, 50005, "TEditCommentForm", "", ltWindowCaption, 0, 0, "Edit Comment"},
     {lsDialogBoxes, 50006, "TEditCommentForm", "lbCommentLanguage", ltCaption, 0, 0, "Comment Language"},
     {lsDialogBoxes, 50007, "TEditCommentForm", "lbCommentDescription", ltCaption, 0, 0, "Comment Description"},
@@ -611,6 +611,9 @@ constexpr TLangEntry kLaterMessages[] = {
      "Write the ID3v2 tags of the selected files anew from what could be read"},
     // The file list's Folder column, which came after the first 21.
     {lsMainWindow, 10620, "TMainForm", "lvFileList", ltColumn, 21, 0, "Folder"},
+    // The in-place rename of one file's name (F2).
+    {lsMainWindow, 10630, "TMainForm", "aRenameFile", ltCaption, 0, 0, "Rename File"},
+    {lsMainWindow, 10631, "TMainForm", "aRenameFile", ltHint, 0, 0, "Rename file"},
     {lsMessages, kMessageSaveChanges, "messages", "", ltMessage, 0, 0, "Save changes to %s?"},
     {lsMessages, kMessageFieldsEmptied, "messages", "", ltMessage, 0, 0, "%s will be emptied in %d files"},
     {lsMessages, kMessageFramesLeftOut, "messages", "", ltMessage, 0, 0,
@@ -619,8 +622,6 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageNoTagToCopy, "messages", "", ltMessage, 0, 0,
      "%d file(s) skipped: the %s tag to copy from does not exist."},
     {lsMessages, kMessageToTrash, "messages", "", ltMessage, 0, 0, "The files are moved to the trash."},
-    {lsMessages, kMessageBatchCount, "messages", "", ltMessage, 0, 0,
-     "%d of %d files could not be written; %d were written."},
     {lsMessages, kMessageLyrics3Removed, "messages", "", ltMessage, 0, 0,
      "The Lyrics3 block in front of the ID3v1 tag was removed with it in %d file(s): without the tag no reader finds it."},
     {lsMessages, kMessageVolume, "messages", "", ltMessage, 0, 0, "Volume"},
@@ -679,6 +680,108 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageApproximatedHeading, "messages", "", ltMessage, 0, 0,
      "%s cannot hold every character of these texts: ID3v1 got a close spelling, the ID3v2 tag the whole text."},
     {lsMessages, kMessageApproximatedFile, "messages", "", ltMessage, 0, 0, "%s - ID3v1: %s approximated"},
+    {lsTagEditor, kFrameNumberColumnKey, "TMainForm", "lvAllFrames", ltColumn, 0, 0, "\u2116"},
+    {lsTagEditor, kMessageHeaderAtByte, "messages", "", ltMessage, 0, 0, "byte %d"},
+    {lsTagEditor, kMessagePictureDimensions, "messages", "", ltMessage, 0, 0, "%d x %d"},
+    {lsTagEditor, kMessageKeyMinor, "messages", "", ltMessage, 0, 0, "%s minor"},
+    {lsTagEditor, kMessageKeyFlat, "messages", "", ltMessage, 0, 0, "%s flat"},
+    {lsTagEditor, kMessageKeyFlatMinor, "messages", "", ltMessage, 0, 0, "%s flat minor"},
+    {lsTagEditor, kMessageKeySharp, "messages", "", ltMessage, 0, 0, "%s sharp"},
+    {lsTagEditor, kMessageKeySharpMinor, "messages", "", ltMessage, 0, 0, "%s sharp minor"},
+    {lsTagEditor, kMessageOffKey, "messages", "", ltMessage, 0, 0, "Off key"},
+    {lsMessages, kMessageFilesNotWritten, "messages", "", ltMessage, 0, 0,
+     "%d of %d file could not be written;|%d of %d files could not be written;"},
+    {lsMessages, kMessageFilesWritten, "messages", "", ltMessage, 0, 0, "%d file was written.|%d files were written."},
+    {lsMessages, kMessageTextNotHeld, "messages", "", ltMessage, 0, 0, "%s: the text has characters that %s cannot hold"},
+    {lsMessages, kMessageTextNotHeldInPage, "messages", "", ltMessage, 0, 0,
+     "%s: the text has characters that %s cannot hold in %s ('%s'); choose a code page that holds them, or write only "
+     "the ID3v2 tag"},
+    {lsMessages, kMessageNotInteger, "messages", "", ltMessage, 0, 0, "'%s' is not a valid integer value"},
+    {lsMessages, kMessageNotMpeg, "messages", "", ltMessage, 0, 0,
+     "\"%s\" is not an MPEG audio file; its tags were left as they were"},
+    {lsMessages, kMessageUnknownError, "messages", "", ltMessage, 0, 0, "Unknown error."},
+    {lsMessages, kMessageMoreLines, "messages", "", ltMessage, 0, 0, "... and %d more."},
+    {lsMessages, kMessageEncodingLabel, "messages", "", ltMessage, 0, 0, "&Encoding:"},
+    {lsMessages, kMessagePlaylistNotWritten, "messages", "", ltMessage, 0, 0, "The playlist \"%s\" could not be written: %s"},
+    {lsMessages, kMessageIsFolder, "messages", "", ltMessage, 0, 0, "it is a folder"},
+    {lsMessages, kMessageLineBreakInPath, "messages", "", ltMessage, 0, 0,
+     "\"%s\" has a line break in its path, which a playlist cannot hold"},
+    {lsMessages, kMessageNewNameEmpty, "messages", "", ltMessage, 0, 0, "The new name is empty."},
+    {lsMessages, kMessageNewNameTooLong, "messages", "", ltMessage, 0, 0,
+     "The new name is longer than the file system allows (%d bytes)."},
+    {lsMessages, kMessageNameTakenTwice, "messages", "", ltMessage, 0, 0,
+     "Another file of this renaming gets the name \"%s\"."},
+    {lsMessages, kMessageRenamedNoUndo, "messages", "", ltMessage, 0, 0,
+     "\"%s\" was renamed to \"%s\", but cannot be undone later: %s"},
+    {lsMessages, kMessageRenamedBack, "messages", "", ltMessage, 0, 0, "\"%s\" was renamed back to \"%s\"."},
+    {lsMessages, kMessageJournalNotWritten, "messages", "", ltMessage, 0, 0,
+     "The rename journal \"%s\" cannot be written: %s"},
+    {lsMessages, kMessageFolderNotCreated, "messages", "", ltMessage, 0, 0, "the folder \"%s\" cannot be created"},
+    {lsMessages, kMessageNotRenamedBackTaken, "messages", "", ltMessage, 0, 0,
+     "\"%s\" was not renamed back: \"%s\" exists now."},
+    {lsMessages, kMessageNotRenamedBackGone, "messages", "", ltMessage, 0, 0,
+     "\"%s\" is gone; it cannot be renamed back to \"%s\"."},
+    {lsMessages, kMessageWouldRenameBack, "messages", "", ltMessage, 0, 0, "\"%s\" would be renamed back to \"%s\"."},
+    {lsMessages, kMessageFirstTrackRange, "messages", "", ltMessage, 0, 0, "The first track number must be from 1 to %d."},
+    {lsMessages, kMessageTotalTracksRange, "messages", "", ltMessage, 0, 0,
+     "The total count of tracks must be from 1 to %d."},
+    {lsMessages, kMessageV1TrackLimit, "messages", "", ltMessage, 0, 0, "ID3v1 holds track numbers up to %d"},
+    {lsMessages, kMessageTrackV2Only, "messages", "", ltMessage, 0, 0,
+     "Track %d was written to the ID3v2 tag only: %s, so the ID3v1 track was left as it was."},
+    {lsMessages, kMessageTrackNotWritten, "messages", "", ltMessage, 0, 0,
+     "Track %d was not written: %s, and the file was left as it was."},
+    {lsMessages, kMessageTrackWouldV2Only, "messages", "", ltMessage, 0, 0,
+     "Track %d would go to the ID3v2 tag only: %s, so the ID3v1 track would stay as it is."},
+    {lsMessages, kMessageTrackCannotWrite, "messages", "", ltMessage, 0, 0,
+     "Track %d cannot be written: %s, and the file would stay as it is."},
+    {lsMessages, kMessageHolderCannotHold, "messages", "", ltMessage, 0, 0, "the text has characters that %s cannot hold"},
+    {lsMessages, kMessageNotAYear, "messages", "", ltMessage, 0, 0, "'%s' is not a valid year"},
+    {lsMessages, kMessageNotAWholeNumber, "messages", "", ltMessage, 0, 0, "'%s' is not a whole number"},
+    {lsMessages, kMessageNotADate, "messages", "", ltMessage, 0, 0, "'%s' is not a valid date"},
+    {lsMessages, kMessageValueRefused, "messages", "", ltMessage, 0, 0, "the value was refused"},
+    {lsMessages, kMessageHolderLink, "messages", "", ltMessage, 0, 0, "a link"},
+    {lsMessages, kMessageHolderEncoding, "messages", "", ltMessage, 0, 0, "the tag's encoding"},
+    {lsMessages, kMessageHolderSingleByte, "messages", "", ltMessage, 0, 0, "single-byte text"},
+    {lsMessages, kMessageEncodingCannotHold, "messages", "", ltMessage, 0, 0, "%s cannot hold '%s'"},
+    {lsMessages, kMessageTotalOf, "messages", "", ltMessage, 0, 0, "%s (total)"},
+    {lsMessages, kMessageFilterAllFiles, "messages", "", ltMessage, 0, 0, "All files"},
+    {lsMessages, kMessageFilterText, "messages", "", ltMessage, 0, 0, "Text file"},
+    {lsMessages, kMessageFilterAll, "messages", "", ltMessage, 0, 0, "All"},
+    {lsMessages, kMessageFilterBitmaps, "messages", "", ltMessage, 0, 0, "Bitmaps"},
+    {lsMessages, kMessageFilterGif, "messages", "", ltMessage, 0, 0, "CompuServe GIF Image"},
+    {lsMessages, kMessageFilterJpeg, "messages", "", ltMessage, 0, 0, "JPEG Image File"},
+    {lsMessages, kMessageFilterPng, "messages", "", ltMessage, 0, 0, "Portable Network Graphics"},
+    {lsMessages, kMessageFilterTiff, "messages", "", ltMessage, 0, 0, "TIFF Image"},
+    {lsMessages, kMessageFilterM3U, "messages", "", ltMessage, 0, 0, "M3U playlist"},
+    {lsMessages, kMessageFilterM3U8, "messages", "", ltMessage, 0, 0, "M3U8 playlist"},
+    {lsMessages, kMessageFilterPLS, "messages", "", ltMessage, 0, 0, "PLS playlist"},
+    {lsMessages, kMessageFileGone, "messages", "", ltMessage, 0, 0, "The file no longer exists"},
+    {lsMessages, kMessageNoTrashHome, "messages", "", ltMessage, 0, 0, "there is no home folder to keep the trash in"},
+    {lsMessages, kMessageTrashNotMade, "messages", "", ltMessage, 0, 0, "the trash folder \"%s\" cannot be made: %s"},
+    {lsMessages, kMessageRenameFailed, "messages", "", ltMessage, 0, 0, "Cannot rename \"%s\" to \"%s\": %s"},
+    {lsMessages, kMessageToTrashFailed, "messages", "", ltMessage, 0, 0, "Cannot move \"%s\" to the trash: %s"},
+    {lsMessages, kMessageFileOperationFailed + 0, "messages", "", ltMessage, 0, 0, "Cannot open \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 1, "messages", "", ltMessage, 0, 0, "Cannot examine \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 2, "messages", "", ltMessage, 0, 0, "Cannot copy \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 3, "messages", "", ltMessage, 0, 0, "Cannot create a file in \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 4, "messages", "", ltMessage, 0, 0, "Cannot read \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 5, "messages", "", ltMessage, 0, 0, "Cannot write \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 6, "messages", "", ltMessage, 0, 0, "Cannot set the permissions of \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 7, "messages", "", ltMessage, 0, 0, "Cannot flush \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 8, "messages", "", ltMessage, 0, 0, "Cannot create \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 9, "messages", "", ltMessage, 0, 0, "Cannot move \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 10, "messages", "", ltMessage, 0, 0, "Cannot close \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 11, "messages", "", ltMessage, 0, 0, "Cannot create a temporary file in \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 12, "messages", "", ltMessage, 0, 0, "Cannot delete \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 13, "messages", "", ltMessage, 0, 0, "Cannot flush the file system of \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 14, "messages", "", ltMessage, 0, 0, "Cannot flush the folder \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 15, "messages", "", ltMessage, 0, 0, "Cannot keep the lock of \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 16, "messages", "", ltMessage, 0, 0, "Cannot open the folder \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 17, "messages", "", ltMessage, 0, 0, "Cannot replace \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 18, "messages", "", ltMessage, 0, 0, "Cannot resolve \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 19, "messages", "", ltMessage, 0, 0, "Cannot seek in \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 20, "messages", "", ltMessage, 0, 0, "Cannot set the time of \"%s\": %s"},
+    {lsMessages, kMessageFileOperationFailed + 21, "messages", "", ltMessage, 0, 0, "Cannot truncate \"%s\": %s"},
     {lsMessages, kMessageTotalSize, "messages", "", ltMessage, 0, 0, "Total: %s"},
     {lsMessages, kMessageSelectedSize, "messages", "", ltMessage, 0, 0, "Selected: %s"},
     {lsMessages, kMessageEmptyList, "messages", "", ltMessage, 0, 0, "Open a folder to list its MP3 files (%s)"},
@@ -691,6 +794,13 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageUndoneMany, "messages", "", ltMessage, 0, 0, "%d files have their old names again"},
     {lsMessages, kMessageNowPlaying, "messages", "", ltMessage, 0, 0, "Now playing"},
     {lsMessages, kMessagePlayingTime, "messages", "", ltMessage, 0, 0, "Playing time"},
+};
+
+constexpr const char* kFileOperations[] = {
+    "open", "examine", "copy", "create a file in", "read", "write", "set the permissions of", "flush",
+    "create", "move", "close", "create a temporary file in", "delete", "flush the file system of",
+    "flush the folder", "keep the lock of", "open the folder", "replace", "resolve", "seek in",
+    "set the time of", "truncate",
 };
 
 std::vector<TLangEntry> BuildCatalogue() {
@@ -775,6 +885,10 @@ const TLangEntry* FindMessage(int key) {
 }
 
 }  // namespace
+
+std::span<const char* const> FileOperationNames() { return kFileOperations; }
+
+bool IsPluralMessage(int key) { return key == kMessageFilesNotWritten || key == kMessageFilesWritten; }
 
 QString EnglishMessage(int key) {
   const TLangEntry* e = FindMessage(key);

@@ -84,13 +84,15 @@ inline constexpr int kChannelModeKey = 30501;
 inline constexpr int kEmphasisKey = 30511;
 inline constexpr int kPictureTypeKey = 30521;  // plus the picture type (0-20)
 inline constexpr int kFrameDescriptionKey = 30601;
+// The captions of the confirmations and the warnings.
+inline constexpr int kMessageConfirmCaption = 90003;
+inline constexpr int kMessageWarningCaption = 90024;
 inline constexpr int kMessageSaveChanges = 90501;
 inline constexpr int kMessageFieldsEmptied = 90502;
 inline constexpr int kMessageFramesLeftOut = 90503;
 inline constexpr int kMessageFramesInFiles = 90504;
 inline constexpr int kMessageNoTagToCopy = 90505;
 inline constexpr int kMessageToTrash = 90506;
-inline constexpr int kMessageBatchCount = 90507;
 inline constexpr int kMessageLyrics3Removed = 90508;
 inline constexpr int kMessageVolume = 90509;
 inline constexpr int kMessagePlaybackPosition = 90510;
@@ -165,6 +167,100 @@ inline constexpr int kMessageUndoneMany = 90729;
 // names them (90730-).
 inline constexpr int kMessageNowPlaying = 90730;
 inline constexpr int kMessagePlayingTime = 90731;
+
+// The frames list's number column, the header's position on the Properties page ("byte
+// %d") and a picture's size in pixels (30700-).
+inline constexpr int kFrameNumberColumnKey = 30700;
+inline constexpr int kMessageHeaderAtByte = 30701;
+inline constexpr int kMessagePictureDimensions = 30702;
+// The names of musical keys (the initial key): a letter minor, flat, flat minor, sharp,
+// sharp minor (%s: the letter), and no key (30703-).
+inline constexpr int kMessageKeyMinor = 30703;
+inline constexpr int kMessageKeyFlat = 30704;
+inline constexpr int kMessageKeyFlatMinor = 30705;
+inline constexpr int kMessageKeySharp = 30706;
+inline constexpr int kMessageKeySharpMinor = 30707;
+inline constexpr int kMessageOffKey = 30708;
+// The texts the core builds itself, in the published language (PublishLanguage) (90640-).
+// Counts of a batch: plural forms (PluralForm), by the total and by the files written.
+inline constexpr int kMessageFilesNotWritten = 90640;
+inline constexpr int kMessageFilesWritten = 90641;
+// A save's refusals: a text its holder cannot hold (field, holder; and the code page),
+// a number that is none, a file without MPEG audio.
+inline constexpr int kMessageTextNotHeld = 90642;
+inline constexpr int kMessageTextNotHeldInPage = 90643;
+inline constexpr int kMessageNotInteger = 90644;
+inline constexpr int kMessageNotMpeg = 90645;
+inline constexpr int kMessageUnknownError = 90646;
+// The line under a list cut short ("... and %d more.").
+inline constexpr int kMessageMoreLines = 90647;
+// The file chooser's choice of the text encoding.
+inline constexpr int kMessageEncodingLabel = 90648;
+// The extended editor's refusals (90675-90679, 90702-): what a holder cannot hold
+// (a link, the tag's encoding, single-byte text), values that are no year, number or
+// date, a value the engine refused; a text file's encoding without a character.
+inline constexpr int kMessageHolderCannotHold = 90675;
+inline constexpr int kMessageNotAYear = 90676;
+inline constexpr int kMessageNotAWholeNumber = 90677;
+inline constexpr int kMessageNotADate = 90678;
+inline constexpr int kMessageValueRefused = 90679;
+inline constexpr int kMessageHolderLink = 90702;
+inline constexpr int kMessageHolderEncoding = 90703;
+inline constexpr int kMessageHolderSingleByte = 90704;
+inline constexpr int kMessageEncodingCannotHold = 90705;
+// The accessible name of a total's box ("%s (total)"), and the names of the file kinds
+// the choosers offer (90706-).
+inline constexpr int kMessageTotalOf = 90706;
+inline constexpr int kMessageFilterAllFiles = 90707;
+inline constexpr int kMessageFilterText = 90708;
+inline constexpr int kMessageFilterAll = 90709;
+inline constexpr int kMessageFilterBitmaps = 90710;
+inline constexpr int kMessageFilterGif = 90711;
+inline constexpr int kMessageFilterJpeg = 90712;
+inline constexpr int kMessageFilterPng = 90713;
+inline constexpr int kMessageFilterTiff = 90714;
+inline constexpr int kMessageFilterM3U = 90715;
+inline constexpr int kMessageFilterM3U8 = 90716;
+inline constexpr int kMessageFilterPLS = 90717;
+// Playlists (90650-).
+inline constexpr int kMessagePlaylistNotWritten = 90650;
+inline constexpr int kMessageIsFolder = 90651;
+inline constexpr int kMessageLineBreakInPath = 90652;
+// Renaming and its undo (90653-).
+inline constexpr int kMessageNewNameEmpty = 90653;
+inline constexpr int kMessageNewNameTooLong = 90654;
+inline constexpr int kMessageNameTakenTwice = 90655;
+inline constexpr int kMessageRenamedNoUndo = 90656;
+inline constexpr int kMessageRenamedBack = 90657;
+inline constexpr int kMessageJournalNotWritten = 90658;
+inline constexpr int kMessageFolderNotCreated = 90659;
+inline constexpr int kMessageNotRenamedBackTaken = 90660;
+inline constexpr int kMessageNotRenamedBackGone = 90661;
+inline constexpr int kMessageWouldRenameBack = 90662;
+// Numbering tracks (90663-).
+inline constexpr int kMessageFirstTrackRange = 90663;
+inline constexpr int kMessageTotalTracksRange = 90664;
+inline constexpr int kMessageV1TrackLimit = 90665;
+inline constexpr int kMessageTrackV2Only = 90666;
+inline constexpr int kMessageTrackNotWritten = 90667;
+inline constexpr int kMessageTrackWouldV2Only = 90668;
+inline constexpr int kMessageTrackCannotWrite = 90669;
+// A listed file that is gone, and failures of file operations that are not one system
+// call on one file (90670-).
+inline constexpr int kMessageFileGone = 90670;
+inline constexpr int kMessageNoTrashHome = 90671;
+inline constexpr int kMessageTrashNotMade = 90672;
+inline constexpr int kMessageRenameFailed = 90673;
+inline constexpr int kMessageToTrashFailed = 90674;
+// A system call on a file that failed: one lead per operation ("Cannot open \"%s\": %s",
+// the path and the system's own text), in the order of FileOperationNames() (90680-).
+inline constexpr int kMessageFileOperationFailed = 90680;
+
+// The operations of kMessageFileOperationFailed as the engine and the file operations
+// name them ("open", "create a file in" ...), in key order.
+std::span<const char* const> FileOperationNames();
+// The messages whose text gives plural forms separated by "|" (PluralForm).
+bool IsPluralMessage(int key);
 
 // Every element, grouped by section, keys ascending within a section.
 std::span<const TLangEntry> LangCatalogue();

@@ -2,10 +2,18 @@
 
 #include <utility>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QWriteLocker>
 
 #include "apppaths.h"
+#include "iso639.h"
+#include "messageformat.h"
 
 namespace app {
 
@@ -106,6 +114,21 @@ QString TLangResource::QtLocaleName(const QString& language) {
   return {};
 }
 
+QLocale TLangResource::InterfaceLocale(const QString& language) {
+  static const std::pair<const char*, QLocale::Territory> kTerritories[] = {
+      {"de", QLocale::Germany}, {"hu", QLocale::Hungary}, {"nl", QLocale::Netherlands},
+      {"pl", QLocale::Poland},  {"ru", QLocale::Russia},  {"es", QLocale::Spain},
+  };
+  const QString name = language.trimmed();
+  if (name.isEmpty() || name.compare(DefaultLanguage(), Qt::CaseInsensitive) == 0)
+    return QLocale(QLocale::English, QLocale::UnitedKingdom);
+  if (name.compare(QLatin1String("French"), Qt::CaseInsensitive) == 0) return QLocale(QLocale::French, QLocale::France);
+  const QString code = QtLocaleName(name);
+  for (const auto& [locale, territory] : kTerritories)
+    if (code == QLatin1String(locale)) return QLocale(QLocale(code).language(), territory);
+  return QLocale::system();
+}
+
 QString TLangResource::QtTranslationName(const QString& language) {
   const QString locale = QtLocaleName(language);
   return locale.isEmpty() ? QString() : QStringLiteral("qtbase_") + locale;
@@ -140,6 +163,107 @@ QList<TLanguageInfo> TLangResource::ListLanguages(const QString& folder) {
     languages.append(language);
   }
   return languages;
+}
+
+namespace {
+
+struct TPublished {
+  QReadWriteLock Lock;
+  bool Set = false;
+  QString Language;
+  QHash<int, QString> Messages;
+  QLocale Locale = QLocale::c();
+  TPluralRule Plural = prOneOther;
+};
+
+TPublished& Published() {
+  static TPublished published;
+  return published;
+}
+
+}  // namespace
+
+void PublishLanguage(const TLangResource& language) {
+  QHash<int, QString> messages;
+  for (const TLangEntry& e : LangCatalogue())
+    if (e.Target == ltMessage) messages.insert(e.Key, language.Message(e.Key));
+  TPublished& p = Published();
+  QWriteLocker lock(&p.Lock);
+  p.Set = true;
+  p.Language = language.Language();
+  p.Messages = std::move(messages);
+  p.Locale = language.Locale();
+  p.Plural = PluralRuleFor(p.Language);
+}
+
+void WithdrawLanguage() {
+  TPublished& p = Published();
+  QWriteLocker lock(&p.Lock);
+  p.Set = false;
+  p.Language.clear();
+  p.Messages.clear();
+  p.Locale = QLocale::c();
+  p.Plural = prOneOther;
+}
+
+QString LanguageText(int key) {
+  {
+    TPublished& p = Published();
+    QReadLocker lock(&p.Lock);
+    const auto found = p.Messages.constFind(key);
+    if (found != p.Messages.constEnd()) return *found;
+  }
+  return EnglishMessage(key);
+}
+
+QString LanguageFormat(int key, std::initializer_list<QString> args) {
+  return FormatMessage(LanguageText(key), args);
+}
+
+QString LanguagePlural(int key, qint64 count, std::initializer_list<QString> args) {
+  TPluralRule rule = prOneOther;
+  {
+    TPublished& p = Published();
+    QReadLocker lock(&p.Lock);
+    rule = p.Plural;
+  }
+  return FormatMessage(PluralForm(LanguageText(key), count, rule), args);
+}
+
+QLocale LanguageLocale() {
+  TPublished& p = Published();
+  QReadLocker lock(&p.Lock);
+  return p.Locale;
+}
+
+QStringList LanguageCodeTexts(const tags::TISO_639_2& codes) {
+  const QLocale locale = LanguageLocale();
+  const bool english = locale.language() == QLocale::English || locale.language() == QLocale::C;
+  const icu::Locale display(locale.name().toLatin1().constData());
+  QStringList texts;
+  texts.reserve(qsizetype(codes.LanguageList().size()));
+  for (const auto& entry : codes.LanguageList()) {
+    QString text = QString::fromStdU16String(entry.Text);
+    if (!english) {
+      // ICU knows a language by its two-letter code where it has one: "eng" is "en".
+      const icu::Locale language = icu::Locale::createCanonical(entry.Lang.Code.c_str());
+      icu::UnicodeString name;
+      language.getDisplayLanguage(display, name);
+      const QString shown = QString::fromUtf16(reinterpret_cast<const char16_t*>(name.getBuffer()), name.length());
+      // Without a name of its own ICU gives the code back.
+      if (!shown.isEmpty() && shown.compare(QString::fromStdString(entry.Lang.Code), Qt::CaseInsensitive) != 0 &&
+          shown.compare(QLatin1String(language.getLanguage()), Qt::CaseInsensitive) != 0)
+        text = shown + QStringLiteral(" [") + QString::fromStdString(entry.Lang.Code) + u']';
+    }
+    texts << text;
+  }
+  return texts;
+}
+
+QString PublishedLanguage() {
+  TPublished& p = Published();
+  QReadLocker lock(&p.Lock);
+  return p.Language;
 }
 
 }  // namespace app

@@ -8,6 +8,8 @@
 // No file stays open: every use reads the file anew, so a file a translator is editing
 // shows its latest state on the next window that opens.
 
+#include <initializer_list>
+
 #include <QHash>
 #include <QList>
 #include <QLocale>
@@ -15,6 +17,10 @@
 
 #include "langcatalogue.h"
 #include "langfile.h"
+
+namespace tags {
+class TISO_639_2;
+}  // namespace tags
 
 namespace app {
 
@@ -87,6 +93,12 @@ class TLangResource {
   // The base name of the Qt translation file of a language ("qtbase_de", which Debian's
   // qt6-translations-l10n installs in Qt's translations folder); empty when there is none.
   static QString QtTranslationName(const QString& language);
+  // The conventions of dates and numbers that go with a language: German de_DE, English
+  // en_GB (day, month, year, as the list has always shown dates), the others of the
+  // table their country's; the desktop's own locale for a language the table does not
+  // know. Chosen by the name as QtLocaleName chooses.
+  static QLocale InterfaceLocale(const QString& language);
+  QLocale Locale() const { return InterfaceLocale(Language_); }
 
   // Every "*.lng" file of the folder (the letter case of the extension aside), in the
   // order of their names, as the desktop's folder listing gives them.
@@ -98,5 +110,29 @@ class TLangResource {
   QString Language_;
   QHash<int, QString> Messages_;
 };
+
+// The language of the texts the core builds itself: a save's refusal, a tool's or a file
+// operation's failure, the captions of the boxes. The window publishes its language
+// once its messages are loaded, and again at each switch; until then, and always in the
+// command line (whose output stays the same whatever language a desktop has), they are
+// English and dates and numbers follow no locale but the C one. Reading is safe from any
+// thread; publishing belongs to the window's.
+void PublishLanguage(const TLangResource& language);
+// English again (a window going away).
+void WithdrawLanguage();
+// The published text of a message key, or its built-in English text.
+QString LanguageText(int key);
+// The published pattern of a message key filled in (FormatMessage).
+QString LanguageFormat(int key, std::initializer_list<QString> args);
+// The same for a message with plural forms (PluralForm): the form for `count`, filled in.
+QString LanguagePlural(int key, qint64 count, std::initializer_list<QString> args);
+// The published language's conventions of dates and numbers; QLocale::c() when none is.
+QLocale LanguageLocale();
+// The published language's name; empty when none is.
+QString PublishedLanguage();
+// The language choosers' entries, in the list's order (which the settings store as a
+// position): "English [eng]" while English is published or none is; else each name in
+// the published language where ICU knows it ("Englisch [eng]"), the English one where not.
+QStringList LanguageCodeTexts(const tags::TISO_639_2& codes);
 
 }  // namespace app

@@ -1,4 +1,5 @@
 #include "langtemplate.h"
+#include "langcatalogue.h"
 
 #include <algorithm>
 
@@ -60,12 +61,23 @@ QByteArray MakeEnglishLanguageFile() {
       meta, [](const TLangKey& k) { return k.English; },
       QStringLiteral(
           "Sonivex language file: the built-in English texts, a template for translations.\n"
-          "Generated from src/core/languages/langcatalogue.cpp by scripts/make-languages; do not edit."));
+          "Generated from src/core/languages/langcatalogue.cpp by scripts/make-languages; do not edit.\n"
+          "Plural forms: a text that counts something (90640, 90641) gives its forms separated by \"|\",\n"
+          "each with the same placeholders, in the order of the language's rule: English and German\n"
+          "one|other (\"%d file was written.|%d files were written.\"), French one (0 and 1)|other,\n"
+          "Russian one (1, 21, ...)|few (2-4, 22-24, ...)|many (0, 5-20, ...). Fewer forms than the rule\n"
+          "has are fine: the last one given serves the counts after it."));
 }
 
 QByteArray MakePseudoLanguageFile(const QString& marker, const QString& name) {
   const TLanguageMeta meta{name, QStringLiteral("Marked English"), QStringLiteral("1.5.0"), {}, {}};
-  return MakeLanguageFile(meta, [&marker](const TLangKey& k) { return marker + k.English; });
+  return MakeLanguageFile(meta, [&marker](const TLangKey& k) {
+    // Each plural form behind the marker, as each is a text of its own in the window.
+    if (!IsPluralMessage(k.Key)) return marker + k.English;
+    QStringList forms = k.English.split(u'|');
+    for (QString& form : forms) form.prepend(marker);
+    return forms.join(u'|');
+  });
 }
 
 QStringList LanguagePlaceholders(const QString& text) {
@@ -97,27 +109,33 @@ QStringList TranslationProblems(const TLanguageFile& file) {
         problems << QStringLiteral("[%1] %2 is missing").arg(section).arg(key.Key);
         continue;
       }
-      const QStringList english = LanguagePlaceholders(key.English);
-      const QStringList translated = LanguagePlaceholders(file.Value(section, key.Key));
-      // Format codes are filled in order; mask codes by their digit.
-      const auto formats = [](const QStringList& l) {
-        QStringList f;
-        for (const QString& p : l)
-          if (!p[1].isDigit()) f << p;
-        return f;
-      };
-      const auto masks = [](const QStringList& l) {
-        QStringList m;
-        for (const QString& p : l)
-          if (p[1].isDigit()) m << p;
-        std::sort(m.begin(), m.end());
-        return m;
-      };
-      if (formats(english) != formats(translated) || masks(english) != masks(translated))
-        problems << QStringLiteral("[%1] %2 has the placeholders \"%3\", the English text \"%4\"")
-                        .arg(section)
-                        .arg(key.Key)
-                        .arg(translated.join(QLatin1Char(' ')), english.join(QLatin1Char(' ')));
+      // Each plural form has the placeholders of the English first one.
+      const bool plural = IsPluralMessage(key.Key);
+      const QString value = file.Value(section, key.Key);
+      const QStringList english = LanguagePlaceholders(plural ? key.English.section(u'|', 0, 0) : key.English);
+      const QStringList forms = plural ? value.split(u'|') : QStringList{value};
+      for (const QString& form : forms) {
+        const QStringList translated = LanguagePlaceholders(form);
+        // Format codes are filled in order; mask codes by their digit.
+        const auto formats = [](const QStringList& l) {
+          QStringList f;
+          for (const QString& p : l)
+            if (!p[1].isDigit()) f << p;
+          return f;
+        };
+        const auto masks = [](const QStringList& l) {
+          QStringList m;
+          for (const QString& p : l)
+            if (p[1].isDigit()) m << p;
+          std::sort(m.begin(), m.end());
+          return m;
+        };
+        if (formats(english) != formats(translated) || masks(english) != masks(translated))
+          problems << QStringLiteral("[%1] %2 has the placeholders \"%3\", the English text \"%4\"")
+                          .arg(section)
+                          .arg(key.Key)
+                          .arg(translated.join(QLatin1Char(' ')), english.join(QLatin1Char(' ')));
+      }
     }
     for (const QString& key : file.Keys(section))
       if (!expected.contains(key.trimmed()))

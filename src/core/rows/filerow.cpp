@@ -12,6 +12,9 @@
 #include "genretext.h"
 #include "tagerror.h"
 #include "textcodec.h"
+#include "batchrunner.h"
+#include "langcatalogue.h"
+#include "langresource.h"
 
 namespace app {
 
@@ -41,8 +44,6 @@ constexpr TFileColumnInfo kColumns[kFileColumnCount] = {
     {"Date", 105, false, smDateTime},
     {"Folder", 150, false, smPath},
 };
-
-const QString kGoneText = QStringLiteral("The file no longer exists");
 
 QString Wide(const std::u16string& text) { return QString::fromStdU16String(text); }
 
@@ -179,7 +180,7 @@ bool ReadStep(Step step, const QString& path, std::vector<TScanMessage>& message
     step();
     return true;
   } catch (const tags::EFileError& e) {
-    messages.push_back({TScanMessage::mkError, path, QString::fromStdString(e.what())});
+    messages.push_back({TScanMessage::mkError, path, FailureMessage(e)});
     fileFailed = true;
   } catch (const tags::ETagError& e) {
     messages.push_back({TScanMessage::mkError, path, QString::fromStdString(e.what())});
@@ -191,8 +192,9 @@ bool ReadStep(Step step, const QString& path, std::vector<TScanMessage>& message
 
 std::span<const TFileColumnInfo, kFileColumnCount> FileListColumns() { return kColumns; }
 
-TDateSeparators SystemDateSeparators() {
-  const QLocale locale = QLocale::system();
+TDateSeparators SystemDateSeparators() { return DateSeparatorsOf(QLocale::system()); }
+
+TDateSeparators DateSeparatorsOf(const QLocale& locale) {
   return {SeparatorIn(locale.dateFormat(QLocale::ShortFormat), u'/'),
           SeparatorIn(locale.timeFormat(QLocale::ShortFormat), u':')};
 }
@@ -504,7 +506,7 @@ TFileRow ReadFileRow(TFileReader& reader, const TFileRecord& record, int readTag
       }
       // The components take a missing file for one without tags; the file was there
       // when the folder was searched, so its going is worth telling.
-      if (!mpeg.Active()) messages.push_back({TScanMessage::mkError, row.Data.Path, kGoneText});
+      if (!mpeg.Active()) messages.push_back({TScanMessage::mkError, row.Data.Path, LanguageText(kMessageFileGone)});
     }, row.Data.Path, messages, failed);
     mpeg.Close();
   }
@@ -541,7 +543,7 @@ bool ID3RefreshInformation(TFileReader& reader, const QString& fileName, std::sp
     if (readTag == rtID3v1 || readTag == rtBoth) v1.Open();
     mpeg.Open();
   }, fileName, messages, failed);
-  if (read && !mpeg.Active()) messages.push_back({TScanMessage::mkError, fileName, kGoneText});
+  if (read && !mpeg.Active()) messages.push_back({TScanMessage::mkError, fileName, LanguageText(kMessageFileGone)});
   if (!read || !mpeg.Active()) {
     closeAll();
     return false;

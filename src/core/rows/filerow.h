@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -129,12 +130,14 @@ struct TScanMessage {
   QString Text;
 };
 
-// The separators of a file date; the window takes the system's.
+// The separators of a file date; the window takes those of its interface language
+// (German "14.12.2026 10:30"), the command line none but these.
 struct TDateSeparators {
   QChar Date = u'/';
   QChar Time = u':';
 };
 TDateSeparators SystemDateSeparators();
+TDateSeparators DateSeparatorsOf(const QLocale& locale);
 
 // A file's last write (st_mtim) in local time, with the offset the zone has at that
 // moment, converted by the C library's zone rules: Qt would look the zone up again for

@@ -15,6 +15,9 @@
 #include <QLocale>
 #include <QScopeGuard>
 
+#include "langcatalogue.h"
+#include "langresource.h"
+
 #include "filerewrite.h"
 #include "frametable.h"
 #include "readcache.h"
@@ -33,7 +36,8 @@ using tags::TTextFrameProperty;
 bool Checked(const TEditorChecks* checks, TEditorField field) { return checks == nullptr || (*checks)[field]; }
 
 void RefuseText(const char* field, const char* holder) {
-  throw std::invalid_argument(std::string(field) + ": the text has characters that " + holder + " cannot hold");
+  throw std::invalid_argument(
+      LanguageFormat(kMessageTextNotHeld, {QString::fromUtf8(field), QString::fromUtf8(holder)}).toStdString());
 }
 
 // ID3v1 and Lyrics3 texts are told by the tag's code page.
@@ -384,14 +388,20 @@ std::optional<std::string> TTagWriter::ID3v1Text(const char* field, std::u16stri
   return ID3v1LossyBytes(tag, text);
 }
 
+static QString PageName(tags::TCodePage page) {
+  const std::string_view name = tags::CodePageName(page);
+  return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
 void RefuseUnencodable(const tags::TID3v1Tag& tag, const std::string& field, std::u16string_view text,
                        const char* holder) {
   const size_t at = tags::FirstUnencodable(text, tag.CodePage());
   if (at == std::u16string_view::npos) return;
-  throw std::invalid_argument(field + ": the text has characters that " + holder + " cannot hold in " +
-                              std::string(tags::CodePageName(tag.CodePage())) + " ('" +
-                              QString(QChar(text[at])).toStdString() +
-                              "'); choose a code page that holds them, or write only the ID3v2 tag");
+  throw std::invalid_argument(LanguageFormat(kMessageTextNotHeldInPage,
+                                             {QString::fromStdString(field), QString::fromUtf8(holder),
+                                              PageName(tag.CodePage()),
+                                              QString(QChar(text[at]))})
+                                  .toStdString());
 }
 
 uint8_t ID3v1TrackNumber(const QString& text) {
@@ -410,7 +420,7 @@ uint8_t ID3v1TrackNumber(const QString& text) {
     value = value * 10 + (c.unicode() - u'0');
   }
   if (value < 0 || value > 255)
-    throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+    throw std::invalid_argument(LanguageFormat(kMessageNotInteger, {text}).toStdString());
   return uint8_t(value);
 }
 
@@ -765,7 +775,7 @@ void TTagWriter::WriteBothTags(const std::string& path, bool eraseID3v1) {
 
 void RefuseOtherContent(tags::TFileSystem& fileSystem, const std::string& path) {
   if (tags::ExamineFileContent(fileSystem, path) == tags::fcOther)
-    throw tags::ETagError("\"" + path + "\" is not an MPEG audio file; its tags were left as they were");
+    throw tags::ETagError(LanguageFormat(kMessageNotMpeg, {QString::fromLocal8Bit(path)}).toLocal8Bit().toStdString());
 }
 
 }  // namespace app

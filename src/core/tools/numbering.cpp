@@ -4,13 +4,16 @@
 
 #include <QScopeGuard>
 
+#include "langcatalogue.h"
+#include "langresource.h"
+
 namespace app {
 
 QString NumberingOptionsProblem(const TNumberingOptions& options) {
   if (options.Start < 1 || options.Start > kNumberingMaximum)
-    return QStringLiteral("The first track number must be from 1 to %1.").arg(kNumberingMaximum);
+    return LanguageFormat(kMessageFirstTrackRange, {QString::number(kNumberingMaximum)});
   if (options.Total < 1 || options.Total > kNumberingMaximum)
-    return QStringLiteral("The total count of tracks must be from 1 to %1.").arg(kNumberingMaximum);
+    return LanguageFormat(kMessageTotalTracksRange, {QString::number(kNumberingMaximum)});
   return {};
 }
 
@@ -26,21 +29,14 @@ QString TrackText(const TNumberingOptions& options, int64_t number) {
 }
 
 QString ID3v1TrackProblem(int64_t number, bool written) {
-  const QString limit = QStringLiteral("ID3v1 holds track numbers up to %1").arg(kID3v1TrackMaximum);
-  if (written)
-    return QStringLiteral("Track %1 was written to the ID3v2 tag only: %2, so the ID3v1 track was left as it was.")
-        .arg(number)
-        .arg(limit);
-  return QStringLiteral("Track %1 was not written: %2, and the file was left as it was.").arg(number).arg(limit);
+  const QString limit = LanguageFormat(kMessageV1TrackLimit, {QString::number(kID3v1TrackMaximum)});
+  return LanguageFormat(written ? kMessageTrackV2Only : kMessageTrackNotWritten, {QString::number(number), limit});
 }
 
 QString PlannedID3v1TrackProblem(int64_t number, bool toID3v2) {
-  const QString limit = QStringLiteral("ID3v1 holds track numbers up to %1").arg(kID3v1TrackMaximum);
-  if (toID3v2)
-    return QStringLiteral("Track %1 would go to the ID3v2 tag only: %2, so the ID3v1 track would stay as it is.")
-        .arg(number)
-        .arg(limit);
-  return QStringLiteral("Track %1 cannot be written: %2, and the file would stay as it is.").arg(number).arg(limit);
+  const QString limit = LanguageFormat(kMessageV1TrackLimit, {QString::number(kID3v1TrackMaximum)});
+  return LanguageFormat(toID3v2 ? kMessageTrackWouldV2Only : kMessageTrackCannotWrite,
+                        {QString::number(number), limit});
 }
 
 std::vector<TNumberingRow> TNumberingTool::Plan(const QStringList& paths, const TNumberingOptions& options,

@@ -1,4 +1,6 @@
 #include "playlist.h"
+#include "langcatalogue.h"
+#include "langresource.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -83,7 +85,7 @@ QString EntryProblem(const TPlaylistEntry& entry) {
   for (QChar c : entry.Path)
     if (c == u'\n' || c == u'\r' || c.category() == QChar::Separator_Line ||
         c.category() == QChar::Separator_Paragraph)
-      return QStringLiteral("\"%1\" has a line break in its path, which a playlist cannot hold").arg(entry.Path);
+      return LanguageFormat(kMessageLineBreakInPath, {entry.Path});
   return {};
 }
 
@@ -132,9 +134,9 @@ void WritePlaylist(const QString& file, TPlaylistFormat format, const std::vecto
   const QByteArray bytes = PlaylistBytes(format, PlaylistLines(format, entries, options));
   const auto fail = [&](const QString& reason) {
     throw std::runtime_error(
-        QStringLiteral("The playlist \"%1\" could not be written: %2").arg(file, reason).toStdString());
+        LanguageFormat(kMessagePlaylistNotWritten, {file, reason}).toStdString());
   };
-  if (info.isDir()) fail(QStringLiteral("it is a folder"));
+  if (info.isDir()) fail(LanguageText(kMessageIsFolder));
   // Unbuffered, so that every write reaches the file here and a short one is seen: a
   // buffered write that the file system cut short (a full disk, a size limit) was
   // committed as if complete, the old playlist replaced by the first part of the new.

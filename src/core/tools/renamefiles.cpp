@@ -10,6 +10,8 @@
 
 #include "fileoperations.h"
 #include "renamejournal.h"
+#include "langcatalogue.h"
+#include "langresource.h"
 
 namespace app {
 
@@ -52,10 +54,10 @@ std::vector<TRenamePlanRow> TRenameTool::Plan(const std::vector<TRenamingData>& 
     row.Proposed = ProposedFileName(options, rows[r].Values, int64_t(r), FileNameOf(row.OldPath));
     const QString cleaned = CleanFileName(row.Proposed);
     if (cleaned.isEmpty()) {
-      row.Problem = QStringLiteral("The new name is empty.");
+      row.Problem = LanguageText(kMessageNewNameEmpty);
     } else if (cleaned.toUtf8().size() > kMaxNameBytes) {
       row.NewPath = InFolderOf(row.OldPath, cleaned);
-      row.Problem = QStringLiteral("The new name is longer than the file system allows (%1 bytes).").arg(kMaxNameBytes);
+      row.Problem = LanguageFormat(kMessageNewNameTooLong, {QString::number(kMaxNameBytes)});
     } else {
       row.NewPath = InFolderOf(row.OldPath, cleaned);
       row.Skip = row.NewPath == row.OldPath;
@@ -72,7 +74,7 @@ std::vector<TRenamePlanRow> TRenameTool::Plan(const std::vector<TRenamingData>& 
     TRenamePlanRow& row = plan[r];
     if (!row.Problem.isEmpty()) continue;
     if (!row.Skip && (targeted.contains(row.NewPath) || kept.contains(row.NewPath))) {
-      row.Problem = QStringLiteral("Another file of this renaming gets the name \"%1\".").arg(FileNameOf(row.NewPath));
+      row.Problem = LanguageFormat(kMessageNameTakenTwice, {FileNameOf(row.NewPath)});
       continue;
     }
     targeted.insert(row.NewPath, r);
@@ -116,8 +118,8 @@ TBatchResult TRenameTool::Perform(std::vector<TRenamingData>& rows, const std::v
     try {
       journal->Append({LastRunId_, QDateTime::currentDateTimeUtc(), step.OldPath, step.NewPath});
     } catch (const std::runtime_error& e) {
-      throw EBatchStepFailed(QStringLiteral("\"%1\" was renamed to \"%2\", but cannot be undone later: %3")
-                                 .arg(step.OldPath, step.NewPath, QString::fromStdString(e.what())));
+      throw EBatchStepFailed(
+          LanguageFormat(kMessageRenamedNoUndo, {step.OldPath, step.NewPath, QString::fromStdString(e.what())}));
     }
   });
 }
@@ -147,7 +149,7 @@ TBatchResult TRenameTool::Undo(std::vector<TRenamingData>& rows, TBatchRunner& r
     TRenamingData& row = rows[size_t(item.Id)];
     QString error;
     if (!RenameNoReplace(row.Name, row.OldName, &error)) throw EBatchStepFailed(error);
-    messages[size_t(item.Id)] = QStringLiteral("\"%1\" was renamed back to \"%2\".").arg(row.Name, row.OldName);
+    messages[size_t(item.Id)] = LanguageFormat(kMessageRenamedBack, {row.Name, row.OldName});
     row.Name = row.OldName;
   });
   for (TBatchFileResult& file : result.Files)

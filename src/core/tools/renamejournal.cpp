@@ -14,6 +14,8 @@
 #include <QSet>
 
 #include "fileoperations.h"
+#include "langcatalogue.h"
+#include "langresource.h"
 
 namespace app {
 
@@ -94,10 +96,10 @@ QByteArray LineOf(std::initializer_list<std::pair<const char*, QJsonValue>> valu
 void AppendLine(const QString& fileName, const QByteArray& text) {
   const auto fail = [&fileName](const QString& why) {
     throw std::runtime_error(
-        QStringLiteral("The rename journal \"%1\" cannot be written: %2").arg(fileName, why).toStdString());
+        LanguageFormat(kMessageJournalNotWritten, {fileName, why}).toStdString());
   };
   const QString folder = QFileInfo(fileName).absolutePath();
-  if (!QDir().mkpath(folder)) fail(QStringLiteral("the folder \"%1\" cannot be created").arg(folder));
+  if (!QDir().mkpath(folder)) fail(LanguageFormat(kMessageFolderNotCreated, {folder}));
   QFile file(fileName);
   if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) fail(file.errorString());
   QByteArray line = text + '\n';
@@ -177,18 +179,17 @@ TBatchResult TRenameJournal::Undo(const QString& runId, TBatchRunner& runner, bo
   TBatchResult result = runner.Run(items, [&](const TBatchItem& item) {
     const TJournalStep& step = steps[size_t(item.Id)];
     if (NameTaken(step.OldPath))
-      throw EBatchStepFailed(QStringLiteral("\"%1\" was not renamed back: \"%2\" exists now.")
-                                 .arg(step.NewPath, step.OldPath));
+      throw EBatchStepFailed(LanguageFormat(kMessageNotRenamedBackTaken, {step.NewPath, step.OldPath}));
     if (!NameTaken(step.NewPath))
       throw EBatchStepFailed(
-          QStringLiteral("\"%1\" is gone; it cannot be renamed back to \"%2\".").arg(step.NewPath, step.OldPath));
+          LanguageFormat(kMessageNotRenamedBackGone, {step.NewPath, step.OldPath}));
     if (dryRun) {
-      messages[size_t(item.Id)] = QStringLiteral("\"%1\" would be renamed back to \"%2\".").arg(step.NewPath, step.OldPath);
+      messages[size_t(item.Id)] = LanguageFormat(kMessageWouldRenameBack, {step.NewPath, step.OldPath});
       return;
     }
     QString error;
     if (!RenameNoReplace(step.NewPath, step.OldPath, &error)) throw EBatchStepFailed(error);
-    messages[size_t(item.Id)] = QStringLiteral("\"%1\" was renamed back to \"%2\".").arg(step.NewPath, step.OldPath);
+    messages[size_t(item.Id)] = LanguageFormat(kMessageRenamedBack, {step.NewPath, step.OldPath});
     try {
       AppendLine(FileName_, LineOf({{"run", step.RunId},
                                     {"time", IsoTime(QDateTime::currentDateTimeUtc())},

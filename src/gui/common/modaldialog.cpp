@@ -14,6 +14,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "langcatalogue.h"
+#include "langresource.h"
+
 namespace app {
 
 namespace {
@@ -131,7 +134,7 @@ class TRealDialogs : public TDialogSeam {
     choice->setObjectName(QStringLiteral("cbChoice"));
     choice->addItems(request.Choices);
     choice->setCurrentIndex(std::clamp(request.Choice, 0, int(request.Choices.size()) - 1));
-    auto* label = new QLabel(QStringLiteral("&Encoding:"), &dialog);
+    auto* label = new QLabel(LanguageText(kMessageEncodingLabel), &dialog);
     label->setBuddy(choice);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
       const int row = grid->rowCount();
@@ -179,19 +182,19 @@ std::unique_ptr<TDialogSeam> SetDialogs(std::unique_ptr<TDialogSeam> seam) {
 }
 
 bool ConfirmBox(QWidget* parent, const QString& text) {
-  return Dialogs().Box(parent, {bkConfirm, QStringLiteral("Confirm"), text});
+  return Dialogs().Box(parent, {bkConfirm, LanguageText(kMessageConfirmCaption), text});
 }
 
 bool ConfirmLossBox(QWidget* parent, const QString& text) {
-  return Dialogs().Box(parent, {bkConfirm, QStringLiteral("Confirm"), text, true});
+  return Dialogs().Box(parent, {bkConfirm, LanguageText(kMessageConfirmCaption), text, true});
 }
 
 TBoxAnswer YesNoCancelBox(QWidget* parent, const QString& text) {
-  return Dialogs().Ask(parent, {bkYesNoCancel, QStringLiteral("Confirm"), text});
+  return Dialogs().Ask(parent, {bkYesNoCancel, LanguageText(kMessageConfirmCaption), text});
 }
 
 void WarningBox(QWidget* parent, const QString& text) {
-  Dialogs().Box(parent, {bkWarning, QStringLiteral("Warning"), text});
+  Dialogs().Box(parent, {bkWarning, LanguageText(kMessageWarningCaption), text});
 }
 
 void ErrorBox(QWidget* parent, const QString& text, const QString& caption) {

@@ -26,6 +26,8 @@
 #include "modaldialog.h"
 #include "picturefiles.h"
 #include "textfiles.h"
+#include "langcatalogue.h"
+#include "langresource.h"
 
 namespace app {
 
@@ -35,21 +37,26 @@ namespace {
 constexpr int kPreviewSize = 150;
 enum TCoverColumn : int { ccDescription, ccCoverType, ccImageType, ccFileSize };
 
-const QString kOpenFilter = QStringLiteral(
-    "All (*.bmp *.gif *.jpg *.jpeg *.png);;Bitmaps (*.bmp);;CompuServe GIF Image (*.gif);;"
-    "JPEG Image File (*.jpg *.jpeg);;Portable Network Graphics (*.png)");
+// A chooser's filter line: the kind's name in the published language, its patterns.
+QString FilterLine(int key, const char* patterns) { return LanguageText(key) + QLatin1String(patterns); }
+
+QString OpenFilter() {
+  return FilterLine(kMessageFilterAll, " (*.bmp *.gif *.jpg *.jpeg *.png);;") +
+         FilterLine(kMessageFilterBitmaps, " (*.bmp);;") + FilterLine(kMessageFilterGif, " (*.gif);;") +
+         FilterLine(kMessageFilterJpeg, " (*.jpg *.jpeg);;") + FilterLine(kMessageFilterPng, " (*.png)");
+}
 
 // The save chooser's one filter line for a kind.
 QString SaveFilter(tags::TImageMIMEType type) {
   switch (type) {
-    case tags::mtBitmap: return QStringLiteral("Bitmaps (*.bmp)");
-    case tags::mtGif: return QStringLiteral("CompuServe GIF Image (*.gif)");
-    case tags::mtJpeg: return QStringLiteral("JPEG Image File (*.jpg)");
-    case tags::mtPng: return QStringLiteral("Portable Network Graphics (*.png)");
-    case tags::mtTiff: return QStringLiteral("TIFF Image (*.tif)");
+    case tags::mtBitmap: return FilterLine(kMessageFilterBitmaps, " (*.bmp)");
+    case tags::mtGif: return FilterLine(kMessageFilterGif, " (*.gif)");
+    case tags::mtJpeg: return FilterLine(kMessageFilterJpeg, " (*.jpg)");
+    case tags::mtPng: return FilterLine(kMessageFilterPng, " (*.png)");
+    case tags::mtTiff: return FilterLine(kMessageFilterTiff, " (*.tif)");
     case tags::mtUnknown: break;
   }
-  return QStringLiteral("All files (*)");
+  return FilterLine(kMessageFilterAllFiles, " (*)");
 }
 
 // The decoder of a kind the preview shows; nullptr for TIFF and unknown kinds.
@@ -105,7 +112,9 @@ TCoverListEditor::TCoverListEditor(QWidget* parent) : QWidget(parent) {
   lbCoverDescription->setBuddy(edCoverDescription);
   lbCoverType = named(new QLabel(QStringLiteral("Cover Type"), this), "lbCoverType");
   edCoverType = named(new QComboBox(this), "edCoverType");
-  for (const char* name : tags::PictureTypeNames) edCoverType->addItem(QString::fromLatin1(name));
+  // The types in the published language; the list keeps the engine's order of type bytes.
+  for (size_t type = 0; type < tags::PictureTypeNames.size(); ++type)
+    edCoverType->addItem(LanguageText(kPictureTypeKey + int(type)));
   edCoverType->setCurrentIndex(0);
   lbCoverType->setBuddy(edCoverType);
   // The user's own choice of a type replaces a type byte the names lack.
@@ -315,7 +324,8 @@ void TCoverListEditor::ShowPicture(const TPicture& picture) {
     if (pixmap.width() > edCover->width() || pixmap.height() > edCover->height())
       pixmap = pixmap.scaled(edCover->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     edCover->setPixmap(pixmap);
-    lbImageDimensions->setText(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height()));
+    lbImageDimensions->setText(
+        LanguageFormat(kMessagePictureDimensions, {QString::number(image.width()), QString::number(image.height())}));
   }
   lbImageType->setText(ImageTypeText(picture.Type, Texts_.Format22));
   lbImageSize->setText(PictureSizeText(picture.Data.size(), Texts_.SizePattern, Texts_.DecimalSeparator));
@@ -387,7 +397,7 @@ void TCoverListEditor::DeleteClick() {
 
 void TCoverListEditor::LoadClick() {
   TFileRequest request;
-  request.Filter = kOpenFilter;
+  request.Filter = OpenFilter();
   const TFileAnswer answer = Dialogs().OpenFileChoice(this, request);
   if (answer.Path.isEmpty()) return;
   QByteArray bytes;

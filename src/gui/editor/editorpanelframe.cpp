@@ -490,7 +490,7 @@ void TEditorPanelFrame::ShowLanguageTexts() {
   }
   TInformationUnits units;
   units.Bytes = Language_.Message(30073);
-  units.Byte = Language_.Message(30074);
+  units.HeaderAt = Language_.Message(kMessageHeaderAtByte);
   units.Kbps = Language_.Message(30075);
   units.Hz = Language_.Message(30076);
   units.Yes = Language_.Message(30077);
@@ -568,7 +568,8 @@ void TEditorPanelFrame::ShowPicture(int index) {
     edCover->setPixmap(pixmap);
   }
   lbTypeValue_->setText(ImageTypeName ? ImageTypeName(picture.ImageType) : QString());
-  lbDimensionsValue_->setText(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height()));
+  lbDimensionsValue_->setText(
+      FormatMessage(Language_.Message(kMessagePictureDimensions), {QString::number(image.width()), QString::number(image.height())}));
   QString kilobytes = QString::number(double(picture.PictureData.size()) / 1024.0, 'f', 2);
   kilobytes.replace(u'.', DecimalSeparator);
   lbSizeValue_->setText(FormatMessage(Language_.Message(30079), {kilobytes}));
@@ -680,9 +681,9 @@ QString TEditorPanelFrame::FieldCaption(TEditorField field) const {
 void TEditorPanelFrame::UpdateAccessibleNames() {
   for (size_t field = 0; field < EditorBoxes.size(); ++field)
     EditorBoxes[field]->setAccessibleName(FieldCaption(TEditorField(field)));
-  const QString total = QStringLiteral("%1 (total)");
-  edTrackTotal->setAccessibleName(total.arg(FieldCaption(efTrack)));
-  edDiskTotal->setAccessibleName(total.arg(FieldCaption(efDisk)));
+  const QString total = Language_.Message(kMessageTotalOf);
+  edTrackTotal->setAccessibleName(FormatMessage(total, {FieldCaption(efTrack)}));
+  edDiskTotal->setAccessibleName(FormatMessage(total, {FieldCaption(efDisk)}));
   udComments->setAccessibleName(FieldCaption(efComment));
   udLyrics->setAccessibleName(FieldCaption(efLyrics));
   udCovers->setAccessibleName(FieldCaption(efPicture));

@@ -73,7 +73,7 @@ TFramesExtendedFrame::TFramesExtendedFrame(QWidget* parent) : TFramesPage("TFram
 
 void TFramesExtendedFrame::FillInitialKeys() {
   edInitialKey->clear();
-  for (const TInitialKey& key : InitialKeyTable()) edInitialKey->addItem(key.Shown, key.Stored);
+  for (const TInitialKey& key : InitialKeyTable()) edInitialKey->addItem(InitialKeyText(key), key.Stored);
   edInitialKey->setCurrentIndex(0);
 }
 

@@ -20,12 +20,17 @@
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "textfiles.h"
+#include "langresource.h"
+#include "langcatalogue.h"
 
 namespace app {
 
 namespace {
 
-const QString kTextFilter = QStringLiteral("Text file (*.txt);;All files (*)");
+QString TextFilter() {
+  return LanguageText(kMessageFilterText) + QStringLiteral(" (*.txt);;") + LanguageText(kMessageFilterAllFiles) +
+         QStringLiteral(" (*)");
+}
 
 QString WithoutAccelerator(QString text) {
   text.remove(u'&');
@@ -95,7 +100,7 @@ TTextListEditor::TTextListEditor(TTextListNames names, QWidget* parent) : QWidge
   };
   lbLanguage = named(new QLabel(Names_.LanguageCaption, this), Names_.LanguageLabel);
   edLanguage = named(new QComboBox(this), Names_.Language);
-  for (const auto& entry : Languages_.LanguageList()) edLanguage->addItem(QString::fromStdU16String(entry.Text));
+  edLanguage->addItems(LanguageCodeTexts(Languages_));
   edLanguage->setCurrentIndex(EnglishIndex());
   lbLanguage->setBuddy(edLanguage);
   lbDescription = named(new QLabel(Names_.DescriptionCaption, this), Names_.DescriptionLabel);
@@ -283,7 +288,7 @@ void TTextListEditor::DeleteClick() {
 
 void TTextListEditor::LoadClick() {
   TFileRequest request;
-  request.Filter = kTextFilter;
+  request.Filter = TextFilter();
   request.DefaultSuffix = QStringLiteral("txt");
   request.Choices = TextFileEncodingNames();
   request.Choice = teAnsi;
@@ -299,7 +304,7 @@ void TTextListEditor::SaveClick() {
   if (text.isEmpty()) return;
   TFileRequest request;
   request.Folder = ProposedFileName(edDescription->text(), WithoutAccelerator(lbText->text()));
-  request.Filter = kTextFilter;
+  request.Filter = TextFilter();
   request.DefaultSuffix = QStringLiteral("txt");
   request.Choices = TextFileEncodingNames();
   request.Choice = teAnsi;

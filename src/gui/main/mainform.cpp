@@ -68,6 +68,9 @@ namespace {
 // How many scan problems one box lists before it only counts the rest.
 constexpr int kMessagesShown = 12;
 
+// The window whose language the core's messages speak (the last to apply one).
+const TMainForm* LanguagePublisher = nullptr;
+
 // The least width of each status bar cell. The counts and times take less than they
 // used to get, so that the sizes, which now say which they are ("Total: 23.05 MB"), fit
 // beside them at the window's least width in longer languages too.
@@ -401,6 +404,13 @@ void TMainForm::ApplyMainLanguage() {
     button->setAccessibleName(button->toolTip());
   }
   LangResource.LoadMessages(file);
+  // The core's own messages, and the dates and numbers of the window, in the language.
+  PublishLanguage(LangResource);
+  LanguagePublisher = this;
+  const QLocale locale = LangResource.Locale();
+  Separators_ = DateSeparatorsOf(locale);
+  DecimalSeparator_ = locale.decimalPoint().isEmpty() ? u'.' : locale.decimalPoint().at(0);
+  Editor_->DecimalSeparator = DecimalSeparator_;
   tbrVolume->setAccessibleName(LangResource.Message(kMessageVolume));
   lblNowPlaying->setAccessibleName(LangResource.Message(kMessageNowPlaying));
   lblPlayingTime->setAccessibleName(LangResource.Message(kMessagePlayingTime));
@@ -421,7 +431,13 @@ void TMainForm::ApplyMainLanguage() {
   ShowSoundState();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // English again for what outlives the window, unless a newer window published since.
+  if (LanguagePublisher == this) {
+    WithdrawLanguage();
+    LanguagePublisher = nullptr;
+  }
+}
 
 QString RibbonCaption(const QString& caption, const QFontMetrics& metrics, int width) {
   // A lone "&" marks the access key, which ribbon buttons do not show; "&&" stays, as
@@ -1210,7 +1226,7 @@ void TMainForm::ShowScanMessages(const std::vector<TScanMessage>& messages) {
   for (size_t i = 0; i < messages.size() && i < size_t(kMessagesShown); ++i)
     lines << QDir::toNativeSeparators(messages[i].Path) + QStringLiteral(": ") + messages[i].Text;
   if (messages.size() > size_t(kMessagesShown))
-    lines << QStringLiteral("... and %1 more.").arg(messages.size() - size_t(kMessagesShown));
+    lines << LanguageFormat(kMessageMoreLines, {LanguageLocale().toString(qsizetype(messages.size()) - kMessagesShown)});
   ErrorBox(this, lines.join(u'\n'));
 }
 

@@ -42,7 +42,8 @@ enum TWriteProtectedButton : int { kSaveAnyway, kSkip, kCancelRun };
 QString ListOfFiles(const QStringList& lines) {
   QStringList shown;
   for (int i = 0; i < lines.size() && i < kFilesListed; ++i) shown << QDir::toNativeSeparators(lines[i]);
-  if (lines.size() > kFilesListed) shown << QStringLiteral("... and %1 more.").arg(lines.size() - kFilesListed);
+  if (lines.size() > kFilesListed)
+    shown << LanguageFormat(kMessageMoreLines, {LanguageLocale().toString(lines.size() - kFilesListed)});
   return shown.join(u'\n');
 }
 
@@ -50,7 +51,7 @@ QString ListOfFiles(const QStringList& lines) {
 // box of a failed operation has always read; several as a list that names each file.
 // A batch of several files says first how many failed and how many were written, so
 // that a long list is not taken for the whole selection.
-void ShowFailures(QWidget* parent, const TBatchResult& result, const QString& countPattern) {
+void ShowFailures(QWidget* parent, const TBatchResult& result) {
   if (result.Failed == 0) return;
   // A run over one file says only why; a run over several names the file that failed,
   // also when it is the only one.
@@ -58,7 +59,7 @@ void ShowFailures(QWidget* parent, const TBatchResult& result, const QString& co
   const QString failures = result.Failed > 1 ? ListOfFiles(result.FailureLines())
                            : several         ? result.Failures().front()->Line()
                                              : result.Failures().front()->Message;
-  ErrorBox(parent, several ? result.CountLine(countPattern) + u'\n' + failures : failures);
+  ErrorBox(parent, several ? result.CountLine() + u'\n' + failures : failures);
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ TBatchResult TMainForm::RunBatch(TProgressForm& form, const std::function<void(c
     result = runner.Run(items, [&](const TBatchItem& item) { WriteRowFile(runner, item.Id, step); });
   });
   UpdatePanels();
-  ShowFailures(this, result, LangResource.Message(kMessageBatchCount));
+  ShowFailures(this, result);
   TellLeftOut(result);
   return result;
 }
@@ -131,7 +132,7 @@ bool TMainForm::WriteSingleRowFile(int row, const std::function<void(const QStri
   WriteProtectedForAll_.reset();
   const TBatchResult result =
       runner.Run({{data->Path, row}}, [&](const TBatchItem& item) { WriteRowFile(runner, item.Id, write); });
-  ShowFailures(this, result, LangResource.Message(kMessageBatchCount));
+  ShowFailures(this, result);
   TellLeftOut(result);
   return result.Ok() && result.LeftOut == 0;
 }

@@ -21,8 +21,7 @@ void TMainForm::OpenSettings(int page) {
   given.General.RowColorOdd = OddColorInUse();
   given.General.RowColorEven = EvenColorInUse();
   TSettingsEnvironment environment;
-  for (const auto& entry : Work_.Languages().LanguageList())
-    environment.FrameLanguages << QString::fromStdU16String(entry.Text);
+  environment.FrameLanguages = LanguageCodeTexts(Work_.Languages());
   environment.DefaultFrameLanguage = Work_.Languages().DefaultIndex();
   environment.Languages = LangResource.ListLanguages();
   environment.LanguageFile = LangResource.LoadLanguageFile();

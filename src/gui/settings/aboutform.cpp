@@ -47,7 +47,6 @@ TAboutForm::TAboutForm(QWidget* owner, TLanguageFile language, QString programFi
   lbName->setFont(large);
   lbVersion = Named(new QLabel(QStringLiteral("Version"), this), "lbVersion");
   lbLegalCopyright = Named(new QLabel(this), "lbLegalCopyright");
-  lbRightsReserved = Named(new QLabel(QStringLiteral("All rights reserved."), this), "lbRightsReserved");
   lbCopyright = Named(new QLabel(this), "lbCopyright");
   lbCopyright->setText(QStringLiteral("Sonivex is free software, released under the MIT License. It is provided as "
                                       "is, without warranty of any kind, express or implied, to the extent "
@@ -55,7 +54,7 @@ TAboutForm::TAboutForm(QWidget* owner, TLanguageFile language, QString programFi
   lbCopyright->setWordWrap(true);
   lbCopyright->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // A reader of the box can select and copy the version for a report.
-  for (QLabel* label : {lbVersion, lbLegalCopyright, lbRightsReserved, lbCopyright})
+  for (QLabel* label : {lbVersion, lbLegalCopyright, lbCopyright})
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   btOK = Named(new QPushButton(QStringLiteral("OK"), this), "btOK");
   btOK->setDefault(true);
@@ -66,7 +65,6 @@ TAboutForm::TAboutForm(QWidget* owner, TLanguageFile language, QString programFi
   lines->addWidget(lbVersion);
   lines->addSpacing(8);
   lines->addWidget(lbLegalCopyright);
-  lines->addWidget(lbRightsReserved);
   lines->addStretch(1);
   auto* top = new QHBoxLayout;
   top->addWidget(imgLogo, 0, Qt::AlignTop);

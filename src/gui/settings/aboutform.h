@@ -29,7 +29,6 @@ class TAboutForm : public QDialog {
   QLabel* lbName;
   QLabel* lbVersion;
   QLabel* lbLegalCopyright;
-  QLabel* lbRightsReserved;
   QLabel* lbCopyright;
   QPushButton* btOK;
 

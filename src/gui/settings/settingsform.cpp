@@ -154,7 +154,7 @@ void TSettingsForm::BuildGeneral() {
   pcSettings->addTab(page, QStringLiteral("General"));
 
   auto* files = Named(new QGroupBox(QStringLiteral("File operations"), page), "gbFileOperations");
-  cbxDeleteToRecBin = Named(new QCheckBox(QStringLiteral("Delete files to Recycle Bin"), files), "cbxDeleteToRecBin");
+  cbxDeleteToRecBin = Named(new QCheckBox(QStringLiteral("Delete files to the trash"), files), "cbxDeleteToRecBin");
   cbxModifyFileTimestamp =
       Named(new QCheckBox(QStringLiteral("Do not modify file timestamp"), files), "cbxModifyFileTimestamp");
   cbxShowHiddenFiles = Named(new QCheckBox(QStringLiteral("Show hidden files"), files), "cbxShowHiddenFiles");

@@ -16,6 +16,8 @@
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "registryext.h"
+#include "langcatalogue.h"
+#include "langresource.h"
 
 namespace app {
 
@@ -31,7 +33,8 @@ const QString kDefaultMask = QStringLiteral("%1 - %2");
 }  // namespace
 
 QString PlaylistFilter() {
-  return QStringLiteral("M3U playlist (*.m3u);;M3U8 playlist (*.m3u8);;PLS playlist (*.pls)");
+  return LanguageText(kMessageFilterM3U) + QStringLiteral(" (*.m3u);;") + LanguageText(kMessageFilterM3U8) +
+         QStringLiteral(" (*.m3u8);;") + LanguageText(kMessageFilterPLS) + QStringLiteral(" (*.pls)");
 }
 
 TPlaylistFormat PlaylistFormatOfFile(const QString& file) {

@@ -17,6 +17,8 @@
 #include <QStringList>
 
 #include "batchrunner.h"
+#include "langfile.h"
+#include "langresource.h"
 #include "tagerror.h"
 
 namespace {
@@ -151,9 +153,11 @@ TEST(BatchRunner, TheCountLineTellsHowManyFailedAndHowManyWereWritten) {
     QString Line;
   };
   const TCase cases[] = {
-      {"OneOfThree", 3, {101}, "1 of 3 files could not be written; 2 were written."},
-      {"TwoApart", 5, {100, 103}, "2 of 5 files could not be written; 3 were written."},
-      {"All", 2, {100, 101}, "2 of 2 files could not be written; 0 were written."},
+      {"OneOfThree", 3, {101}, "1 of 3 files could not be written; 2 files were written."},
+      {"TwoApart", 5, {100, 103}, "2 of 5 files could not be written; 3 files were written."},
+      {"All", 2, {100, 101}, "2 of 2 files could not be written; 0 files were written."},
+      {"OneWritten", 2, {100}, "1 of 2 files could not be written; 1 file was written."},
+      {"TheOnlyOne", 1, {100}, "1 of 1 file could not be written; 0 files were written."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -167,10 +171,26 @@ TEST(BatchRunner, TheCountLineTellsHowManyFailedAndHowManyWereWritten) {
   stopping.SetStopAtFirstFailure(true);
   const TBatchResult stopped =
       stopping.Run(Items(4), [](const TBatchItem& item) { if (item.Id == 101) throw std::runtime_error("No."); });
-  EXPECT_EQ(stopped.CountLine(), "1 of 4 files could not be written; 1 were written.");
-  // A language's sentence takes the same three numbers in its own order of words.
-  EXPECT_EQ(stopped.CountLine(QStringLiteral("%d von %d Dateien nicht geschrieben; %d geschrieben.")),
-            "1 von 4 Dateien nicht geschrieben; 1 geschrieben.");
+  EXPECT_EQ(stopped.CountLine(), "1 of 4 files could not be written; 1 file was written.");
+  // A language's sentence takes the numbers in its own order of words, and its own
+  // plural forms, as many as its rule has.
+  app::TLangResource german(QStringLiteral("/nonexistent"));
+  german.SetLanguage(QStringLiteral("German"));
+  german.LoadMessages(app::TLanguageFile::FromBytes(
+      "[Messages]\n90640=%d von %d Datei nicht geschrieben;|%d von %d Dateien nicht geschrieben;\n"
+      "90641=%d Datei wurde geschrieben.|%d Dateien wurden geschrieben.\n"));
+  app::PublishLanguage(german);
+  EXPECT_EQ(stopped.CountLine(), "1 von 4 Dateien nicht geschrieben; 1 Datei wurde geschrieben.");
+  app::TLangResource russian(QStringLiteral("/nonexistent"));
+  russian.SetLanguage(QStringLiteral("Russian"));
+  russian.LoadMessages(app::TLanguageFile::FromBytes("[Messages]\n90641=%d one|%d few|%d many\n"));
+  app::PublishLanguage(russian);
+  const auto result = [](int written) { return TBatchRunner().Run(Items(written), [](const TBatchItem&) {}); };
+  EXPECT_EQ(result(22).CountLine().section(u' ', -2), "22 few");
+  EXPECT_EQ(result(25).CountLine().section(u' ', -2), "25 many");
+  EXPECT_EQ(result(21).CountLine().section(u' ', -2), "21 one");
+  app::WithdrawLanguage();
+  EXPECT_EQ(stopped.CountLine(), "1 of 4 files could not be written; 1 file was written.");
 }
 
 TEST(BatchRunner, StopAtFirstFailureEndsTheRunAfterTheFailedFile) {

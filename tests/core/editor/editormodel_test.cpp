@@ -34,7 +34,7 @@ Bytes BothTags() {
 app::TInformationUnits EnglishUnits() {
   app::TInformationUnits units;
   units.Bytes = QStringLiteral("bytes");
-  units.Byte = QStringLiteral("byte");
+  units.HeaderAt = QStringLiteral("byte %d");
   units.Kbps = QStringLiteral("Kbps");
   units.Hz = QStringLiteral("Hz");
   units.Yes = QStringLiteral("Yes");
@@ -120,7 +120,7 @@ TEST(FileInformationCells, AKnownStreamInTheLanguagesWordsAndNothingWithoutOne) 
   const app::TInformationCells expected = {{
       {fileSize + " bytes", "417 bytes"},
       {QString::number(tag.size()) + " bytes", "Joint Stereo"},
-      {QString::number(tag.size()) + " byte", "None"},
+      {"byte " + QString::number(tag.size()), "None"},
       {"MPEG 1 Layer III", "No"},
       {"100", "No"},
       {"CBR 128 Kbps", "No"},

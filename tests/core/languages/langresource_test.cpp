@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "iso639.h"
 #include "langresource.h"
 #include "qtprinters.h"
 
@@ -89,6 +90,44 @@ TEST(LangResource, QtTranslationOfALanguage) {
     const QLocale locale(TLangResource::QtLocaleName(language));
     EXPECT_EQ(QLocale::languageToString(locale.language()), language) << id;
   }
+}
+
+// Dates and numbers in the window follow the interface language, not the desktop's.
+TEST(LangResource, InterfaceLocaleOfALanguage) {
+  const struct {
+    const char* Language;
+    const char* Locale;
+  } cases[] = {
+      {"German", "de_DE"}, {"german", "de_DE"}, {"English", "en_GB"}, {"", "en_GB"},
+      {"French", "fr_FR"}, {"Russian", "ru_RU"}, {"Polish", "pl_PL"}, {"Dutch", "nl_NL"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TLangResource::InterfaceLocale(QString::fromLatin1(c.Language)).name(), QLatin1String(c.Locale))
+        << c.Language;
+}
+
+// The core's own texts speak the published language; the command line, which publishes
+// none, keeps English, and so do the windows once the language is withdrawn.
+TEST(LangResource, PublishedLanguageReachesTheCore) {
+  EXPECT_EQ(LanguageText(kMessageNotInteger), QStringLiteral("'%s' is not a valid integer value"));
+  EXPECT_EQ(LanguageLocale(), QLocale::c());
+  TLangResource german(QStringLiteral("/nonexistent"));
+  german.SetLanguage(QStringLiteral("German"));
+  german.LoadMessages(TLanguageFile::FromBytes("[Messages]\n90644='%s' ist keine ganze Zahl\n"));
+  PublishLanguage(german);
+  EXPECT_EQ(LanguageFormat(kMessageNotInteger, {QStringLiteral("300")}), QStringLiteral("'300' ist keine ganze Zahl"));
+  // A key the file lacks stays English.
+  EXPECT_EQ(LanguageText(kMessageIsFolder), QStringLiteral("it is a folder"));
+  EXPECT_EQ(LanguageLocale().name(), QStringLiteral("de_DE"));
+  // The language choosers name the languages in the interface language.
+  tags::TISO_639_2 codes;
+  const QStringList names = LanguageCodeTexts(codes);
+  ASSERT_EQ(size_t(names.size()), codes.LanguageList().size());
+  EXPECT_EQ(names[codes.CodeToIndex("eng")], QStringLiteral("Englisch [eng]"));
+  EXPECT_EQ(names[codes.CodeToIndex("fre")], QStringLiteral("Franz\u00f6sisch [fre]"));
+  WithdrawLanguage();
+  EXPECT_EQ(LanguageFormat(kMessageNotInteger, {QStringLiteral("300")}), QStringLiteral("'300' is not a valid integer value"));
+  EXPECT_EQ(LanguageCodeTexts(codes)[codes.CodeToIndex("eng")], QStringLiteral("English [eng]"));
 }
 
 class LangResourceFolder : public ::testing::Test {

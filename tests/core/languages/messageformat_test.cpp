@@ -37,4 +37,40 @@ TEST(FormatMessage, PlaceholdersTakeTheValuesInOrder) {
   }
 }
 
+// The form of a counted text follows the language's rule, and a file that gives fewer
+// forms than its rule has uses its last one for the rest.
+TEST(PluralForm, EachLanguageItsFormsByItsRule) {
+  struct TPluralCase {
+    const char* Language;
+    const char* Forms;
+    qint64 Count;
+    const char* Expected;
+  };
+  const TPluralCase cases[] = {
+      {"English", "%d file|%d files", 1, "%d file"},
+      {"English", "%d file|%d files", 0, "%d files"},
+      {"English", "%d file|%d files", 21, "%d files"},
+      {"german", "%d Datei|%d Dateien", 1, "%d Datei"},
+      {"German", "%d Datei|%d Dateien", 2, "%d Dateien"},
+      {"French", "%d fichier|%d fichiers", 0, "%d fichier"},
+      {"French", "%d fichier|%d fichiers", 1, "%d fichier"},
+      {"French", "%d fichier|%d fichiers", 2, "%d fichiers"},
+      {"Russian", "one|few|many", 1, "one"},
+      {"Russian", "one|few|many", 21, "one"},
+      {"Russian", "one|few|many", 11, "many"},
+      {"Russian", "one|few|many", 3, "few"},
+      {"Russian", "one|few|many", 24, "few"},
+      {"Russian", "one|few|many", 14, "many"},
+      {"Russian", "one|few|many", 0, "many"},
+      {"Russian", "one|few|many", 105, "many"},
+      {"Russian", "one|other", 5, "other"},  // two forms given: the last serves "many"
+      {"Klingon", "a|b", 1, "a"},              // an unknown language counts as English does
+      {"English", "only", 7, "only"},          // one form serves every count
+  };
+  for (const TPluralCase& c : cases)
+    EXPECT_EQ(app::PluralForm(QString::fromUtf8(c.Forms), c.Count, app::PluralRuleFor(QString::fromUtf8(c.Language))),
+              QString::fromUtf8(c.Expected))
+        << c.Language << " " << c.Count;
+}
+
 }  // namespace

@@ -263,7 +263,7 @@ TEST_F(BatchOperations, AnErrorInARemovalGoesOnClosesTheProgressAndLeavesTheWind
   QCoreApplication::processEvents();
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
-  EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith("1 of 3 files could not be written; 2 were written.\n"))
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith("1 of 3 files could not be written; 2 files were written.\n"))
       << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(MusicFile("b.mp3")))) << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_EQ(Read("a.mp3"), audio);
@@ -326,9 +326,10 @@ TEST_F(BatchOperations, FailingFilesInAPasteAreReportedInOneBoxAndTheRestAreWrit
       refused << "\"" + Q(MusicFile(name)) + "\" is not an MPEG audio file; its tags were left as they were";
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);
     EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
-    EXPECT_EQ(Dialogs->Boxes[0].Text, QStringLiteral("%1 of 4 files could not be written; %2 were written.\n")
+    EXPECT_EQ(Dialogs->Boxes[0].Text, QStringLiteral("%1 of 4 files could not be written; %2 %3 written.\n")
                                               .arg(refused.size())
-                                              .arg(4 - refused.size()) +
+                                              .arg(4 - refused.size())
+                                              .arg(4 - refused.size() == 1 ? "file was" : "files were") +
                                           refused.join(u'\n'));
     for (size_t i = 0; i < targets.size(); ++i) {
       SCOPED_TRACE(targets[i]);

@@ -184,7 +184,7 @@ TEST_F(BatchSave, ACommitThatFailsForOneFileReportsItAndLeavesItAndItsRowAsTheyW
   SaveTitle(title);
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
-  EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith("1 of 5 files could not be written; 4 were written.\n"))
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith("1 of 5 files could not be written; 4 files were written.\n"))
       << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(MusicFile(Name(2))))) << Dialogs->Boxes[0].Text.toStdString();
   for (int i = 0; i < kCount; ++i) {

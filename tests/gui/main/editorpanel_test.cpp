@@ -635,7 +635,7 @@ TEST_F(EditorPanelTest, ThePropertiesGridShowsTheStreamOfAKnownFile) {
   const QString expected[9][4] = {
       {"File size", fileSize + " bytes", "Frame size", "417 bytes"},
       {"Tag size", QString::number(tag.size()) + " bytes", "Channel mode", "Joint Stereo"},
-      {"Header found at", QString::number(tag.size()) + " byte", "Emphasis", "None"},
+      {"Header found at", "byte " + QString::number(tag.size()), "Emphasis", "None"},
       {"MPEG type", "MPEG 1 Layer III", "CRC", "No"},
       {"Total frames", "100", "Private", "No"},
       {"Bitrate", "CBR 128 Kbps", "Copyrighted", "No"},
@@ -698,7 +698,7 @@ TEST_F(EditorPanelTest, AnErrorStopsTheSaveClosesTheProgressAndKeepsTheTotals) {
   EXPECT_NO_THROW(form->Action("aSaveTag")->trigger());
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
-  EXPECT_EQ(Dialogs->Boxes[0].Text.toStdString(), "2 of 2 files could not be written; 0 were written.\n" + paths[0] +
+  EXPECT_EQ(Dialogs->Boxes[0].Text.toStdString(), "2 of 2 files could not be written; 0 files were written.\n" + paths[0] +
                                                        ": '300' is not a valid integer value\n" + paths[1] +
                                                        ": '300' is not a valid integer value");
   EXPECT_EQ(testutil::ReadFile(paths[0]), original);

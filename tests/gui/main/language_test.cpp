@@ -10,6 +10,7 @@
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTest>
@@ -58,6 +59,15 @@ TEST(GermanWindow, FramesPropertiesAndQuestionsSpeakGerman) {
     }
 
   EXPECT_EQ(form.tbrVolume->accessibleName(), QStringLiteral("Lautstärke"));
+
+  // The properties' labels and the header's position, the frames list's number column,
+  // and the files' dates as German writes them.
+  EXPECT_EQ(grid->item(2, 2)->text(), QStringLiteral("Vorverzerrung"));
+  EXPECT_TRUE(grid->item(2, 1)->text().startsWith(QStringLiteral("Byte "))) << grid->item(2, 1)->text().toStdString();
+  EXPECT_EQ(editor->lvAllFrames->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nr."));
+  const QString date = form.lvFileList->Model()->Item(0).Texts[app::fcDate];
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$")).match(date).hasMatch())
+      << date.toStdString();
 
   // An unsaved edit: the question is German too.
   editor->edTitle->setFocus();

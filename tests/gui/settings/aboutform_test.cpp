@@ -22,12 +22,19 @@ using namespace toolstest;
 using app::TAboutForm;
 
 struct TShown {
-  QString Title, Version, LegalCopyright, RightsReserved, Copyright, Ok;
+  QString Title, Version, LegalCopyright, AllLabels, Copyright, Ok;
   QSize Size, Logo;
   bool Fixed = false;
   QStringList Cut, Unnamed;
   const TAboutForm* Box = nullptr;
 };
+
+// Every label's text, one a line.
+QString AllLabelTexts(const QWidget& box) {
+  QStringList texts;
+  for (const QLabel* label : box.findChildren<QLabel*>()) texts << label->text();
+  return texts.join(u'\n');
+}
 
 // The labels whose text does not fit their room as laid out.
 QStringList CutLabels(QWidget& box) {
@@ -51,7 +58,7 @@ class AboutFormTest : public TToolsTest {
       box.show();
       QApplication::processEvents();
       shown = {box.windowTitle(), box.lbVersion->text(), box.lbLegalCopyright->text(),
-               box.lbRightsReserved->text(), box.lbCopyright->text(), box.btOK->text(),
+               AllLabelTexts(box), box.lbCopyright->text(), box.btOK->text(),
                box.size(), box.imgLogo->pixmap().size(),
                box.minimumSize() == box.maximumSize(), CutLabels(box), Unnamed(box), &box};
       // Written into this box only: the next showing must not see it.
@@ -70,7 +77,9 @@ TEST_F(AboutFormTest, ShowsThisBuildsFourPartVersionInEnglishAndGerman) {
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^Version \\d+\\.\\d+\\.\\d+\\.\\d+$")).match(english.Version).hasMatch())
       << english.Version.toStdString();
   EXPECT_EQ(english.LegalCopyright, QStringLiteral("Copyright \u00a9 2026 Halvorin"));
-  EXPECT_EQ(english.RightsReserved, QStringLiteral("All rights reserved."));
+  // Under the MIT licence no rights are reserved: the box does not say they are.
+  EXPECT_FALSE(english.AllLabels.contains(QStringLiteral("rights reserved"), Qt::CaseInsensitive))
+      << english.AllLabels.toStdString();
   EXPECT_TRUE(english.Copyright.startsWith(QStringLiteral("Sonivex is free software")));
   EXPECT_EQ(english.Logo, QSize(128, 128));
   EXPECT_TRUE(english.Fixed);
@@ -88,7 +97,8 @@ TEST_F(AboutFormTest, ShowsThisBuildsFourPartVersionInEnglishAndGerman) {
   const TShown german = ShowAbout();
   EXPECT_EQ(german.Title, QStringLiteral("Über Sonivex"));
   EXPECT_EQ(german.Version, QStringLiteral("Version " SONIVEX_VERSION));
-  EXPECT_EQ(german.RightsReserved, QStringLiteral("Alle Rechte vorbehalten."));
+  EXPECT_FALSE(german.AllLabels.contains(QStringLiteral("Rechte vorbehalten"), Qt::CaseInsensitive))
+      << german.AllLabels.toStdString();
   EXPECT_TRUE(german.Copyright.startsWith(QStringLiteral("Sonivex ist freie Software")));
   EXPECT_EQ(german.Cut, QStringList());
 }

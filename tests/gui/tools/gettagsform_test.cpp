@@ -115,7 +115,7 @@ TEST_F(GetTagsFormTest, AFileTheSaveRefusesIsReportedAndTheOthersAreWritten) {
   });
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
-  EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith(QStringLiteral("1 of 2 files could not be written; 1 were written.")))
+  EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith(QStringLiteral("1 of 2 files could not be written; 1 file was written.")))
       << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(QStringLiteral("300"))) << Dialogs->Boxes[0].Text.toStdString();
   // The reason alone ("'300' is not a valid integer value") would not say which file.
