@@ -364,7 +364,7 @@ void TMainForm::ApplyMainLanguage() {
   // status bar in its new formats.
   const TLanguageFile file = LangResource.LoadLanguageFile();
   // Qt's own texts (standard buttons, the folder chooser) follow the language too.
-  InstallQtTranslation(LangResource.Language());
+  InstallQtTranslation(LangResource.Language(), file);
   ApplyLanguage(this, QStringLiteral("TMainForm"), file, ldBuiltInText);
   // Two actions have no text of their own in a language file: they are the folder
   // panel's buttons and say what the buttons say.
