@@ -1,18 +1,21 @@
 // Every shipped language shows its texts whole: the main window at its default size, with
 // a folder loaded and every page of its editor panel, and each dialog its actions open,
 // every page of it, show no label, button, check or radio box, group title, tab, column
-// header or table cell cut by the room its control got.
+// header or table cell cut by the room its control got; nor do the progress windows.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +29,8 @@
 #include "layoutchecks.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "progressforms.h"
+#include "readtagform.h"
 #include "mp3builder.h"
 #include "scripteddialogs.h"
 #include "tabmenuframe.h"
@@ -184,6 +189,34 @@ TEST_P(WholeTexts, WindowAndDialogsShowEveryTextWhole) {
                 dialogMeasured);
   }
   form.close();
+}
+
+// The progress windows of a load and of the batches, at the widest count they show.
+TEST_P(WholeTexts, ProgressWindowsShowTheirTextsWhole) {
+  const QString language = QString::fromLatin1(std::get<0>(GetParam()));
+  if (std::get<1>(GetParam())) {
+    QFile sheet(QStringLiteral(SONIVEX_SKINS_DIR "/Black Box.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+  }
+  app::TLangResource resource(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  resource.SetLanguage(language);
+  const app::TLanguageFile file = resource.LoadLanguageFile();
+  resource.LoadMessages(file);
+  std::vector<std::unique_ptr<app::TProgressForm>> forms;
+  forms.push_back(std::make_unique<app::TSaveTagForm>(nullptr, resource.Message(90031), file));
+  forms.push_back(std::make_unique<app::TPasteTagForm>(nullptr, resource.Message(90016), file));
+  forms.push_back(std::make_unique<app::TRemoveTagForm>(nullptr, resource.Message(90021), file));
+  forms.push_back(std::make_unique<app::TReadTagForm>(nullptr, file, resource.Message(90019)));
+  for (const auto& form : forms) {
+    form->show();
+    form->SetProgress(99999, 99999);
+    Settle();
+    int measured = 0;
+    EXPECT_EQ(Lines(testutil::CutTexts(*form, &measured)), QString()) << form->objectName().toStdString();
+    // The progress text and Cancel.
+    EXPECT_GE(measured, 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WholeTexts,
