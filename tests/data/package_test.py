@@ -147,6 +147,8 @@ class Package(unittest.TestCase):
         expected = [("bin", "sonivex"), ("bin", "sonivex-cli"),
                     ("share", "sonivex", "Help", "index.html"), ("share", "sonivex", "Skins", "Black Box.qss"),
                     ("share", "sonivex", "Languages", "German.lng"),
+                    ("share", "sonivex", "Languages", "French.lng"),
+                    ("share", "sonivex", "Languages", "Russian.lng"),
                     ("share", "applications", "sonivex.desktop"),
                     ("share", "icons", "hicolor", "scalable", "apps", "sonivex.svg"),
                     ("share", "metainfo", COMPONENT_ID + ".metainfo.xml"),

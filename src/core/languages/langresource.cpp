@@ -10,6 +10,7 @@
 #include <QReadLocker>
 #include <QReadWriteLock>
 #include <QWriteLocker>
+#include <QRegularExpression>
 
 #include "apppaths.h"
 #include "iso639.h"
@@ -103,15 +104,9 @@ QString TLangResource::LanguageForIdentifier(int identifier) {
   }
 }
 
-QString TLangResource::QtLocaleName(const QString& language) {
-  static const std::pair<const char*, const char*> kLocales[] = {
-      {"German", "de"}, {"Hungarian", "hu"}, {"Dutch", "nl"},
-      {"Polish", "pl"}, {"Russian", "ru"},   {"Spanish", "es"},
-  };
-  const QString name = language.trimmed();
-  for (const auto& [languageName, locale] : kLocales)
-    if (name.compare(QLatin1String(languageName), Qt::CaseInsensitive) == 0) return QLatin1String(locale);
-  return {};
+bool TLangResource::IsLocaleCode(const QString& code) {
+  static const QRegularExpression form(QStringLiteral("^[A-Za-z]{2,3}(_[A-Za-z0-9]{2,4})?$"));
+  return form.match(code).hasMatch();
 }
 
 QLocale TLangResource::InterfaceLocale(const QString& language) {
@@ -129,8 +124,25 @@ QLocale TLangResource::InterfaceLocale(const QString& language) {
   return QLocale::system();
 }
 
-QString TLangResource::QtTranslationName(const QString& language) {
-  const QString locale = QtLocaleName(language);
+QString TLangResource::QtLocaleName(const QString& language, const TLanguageFile& file) {
+  QString locale = file.Value(kLanguageSection, QStringLiteral("Locale")).trimmed();
+  if (!IsLocaleCode(locale)) {
+    static const std::pair<const char*, const char*> kLocales[] = {
+        {"German", "de"}, {"Hungarian", "hu"}, {"Dutch", "nl"},
+        {"Polish", "pl"}, {"Russian", "ru"}, {"Spanish", "es"},
+    };
+    locale.clear();
+    const QString name = language.trimmed();
+    for (const auto& [languageName, code] : kLocales)
+      if (name.compare(QLatin1String(languageName), Qt::CaseInsensitive) == 0) locale = QLatin1String(code);
+  }
+  // Qt's texts are English already: an English file needs no translation of them.
+  if (locale.isEmpty() || QLocale(locale).language() == QLocale::English) return {};
+  return locale;
+}
+
+QString TLangResource::QtTranslationName(const QString& language, const TLanguageFile& file) {
+  const QString locale = QtLocaleName(language, file);
   return locale.isEmpty() ? QString() : QStringLiteral("qtbase_") + locale;
 }
 

@@ -85,14 +85,22 @@ class TLangResource {
   static QString LanguageForIdentifier(int identifier);
 
   // The locale code of Qt's own translations (the standard buttons of message boxes, the
-  // folder chooser) that go with a language: "de" for German; empty for English and for
-  // any language the table does not know, whose Qt texts then stay English. The language
-  // files carry no locale, so the names of the languages shipped or chosen at the first
-  // start decide, without regard to letter case as language files are found.
-  static QString QtLocaleName(const QString& language);
+  // folder chooser) that go with a language: the "Locale" its file gives in section
+  // "Language" ("de", "pt_BR"), so that a new language file brings Qt's texts along with
+  // it. A file without one (translators' files written before it existed) or with a
+  // value that is no locale code falls back on the names of the languages the first start
+  // can choose ("de" for German, without regard to letter case as files are found).
+  // Empty for English and for any other language, whose Qt texts then stay English.
+  static QString QtLocaleName(const QString& language, const TLanguageFile& file);
+  static QString QtLocaleName(const QString& language) { return QtLocaleName(language, TLanguageFile()); }
+  // Whether a "Locale" value is a locale code: a language of two or three letters, then
+  // optionally "_" and a territory or script ("de", "pt_BR", "zh_Hant"). Nothing else
+  // may name a file in Qt's translations folder.
+  static bool IsLocaleCode(const QString& code);
   // The base name of the Qt translation file of a language ("qtbase_de", which Debian's
   // qt6-translations-l10n installs in Qt's translations folder); empty when there is none.
-  static QString QtTranslationName(const QString& language);
+  static QString QtTranslationName(const QString& language, const TLanguageFile& file);
+  static QString QtTranslationName(const QString& language) { return QtTranslationName(language, TLanguageFile()); }
   // The conventions of dates and numbers that go with a language: German de_DE, English
   // en_GB (day, month, year, as the list has always shown dates), the others of the
   // table their country's; the desktop's own locale for a language the table does not

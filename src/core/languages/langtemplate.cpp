@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "langresource.h"
+
 namespace app {
 
 QString LanguageFileValue(const QString& value) {
@@ -38,6 +40,7 @@ QByteArray MakeLanguageFile(const TLanguageMeta& meta,
   pair(QStringLiteral("Description"), meta.Description);
   pair(QStringLiteral("Version"), meta.Version);
   pair(QStringLiteral("Author"), meta.Author);
+  if (!meta.Locale.isEmpty()) pair(QStringLiteral("Locale"), meta.Locale);
   if (!meta.Icon.isEmpty()) pair(QStringLiteral("Icon"), meta.Icon);
 
   int section = -1;
@@ -56,6 +59,7 @@ QByteArray MakeEnglishLanguageFile() {
                            QStringLiteral("English"),
                            QStringLiteral("1.5.0"),
                            QStringLiteral("The Sonivex developers"),
+                           QStringLiteral("en"),
                            {}};
   return MakeLanguageFile(
       meta, [](const TLangKey& k) { return k.English; },
@@ -70,7 +74,7 @@ QByteArray MakeEnglishLanguageFile() {
 }
 
 QByteArray MakePseudoLanguageFile(const QString& marker, const QString& name) {
-  const TLanguageMeta meta{name, QStringLiteral("Marked English"), QStringLiteral("1.5.0"), {}, {}};
+  const TLanguageMeta meta{name, QStringLiteral("Marked English"), QStringLiteral("1.5.0"), {}, {}, {}};
   return MakeLanguageFile(meta, [&marker](const TLangKey& k) {
     // Each plural form behind the marker, as each is a text of its own in the window.
     if (!IsPluralMessage(k.Key)) return marker + k.English;
@@ -92,6 +96,10 @@ QStringList TranslationProblems(const TLanguageFile& file) {
   const QString language = QStringLiteral("Language");
   if (!file.Has(language, QStringLiteral("Name")))
     problems << QStringLiteral("[Language] has no Name");
+  if (file.Has(language, QStringLiteral("Locale")) &&
+      !TLangResource::IsLocaleCode(file.Value(language, QStringLiteral("Locale")).trimmed()))
+    problems << QStringLiteral("[Language] Locale \"%1\" is no locale code (such as de or pt_BR)")
+                    .arg(file.Value(language, QStringLiteral("Locale")));
 
   QSet<QString> known{language.toCaseFolded()};
   for (int s = 0; s < kLangSectionCount; ++s)

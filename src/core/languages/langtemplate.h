@@ -22,7 +22,8 @@ struct TLanguageMeta {
   QString Description;
   QString Version;
   QString Author;
-  QString Icon;  // omitted when empty
+  QString Locale;  // of Qt's own texts in this language ("de"); omitted when empty
+  QString Icon;    // omitted when empty
 };
 
 // Section "Language" with the metadata, then every section of the catalogue with every
@@ -43,7 +44,7 @@ QString LanguageFileValue(const QString& value);
 // The placeholders of a text in order: "%s", "%d", "%f" and the mask codes "%0" to "%9".
 QStringList LanguagePlaceholders(const QString& text);
 // What keeps a translation from being complete, one line each: a missing "Language"
-// section or "Name", a section or key the catalogue lacks or the file lacks, a value
+// section or "Name", a "Locale" that is no locale code, a section or key the catalogue lacks or the file lacks, a value
 // whose placeholders differ from the English text's (the format codes in the same order,
 // the mask codes in any order). Empty for a complete file.
 QStringList TranslationProblems(const TLanguageFile& file);

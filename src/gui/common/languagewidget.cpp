@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,12 +16,15 @@
 #include <QMultiHash>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolBox>
+#include <QTreeView>
 #include <QWidget>
 
 namespace app {
@@ -169,6 +173,17 @@ class TCaption {
   }
 };
 
+// A column's caption in a longer language would be cut ("Titelnu…"): its section grows,
+// unless its widths are the user's.
+void FitSection(QObject* o, int column) {
+  QHeaderView* header = nullptr;
+  if (auto* tree = qobject_cast<QTreeView*>(o))
+    header = tree->header();
+  else if (auto* table = qobject_cast<QTableView*>(o))
+    header = table->horizontalHeader();
+  if (header && !header->property(kKeepColumnWidths).toBool()) FitSectionToCaption(header, column);
+}
+
 QAbstractItemModel* ModelOf(QObject* o) {
   auto* view = qobject_cast<QAbstractItemView*>(o);
   return view ? view->model() : nullptr;
@@ -203,7 +218,10 @@ bool ApplyToObject(const TWindowControls& controls, const TLangEntry& e, QObject
     case ltColumn: {
       QAbstractItemModel* model = ModelOf(o);
       if (!model || e.Index >= model->columnCount()) return false;
-      if (value) model->setHeaderData(e.Index, Qt::Horizontal, *value, Qt::DisplayRole);
+      if (value) {
+        model->setHeaderData(e.Index, Qt::Horizontal, *value, Qt::DisplayRole);
+        FitSection(o, e.Index);
+      }
       return true;
     }
     case ltItem:
@@ -289,6 +307,31 @@ std::optional<QString> ValueOf(const TLangEntry& e, const TLanguageFile& file,
 }
 
 }  // namespace
+
+int SectionCaptionWidth(const QHeaderView* header, int logical) {
+  if (!header->model()) return 0;
+  // A skin's font and padding reach a header when it is polished, which a window not
+  // shown yet has not been.
+  header->ensurePolished();
+  QStyleOptionHeader option;
+  option.initFrom(header);
+  option.orientation = header->orientation();
+  option.section = logical;
+  option.text = header->model()->headerData(logical, header->orientation(), Qt::DisplayRole).toString();
+  if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
+    option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortUp
+                                                                               : QStyleOptionHeader::SortDown;
+  const QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+  return header->orientation() == Qt::Horizontal ? size.width() : size.height();
+}
+
+void FitSectionToCaption(QHeaderView* header, int logical) {
+  if (logical < 0 || logical >= header->count() || header->isSectionHidden(logical) ||
+      header->sectionResizeMode(logical) != QHeaderView::Interactive || header->sectionSize(logical) <= 0)
+    return;
+  const int need = SectionCaptionWidth(header, logical);
+  if (header->sectionSize(logical) < need) header->resizeSection(logical, need);
+}
 
 int ApplyLanguage(QWidget* window, const QString& windowClass, const TLanguageFile& file,
                   TLanguageDefault rule) {

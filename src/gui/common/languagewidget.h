@@ -23,7 +23,9 @@
 // - hint: setToolTip; QActions also setStatusTip.
 // - label: setText of the QLabel whose buddy() is the control.
 // - column N: the model's horizontal header N (setHeaderData with Qt::DisplayRole) of a
-//   QTreeView, QTableView, TListViewExt or any other item view.
+//   QTreeView, QTableView, TListViewExt or any other item view; a section the user sizes
+//   (QHeaderView::Interactive) then grows to what the caption needs (FitSectionToCaption),
+//   unless the header's dynamic property kKeepColumnWidths is true.
 // - item N: QComboBox::setItemText(N); in a QGroupBox, the N-th QRadioButton inside it;
 //   QListWidget item N; QToolBox item N; tab N of a QTabWidget or QTabBar.
 // - cell C R: the QTableWidget item at row R, column C (made when missing); any other
@@ -41,9 +43,22 @@
 #include "langcatalogue.h"
 #include "langfile.h"
 
+class QHeaderView;
 class QWidget;
 
 namespace app {
+
+// A header whose widths were restored from the store (the user's own) sets this dynamic
+// property to true: applying a language then leaves its widths as they are.
+inline constexpr char kKeepColumnWidths[] = "keepColumnWidths";
+
+// The width a horizontal header's section needs to show its caption whole: the style's
+// size of the text with its margins, and room for the sort arrow where the section shows
+// one now.
+int SectionCaptionWidth(const QHeaderView* header, int logical);
+// Widens a shown section that the user sizes to SectionCaptionWidth; a wider section, a
+// hidden one and one its view sizes itself stay as they are.
+void FitSectionToCaption(QHeaderView* header, int logical);
 
 // With ldBuiltInText a key the file lacks gives the element's built-in English text
 // back; with ldCurrentText it leaves the control as it is. Returns how many of the

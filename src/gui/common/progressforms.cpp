@@ -1,5 +1,6 @@
 #include "progressforms.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCloseEvent>
@@ -42,7 +43,7 @@ TProgressForm::TProgressForm(QWidget* owner, const char* formClass, const char* 
   layout->addWidget(Label);
   layout->addWidget(Bar);
   layout->addWidget(btCancel, 0, Qt::AlignHCenter);
-  setFixedWidth(360);
+  setFixedWidth(kWidth);
 }
 
 void TProgressForm::ShowCentred() {
@@ -57,6 +58,14 @@ void TProgressForm::SetProgress(int done, int total) {
   const int percent = total > 0 ? int(std::lround(100.0 * done / total)) : 0;
   if (Bar->value() != percent) Bar->setValue(percent);
   Label->setText(FormatMessage(Pattern_, {QString::number(done), QString::number(total)}));
+  // Long languages and large counts widen the window rather than cut the text: to the
+  // widest text of this total at once, so it keeps one width through the run.
+  const int widest = Label->fontMetrics().horizontalAdvance(
+      FormatMessage(Pattern_, {QString::number(total), QString::number(total)}));
+  if (widest > Label->minimumWidth()) {
+    Label->setMinimumWidth(widest);
+    setFixedWidth(std::max(kWidth, minimumSizeHint().width()));
+  }
 }
 
 void TProgressForm::RunEvents() { QCoreApplication::processEvents(); }

@@ -40,6 +40,7 @@ class TProgressForm : public QDialog, public TBatchProgress {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  static constexpr int kWidth = 360;  // the least width, enough for English
   QString FormClass_;
   QString Pattern_;
   bool Cancelled_ = false;

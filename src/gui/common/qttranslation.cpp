@@ -21,7 +21,7 @@ QPointer<QTranslator>& Installed() {
 
 QString QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
-bool InstallQtTranslation(const QString& language) {
+bool InstallQtTranslation(const QString& language, const TLanguageFile& file) {
   QCoreApplication* application = QCoreApplication::instance();
   if (!application) return false;
   QPointer<QTranslator>& installed = Installed();
@@ -31,7 +31,7 @@ bool InstallQtTranslation(const QString& language) {
     QCoreApplication::removeTranslator(installed);
     delete installed.data();
   }
-  const QString name = TLangResource::QtTranslationName(language);
+  const QString name = TLangResource::QtTranslationName(language, file);
   if (name.isEmpty()) return false;
   auto* translator = new QTranslator(application);
   if (!translator->load(name, QtTranslationsFolder())) {

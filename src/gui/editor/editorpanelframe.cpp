@@ -28,6 +28,7 @@
 
 #include "genretext.h"
 #include "langcatalogue.h"
+#include "languagewidget.h"
 #include "listviewext.h"
 #include "messageformat.h"
 
@@ -326,6 +327,9 @@ TEditorPanelFrame::TEditorPanelFrame(const TLangResource& language, const std::f
   lvAllFrames->AddColumn({QStringLiteral("Frame description"), 340, Qt::AlignLeft, smAlphaNoCase});
   lvAllFrames->AddColumn({QStringLiteral("Size"), 85, Qt::AlignRight, smNumeric});
   lvAllFrames->SetSortOrder(soAscending);
+  // "№" with the sort arrow beside it needs more than the number column's 40 pixels.
+  for (int column = 0; column < lvAllFrames->ColumnCount(); ++column)
+    FitSectionToCaption(lvAllFrames->header(), column);
   lvAllFrames->setContextMenuPolicy(Qt::CustomContextMenu);
   QAction* deleteFrames = action("aDeleteFrames");
   deleteFrames->setShortcut(QKeySequence(Qt::Key_Delete));

@@ -380,6 +380,7 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent, tags::TFileSystem&
   const QScreen* screen = QGuiApplication::primaryScreen();
   ApplyPlacement(screen ? screen->availableGeometry() : QRect(QPoint(0, 0), minimumSize()));
   ApplyMainLanguage();
+  lvFileList->header()->setProperty(kKeepColumnWidths, false);
 }
 
 void TMainForm::ApplyMainLanguage() {
@@ -388,7 +389,7 @@ void TMainForm::ApplyMainLanguage() {
   // status bar in its new formats.
   const TLanguageFile file = LangResource.LoadLanguageFile();
   // Qt's own texts (standard buttons, the folder chooser) follow the language too.
-  InstallQtTranslation(LangResource.Language());
+  InstallQtTranslation(LangResource.Language(), file);
   ApplyLanguage(this, QStringLiteral("TMainForm"), file, ldBuiltInText);
   // Two actions have no text of their own in a language file: they are the folder
   // panel's buttons and say what the buttons say.
@@ -767,6 +768,12 @@ void TMainForm::CreateFileList() {
     lvFileList->AddColumn({QString::fromLatin1(column.Caption), stored > 0 ? stored : column.Width,
                            column.AlignRight ? Qt::AlignRight : Qt::AlignLeft, column.SortMethod});
   }
+  // Widths from the store are the user's: the language of the start leaves them as they
+  // are, while the program's own widths grow to captions longer than English ones. A later
+  // switch of language fits every column to its new caption.
+  lvFileList->header()->setProperty(
+      kKeepColumnWidths, std::any_of(Settings.ColumnWidths.begin(), Settings.ColumnWidths.end(),
+                                     [](int width) { return width > 0; }));
   // Sorted by folder, each folder's files stay together in name order.
   for (int column = 0; column < kFileColumnCount; ++column)
     if (ThenSortColumn(column) >= 0) lvFileList->SetColumnThenBy(column, ThenSortColumn(column));

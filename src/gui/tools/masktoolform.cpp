@@ -153,8 +153,11 @@ void TMaskToolForm::ReadMasks(const QString& name) {
 void TMaskToolForm::ReadColumnWidths(const QStringList& names) {
   Store_.OpenKey(Section_);
   for (int i = 0; i < names.size() && i < lvFileList->columnCount(); ++i)
-    if (Store_.ValueExists(names[i]))
+    if (Store_.ValueExists(names[i])) {
       lvFileList->header()->resizeSection(i, std::max(0, Store_.ReadInteger(names[i])));
+      // The user's widths stay as they were left; the language fits only the program's own.
+      lvFileList->header()->setProperty(kKeepColumnWidths, true);
+    }
 }
 
 void TMaskToolForm::WriteMaskState(const QString& masksName, const QStringList& widthNames) {
@@ -182,6 +185,14 @@ void TMaskToolForm::ApplyDialogLanguage(const QString& windowClass) {
   btSaveMask->setAccessibleName(btSaveMask->toolTip());
   btDeleteMask->setAccessibleName(btDeleteMask->toolTip());
   lvFileList->setAccessibleName(windowTitle());
+}
+
+void TMaskToolForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // A skin lets a push button shrink to its own least width, and a stored or default
+  // width made for shorter captions would then cut the placeholder buttons' captions
+  // ("Titelnummer (%6)"): the dialog opens as wide as its rows ask.
+  if (layout() && width() < layout()->sizeHint().width()) resize(layout()->sizeHint().width(), height());
 }
 
 void TMaskToolForm::done(int result) {

@@ -87,6 +87,7 @@ class TMaskToolForm : public QDialog {
 
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
   TRegistryExt& Store_;
   QString Section_;

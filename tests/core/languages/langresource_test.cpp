@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,6 +81,8 @@ TEST(LangResource, QtTranslationOfALanguage) {
       {"Dutch", "nl", "qtbase_nl"},    {"Polish", "pl", "qtbase_pl"},  {"Russian", "ru", "qtbase_ru"},
       {"Spanish", "es", "qtbase_es"},  {"English", "", ""},            {"", "", ""},
       {"Klingon", "", ""},             {"Pseudo", "", ""},
+      // A language outside the first start's table has its locale only from its file.
+      {"French", "", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TLangResource::QtLocaleName(QString::fromLatin1(c.Language)), QLatin1String(c.Locale)) << c.Language;
@@ -128,6 +132,37 @@ TEST(LangResource, PublishedLanguageReachesTheCore) {
   WithdrawLanguage();
   EXPECT_EQ(LanguageFormat(kMessageNotInteger, {QStringLiteral("300")}), QStringLiteral("'300' is not a valid integer value"));
   EXPECT_EQ(LanguageCodeTexts(codes)[codes.CodeToIndex("eng")], QStringLiteral("English [eng]"));
+}
+
+// A language file names the locale of its Qt texts itself, so a new translation needs no
+// change to the program; a file without one, or with a value that is no locale code, is
+// taken by its language's name as before.
+TEST(LangResource, QtTranslationFromTheLanguageFile) {
+  const struct {
+    const char* Language;
+    const char* Header;  // the lines of section "Language" after its Name
+    const char* Locale;
+  } cases[] = {
+      {"French", "Locale=fr", "fr"},
+      {"Brazilian", "Locale=pt_BR", "pt_BR"},
+      {"Chinese", "Locale= zh_Hant ", "zh_Hant"},
+      {"Klingon", "", ""},
+      {"German", "", "de"},                          // a file from before locales
+      {"German", "Locale=../../../tmp/x", "de"},     // no path out of Qt's folder
+      {"German", "Locale=de/../../x", "de"},
+      {"Russian", "Locale=", "ru"},
+      {"English", "Locale=en", ""},                  // Qt's texts are English already
+      {"British", "Locale=en_GB", ""},
+      {"Nonsense", "Locale=12", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Language) + " " + c.Header);
+    const TLanguageFile file = TLanguageFile::FromBytes(
+        QByteArray("[Language]\nName=") + c.Language + "\n" + c.Header + "\n[Buttons]\n80004=OK\n");
+    EXPECT_EQ(TLangResource::QtLocaleName(QString::fromLatin1(c.Language), file), QLatin1String(c.Locale));
+    EXPECT_EQ(TLangResource::QtTranslationName(QString::fromLatin1(c.Language), file),
+              *c.Locale ? QStringLiteral("qtbase_") + QLatin1String(c.Locale) : QString());
+  }
 }
 
 class LangResourceFolder : public ::testing::Test {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+
 #include "langresource.h"
 #include "langtemplate.h"
 #include "qtprinters.h"
@@ -54,6 +58,8 @@ TEST(LangTemplate, EnglishFileHoldsEveryKey) {
 TEST(LangTemplate, TranslationProblemsFound) {
   QByteArray bytes = MakeEnglishLanguageFile();
   bytes.replace("Name=English\n", "");
+  // A locale names a file in Qt's translations folder: nothing but a code may stand there.
+  bytes.replace("Locale=en\n", "Locale=../../etc/de\n");
   bytes.replace("10001=Open Folder\n", "");
   bytes.replace("90004=Do you really want to copy the %d file(s) to the folder %s?",
                 "90004=In den Ordner %s kopieren: %d Datei(en)?");
@@ -64,6 +70,7 @@ TEST(LangTemplate, TranslationProblemsFound) {
   const QStringList problems = TranslationProblems(TLanguageFile::FromBytes(bytes));
   const QStringList want{
       QStringLiteral("[Language] has no Name"),
+      QStringLiteral("[Language] Locale \"../../etc/de\" is no locale code (such as de or pt_BR)"),
       QStringLiteral("[Extra] is no section of a language file"),
       QStringLiteral("[Main window] 10001 is missing"),
       QStringLiteral("[Buttons] 80012 has the placeholders \"\", the English text \"%1\""),
@@ -74,25 +81,49 @@ TEST(LangTemplate, TranslationProblemsFound) {
   EXPECT_EQ(problems, want) << problems.join(u'\n').toStdString();
 }
 
-TEST(LangTemplate, ShippedGermanIsATranslation) {
+// Every language file that ships is a whole translation, so a file added to the folder
+// is checked as it arrives: every key with the English placeholders, its name that of its
+// file, a locale for Qt's own texts that is the same language, and texts of its own
+// rather than English ones.
+TEST(LangTemplate, EveryShippedLanguageIsATranslation) {
   TLangResource lang(QStringLiteral(SONIVEX_LANGUAGES_DIR));
   const QList<TLanguageInfo> languages = lang.ListLanguages();
   QStringList names;
   for (const TLanguageInfo& l : languages) names << l.Name;
-  EXPECT_TRUE(names.contains(QStringLiteral("English")));
-  ASSERT_TRUE(names.contains(QStringLiteral("German")));
+  for (const char* shipped : {"English", "French", "German", "Russian"})
+    EXPECT_TRUE(names.contains(QLatin1String(shipped))) << shipped;
 
-  lang.SetLanguage(QStringLiteral("German"));
-  const TLanguageFile file = lang.LoadLanguageFile();
-  EXPECT_TRUE(TranslationProblems(file).isEmpty());
-  // Nearly every text differs from its English one; the few that are the same in both
-  // languages (units, "OK", "ISRC", ...) are a small share.
-  int same = 0;
-  for (const TLangKey& k : LangKeys())
-    if (file.Value(LangSectionName(k.Section), k.Key) == k.English) ++same;
-  EXPECT_LT(same, int(LangKeys().size()) / 10);
-  lang.LoadMessages();
-  EXPECT_EQ(lang.Message(90014), QStringLiteral(u"Keine Dateien ausgew\u00E4hlt!"));
+  // The message of key 90014 in each language the program ships.
+  const QHash<QString, QString> noFiles{
+      {QStringLiteral("German"), QStringLiteral(u"Keine Dateien ausgew\u00E4hlt!")},
+      {QStringLiteral("Russian"), QStringLiteral(u"\u0424\u0430\u0439\u043B\u044B \u043D\u0435 "
+                                                 u"\u0432\u044B\u0431\u0440\u0430\u043D\u044B!")},
+      {QStringLiteral("French"), QStringLiteral(u"Aucun fichier s\u00E9lectionn\u00E9\u00A0!")},
+  };
+  for (const TLanguageInfo& info : languages) {
+    if (info.Name == QLatin1String("English")) continue;
+    SCOPED_TRACE(info.Name.toStdString());
+    EXPECT_EQ(QFileInfo(info.FileName).completeBaseName(), info.Name);
+    EXPECT_FALSE(info.Description.isEmpty());
+    lang.SetLanguage(info.Name);
+    const TLanguageFile file = lang.LoadLanguageFile();
+    const QStringList problems = TranslationProblems(file);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    const QString locale = file.Value(QStringLiteral("Language"), QStringLiteral("Locale"));
+    EXPECT_EQ(TLangResource::QtLocaleName(info.Name, file), locale);
+    EXPECT_EQ(QLocale::languageToString(QLocale(locale).language()), info.Name) << locale.toStdString();
+    // Nearly every text differs from its English one; the few that are the same in both
+    // languages (units, "OK", "ISRC", ...) are a small share.
+    int same = 0;
+    for (const TLangKey& k : LangKeys())
+      if (file.Value(LangSectionName(k.Section), k.Key) == k.English) ++same;
+    EXPECT_LT(same, int(LangKeys().size()) / 10);
+    lang.LoadMessages();
+    EXPECT_NE(lang.Message(90014), QStringLiteral("No files selected!"));
+    if (noFiles.contains(info.Name)) {
+      EXPECT_EQ(lang.Message(90014), noFiles.value(info.Name));
+    }
+  }
 }
 
 }  // namespace

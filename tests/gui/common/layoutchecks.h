@@ -8,6 +8,10 @@
 // border, indicator, icon), which is the control's size hint less the text's width: the
 // size hint is the style's (and the style sheet's) answer for the whole control.
 //
+// Column headers and table cells (CutSections, CutCells): a header section must be as wide
+// as the style's size for its text (text and margins, and the sort arrow where the section
+// shows one); a table cell's text with the item's margins must fit its column.
+//
 // Contrast: WCAG 2 relative luminance and contrast ratio. The colours come from each
 // control's resolved palette, not from rendered pixels: a style sheet resolves its
 // `color` and `background-color` into the palette of every widget it styles, while the
@@ -20,12 +24,15 @@
 #include <QApplication>
 #include <QColor>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
 #include <QStyleOptionTab>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
@@ -116,6 +123,60 @@ inline QStringList CutTexts(QWidget& root, int* checked = nullptr) {
         check(bar, text, need, shown - chrome);
       }
     }
+  }
+  return cut;
+}
+
+// The sections of `root`'s visible horizontal headers narrower than their text needs, as
+// "name \"text\" needs N, has M"; hidden and zero-width sections are left out. A section
+// that stretches to fill its view gets whatever room is left, which is measured too.
+// Only the sorted section shows the arrow; a click on another moves it there.
+inline QStringList CutSections(QWidget& root, int* checked = nullptr) {
+  QStringList cut;
+  QList<QHeaderView*> headers = root.findChildren<QHeaderView*>();
+  if (auto* self = qobject_cast<QHeaderView*>(&root)) headers.prepend(self);
+  for (QHeaderView* header : headers) {
+    if (!header->isVisible() || header->orientation() != Qt::Horizontal || !header->model()) continue;
+    for (int logical = 0; logical < header->count(); ++logical) {
+      if (header->isSectionHidden(logical) || header->sectionSize(logical) <= 0) continue;
+      const QString text = header->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+      if (text.isEmpty()) continue;
+      QStyleOptionHeader option;
+      option.initFrom(header);
+      option.orientation = Qt::Horizontal;
+      option.section = logical;
+      option.text = text;
+      if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+      const int need = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+      const int has = header->sectionSize(logical);
+      if (checked) ++*checked;
+      QWidget* owner = header->parentWidget() ? header->parentWidget() : header;
+      if (need > has) cut << Describe(owner, text) + QStringLiteral(" needs %1, has %2").arg(need).arg(has);
+    }
+  }
+  return cut;
+}
+
+// The cells of `root`'s visible tables (QTableWidget) whose one-line text does not fit
+// its column with the margins the item's painting leaves, as "name \"text\" needs N, has M".
+inline QStringList CutCells(QWidget& root, int* checked = nullptr) {
+  QStringList cut;
+  QList<QTableWidget*> tables = root.findChildren<QTableWidget*>();
+  if (auto* self = qobject_cast<QTableWidget*>(&root)) tables.prepend(self);
+  for (QTableWidget* table : tables) {
+    if (!table->isVisible()) continue;
+    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    for (int row = 0; row < table->rowCount(); ++row)
+      for (int column = 0; column < table->columnCount(); ++column) {
+        const QTableWidgetItem* item = table->item(row, column);
+        if (!item || item->text().isEmpty() || table->isColumnHidden(column)) continue;
+        const QFontMetrics metrics(item->data(Qt::FontRole).isValid() ? item->font() : table->font());
+        const int need = metrics.horizontalAdvance(item->text()) + 2 * margin;
+        const int has = table->columnWidth(column);
+        if (checked) ++*checked;
+        if (need > has) cut << Describe(table, item->text()) + QStringLiteral(" needs %1, has %2").arg(need).arg(has);
+      }
   }
   return cut;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QAction>
@@ -38,6 +39,7 @@
 #include "positionbar.h"
 #include "langtemplate.h"
 #include "listviewext.h"
+#include "languagewidget.h"
 #include "mainform.h"
 #include "mp3builder.h"
 #include "readtagform.h"
@@ -113,7 +115,10 @@ TEST_F(MainFormTest, TheListHasTheColumnsOfTheFileList) {
       EXPECT_EQ(form.lvFileList->header()->visualIndex(c), 1);
     } else {
       EXPECT_FALSE(form.lvFileList->header()->isSectionHidden(c)) << c;
-      EXPECT_EQ(form.lvFileList->header()->sectionSize(c), columns[size_t(c)].Width) << c;
+      // The design's width, or what the caption needs where the skin's padding asks more.
+      EXPECT_EQ(form.lvFileList->header()->sectionSize(c),
+                std::max(columns[size_t(c)].Width, app::SectionCaptionWidth(form.lvFileList->header(), c)))
+          << c;
     }
     EXPECT_EQ(form.lvFileList->ExtendedColumns()[size_t(c)].SortMethod, columns[size_t(c)].SortMethod) << c;
   }

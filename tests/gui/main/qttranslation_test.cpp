@@ -1,6 +1,6 @@
 // Qt's own texts (the standard buttons of message boxes and button boxes) follow the
-// window's language: German once the window applies German, English again after a
-// switch back.
+// window's language: German, Russian or French once the window applies it, English
+// again after a switch back.
 
 #include <gtest/gtest.h>
 
@@ -40,32 +40,41 @@ void ExpectQtTexts(const TButtonTexts& want, const QDialogButtonBox& earlier) {
   ExpectButtons(earlier, want, "a box made before the switch");
 }
 
+// Each shipped language in turn, then English again: the window's own texts and Qt's
+// standard buttons change together, and nothing of the language before stays. The locale
+// of Qt's texts comes from each language file.
 TEST(QtTranslation, StandardButtonsFollowTheWindowsLanguage) {
-  const QString file = app::QtTranslationsFolder() + QStringLiteral("/qtbase_de.qm");
-  if (!QFileInfo::exists(file))
-    GTEST_SKIP() << "Qt's German translation " << file.toStdString()
-                 << " is missing (Debian package qt6-translations-l10n not installed)";
+  const struct {
+    const char* Language;
+    const char* OpenFolder;  // the window's own text of aOpenFolder
+    TButtonTexts Buttons;
+    const char* QtFile;  // Qt's translation, "" for English
+  } languages[] = {
+      {"English", "Open Folder", {"&Yes", "&No", "Cancel"}, ""},
+      {"German", "Ordner öffnen", {"&Ja", "&Nein", "Abbrechen"}, "qtbase_de.qm"},
+      {"Russian", "Открыть папку", {"&Да", "&Нет", "Отмена"}, "qtbase_ru.qm"},
+      {"French", "Ouvrir un dossier", {"&Oui", "&Non", "Annuler"}, "qtbase_fr.qm"},
+      {"English", "Open Folder", {"&Yes", "&No", "Cancel"}, ""},
+  };
+  for (const auto& l : languages) {
+    const QString file = app::QtTranslationsFolder() + u'/' + QString::fromLatin1(l.QtFile);
+    if (*l.QtFile && !QFileInfo::exists(file))
+      GTEST_SKIP() << "Qt's translation " << file.toStdString()
+                   << " is missing (Debian package qt6-translations-l10n not installed)";
+  }
 
   testutil::TTempFolder root;
   testutil::TDialogScript dialogs;
   app::TMainForm form(QString::fromStdString(root.File("Sonivex.ini")));
   form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
   const QDialogButtonBox earlier(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
-  const TButtonTexts english{"&Yes", "&No", "Cancel"};
-  const TButtonTexts german{"&Ja", "&Nein", "Abbrechen"};
-
-  form.LangResource.SetLanguage(QStringLiteral("English"));
-  form.ApplyMainLanguage();
-  ExpectQtTexts(english, earlier);
-
-  form.LangResource.SetLanguage(QStringLiteral("German"));
-  form.ApplyMainLanguage();
-  EXPECT_EQ(form.Action("aOpenFolder")->text(), QStringLiteral("Ordner öffnen"));
-  ExpectQtTexts(german, earlier);
-
-  form.LangResource.SetLanguage(QStringLiteral("English"));
-  form.ApplyMainLanguage();
-  ExpectQtTexts(english, earlier);
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.Language);
+    form.LangResource.SetLanguage(QString::fromLatin1(l.Language));
+    form.ApplyMainLanguage();
+    EXPECT_EQ(form.Action("aOpenFolder")->text(), QString::fromUtf8(l.OpenFolder));
+    ExpectQtTexts(l.Buttons, earlier);
+  }
 }
 
 // A language whose Qt translation is not on the machine leaves Qt's texts English.

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -34,6 +35,7 @@
 #include "codepages.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "qttranslation.h"
 #include "registryext.h"
 #include "scripteddialogs.h"
 #include "settingsform.h"
@@ -404,31 +406,54 @@ TEST(SettingsForm, CancelAfterChangingEveryPageChangesNothing) {
   EXPECT_TRUE(w.Form->pmiThickBands->isChecked());
 }
 
+// Each shipped translation is offered on the Language page; choosing it translates the
+// window at once, Qt's own texts with it, and the next dialog opens in it.
 TEST(SettingsForm, OkOnTheLanguagePageTranslatesTheWindow) {
-  TWindow w;
-  ASSERT_EQ(w.Form->Action("aSettings")->text(), QLatin1String("Settings"));
-  w.Open(
-      "aLanguage",
-      [&](TSettingsForm& f) {
-        EXPECT_EQ(f.Page(), app::spLanguage);
-        const QList<QTreeWidgetItem*> german = f.lvLanguages->findItems(QStringLiteral("German"), Qt::MatchExactly);
-        ASSERT_EQ(german.size(), 1);
-        f.lvLanguages->setCurrentItem(german[0]);
-      },
-      true);
-  EXPECT_EQ(w.Form->LangResource.Language(), QLatin1String("German"));
-  EXPECT_EQ(w.Form->Action("aSettings")->text(), QStringLiteral("Einstellungen"));
-  EXPECT_EQ(ReadStore(w.Ini).Language, QLatin1String("German"));
-  // The next opening is German too, with the code page's label from the messages.
-  w.Open(
-      "aSettings",
-      [&](TSettingsForm& f) {
-        EXPECT_EQ(f.windowTitle(), QStringLiteral("Einstellungen"));
-        EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lbCodePage"))->text(),
-                  QStringLiteral("Codepage der ID3v1- und Lyrics3-Texte"));
-        EXPECT_EQ(f.Page(), app::spGeneral);
-      },
-      false);
+  const struct {
+    const char* Language;
+    const char* Settings;  // the caption of aSettings and the dialog's title
+    const char* CodePage;  // the label of the code page, a message text
+    const char* Cancel;    // Qt's own Cancel button, "" where Qt's translation is missing
+  } cases[] = {
+      {"German", "Einstellungen", "Codepage der ID3v1- und Lyrics3-Texte", "Abbrechen"},
+      {"Russian", "Настройки", "Кодовая страница текстов ID3v1 и Lyrics3", "Отмена"},
+      {"French", "Paramètres", "Page de code des textes ID3v1 et Lyrics3", "Annuler"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    TWindow w;
+    ASSERT_EQ(w.Form->Action("aSettings")->text(), QLatin1String("Settings"));
+    w.Open(
+        "aLanguage",
+        [&](TSettingsForm& f) {
+          EXPECT_EQ(f.Page(), app::spLanguage);
+          const QList<QTreeWidgetItem*> rows =
+              f.lvLanguages->findItems(QString::fromLatin1(c.Language), Qt::MatchExactly);
+          ASSERT_EQ(rows.size(), 1);
+          f.lvLanguages->setCurrentItem(rows[0]);
+        },
+        true);
+    EXPECT_EQ(w.Form->LangResource.Language(), QLatin1String(c.Language));
+    EXPECT_EQ(w.Form->Action("aSettings")->text(), QString::fromUtf8(c.Settings));
+    EXPECT_EQ(ReadStore(w.Ini).Language, QLatin1String(c.Language));
+    const QString qtFile = QStringLiteral("%1/qtbase_%2.qm")
+                               .arg(app::QtTranslationsFolder(),
+                                    app::TLangResource::QtLocaleName(QString::fromLatin1(c.Language),
+                                                                     w.Form->LangResource.LoadLanguageFile()));
+    if (QFileInfo::exists(qtFile)) {
+      EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.Cancel));
+    }
+    // The next opening is in the language too, with the code page's label from the messages.
+    w.Open(
+        "aSettings",
+        [&](TSettingsForm& f) {
+          EXPECT_EQ(f.windowTitle(), QString::fromUtf8(c.Settings));
+          EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lbCodePage"))->text(), QString::fromUtf8(c.CodePage));
+          EXPECT_EQ(f.Page(), app::spGeneral);
+        },
+        false);
+  }
+  app::InstallQtTranslation(QStringLiteral("English"));
 }
 
 // A hand-edited store: each value outside what its control offers shows the default,
@@ -558,7 +583,7 @@ bool IsControl(const QWidget* widget) {
 }
 
 TEST(SettingsForm, EveryControlHasAnObjectNameAndAnAccessibleName) {
-  for (const char* language : {"English", "German"}) {
+  for (const char* language : {"English", "German", "Russian", "French"}) {
     SCOPED_TRACE(language);
     testutil::TDialogScript dialogs;
     app::TLangResource resource(QStringLiteral(SONIVEX_LANGUAGES_DIR));

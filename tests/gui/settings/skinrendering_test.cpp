@@ -265,7 +265,7 @@ TEST(SkinSheets, EverySkinStylesTheSameParts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SkinRendering, testing::Values("English", "German"),
+INSTANTIATE_TEST_SUITE_P(Languages, SkinRendering, testing::Values("English", "German", "Russian", "French"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
