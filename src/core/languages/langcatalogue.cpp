@@ -786,12 +786,12 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageSelectedSize, "messages", "", ltMessage, 0, 0, "Selected: %s"},
     {lsMessages, kMessageEmptyList, "messages", "", ltMessage, 0, 0, "Open a folder to list its MP3 files (%s)"},
     {lsMessages, kMessageSavedOne, "messages", "", ltMessage, 0, 0, "1 file saved"},
-    {lsMessages, kMessageSavedMany, "messages", "", ltMessage, 0, 0, "%d files saved"},
+    {lsMessages, kMessageSavedMany, "messages", "", ltMessage, 0, 0, "%d file saved|%d files saved"},
     {lsMessages, kMessageGotTagsOne, "messages", "", ltMessage, 0, 0, "Tags taken from the name of 1 file"},
-    {lsMessages, kMessageGotTagsMany, "messages", "", ltMessage, 0, 0, "Tags taken from the names of %d files"},
+    {lsMessages, kMessageGotTagsMany, "messages", "", ltMessage, 0, 0, "Tags taken from the name of %d file|Tags taken from the names of %d files"},
     {lsMessages, kMessageTagCopied, "messages", "", ltMessage, 0, 0, "Tag of %s copied"},
     {lsMessages, kMessageUndoneOne, "messages", "", ltMessage, 0, 0, "1 file has its old name again"},
-    {lsMessages, kMessageUndoneMany, "messages", "", ltMessage, 0, 0, "%d files have their old names again"},
+    {lsMessages, kMessageUndoneMany, "messages", "", ltMessage, 0, 0, "%d file has its old name again|%d files have their old names again"},
     {lsMessages, kMessageNowPlaying, "messages", "", ltMessage, 0, 0, "Now playing"},
     {lsMessages, kMessagePlayingTime, "messages", "", ltMessage, 0, 0, "Playing time"},
 };
@@ -888,7 +888,10 @@ const TLangEntry* FindMessage(int key) {
 
 std::span<const char* const> FileOperationNames() { return kFileOperations; }
 
-bool IsPluralMessage(int key) { return key == kMessageFilesNotWritten || key == kMessageFilesWritten; }
+bool IsPluralMessage(int key) {
+  return key == kMessageFilesNotWritten || key == kMessageFilesWritten || key == kMessageSavedMany ||
+         key == kMessageGotTagsMany || key == kMessageUndoneMany;
+}
 
 QString EnglishMessage(int key) {
   const TLangEntry* e = FindMessage(key);

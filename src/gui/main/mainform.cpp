@@ -625,7 +625,9 @@ void TMainForm::CreateRibbon() {
       lblNowPlaying = new QLabel(display);
       lblNowPlaying->setObjectName(QStringLiteral("lblNowPlaying"));
       lblNowPlaying->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-      lblNowPlaying->setMinimumWidth(120);
+      // Narrow enough that the buttons keep their captions whole at the least window width
+      // in the longest language.
+      lblNowPlaying->setMinimumWidth(48);
       lblNowPlaying->setTextFormat(Qt::PlainText);
       lblPlayingTime = new QLabel(display);
       lblPlayingTime->setObjectName(QStringLiteral("lblPlayingTime"));
@@ -1361,8 +1363,11 @@ void TMainForm::ShowResultLine(const QString& line) {
 }
 
 QString TMainForm::CountLine(int count, int oneKey, int manyKey) const {
-  return count == 1 ? LangResource.Message(oneKey)
-                    : FormatMessage(LangResource.Message(manyKey), {QString::number(count)});
+  // "1 file saved" where the language has a text of its own for one; else the form of
+  // the count in the language's plural rule (Russian: 21 файл, 22 файла, 25 файлов).
+  if (count == 1) return LangResource.Message(oneKey);
+  return FormatMessage(PluralForm(LangResource.Message(manyKey), count, PluralRuleFor(LangResource.Language())),
+                       {QString::number(count)});
 }
 
 QString TMainForm::ResultLine() const { return StatusResult_->isHidden() ? QString() : StatusResult_->text(); }

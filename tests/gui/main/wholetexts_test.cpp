@@ -148,6 +148,9 @@ TEST_P(WholeTexts, WindowAndDialogsShowEveryTextWhole) {
   ASSERT_EQ(form.lvFileList->Model()->Count(), 2);
   form.lvFileList->SetSelected(0, true);
   Settle();
+  // The window's least size, where texts are the most likely to be cut.
+  form.resize(860, 620);
+  Settle();
   ASSERT_EQ(form.size(), QSize(860, 620));
 
   const auto checkAll = [](QWidget& widget, const QString& where, int& measured) {
