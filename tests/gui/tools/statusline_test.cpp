@@ -42,6 +42,11 @@ TEST_F(StatusLineTest, EachFinishedRunSaysWhatItDidInTheWindowsLanguage) {
        "3 files have their old names again"},
       {"German", "3 Dateien gespeichert", "1 Datei gespeichert", "Tags aus den Namen von 2 Dateien übernommen",
        "Tag von 1 Alpha.mp3 kopiert", "3 Dateien haben wieder ihre alten Namen"},
+      // Russian counts of 2 to 4 take a form of their own.
+      {"Russian", "Сохранено 3 файла", "Сохранён 1 файл", "Теги взяты из имён 2 файлов", "Тег файла 1 Alpha.mp3 скопирован",
+       "3 файлам возвращены старые имена"},
+      {"French", "3 fichiers enregistrés", "1 fichier enregistré", "Tags tirés des noms de 2 fichiers",
+       "Tag de 1 Alpha.mp3 copié", "3 fichiers ont retrouvé leurs anciens noms"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Language);
