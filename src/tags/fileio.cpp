@@ -256,6 +256,17 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::unique_ptr<TFile> OpenWritableOrReadOnly(TFileSystem& fs, const std::string& path, bool& writable) {
+  try {
+    writable = true;
+    return fs.Open(path, TOpenMode::ReadWrite);
+  } catch (const EFileError& e) {
+    if (e.Error() != EACCES && e.Error() != EPERM && e.Error() != EROFS) throw;
+  }
+  writable = false;
+  return fs.Open(path, TOpenMode::Read);
+}
+
 std::string TempNamePrefix(const std::string& fileName) {
   const size_t room = size_t(NAME_MAX) - 1 - kTempNameMarker.size() - kTempNameSuffixLength;
   size_t length = std::min(fileName.size(), room);

@@ -125,6 +125,11 @@ std::string FolderOf(const std::string& path);
 // The last component of a path (the whole path when it has no slash).
 std::string NameOf(const std::string& path);
 
+// Opens an existing file for reading and writing where it may be written, else (its
+// mode, a read-only mount) for reading alone, and says which in `writable`. Any other
+// failure throws: it is not taken for a file that may only be read.
+std::unique_ptr<TFile> OpenWritableOrReadOnly(TFileSystem& fs, const std::string& path, bool& writable);
+
 // Reads exactly `count` bytes at `position` through `file`. A file that ends earlier than
 // it was measured, or than its own structure says, has changed under us: copying or
 // cutting by the old figures would take audio for tag or the other way round, so that is

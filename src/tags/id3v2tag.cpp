@@ -311,15 +311,8 @@ void TID3v2Tag::DoWriteTag() {
   // second open and close cost more than building a tag with a cover picture. A file
   // that may be read but not written is measured read-only; writing it in place then
   // fails with the system's reason as before, while a rewrite can still replace it.
-  std::unique_ptr<TFile> file;
   bool writable = true;
-  try {
-    file = FileSystem_->Open(FileName_, TOpenMode::ReadWrite);
-  } catch (const EFileError& e) {
-    if (e.Error() != EACCES && e.Error() != EPERM && e.Error() != EROFS) throw;
-    file = FileSystem_->Open(FileName_, TOpenMode::Read);
-    writable = false;
-  }
+  std::unique_ptr<TFile> file = OpenWritableOrReadOnly(*FileSystem_, FileName_, writable);
   // Measured before the tag is built, so that the buffer can be reserved at the size of
   // the old region: a tag that fits is then built and padded without the buffer moving,
   // where each move would copy a cover picture again.

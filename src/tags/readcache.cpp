@@ -61,15 +61,6 @@ class TCachedFile final : public TFile {
   uint64_t Position_ = 0;
 };
 
-namespace {
-
-// The open for writing failed because the file may not be written (its mode, a
-// read-only mount), not because of a fault: it is read, and the writer's own open
-// tells why it cannot write.
-bool NotWritable(int error) { return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY; }
-
-}  // namespace
-
 TReadCache::~TReadCache() {
   try {
     Release();
@@ -98,17 +89,12 @@ std::unique_ptr<TFile> TReadCache::Open(const std::string& path, TOpenMode mode)
   }
   if (File_ && (path != Path_ || (writing && !Writable_))) Release();
   if (!File_) {
-    std::unique_ptr<TFile> file;
-    bool writable = false;
-    if (ShareWrites_) {
-      try {
-        file = Inner_.Open(path, TOpenMode::ReadWrite);
-        writable = true;
-      } catch (const EFileError& e) {
-        if (writing || !NotWritable(e.Error())) throw;
-      }
-    }
-    if (!file) file = Inner_.Open(path, TOpenMode::Read);
+    // A writer asks for writing and is told why it cannot; a reader of a save opens the
+    // file for the save's write too where the file allows it.
+    bool writable = writing;
+    std::unique_ptr<TFile> file = writing        ? Inner_.Open(path, TOpenMode::ReadWrite)
+                                  : ShareWrites_ ? OpenWritableOrReadOnly(Inner_, path, writable)
+                                                 : Inner_.Open(path, TOpenMode::Read);
     File_ = std::move(file);
     Writable_ = writable;
     Path_ = path;
@@ -153,7 +139,6 @@ void TReadCache::WriteAt(uint64_t position, const void* data, size_t count) {
 
 void TReadCache::TruncateTo(uint64_t size) {
   TFile& file = Handle();
-  HeadLoaded_ = TailLoaded_ = false;
   try {
     file.Truncate(size);
   } catch (...) {
