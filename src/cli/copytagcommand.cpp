@@ -8,6 +8,7 @@
 #include "commandline.h"
 #include "id3v2tag.h"
 #include "jsonwriter.h"
+#include "tagedit.h"
 #include "tagoperations.h"
 #include "textcodec.h"
 
@@ -50,31 +51,6 @@ QString ToQ(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// Saves the pasted ID3v2 tag again in the version and encoding asked for: the text
-// frames that follow the tag's encoding are written anew in it.
-std::string Convert(const std::string& path, const TWriteOptions& options) {
-  TID3v2Tag tag;
-  tag.SetName("ID3v2Tag");
-  tag.SetFileName(path);
-  tag.Open();
-  if (!tag.Header().Exists()) return {};
-  if (std::string error = ApplyWriteOptions(options, tag.Header().MajorVersion(), tag); !error.empty()) return error;
-  const TID3v2Encoding encoding = tag.Encoding();
-  if (options.Encoding)
-    for (const TTextFrameProperty& property : TextFrameProperties()) {
-      if (property.Form != TTextForm::Encoded) continue;
-      const std::u16string text = tag.TextFrames().Get(property);
-      if (text.empty()) continue;
-      if (!CanEncode(text, uint8_t(encoding)))
-        return std::string(property.Name) + ": the text has characters that " + EncodingName(encoding) + " cannot hold";
-      tag.TextFrames().Set(property, text);
-    }
-  app::TWriteProtectionScope writable(SystemFileSystem(), path, options.Protection());
-  tag.Commit();
-  writable.Restore();
-  return {};
-}
-
 }  // namespace
 
 int RunCopyTag(const TCopyTagRequest& request) {
@@ -84,6 +60,14 @@ int RunCopyTag(const TCopyTagRequest& request) {
   writer.ID3v1Tag.SetEditLyrics(request.Lyrics3);
   writer.WriteProtection = request.Options.Protection();
   app::TTagOperations operations(writer);
+  // The pasted ID3v2 tag saved again in the version and encoding asked for: the text
+  // frames that follow the tag's encoding are written anew in it.
+  app::TTagEdit conversion;
+  conversion.WriteTag = app::rtID3v2;
+  conversion.Version = {true, request.Options.Version, request.Options.Encoding};
+  conversion.ReencodeTexts = request.Options.Encoding.has_value();
+  conversion.CaseLetters = 0;
+  conversion.UnsynchroniseAsRead = true;
 
   // The source first: without a tag to copy, no target is touched.
   app::TTagClipboard clipboard;
@@ -111,11 +95,14 @@ int RunCopyTag(const TCopyTagRequest& request) {
   const TFileStep paste = [&](const std::string& target, TJsonWriter& json, std::vector<std::string>&) {
     if (std::string error = CheckFile(target); !error.empty()) return error;
     operations.PasteFileTags(ToQ(target), clipboard);
-    if (pasteV2 && (request.Options.Version || request.Options.Encoding)) {
-      const std::optional<app::TFileTime> time = app::ReadFileTime(ToQ(target));
-      if (std::string error = Convert(target, request.Options); !error.empty())
-        return "Pasted, but the ID3v2 tag was not converted: " + error;
-      if (request.KeepDate && time) app::RestoreFileTime(ToQ(target), *time);
+    if (converts) {
+      try {
+        writer.SaveEdit(ToQ(target), conversion);
+      } catch (const ETagError&) {
+        throw;
+      } catch (const std::exception& e) {
+        return "Pasted, but the ID3v2 tag was not converted: " + std::string(e.what());
+      }
     }
     json.Key("ok").Value(true).Key("source").Value(request.Source);
     json.Key("pasted").BeginArray();

@@ -12,6 +12,7 @@
 #include "jsonwriter.h"
 #include "mainsettings.h"
 #include "tagmask.h"
+#include "tagedit.h"
 #include "tagsave.h"
 
 namespace cli {
@@ -34,16 +35,6 @@ constexpr TMaskFieldColumn kFields[] = {
 };
 
 using TCells = std::array<QString, app::kFileColumnCount>;
-
-// The cells of the open tags, as the file list shows them with ReadTag equal to
-// WriteTag: ID3v2 first, ID3v1 filling what it left empty.
-void FillOldCells(tags::TID3v2Tag* v2, const tags::TID3v1Tag* v1, TCells& cells) {
-  if (v2 != nullptr && v2->Header().Exists()) app::FillCellsFromID3v2(*v2, cells);
-  if (v1 != nullptr && v1->Exists()) app::FillCellsFromID3v1(*v1, cells);
-}
-
-// What stops a dry run's save after every value went in and before anything is written.
-struct EDryRunStop {};
 
 void WriteValues(TJsonWriter& json, const char* key, const app::TMaskValues& values, const TCells* cells) {
   json.Key(key).BeginObject();
@@ -108,7 +99,7 @@ int RunGetTags(const TGetTagsRequest& request) {
   settings.WriteTag = request.WriteTag;
   settings.UnsynchroniseID3 = request.Unsynchronise;
   // A dry run writes nothing, not even the file's time back.
-  settings.ModifyFileDate = request.KeepDate && !request.DryRun;
+  settings.ModifyFileDate = request.KeepDate;
   settings.CaseLetters = request.CaseLetters;
   settings.InitialCapsMask = app::DefaultInitialCapsMask();
   // No --v1-text here: a text ID3v1 cannot hold refuses the file, as it always has.
@@ -116,13 +107,13 @@ int RunGetTags(const TGetTagsRequest& request) {
   writer.WriteProtection = request.Options.Protection();
   const bool writeV2 = request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth;
   app::TGetTagsTool tool(writer);
-  app::TBatchRunner runner;
+  tool.SetVersion({true, request.Options.Version, request.Options.Encoding});
 
   size_t index = 0;
   // Each file is written once: the growing saves are made durable together, the runner
   // of each file's save leaving its copy in the batch of the run.
   return RunPerFileInBatch(request.Files, [&](const std::string& path, TJsonWriter& json,
-                                       std::vector<std::string>& warnings) -> std::string {
+                                       std::vector<std::string>&) -> std::string {
     app::TGetTagsRow row = plan[index++];
     if (std::string error = CheckFile(path); !error.empty()) return error;
     // ID3v1 has no composer and no disk: with only ID3v1 written they are no value.
@@ -143,49 +134,15 @@ int RunGetTags(const TGetTagsRequest& request) {
     // A dry run goes through the same save and stops just before anything is written:
     // every value is checked as for the write (a track ID3v1 cannot hold, a character
     // the encoding or the code page lacks, a value the engine refuses).
-    TCells old, written;
-    size_t reported = 0;
-    writer.AfterOpen = [&] {
-      // The tags the save opened for this file: a row without an ID3v1 field leaves the
-      // ID3v1 tag closed (it may still hold the previous file's values).
-      const int opened = writer.Settings.WriteTag;
-      const bool v1 = opened == app::rtID3v1 || opened == app::rtBoth;
-      const bool v2 = opened == app::rtID3v2 || opened == app::rtBoth;
-      FillOldCells(v2 ? &writer.ID3v2Tag : nullptr, v1 ? &writer.ID3v1Tag : nullptr, old);
-      if (v2) {
-        tags::TID3v2Tag& tag = writer.ID3v2Tag;
-        const std::string refused =
-            ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
-        if (!refused.empty()) throw std::runtime_error(refused);
-      }
-      // What the engine reports from here on is a value it refused.
-      reported = warnings.size();
-    };
-    writer.BeforeCommit = [&] {
-      if (warnings.size() > reported) throw std::runtime_error(warnings[reported]);
-      // What the file will hold, as the list would show it: a track keeps the total the
-      // file had ("01" goes in as "01/10"), a case setting changes the texts.
-      // A tag the save adds does not exist on disk yet: it is read all the same.
-      const int opened = writer.Settings.WriteTag;
-      if (opened != app::rtID3v1) app::FillCellsFromID3v2(writer.ID3v2Tag, written);
-      if (opened != app::rtID3v2) app::FillCellsFromID3v1(writer.ID3v1Tag, written);
-      if (request.DryRun) throw EDryRunStop();
-    };
-    if (request.DryRun) {
-      try {
-        tool.WriteRow(row);
-        return "the dry run did not stop before the write";
-      } catch (const EDryRunStop&) {
-        // every value went in; nothing was written
-      }
-    } else {
-      const app::TBatchResult result = tool.Perform({row}, runner);
-      if (result.Files.empty()) return "the file was not reached";
-      if (!result.Files.front().Ok) return Utf8(result.Files.front().Message);
+    app::TSaveReport report;
+    try {
+      report = tool.WriteRow(row, request.DryRun ? app::TSaveMode::DryRun : app::TSaveMode::Write);
+    } catch (const std::exception& e) {
+      return Utf8(app::FailureMessage(e));
     }
     succeeded();
-    WriteValues(json, "old", row.Values, &old);
-    WriteValues(json, "new", row.Values, &written);
+    WriteValues(json, "old", row.Values, &report.CellsBefore);
+    WriteValues(json, "new", row.Values, &report.CellsAfter);
     return {};
   });
 }

@@ -80,14 +80,9 @@ int RunNumber(const TNumberRequest& request) {
   writer.WriteProtection = request.Force ? app::TWriteProtection::Force : app::TWriteProtection::Refuse;
   // No --v1-text here: a text ID3v1 cannot hold refuses the file, as it always has.
   settings.V1Text = app::TV1Text::Refuse;
-  // The tag is saved in the version it was read in, so its other frames stay as they are.
-  writer.AfterOpen = [&writer, &request] {
-    if (request.WriteTag == app::rtID3v1) return;
-    tags::TID3v2Tag& tag = writer.ID3v2Tag;
-    const std::string refused = ApplyWriteOptions({}, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
-    if (!refused.empty()) throw std::runtime_error(refused);
-  };
   app::TNumberingTool tool(writer);
+  // The tag is saved in the version it was read in, so its other frames stay as they are.
+  tool.SetVersion({true, {}, {}});
 
   size_t index = 0;
   // Each file is written once (a number ID3v1 cannot hold goes to the ID3v2 tag alone):

@@ -8,14 +8,13 @@
 #include <stdexcept>
 
 #include <QFile>
-#include <QScopeGuard>
 
 #include "frametable.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "jsonwriter.h"
 #include "mainsettings.h"
-#include "tagoperations.h"
+#include "tagedit.h"
 #include "textcodec.h"
 #include "urltext.h"
 
@@ -343,155 +342,6 @@ std::string ParseSetArguments(const TArguments& arguments, TSetRequest& request)
 
 namespace {
 
-bool AllDigits(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
-
-// A field of the year-and-date family that the version to save has no frame for goes
-// into the frames that hold the same there: a time stamp below 2.4 into year, date
-// ("DDMM") and time ("HHMM"); a date or a time in 2.4 into the recording time, which
-// must then hold the rest of the stamp already. Any other field has no such home, and
-// the engine would silently drop it: an error that names field and version (clearing
-// it is no error). Returns the error; empty when the value went in.
-std::string SetInVersion(TID3v2Tag& tag, const TFieldAssignment& field, const TTextFrameProperty& property,
-                         const std::u16string& value) {
-  TID3v2TextFrames& text = tag.TextFrames();
-  const TID3v2VersionToSave version = tag.VersionToSave();
-  const std::string refused = field.Name + ": ID3v2 " + VersionName(version) + " has no frame for this field";
-  const auto set = [&](const char* name, std::u16string_view v) { text.Set(*FindTextFrameProperty(name), v); };
-  const bool below24 = version != ive2_4;
-  switch (property.Kind) {
-    case fiYear:
-    case fiOriginalReleaseYear:
-      if (!value.empty() && (value.size() != 4 || !AllDigits(value)))
-        return field.Name + ": a year of four digits, not " + field.Value;
-      set(property.Kind == fiYear ? "RecordingTime" : "OriginalReleaseTime", value);
-      return {};
-    case fiOriginalReleaseTime:
-      if (!value.empty() && !IsValidTimeStamp(value)) return field.Name + ": not a time stamp: " + field.Value;
-      set("OriginalReleaseYear", value.substr(0, 4));
-      return {};
-    case fiRecordingTime: {
-      if (!value.empty() && !IsValidTimeStamp(value)) return field.Name + ": not a time stamp: " + field.Value;
-      // yyyy-MM-ddTHH:mm: the date and the time only where the stamp has them.
-      set("Year", value.substr(0, 4));
-      set("Date", value.size() >= 10 ? value.substr(8, 2) + value.substr(5, 2) : u"");
-      set("Time", value.size() >= 16 ? value.substr(11, 2) + value.substr(14, 2) : u"");
-      return {};
-    }
-    case fiDate:
-    case fiTime: {
-      if (below24) return refused;
-      const bool date = property.Kind == fiDate;
-      if (!value.empty() && (value.size() != 4 || !AllDigits(value)))
-        return field.Name + (date ? ": a date as DDMM, not " : ": a time as HHMM, not ") + field.Value;
-      std::u16string stamp = text.RecordingTime();
-      if (value.empty() && stamp.size() < (date ? 5u : 11u)) return {};  // nothing of it to remove
-      if (stamp.size() < (date ? 4u : 10u))
-        return field.Name + ": ID3v2 2.4 keeps the " + (date ? "date" : "time") +
-               " in RecordingTime, which needs a " + (date ? "year" : "date") + " first";
-      if (date) {
-        const std::u16string rest = stamp.size() > 10 ? stamp.substr(10) : u"";
-        stamp = value.empty() ? stamp.substr(0, 4)
-                              : stamp.substr(0, 4) + u'-' + value.substr(2, 2) + u'-' + value.substr(0, 2) + rest;
-      } else {
-        stamp = stamp.substr(0, 10);
-        if (!value.empty()) stamp += u'T' + value.substr(0, 2) + u':' + value.substr(2, 2);
-      }
-      set("RecordingTime", stamp);
-      return {};
-    }
-    default:
-      // Clearing a field the version has no frame for asks for what the save does anyway.
-      if (value.empty()) {
-        text.Set(property, value);
-        return {};
-      }
-      return refused;
-  }
-}
-
-// Throws what the file cannot take, before anything is changed.
-std::string Apply(TID3v2Tag& tag, const TSetRequest& request, std::vector<std::string>& warnings) {
-  for (const TFieldAssignment& field : request.Fields) {
-    const TTextFrameProperty& property = *FindTextFrameProperty(field.Property());
-    const std::u16string value = Utf8ToUtf16(field.Value);
-    if (!IsFrameSupported(property.Kind, tag.VersionToSave())) {
-      const size_t before = warnings.size();
-      if (std::string error = SetInVersion(tag, field, property, value); !error.empty()) return error;
-      if (warnings.size() > before) return field.Name + ": " + warnings.back();
-      continue;
-    }
-    // Only encoded properties follow the tag's encoding; every other form is byte text.
-    const uint8_t encoding = property.Form == TTextForm::Encoded ? uint8_t(tag.Encoding()) : uint8_t(ienISO_8859_1);
-    if (!CanEncode(value, encoding))
-      return field.Name + ": the text has characters that " +
-             EncodingName(TID3v2Encoding(encoding)) + " cannot hold";
-    const size_t before = warnings.size();
-    if (!tag.TextFrames().Set(property, value))
-      return field.Name + ": " + (warnings.size() > before ? warnings.back() : "the value was refused");
-  }
-  return {};
-}
-
-// The ID3v1 fields, checked and stored in memory. ID3v1 is single-byte text of fixed
-// widths: a longer text is cut by the format (and reported); a text the code page cannot
-// hold is approximated, refused or leaves the field as it was, by --v1-text.
-std::string ApplyV1(app::TTagWriter& writer, const TSetRequest& request, std::vector<std::string>& warnings) {
-  TID3v1Tag& v1 = writer.ID3v1Tag;
-  for (const TFieldAssignment& field : request.V1Fields) {
-    const std::u16string value = Utf8ToUtf16(field.Value);
-    if (field.Name == "Track" || field.Name == "Genre") {
-      int number = -1;
-      if (!value.empty() && value.size() <= 3 && std::all_of(value.begin(), value.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
-        number = std::stoi(field.Value);
-      if (field.Name == "Track") {
-        // Read as every save reads an ID3v1 track ("0007" and "+7" are 7).
-        try {
-          v1.SetTrack(app::ID3v1TrackNumber(FromUtf8(field.Value)));
-        } catch (const std::invalid_argument&) {
-          return "Track: ID3v1 holds a track number from 0 to 255, not " + field.Value;
-        }
-      } else if (number >= 0) {
-        if (number > 255) return "Genre: ID3v1 holds a genre number from 0 to 255, not " + field.Value;
-        v1.SetGenre(uint8_t(number));
-      } else if (value.empty()) {
-        v1.SetGenre(255);
-      } else {
-        const uint8_t before = v1.Genre();
-        v1.SetGenre(255);
-        v1.SetGenreAsString(value);
-        if (v1.Genre() == 255) {
-          v1.SetGenre(before);
-          return "Genre: \"" + field.Value + "\" is not an ID3v1 genre name";
-        }
-      }
-      continue;
-    }
-    std::optional<std::string> encoded;
-    try {
-      encoded = writer.ID3v1Text(field.Name.c_str(), value);
-    } catch (const std::invalid_argument& e) {
-      return e.what();
-    }
-    if (!encoded) continue;  // kept as it was
-    const std::string bytes = encoded.value_or(std::string());
-    const size_t width = field.Name == "Year" ? 4 : 30;
-    if (bytes.size() > width)
-      warnings.push_back(field.Name + ": ID3v1 keeps the first " + std::to_string(width) + " bytes");
-    if (field.Name == "Title") v1.SetTitle(bytes);
-    else if (field.Name == "Artist") v1.SetArtist(bytes);
-    else if (field.Name == "Album") v1.SetAlbum(bytes);
-    else if (field.Name == "Year") v1.SetYear(bytes);
-    else if (field.Name == "Comment") v1.SetComment(bytes);
-  }
-  return {};
-}
-
-}  // namespace
-
-namespace {
-
 constexpr const char* kLyrics3RemovedToo =
     "the Lyrics3 block in front of the ID3v1 tag was removed with it: without the tag no reader finds it";
 
@@ -547,103 +397,6 @@ void WriteResult(TJsonWriter& json, const TSetRequest& request, const std::strin
   }
 }
 
-// Every frame of each identifier: by the name as read, and in a tag of another version
-// by the kind it stands for (APIC also deletes the PIC frames of a 2.2 tag).
-void DeleteFrames(TID3v2Tag& tag, const std::vector<std::string>& ids, int& deleted) {
-  for (const std::string& id : ids) {
-    TID3v2FrameID kind = FrameNameToID(MakeFrameName(id), 4);
-    if (kind == fiUnknown) kind = FrameNameToID(MakeFrameName(id), 3);
-    TID3v2Frames& frames = tag.Frames();
-    for (int i = frames.Count() - 1; i >= 0; --i) {
-      const TID3v2Frame& frame = frames[i];
-      if (frame.Name() == id || (kind != fiUnknown && frame.FrameID() == kind)) {
-        frames.Delete(i);
-        ++deleted;
-      }
-    }
-  }
-}
-
-// The popularimeter of the rating's e-mail address gets the rating and keeps its play
-// counter; one for an address the tag lacks is added after the others.
-void SetRating(TID3v2Tag& tag, const TRatingAssignment& rating) {
-  const TID3v2Popularimeter& list = tag.Popularimeter();
-  int index = list.ItemCount();
-  uint32_t counter = 0;
-  for (int i = 0; i < list.ItemCount(); ++i) {
-    std::string email;
-    uint8_t stored = 0;
-    uint32_t count = 0;
-    list.Find(email, stored, count, i);
-    if (email == rating.EMail) {
-      index = i;
-      counter = count;
-      break;
-    }
-  }
-  list.Add(rating.EMail, rating.Rating, counter, index);
-}
-
-// The user texts or URLs of the open tag with each of `given` put in: the item of the
-// same description takes the value in its place (an empty value deletes it), a new
-// description is added after the others.
-template <class TItem, class TMake>
-void MergeUserItems(std::vector<TItem>& items, const std::vector<TFieldAssignment>& given, const TMake& make) {
-  for (const TFieldAssignment& g : given) {
-    const QString description = FromUtf8(g.Name);
-    const auto same = std::find_if(items.begin(), items.end(),
-                                   [&](const TItem& item) { return item.Description == description; });
-    if (g.Value.empty()) {
-      if (same != items.end()) items.erase(same);
-    } else if (same != items.end()) {
-      *same = make(description, g.Value);
-    } else {
-      items.push_back(make(description, g.Value));
-    }
-  }
-}
-
-// The panel's fields of the request in the extended editor's values: the window writes
-// every one of them through its own write, so the command line does too, and the same
-// values give the same bytes (a new frame in the table's order, in the table's form).
-void AddPanelValues(const TSetRequest& request, app::TExtendedValues& x, app::TExtendedChecks& checks) {
-  const app::TEditorValues& v = request.Values;
-  const app::TEditorChecks& ticked = request.Checks;
-  for (const TPanelText& t : kPanelTexts)
-    if (ticked[t.Field]) {
-      x.Texts[t.Extended] = v.*t.Value;
-      checks[t.Extended] = true;
-    }
-  if (ticked[app::efTrack]) {
-    x.Texts[app::xfTrack] = v.Track;
-    x.TrackTotal = v.TrackTotal;
-    checks[app::xfTrack] = true;
-  }
-  if (ticked[app::efDisk]) {
-    x.Texts[app::xfDisk] = v.Disk;
-    x.DiskTotal = v.DiskTotal;
-    checks[app::xfDisk] = true;
-  }
-  if (ticked[app::efYear]) {
-    x.Texts[app::xfYear] = v.Year;
-    checks[app::xfYear] = true;
-  }
-  if (ticked[app::efComment]) {
-    x.Comments = v.Comments;
-    x.CommentMemo = v.CommentMemo;
-    checks[app::xfComment] = true;
-  }
-  if (ticked[app::efLyrics]) {
-    x.Lyrics = v.Lyrics;
-    x.LyricsMemo = v.LyricsMemo;
-    checks[app::xfLyrics] = true;
-  }
-  if (ticked[app::efPicture]) {
-    x.Pictures = v.Pictures;
-    checks[app::xfCover] = true;
-  }
-}
-
 // The panel's numbers refused with the words scripts have always read ("BPM: \"12a\" is
 // not a valid integer value"), before the extended write would refuse them in its own.
 std::string CheckPanelNumbers(const TSetRequest& request) {
@@ -669,232 +422,126 @@ std::string CheckPanelNumbers(const TSetRequest& request) {
   return {};
 }
 
-// The fields of the extended editor through its write, as the window writes them: the
-// named ones ticked, every other one unticked and kept as the file has it.
-void WriteExtended(app::TTagWriter& writer, const TSetRequest& request, app::TExtendedChecks checks) {
-  app::TExtendedValues values = request.Extended;
-  AddPanelValues(request, values, checks);
-  TID3v2Tag& tag = writer.ID3v2Tag;
-  if (!request.UserTexts.empty()) {
-    const TID3v2UserText& list = tag.UserText();
-    for (int i = 0; i < list.ItemCount(); ++i) {
-      std::u16string description, text;
-      list.Find(description, text, i);
-      values.UserTexts.push_back({QString::fromStdU16String(description), QString::fromStdU16String(text)});
-    }
-    MergeUserItems(values.UserTexts, request.UserTexts, [](const QString& description, const std::string& text) {
-      return app::TID3UserText{description, FromUtf8(text)};
-    });
-    checks[app::xfUserTexts] = true;
-  }
-  if (!request.UserURLs.empty()) {
-    const TID3v2UserURL& list = tag.UserURL();
-    for (int i = 0; i < list.ItemCount(); ++i) {
-      std::u16string description;
-      std::string url;
-      list.Find(description, url, i);
-      values.UserURLs.push_back({QString::fromStdU16String(description), QByteArray::fromStdString(url)});
-    }
-    MergeUserItems(values.UserURLs, request.UserURLs, [](const QString& description, const std::string& url) {
-      return app::TID3UserUrl{description, app::URLFrameBytes(FromUtf8(url))};
-    });
-    checks[app::xfUserURLs] = true;
-  }
-  // A value it refuses (std::invalid_argument naming the field) is this file's error,
-  // with the file untouched.
-  app::WriteExtendedID3v2(writer, values, checks);
-}
+app::TPropertyEdit PropertyEdit(const TFieldAssignment& field) { return {field.Name, field.Property(), field.Value}; }
 
-// One writer for every file of a run: its tags keep their read buffers, which otherwise
-// were allocated and freed (a cover picture's worth) for each file.
-app::TTagWriter& Writer() {
-  static app::TTagWriter writer;
-  return writer;
-}
+// What one run asks of every file: the same edit for each.
+struct TSetRun {
+  app::TTagEdit Edit;
+  // The tags the panel's fields and the frame edits go to.
+  bool WriteV1 = false;
+  bool WriteV2 = false;
+  // Only whole tags go, through the window's Remove Tags logic.
+  bool PlainRemoval = false;
+  // The removal writes fields too, through the same single write.
+  bool Removal = false;
+  std::string NumbersRefused;
+};
 
-// The fields through the extended editor's write, as its window saves them: only the
-// named fields are ticked, so every other field keeps the file's value. The ID3v1 tag
-// takes the panel's values through the panel's write, as it always has.
-void SaveFile(const std::string& path, const TSetRequest& request, std::vector<std::string>& warnings,
-              TSetOutcome& outcome) {
-  const bool fields = !request.Fields.empty();
-  const bool panelToV1 = fields && (request.WriteTag == app::rtID3v1 || request.WriteTag == app::rtBoth);
-  const bool writeV1 = panelToV1 || !request.V1Fields.empty();
-  const bool writeV2 =
-      (fields || request.FrameEdits()) && (request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth);
-  outcome.Version = request.Options.Version.value_or(ive2_3);
-  outcome.Encoding = request.Options.Encoding.value_or(DefaultEncoding(outcome.Version));
-  app::TTagWriter& writer = Writer();
-  writer.ID3v1Tag.SetEditLyrics(false);
-  writer.ID3v1Tag.SetCodePage(request.CodePage);
-  app::TSaveSettings& settings = writer.Settings;
-  settings.WriteTag = writeV1 && writeV2 ? app::rtBoth : writeV2 ? app::rtID3v2 : app::rtID3v1;
-  settings.UnsynchroniseID3 = request.Unsynchronise;
-  settings.ModifyFileDate = request.KeepDate;
-  settings.CaseLetters = request.CaseLetters;
-  settings.InitialCapsMask = app::DefaultInitialCapsMask();
-  settings.V1Text = request.V1Text;
-  writer.WriteProtection = request.Options.Protection();
-  // A new ID3v1 tag holds the file's values when the panel's fields go to ID3v1; --v1
-  // fields alone (--write-tag 1) write only themselves.
-  writer.CompleteNewID3v1 = panelToV1;
-  TID3v2Tag& tag = writer.ID3v2Tag;
-  size_t opened = 0;
-  app::TExtendedChecks extendedChecks{};
-  writer.AfterOpen = [&] {
-    if (writeV2) {
-      const std::string refused =
-          ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
-      if (!refused.empty()) throw std::runtime_error(refused);
-      outcome.Version = tag.VersionToSave();
-      outcome.Encoding = tag.Encoding();
-    }
-    // What the engine reports from here on is a value it refused.
-    opened = warnings.size();
-    if (!writeV2) return;
-    DeleteFrames(tag, request.DeleteFrames, outcome.Deleted);
-    for (const TID3v2FrameID kind : request.EmptiedKinds)
-      for (int i = tag.Frames().Count() - 1; i >= 0; --i)
-        if (tag.Frames()[i].FrameID() == kind) tag.Frames().Delete(i);
-    TSetRequest properties;
-    properties.Fields = request.Properties;
-    // A text field of the extended editor whose frame the version to save lacks goes
-    // where every text-frame property of that kind goes (OriginalReleaseYear of a 2.4
-    // tag into OriginalReleaseTime), or is refused naming the version.
-    app::TExtendedChecks checks = request.ExtendedChecks;
-    for (const auto& [field, assignment] : request.ExtendedTexts)
-      if (!IsFrameSupported(FindTextFrameProperty(assignment.Name)->Kind, tag.VersionToSave())) {
-        checks[field] = false;
-        properties.Fields.push_back(assignment);
-      }
-    if (std::string refused = Apply(tag, properties, warnings); !refused.empty()) throw std::runtime_error(refused);
-    extendedChecks = checks;
-  };
-  // Every field of the extended editor's table, the panel's among them, in its one write.
-  const auto writeID3v2 = [&] {
-    if (std::string refused = CheckPanelNumbers(request); !refused.empty()) throw std::runtime_error(refused);
-    WriteExtended(writer, request, extendedChecks);
-    for (const TRatingAssignment& rating : request.Ratings) SetRating(tag, rating);
-    if (request.PlayCount) tag.SetPlayCounter(*request.PlayCount);
-  };
-  writer.BeforeCommit = [&] {
-    if (warnings.size() > opened) throw std::runtime_error(warnings[opened]);
-    if (std::string refused = ApplyV1(writer, request, warnings); !refused.empty())
-      throw std::runtime_error(refused);
-  };
-  const app::TEditorChecks none{};
-  writer.SaveWith(
-      QFile::decodeName(QByteArray::fromStdString(path)),
-      [&] { writer.WriteCheckedID3v1(request.Values, panelToV1 ? request.Checks : none); }, writeID3v2);
-  if (writeV2) outcome.Dropped = tag.DroppedFrames();
-  outcome.Approximated = writer.Approximated;
-}
-
-// Removing whole tags, with the text-frame properties and ID3v1 fields written beside,
-// through the editor's save: the fields go in as properties of the open tags (no field
-// of the panel is checked), and the tags named are taken out in the same single write,
-// so a failure leaves the file as it was.
-void RemoveAndSaveFile(const std::string& path, const TSetRequest& request, std::vector<std::string>& warnings,
-                       TSetOutcome& outcome) {
-  const bool writeV2 = request.RemoveV2 || !request.Fields.empty();
-  // The line names the version and encoding of the ID3v2 tag as read and as the options
-  // make it, whether it is written or not; an ID3v2 tag that is not written is read for
-  // that alone.
-  TID3v2Tag readOnly;
-  if (!writeV2) {
-    readOnly.SetFileName(path);
-    readOnly.Open();
-    const std::string refused =
-        ApplyWriteOptions(request.Options, readOnly.Header().Exists() ? readOnly.Header().MajorVersion() : 0, readOnly);
-    outcome.Version = readOnly.VersionToSave();
-    outcome.Encoding = readOnly.Encoding();
-    if (!refused.empty()) throw std::runtime_error(refused);
+TSetRun PlanRun(const TSetRequest& request) {
+  TSetRun run;
+  app::TTagEdit& edit = run.Edit;
+  for (const TFieldAssignment& field : request.V1Fields) edit.ID3v1Fields.push_back({field.Name, field.Value});
+  edit.Version = {true, request.Options.Version, request.Options.Encoding};
+  edit.RemoveID3v1 = request.RemoveV1;
+  edit.RemoveID3v2 = request.RemoveV2;
+  edit.RemoveLyrics3 = request.RemoveLyrics3;
+  edit.PropertiesForMissingFrames = true;
+  edit.RefuseOnEngineMessage = true;
+  run.PlainRemoval = IsPlainRemoval(request);
+  run.Removal = !run.PlainRemoval && (request.RemoveV1 || request.RemoveV2 || request.RemoveLyrics3);
+  if (run.PlainRemoval) {
+    edit.KeepDate = request.KeepDate;
+    return run;
   }
-  app::TTagWriter& writer = Writer();
-  // A Lyrics3 block without a tag in front goes only when it is asked for.
-  writer.ID3v1Tag.SetEditLyrics(request.RemoveLyrics3);
-  writer.ID3v1Tag.SetCodePage(request.CodePage);
-  app::TSaveSettings& settings = writer.Settings;
-  settings = app::TSaveSettings();
-  settings.WriteTag = writeV2 ? app::rtBoth : app::rtID3v1;
-  settings.V1Text = request.V1Text;
-  writer.WriteProtection = request.Options.Protection();
-  // The panel's fields go in as properties here, never to ID3v1: --v1 fields alone.
-  writer.CompleteNewID3v1 = false;
-  TID3v2Tag& tag = writer.ID3v2Tag;
-  TID3v1Tag& v1 = writer.ID3v1Tag;
-  // The engine's messages about the properties of a removal never named the ID3v2 tag;
-  // the lines of scripts stay as they were.
-  tag.SetName({});
-  const auto named = qScopeGuard([&tag] { tag.SetName("ID3v2Tag"); });
-  app::TExtendedChecks extendedChecks{};
-  writer.AfterOpen = [&] {
-    if (!writeV2) return;
-    const std::string refused =
-        ApplyWriteOptions(request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, tag);
-    outcome.Version = tag.VersionToSave();
-    outcome.Encoding = tag.Encoding();
-    if (!refused.empty()) throw std::runtime_error(refused);
-    // The tag keeps being unsynchronised or not, as it was read.
-    settings.UnsynchroniseID3 = tag.Header().Flags().Has(hfUnsynchronisation);
+  if (run.Removal) {
     // The extended editor's fields go through its write, as without a removal (the
-    // initial key whole, where its property keeps three characters); the others, and a
-    // field whose frame the version to save lacks, as text-frame properties.
-    TSetRequest properties;
-    app::TExtendedChecks checks = request.ExtendedChecks;
+    // initial key whole, where its property keeps three characters); the panel's and
+    // every other field as text-frame properties. Nothing goes to ID3v1 but --v1.
+    run.WriteV2 = request.RemoveV2 || !request.Fields.empty();
+    edit.WriteTag = run.WriteV2 ? app::rtBoth : app::rtID3v1;
+    edit.Values = request.Extended;
+    edit.Checks = request.ExtendedChecks;
+    edit.ID3v1Checks = app::TExtendedChecks{};
+    edit.CompleteNewID3v1 = false;
+    edit.CaseLetters = 0;
+    edit.KeepDate = false;
+    edit.UnsynchroniseAsRead = true;
     for (const TFieldAssignment& field : request.Fields) {
       const app::TExtendedFieldInfo* info = app::FindExtendedField(field.Property());
-      if (info != nullptr && checks[info->Field]) {
-        if (IsFrameSupported(FindTextFrameProperty(field.Property())->Kind, tag.VersionToSave())) continue;
-        checks[info->Field] = false;
-      }
-      properties.Fields.push_back(field);
+      if (info == nullptr || !request.ExtendedChecks[info->Field]) edit.Properties.push_back(PropertyEdit(field));
     }
-    extendedChecks = checks;
-    if (std::string error = Apply(tag, properties, warnings); !error.empty()) throw std::runtime_error(error);
-  };
-  app::TTagWriter::TRemoval removal;
-  removal.ID3v2 = request.RemoveV2;
-  removal.TakesAwayOnly = request.Fields.empty() && request.V1Fields.empty();
-  writer.BeforeCommit = [&] {
-    if (std::string error = ApplyV1(writer, request, warnings); !error.empty()) throw std::runtime_error(error);
-    if (request.RemoveV1) {
-      removal.ID3v1 = true;
-      outcome.Lyrics3Too = v1.Exists() && v1.Lyrics().Exists();
-    } else if (request.RemoveLyrics3) {
-      // The ID3v1 tag stays (or is written for the --v1 fields) without the block;
-      // without either, the block at the end is erased.
-      if (v1.Exists() || !request.V1Fields.empty()) v1.Lyrics().Fields().Clear();
-      else removal.ID3v1 = true;
-    }
-  };
-  const app::TEditorChecks none{};
-  const QString file = QFile::decodeName(QByteArray::fromStdString(path));
-  if (request.ExtendedGiven)
-    writer.SaveWith(
-        file, [&] { writer.WriteCheckedID3v1(app::TEditorValues(), none); },
-        [&] { app::WriteExtendedID3v2(writer, request.Extended, extendedChecks); }, &removal);
-  else
-    writer.Save(file, app::TEditorValues(), &none, &none, &removal);
-  if (writeV2) outcome.Dropped = tag.DroppedFrames();
-  outcome.Approximated = writer.Approximated;
+    return run;
+  }
+  // Every field of the extended editor's table, the panel's among them, through its one
+  // write, as the window writes them; the ID3v1 tag takes the panel's values.
+  const bool fields = !request.Fields.empty();
+  const bool panelToV1 = fields && (request.WriteTag == app::rtID3v1 || request.WriteTag == app::rtBoth);
+  run.WriteV1 = panelToV1 || !request.V1Fields.empty();
+  run.WriteV2 =
+      (fields || request.FrameEdits()) && (request.WriteTag == app::rtID3v2 || request.WriteTag == app::rtBoth);
+  edit.WriteTag = run.WriteV1 && run.WriteV2 ? app::rtBoth : run.WriteV2 ? app::rtID3v2 : app::rtID3v1;
+  edit.Unsynchronise = request.Unsynchronise;
+  edit.KeepDate = request.KeepDate;
+  edit.CaseLetters = request.CaseLetters;
+  // A new ID3v1 tag holds the file's values when the panel's fields go to ID3v1; --v1
+  // fields alone (--write-tag 1) write only themselves.
+  edit.CompleteNewID3v1 = panelToV1;
+  edit.Values = request.Extended;
+  edit.Checks = request.ExtendedChecks;
+  app::ExtendedFromPanel(request.Values, request.Checks, edit.Values, edit.Checks);
+  if (!panelToV1) edit.ID3v1Checks = app::TExtendedChecks{};
+  for (const TFieldAssignment& field : request.Properties) edit.Properties.push_back(PropertyEdit(field));
+  for (const TFieldAssignment& item : request.UserTexts) edit.UserTexts.push_back({item.Name, item.Value});
+  for (const TFieldAssignment& item : request.UserURLs) edit.UserURLs.push_back({item.Name, item.Value});
+  for (const TRatingAssignment& rating : request.Ratings) edit.Ratings.push_back({rating.EMail, rating.Rating});
+  edit.PlayCount = request.PlayCount;
+  edit.DeleteFrameIDs = request.DeleteFrames;
+  edit.DeleteFrameKinds = request.EmptiedKinds;
+  if (run.WriteV2) run.NumbersRefused = CheckPanelNumbers(request);
+  return run;
 }
 
-// Removing the ID3v1 and/or the ID3v2 tag and nothing else: the Remove Tags action of
-// the window, through the same logic; the Lyrics3 block goes with the ID3v1 tag when
-// asked. Nothing is saved, so the line names the defaults.
-void RemoveFile(const std::string& path, const TSetRequest& request, TSetOutcome& outcome) {
-  app::TTagWriter writer;
-  writer.ID3v1Tag.SetName("ID3v1Tag");
-  writer.ID3v2Tag.SetName("ID3v2Tag");
-  writer.ID3v1Tag.SetEditLyrics(request.RemoveLyrics3);
-  writer.Settings.ModifyFileDate = request.KeepDate;
-  writer.WriteProtection = request.Options.Protection();
-  app::TTagOperations operations(writer);
-  const int removeTag = request.RemoveV1 && request.RemoveV2 ? app::rtBoth
-                        : request.RemoveV1                   ? app::rtID3v1
-                                                             : app::rtID3v2;
-  outcome.Lyrics3Too = operations.RemoveFileTags(QFile::decodeName(QByteArray::fromStdString(path)), removeTag).Lyrics3;
+// One file of the run: its line's keys after "file", or the error.
+std::string SetFile(const std::string& path, const TSetRequest& request, const TSetRun& run,
+                    app::TTagWriter& writer, TJsonWriter& json, std::vector<std::string>& warnings) {
+  TSetOutcome outcome;
+  std::string error;
+  try {
+    error = CheckFile(path);
+    if (error.empty() && !run.NumbersRefused.empty()) error = run.NumbersRefused;
+    if (error.empty()) {
+      const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+      // The line names the version and encoding the options make of the ID3v2 tag, also
+      // where it is not written: as read for a removal, by the options alone otherwise.
+      if (run.Removal && !run.WriteV2) {
+        TID3v2Tag readOnly;
+        readOnly.SetFileName(path);
+        readOnly.Open();
+        const int major = readOnly.Header().Exists() ? readOnly.Header().MajorVersion() : 0;
+        outcome.Version = request.Options.Version.value_or(app::DefaultVersion(major));
+        outcome.Encoding = request.Options.Encoding.value_or(app::DefaultEncoding(outcome.Version));
+        if (std::string refused = app::CheckVersionEncoding(outcome.Version, outcome.Encoding); !refused.empty())
+          throw std::runtime_error(refused);
+      } else if (!run.PlainRemoval) {
+        outcome.Version = request.Options.Version.value_or(ive2_3);
+        outcome.Encoding = request.Options.Encoding.value_or(app::DefaultEncoding(outcome.Version));
+      }
+      const app::TSaveReport report = writer.SaveEdit(file, run.Edit);
+      if (run.WriteV2) {
+        outcome.Version = report.Version;
+        outcome.Encoding = report.Encoding;
+        outcome.Dropped = report.Dropped;
+      }
+      outcome.Deleted = report.DeletedFrames;
+      outcome.Lyrics3Too = request.RemoveV1 && report.RemovedLyrics3;
+      outcome.Approximated = report.Approximated;
+      warnings.insert(warnings.end(), report.Warnings.begin(), report.Warnings.end());
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  WriteResult(json, request, error, outcome, warnings);
+  return error;
 }
 
 }  // namespace
@@ -904,32 +551,24 @@ bool IsPlainRemoval(const TSetRequest& request) {
          request.Fields.empty() && request.V1Fields.empty();
 }
 
-std::string SetFile(const std::string& path, const TSetRequest& request, TJsonWriter& json,
-                    std::vector<std::string>& warnings) {
-  TSetOutcome outcome;
-  std::string error;
-  try {
-    error = CheckFile(path);
-    if (!error.empty()) {
-    } else if (IsPlainRemoval(request)) {
-      RemoveFile(path, request, outcome);
-    } else if (request.RemoveV1 || request.RemoveV2 || request.RemoveLyrics3) {
-      RemoveAndSaveFile(path, request, warnings, outcome);
-    } else {
-      SaveFile(path, request, warnings, outcome);
-    }
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  WriteResult(json, request, error, outcome, warnings);
-  return error;
-}
-
 int RunSet(const TSetRequest& request) {
+  const TSetRun run = PlanRun(request);
+  // One writer for every file of the run: its tags keep their read buffers, which
+  // otherwise were allocated and freed (a cover picture's worth) for each file.
+  app::TTagWriter writer;
+  // A Lyrics3 block without a tag in front goes only when it is asked for.
+  writer.ID3v1Tag.SetEditLyrics(request.RemoveLyrics3);
+  writer.ID3v1Tag.SetCodePage(request.CodePage);
+  writer.Settings.InitialCapsMask = app::DefaultInitialCapsMask();
+  writer.Settings.V1Text = request.V1Text;
+  writer.WriteProtection = request.Options.Protection();
+  // The engine's messages about the properties of a removal never named the ID3v2 tag;
+  // the lines of scripts stay as they were.
+  if (run.Removal) writer.ID3v2Tag.SetName({});
   // Each file is written once, in one step: the growing saves are made durable together.
-  return RunPerFileInBatch(request.Files, [&request](const std::string& path, TJsonWriter& json,
+  return RunPerFileInBatch(request.Files, [&](const std::string& path, TJsonWriter& json,
                                               std::vector<std::string>& warnings) {
-    return SetFile(path, request, json, warnings);
+    return SetFile(path, request, run, writer, json, warnings);
   });
 }
 

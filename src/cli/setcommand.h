@@ -88,12 +88,6 @@ bool IsPlainRemoval(const TSetRequest& request);
 // Parses the arguments after "set"; returns an empty string or the usage error.
 std::string ParseSetArguments(const TArguments& arguments, TSetRequest& request);
 
-// The step of one file: writes it and the keys of its line ("ok", "version", ...), or
-// returns the error ("ok": false written). A file the engine or the chosen encoding
-// refuses is left untouched.
-std::string SetFile(const std::string& path, const TSetRequest& request, TJsonWriter& json,
-                    std::vector<std::string>& warnings);
-
 int RunSet(const TSetRequest& request);
 
 }  // namespace cli

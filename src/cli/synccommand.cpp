@@ -46,41 +46,34 @@ std::string ParseSyncArguments(const TArguments& arguments, TSyncRequest& reques
 
 int RunSync(const TSyncRequest& request) {
   app::TTagWriter writer;
-  writer.Settings.ModifyFileDate = request.KeepDate;
   writer.ID3v1Tag.SetEditLyrics(request.Lyrics3);
   writer.ID3v1Tag.SetCodePage(request.CodePage);
   writer.Settings.V1Text = request.V1Text;
   writer.WriteProtection = request.Options.Protection();
-  app::TTagOperations operations(writer);
   const app::TSyncDirection direction = *request.Direction;
   const char* directionName = direction == app::sdV1ToV2 ? "v1-to-v2" : "v2-to-v1";
+  app::TTagEdit edit;
+  edit.SyncDirection = int(direction);
+  edit.SyncOverwrite = request.Overwrite;
+  edit.KeepDate = request.KeepDate;
+  // The ID3v2 tag is saved in the version it was read in unless --version says otherwise.
+  edit.Version = {true, request.Options.Version, request.Options.Encoding};
 
   // Each file is written once, its target tag only: the growing saves are made durable
   // together.
   return RunPerFileInBatch(request.Files, [&](const std::string& file, TJsonWriter& json, std::vector<std::string>&) {
     if (std::string error = CheckFile(file); !error.empty()) return error;
-    if (direction == app::sdV1ToV2) {
-      // The ID3v2 tag is saved in the version it was read in unless --version says otherwise.
-      TID3v2Tag tag;
-      tag.SetFileName(file);
-      tag.Open();
-      if (std::string error = ApplyWriteOptions(
-              request.Options, tag.Header().Exists() ? tag.Header().MajorVersion() : 0, writer.ID3v2Tag);
-          !error.empty())
-        return error;
-    }
-    const app::TSyncResult result =
-        operations.SynchronizeFileTags(QFile::decodeName(QByteArray::fromStdString(file)), direction, request.Overwrite);
+    const app::TSaveReport report = writer.SaveEdit(QFile::decodeName(QByteArray::fromStdString(file)), edit);
     json.Key("ok").Value(true).Key("direction").Value(directionName);
-    if (result == app::srNoSourceTag)
+    if (report.SyncResult == app::srNoSourceTag)
       json.Key("skipped").Value(direction == app::sdV1ToV2 ? "no ID3v1 tag" : "no ID3v2 tag");
-    else if (result == app::srNotOverwritten)
+    else if (report.SyncResult == app::srNotOverwritten)
       json.Key("skipped").Value("every field is filled already");
     else
       json.Key("written").Value(direction == app::sdV1ToV2 ? "v2" : "v1");
-    if (!writer.Approximated.empty()) {
+    if (!report.Approximated.empty()) {
       json.Key("approximated").BeginArray();
-      for (const std::string& name : writer.Approximated) json.Value(name);
+      for (const std::string& name : report.Approximated) json.Value(name);
       json.EndArray();
     }
     return std::string();

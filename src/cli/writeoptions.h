@@ -8,6 +8,7 @@
 #include "codepagetables.h"
 #include "commandline.h"
 #include "id3types.h"
+#include "tagedit.h"
 #include "writeprotection.h"
 
 namespace tags {
@@ -84,26 +85,18 @@ std::string ParseWriteOption(const TArgument& argument, TWriteOptions& options);
 std::optional<tags::TID3v2VersionToSave> ParseVersion(std::string_view text);
 // "latin1", "utf16", "utf16be", "utf8".
 std::optional<tags::TID3v2Encoding> ParseEncoding(std::string_view text);
-const char* VersionName(tags::TID3v2VersionToSave version);
-const char* EncodingName(tags::TID3v2Encoding encoding);
+// The words of versions and encodings, and their defaults, are the core's.
+using app::CheckVersionEncoding;
+using app::DefaultEncoding;
+using app::DefaultVersion;
+using app::EncodingName;
+using app::VersionAllows;
+using app::VersionName;
 
-// Empty when `version` can carry `encoding`, else "ID3v2 2.3 cannot hold utf8 text".
-std::string CheckVersionEncoding(tags::TID3v2VersionToSave version, tags::TID3v2Encoding encoding);
 // The same for the options as given (both set), before any file is read.
 std::string CheckWriteOptions(const TWriteOptions& options);
-// Gives `tag` the version and encoding a tag read in `majorVersion` (0: none) is saved
-// in, the version first (it resets encodings it cannot carry). Empty, or why the two do
-// not go together; nothing is set then.
-std::string ApplyWriteOptions(const TWriteOptions& options, int majorVersion, tags::TID3v2Tag& tag);
 // "File not found" or "Not a regular file" for a path a command cannot write; empty
 // otherwise. The tag components take a missing file for one without tags.
 std::string CheckFile(const std::string& path);
-
-// The version a tag read in `majorVersion` (0: none) is saved in: the same, else 2.3.
-tags::TID3v2VersionToSave DefaultVersion(int majorVersion);
-// UTF-16 where 2.2 and 2.3 allow nothing wider, UTF-8 for 2.4.
-tags::TID3v2Encoding DefaultEncoding(tags::TID3v2VersionToSave version);
-// Whether the version can carry the encoding (2.2 and 2.3 know Latin-1 and UTF-16 only).
-bool VersionAllows(tags::TID3v2VersionToSave version, tags::TID3v2Encoding encoding);
 
 }  // namespace cli

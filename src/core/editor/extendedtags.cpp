@@ -1,5 +1,7 @@
 #include "extendedtags.h"
 
+#include "tagedit.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -861,11 +863,11 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
 
 QStringList SaveExtendedTags(TTagWriter& writer, const QString& fileName, const TExtendedValues& values,
                              const TExtendedChecks& checks) {
-  writer.SaveWith(
-      fileName, [&] { WriteExtendedID3v1(writer, values, checks); },
-      [&] { WriteExtendedID3v2(writer, values, checks); });
+  TTagEdit edit;
+  edit.Values = values;
+  edit.Checks = checks;
   QStringList dropped;
-  for (const std::string& name : writer.ID3v2Tag.DroppedFrames()) dropped << QString::fromStdString(name);
+  for (const std::string& name : writer.SaveEdit(fileName, edit).Dropped) dropped << QString::fromStdString(name);
   return dropped;
 }
 

@@ -103,13 +103,6 @@ class TTagOperations {
   TRepairResult RepairFileTag(const QString& fileName, bool dryRun);
 
  private:
-  // One rewrite of the file with the chosen clipboard streams; false when there was
-  // nothing to paste.
-  bool Paste(const QString& fileName, const TTagClipboard& clipboard, bool v1, bool v2);
-  // Points both tags of the writer at the file and reads them afresh; they stay open
-  // after the operation.
-  void OpenTags(const QString& fileName);
-
   TTagWriter& Writer_;
 };
 

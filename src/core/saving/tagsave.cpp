@@ -22,6 +22,7 @@
 #include "frametable.h"
 #include "readcache.h"
 #include "tagerror.h"
+#include "tagedit.h"
 #include "tagsavesteps.h"
 #include "textcodec.h"
 
@@ -159,15 +160,6 @@ void ChangeText(int caseLetters, const QString& mask, uint8_t encoding, TGet get
 // letters (a letter whose other case lies outside the page).
 std::string ChangeAnsi(const tags::TID3v1Tag& tag, const std::string& text, int caseLetters, const QString& mask) {
   return tag.ToBytes(U16(ChangeCaseLetters(FromPage(tag, text), caseLetters, mask))).value_or(text);
-}
-
-// Closing looks the file up; the save has failed already, and that error is the one to tell.
-template <class TTag>
-void CloseQuietly(TTag& tag) {
-  try {
-    if (tag.Active()) tag.Close();
-  } catch (const tags::ETagError&) {
-  }
 }
 
 }  // namespace
@@ -429,15 +421,6 @@ TTagWriter::TTagWriter(tags::TFileSystem* fileSystem) : ID3v2Tag(fileSystem), ID
   ID3v1Tag.SetName("ID3v1Tag");
 }
 
-void TTagWriter::WriteID3v1FromEditor(const TEditorValues& values) { WriteID3v1(values, nullptr); }
-void TTagWriter::WriteID3v2FromEditor(const TEditorValues& values) { WriteID3v2(values, nullptr); }
-void TTagWriter::WriteCheckedID3v1(const TEditorValues& values, const TEditorChecks& checks) {
-  WriteID3v1(values, &checks);
-}
-void TTagWriter::WriteCheckedID3v2(const TEditorValues& values, const TEditorChecks& checks) {
-  WriteID3v2(values, &checks);
-}
-
 void TTagWriter::WriteID3v1(const TEditorValues& values, const TEditorChecks* checks) {
   tags::TID3v1Tag& tag = ID3v1Tag;
   const bool lyrics = tag.EditLyrics();
@@ -579,6 +562,12 @@ void TTagWriter::WriteID3v2(const TEditorValues& values, const TEditorChecks* ch
 
 void TTagWriter::SaveFileTags(const QString& fileName, const TEditorValues& values) { Save(fileName, values, nullptr); }
 
+void TTagWriter::Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks) {
+  TEditorChecks all;
+  all.fill(true);
+  SaveEdit(fileName, PanelEdit(values, checks ? *checks : all));
+}
+
 std::vector<TEditorField> EmptiedFields(const TEditorValues& values, const TEditorChecks& checks) {
   const auto blank = [](const QString& text) { return text.trimmed().isEmpty(); };
   const bool empty[] = {
@@ -612,101 +601,6 @@ std::vector<TEditorField> EmptiedFields(const TEditorValues& values, const TEdit
 
 void TTagWriter::SaveCheckedTags(const QString& fileName, const TEditorValues& values, const TEditorChecks& checks) {
   Save(fileName, values, &checks);
-}
-
-void TTagWriter::Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
-                      const TEditorChecks* id3v1Checks, const TRemoval* removal) {
-  SaveWith(
-      fileName, [&] { WriteID3v1(values, id3v1Checks ? id3v1Checks : checks); }, [&] { WriteID3v2(values, checks); },
-      removal);
-}
-
-void TTagWriter::SaveWith(const QString& fileName, const std::function<void()>& writeID3v1,
-                          const std::function<void()>& writeID3v2, const TRemoval* removal) {
-  const int writeTag = Settings.WriteTag;
-  const bool writeV1 = writeTag == rtID3v1 || writeTag == rtBoth;
-  const bool writeV2 = writeTag == rtID3v2 || writeTag == rtBoth;
-  if (!writeV1 && !writeV2) return;
-
-  Approximated.clear();
-  const std::string path = NativePath(fileName);
-  const std::optional<TFileTime> time = Settings.ModifyFileDate ? ReadFileTime(fileName) : std::nullopt;
-  // A save may widen the encoding for its file; the next file starts from the setting.
-  const auto restore = qScopeGuard([this, configured = ID3v2Tag.Encoding()] { ID3v2Tag.SetEncoding(configured); });
-  // Reading the tags, looking at the content and writing share one handle on the file
-  // and read its two ends once.
-  tags::TReadCache one(ID3v2Tag.FileSystem(), true);
-  const auto ownFileSystems = qScopeGuard([this, v1 = &ID3v1Tag.FileSystem(), v2 = &ID3v2Tag.FileSystem()] {
-    ID3v1Tag.SetFileSystem(v1);
-    ID3v2Tag.SetFileSystem(v2);
-  });
-  ID3v1Tag.SetFileSystem(&one);
-  ID3v2Tag.SetFileSystem(&one);
-  const auto open = [&path](auto& tag) {
-    tag.SetFileName(path);
-    tag.Open();
-    // The components take a missing file for one without tags; saving into it must not
-    // pass for success.
-    if (!tag.Active()) throw tags::EFileError("open", path, ENOENT);
-  };
-  // The tags stay open on the file after a save: closing looks the file up again, and a
-  // fault there, after everything was written, would pass a saved file off as a failed
-  // one. Opening the next file reads it afresh. After a failure they are closed, so that
-  // values refused or half applied are not left in them.
-  try {
-    if (writeV1) open(ID3v1Tag);
-    if (writeV2) open(ID3v2Tag);
-    if (AfterOpen) AfterOpen();
-
-    // Everything is decided in memory first: a value that is refused leaves the file as it was.
-    const bool newV1 = CompleteNewID3v1 && writeV1 && writeID3v1 && !ID3v1Tag.Exists();
-    if (writeV1 && writeID3v1) writeID3v1();
-    if (writeV2 && writeID3v2) writeID3v2();
-    if (newV1) {
-      // The file's values after the save: the ID3v2 tag as it is to be written, or as the
-      // file holds it when it is not written.
-      if (writeV2) {
-        FillNewID3v1(ID3v2Tag);
-      } else {
-        tags::TID3v2Tag source(&ID3v2Tag.FileSystem());
-        source.SetFileName(path);
-        source.Open();
-        FillNewID3v1(source);
-      }
-      // The step's own fields over them, as it wrote them a moment ago.
-      writeID3v1();
-    }
-    if (BeforeCommit) BeforeCommit();
-    const bool eraseV1 = writeV1 && removal != nullptr && removal->ID3v1;
-    // A tag without frames is erased by its commit.
-    if (writeV2 && removal != nullptr && removal->ID3v2) ID3v2Tag.Frames().Clear();
-    // Last before writing, so that a refused value is told first.
-    if (removal == nullptr || !removal->TakesAwayOnly) RefuseOtherContent(ID3v2Tag.FileSystem(), path);
-    // Last of all, so that a value the file cannot take is told before the question
-    // of its protection; a forced write gives the file its mode back however it ends.
-    TWriteProtectionScope writable(ID3v2Tag.FileSystem(), path, WriteProtection);
-
-    if (writeV1 && writeV2) WriteBothTags(path, eraseV1);
-    else if (eraseV1) ID3v1Tag.Erase();
-    else if (writeV1) ID3v1Tag.Commit();
-    else ID3v2Tag.Commit();
-    // A write the system reports only when the file is closed fails the save here.
-    one.Release();
-    writable.Restore();
-  } catch (...) {
-    CloseQuietly(ID3v1Tag);
-    CloseQuietly(ID3v2Tag);
-    // A write that was put back may have touched the file's time.
-    if (time) {
-      try {
-        RestoreFileTime(fileName, *time);
-      } catch (const tags::ETagError&) {
-        // the save failed already; that error is the one to tell
-      }
-    }
-    throw;
-  }
-  if (time) RestoreFileTime(fileName, *time);
 }
 
 void TTagWriter::FillNewID3v1(tags::TID3v2Tag& source) {
@@ -748,29 +642,6 @@ void TTagWriter::FillNewID3v1(tags::TID3v2Tag& source) {
   // None, unless the text names one the table has.
   tag.SetGenre(255);
   if (const std::u16string genre = text.Genre(); !genre.empty()) tag.SetGenreAsString(genre);
-}
-
-void TTagWriter::WriteBothTags(const std::string& path, bool eraseID3v1) {
-  // Both ends are planned in memory and written in one step: a failure leaves the file
-  // exactly as it was, never with a new ID3v1 end beside the old ID3v2 tag.
-  tags::TID3v1Tag::TFileTail tail;
-  tags::TID3v2Tag::TRegionPlan region;
-  const bool v1 = eraseID3v1 ? ID3v1Tag.PlanErase(tail) : ID3v1Tag.PlanCommit(tail);
-  const bool v2 = ID3v2Tag.PlanCommit(region);
-  if (!v1 || !v2) {
-    // One tag refused (its message shown), nothing to erase, or the file gone: the other
-    // is written alone.
-    if (v1) eraseID3v1 ? ID3v1Tag.Erase() : ID3v1Tag.Commit();
-    if (v2) ID3v2Tag.Commit();
-    return;
-  }
-  tags::TFileSystem& fs = ID3v2Tag.FileSystem();
-  const tags::TFileStatus status = tags::MakeOwnerWritable(fs, path);
-  if (!status.Exists) return;
-  tags::WriteFileEnds(fs, path, {region.Region.Span(), region.OldRegion, tail.Base, tail.Old, tail.Bytes}, status);
-  if (eraseID3v1) ID3v1Tag.FinishErase();
-  else ID3v1Tag.FinishCommit();
-  ID3v2Tag.FinishCommit(region);
 }
 
 void RefuseOtherContent(tags::TFileSystem& fileSystem, const std::string& path) {

@@ -23,6 +23,16 @@
 
 namespace app {
 
+struct TTagEdit;
+struct TSaveReport;
+
+enum class TSaveMode : int {
+  Write,
+  // Everything up to the write: the file is read, every value checked and refused as
+  // for the write, the report made; nothing is written, not even the file's time.
+  DryRun,
+};
+
 // The editor's write-this-field boxes, in the order of kEditorBoxControls.
 enum TEditorField : int {
   efTrack, efDisk, efTitle, efArtist, efAlbum, efYear, efBPM, efGenre, efComment, efComposer,
@@ -125,11 +135,6 @@ class TTagWriter {
   // a write-protected file: refuse it (EWriteProtected, before anything is written) or
   // write it and give it its mode back. A caller that asked the user sets it per file.
   TWriteProtection WriteProtection = TWriteProtection::Refuse;
-  // Whether an ID3v1 tag a save creates takes every field it holds from the file's
-  // values (SaveWith). Off, it holds what the ID3v1 step writes alone: `sonivex-cli set`
-  // with --v1 fields but no panel field for ID3v1 (--write-tag 1) keeps the panel's
-  // values out of ID3v1.
-  bool CompleteNewID3v1 = true;
   // The ID3v1 and Lyrics3 fields ("Title", "Comment", ...) whose text the last save or
   // sync through this writer wrote as an approximation (V1Text Approximate), each once,
   // in the order they were written. Cleared when a save starts.
@@ -147,65 +152,26 @@ class TTagWriter {
   // (SaveCheckedTags).
   void SaveCheckedTags(const QString& fileName, const TEditorValues& values, const TEditorChecks& checks);
 
-  // The write steps on an open tag, for callers that open and commit themselves.
-  void WriteID3v1FromEditor(const TEditorValues& values);
-  void WriteID3v2FromEditor(const TEditorValues& values);
-  void WriteCheckedID3v1(const TEditorValues& values, const TEditorChecks& checks);
-  void WriteCheckedID3v2(const TEditorValues& values, const TEditorChecks& checks);
+  // The one write of a file's tags (see tagedit.h): everything the edit asks for, read
+  // and written through one handle, every value checked before the file is touched
+  // (std::invalid_argument: a value the tag cannot hold; std::runtime_error: a value the
+  // engine or the command line refused), a file that holds something other than MPEG
+  // audio refused (RefuseOtherContent), both tags planned in memory and written in one
+  // step, a write-protected file refused or written by WriteProtection, the file's date
+  // kept. Platform failures are tags::ETagError, with the file as it was.
+  TSaveReport SaveEdit(const QString& fileName, const TTagEdit& edit, TSaveMode mode = TSaveMode::Write);
 
-  // Whole tags a save takes out of the file in the same single write as the values it
-  // writes (`sonivex-cli set --remove` with fields). Read after BeforeCommit, so that
-  // hook may decide with the tags open.
-  struct TRemoval {
-    // The ID3v1 end is erased instead of written: the tag with the Lyrics3 block in
-    // front of it (a block without a tag only with EditLyrics), as Remove Tags erases it.
-    bool ID3v1 = false;
-    // The ID3v2 tag loses every frame, which erases it.
-    bool ID3v2 = false;
-    // Nothing is written but what is taken out: a file that is no MPEG audio is not
-    // refused, as Remove Tags does not refuse one.
-    bool TakesAwayOnly = false;
-  };
-
-  // The save both forms share. `checks` null writes every field; `id3v1Checks`, when
-  // given, chooses the ID3v1 fields instead of `checks`. Every value is checked before
-  // the file is touched (std::invalid_argument: a track ID3v1 cannot hold, a text the
-  // tag's encoding cannot hold), and a file that holds something other than MPEG audio
-  // is refused (RefuseOtherContent). Both tags are planned in memory and written in one
-  // step (tags::WriteFileEnds), so the file ends as it was or completely written; with
-  // `removal`, the tags it names are taken out in that same step. A write-protected
-  // file is refused or written by WriteProtection, last before the write.
-  // Platform failures are tags::ETagError.
-  void Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks,
-            const TEditorChecks* id3v1Checks = nullptr, const TRemoval* removal = nullptr);
-
-  // The same single save with other write steps (the extended editor's): each runs on
-  // its open tag when WriteTag asks for that tag, after AfterOpen, and may throw to
-  // refuse the file before anything is written. Everything else is as for Save.
-  // An ID3v1 tag the save creates (the file had none) is not left with the written
-  // fields alone: it takes every field it holds from the file's values after the save
-  // (the ID3v2 tag as written, or as the file holds it when only ID3v1 is written),
-  // and then the ID3v1 step again, so its own fields win; an existing ID3v1 tag
-  // changes only where the step changes it.
-  void SaveWith(const QString& fileName, const std::function<void()>& writeID3v1,
-                const std::function<void()>& writeID3v2, const TRemoval* removal = nullptr);
-
-  // Called during Save with the tags open: AfterOpen before the values go in (the
-  // command line picks the version to save from the version read and sets properties
-  // the panel lacks), BeforeCommit after they went in and before anything is written
-  // (an exception from it stops the save with the file untouched).
-  std::function<void()> AfterOpen;
-  std::function<void()> BeforeCommit;
+  // The panel's values through SaveEdit: every field with `checks` null (one file), else
+  // only the checked ones.
+  void Save(const QString& fileName, const TEditorValues& values, const TEditorChecks* checks);
 
  private:
+  friend struct TEditRun;
   // A new ID3v1 tag (the file had none) takes every field it can hold from `source`, the
   // ID3v2 tag as it is to be written: a text the code page cannot hold is approximated
   // (V1Text Approximate) or left out; a track ID3v1 cannot hold is none, as Synchronize
   // gives it.
   void FillNewID3v1(tags::TID3v2Tag& source);
-  // Writes the planned ends of the open tags in one step; with `eraseID3v1` the ID3v1
-  // end is erased.
-  void WriteBothTags(const std::string& path, bool eraseID3v1);
   void WriteID3v1(const TEditorValues& values, const TEditorChecks* checks);
   void WriteID3v2(const TEditorValues& values, const TEditorChecks* checks);
 };

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "batchrunner.h"
+#include "tagedit.h"
 #include "tagmask.h"
 #include "tagsave.h"
 
@@ -33,7 +34,9 @@ class TGetTagsTool {
   // the comment as the first comment (a new one with `DefaultFrameLanguage` when the
   // tag has none). A row without values leaves the file untouched. Throws what the
   // save throws: a track ID3v1 cannot hold is refused before the file is touched.
-  void WriteRow(const TGetTagsRow& row);
+  // A dry run checks every value as the write would, writing nothing. The report holds
+  // the row's cells before and after (empty for a row left alone).
+  TSaveReport WriteRow(const TGetTagsRow& row, TSaveMode mode = TSaveMode::Write);
 
   // Every row through `runner`, one result per file.
   TBatchResult Perform(const std::vector<TGetTagsRow>& rows, TBatchRunner& runner);
@@ -42,10 +45,13 @@ class TGetTagsTool {
   // as the language table names it (TTagWork::Languages(): IndexToCode(DefaultIndex())).
   void SetDefaultLanguage(const QByteArray& code) { DefaultLanguage_ = code; }
   const QByteArray& DefaultLanguage() const { return DefaultLanguage_; }
+  // The ID3v2 version and encoding each file is saved in: by default the writer's.
+  void SetVersion(const TVersionChoice& version) { Version_ = version; }
 
  private:
   TTagWriter& Writer_;
   QByteArray DefaultLanguage_ = "eng";
+  TVersionChoice Version_;
 };
 
 }  // namespace app

@@ -1,8 +1,9 @@
 #include "numbering.h"
 
+#include "tagedit.h"
+
 #include <stdexcept>
 
-#include <QScopeGuard>
 
 #include "langcatalogue.h"
 #include "langresource.h"
@@ -64,30 +65,19 @@ void TNumberingTool::WriteRow(const TNumberingRow& row) {
   if (!fitsID3v1 && configured == rtBoth) writeTag = rtID3v2;
   const bool writeV1 = writeTag == rtID3v1 || writeTag == rtBoth;
 
-  // Only the track changes: the case step would rewrite every other text.
-  const auto restoreSettings = qScopeGuard(
-      [this, configured, caseLetters = Writer_.Settings.CaseLetters] {
-        Writer_.Settings.WriteTag = configured;
-        Writer_.Settings.CaseLetters = caseLetters;
-      });
-  Writer_.Settings.WriteTag = writeTag;
-  Writer_.Settings.CaseLetters = 0;
-
-  // ID3v2 gets the whole text as its track ("03/12" in one value, no total of the file's
-  // kept beside it); ID3v1 gets the number alone, set on the open tag: its field is left
-  // unchecked, so the padded or total-carrying text is never parsed as an ID3v1 track.
-  TEditorValues values;
-  values.Track = row.Text;
-  TEditorChecks checks{};
-  checks[efTrack] = true;
-  const TEditorChecks none{};
-  std::function<void()> afterOpen = Writer_.AfterOpen;
-  const auto restoreHook = qScopeGuard([this, afterOpen] { Writer_.AfterOpen = afterOpen; });
-  Writer_.AfterOpen = [&] {
-    if (afterOpen) afterOpen();
-    if (writeV1) Writer_.ID3v1Tag.SetTrack(uint8_t(row.Number));
-  };
-  Writer_.Save(row.Path, values, &checks, &none);
+  // Only the track changes: the case step would rewrite every other text. ID3v2 gets
+  // the whole text as its track ("03/12" in one value, no total of the file's kept
+  // beside it); ID3v1 gets the number alone, so the padded or total-carrying text is
+  // never parsed as an ID3v1 track.
+  TTagEdit edit;
+  edit.WriteTag = writeTag;
+  edit.Version = Version_;
+  edit.CaseLetters = 0;
+  edit.Values.Texts[xfTrack] = row.Text;
+  edit.Checks[xfTrack] = true;
+  edit.ID3v1Checks = TExtendedChecks{};
+  if (writeV1) edit.ID3v1Track = uint8_t(row.Number);
+  Writer_.SaveEdit(row.Path, edit);
   if (!fitsID3v1 && configured == rtBoth) throw EBatchStepFailed(ID3v1TrackProblem(row.Number, true));
 }
 

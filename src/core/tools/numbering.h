@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "batchrunner.h"
+#include "tagedit.h"
 #include "tagsave.h"
 
 namespace app {
@@ -70,8 +71,12 @@ class TNumberingTool {
   // Every row through `runner`, one result per file.
   TBatchResult Perform(const std::vector<TNumberingRow>& rows, TBatchRunner& runner);
 
+  // The ID3v2 version and encoding each file is saved in: by default the writer's.
+  void SetVersion(const TVersionChoice& version) { Version_ = version; }
+
  private:
   TTagWriter& Writer_;
+  TVersionChoice Version_;
 };
 
 // The message of a file whose number ID3v1 cannot hold; `written` tells whether the

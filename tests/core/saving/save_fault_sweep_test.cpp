@@ -18,6 +18,7 @@
 
 #include "faultsweep.h"
 #include "mp3builder.h"
+#include "tagedit.h"
 #include "tagsave.h"
 #include "testutil.h"
 #include "textcodec.h"
@@ -108,10 +109,12 @@ class SaveFaultSweep : public TFaultSweep<TScenario, TNoState> {
     values.CommentMemo = QString(300, u'c');
     values.Comments = {{values.CommentMemo, "", "eng"}};
     const QString path = QString::fromStdString(file);
-    const app::TTagWriter::TRemoval removal{Scenario().RemoveID3v1, Scenario().RemoveID3v2};
     const app::TEditorChecks checks = Checks();
+    app::TTagEdit removal = app::PanelEdit(values, checks);
+    removal.RemoveID3v1 = Scenario().RemoveID3v1;
+    removal.RemoveID3v2 = Scenario().RemoveID3v2;
     Attempt(out, [&] {
-      if (Scenario().RemoveID3v1 || Scenario().RemoveID3v2) writer.Save(path, values, &checks, nullptr, &removal);
+      if (Scenario().RemoveID3v1 || Scenario().RemoveID3v2) writer.SaveEdit(path, removal);
       else if (Scenario().Checked) writer.SaveCheckedTags(path, values, checks);
       else writer.SaveFileTags(path, values);
     });
