@@ -186,7 +186,9 @@ std::string SetInVersion(TID3v2Tag& tag, const TPropertyEdit& field, const TText
 std::string ApplyProperties(TID3v2Tag& tag, const std::vector<TPropertyEdit>& properties,
                             std::vector<std::string>& messages) {
   for (const TPropertyEdit& field : properties) {
-    const TTextFrameProperty& property = *FindTextFrameProperty(field.Property);
+    const TTextFrameProperty* found = FindTextFrameProperty(field.Property);
+    if (found == nullptr) return "unknown field " + field.Name;
+    const TTextFrameProperty& property = *found;
     const std::u16string value = Utf8ToUtf16(field.Value);
     if (!IsFrameSupported(property.Kind, tag.VersionToSave())) {
       const size_t before = messages.size();
