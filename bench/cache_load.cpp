@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     cache = std::make_unique<app::TTagCache>(QString::fromLocal8Bit(argv[3]));
     options.Cache = cache.get();
   }
-  const app::TFolderLoad load = app::LoadFolder(QString::fromLocal8Bit(argv[2]), options, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(QString::fromLocal8Bit(argv[2]), options, reader);
   const double loaded = double(clock.nsecsElapsed()) / 1e9;
   cache.reset();  // what is left to write belongs to the load
   const double seconds = double(clock.nsecsElapsed()) / 1e9;

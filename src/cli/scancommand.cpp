@@ -105,7 +105,7 @@ int RunScan(const TScanRequest& request) {
     cache = std::make_unique<app::TTagCache>();
     options.Cache = cache.get();
   }
-  app::TFolderLoad load = app::LoadFolder(folder, options, reader);
+  app::TFolderLoadResult load = app::LoadFolder(folder, options, reader);
   // The rows are written by name, then path: the same order as sorting by path and then,
   // keeping that order among equal names, by name. Only the order is sorted: the rows
   // are not needed in it, and moving them there cost more than the sort.

@@ -392,9 +392,9 @@ bool CollectSubfolders(const QString& folder, std::vector<QString>& list, std::v
   return Collect(walk, folder, 0, fd);
 }
 
-TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFileReader& reader,
+TFolderLoadResult LoadFolder(const QString& folder, const TLoadOptions& options, TFileReader& reader,
                        const TScanProgressCallback& progress) {
-  TFolderLoad load;
+  TFolderLoadResult load;
   // Every file is looked at after this moment (see TTagCache::Store).
   const int64_t searchStart = TTagCache::NowNs();
   TFileSearch search(AudioPatterns(), options.ShowHiddenFiles, true);

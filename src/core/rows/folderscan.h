@@ -91,7 +91,7 @@ struct TRemovedCopies {
 inline constexpr const char* kRemovedCopiesPattern = "Removed %d hidden copy(ies) left by an interrupted save in %s";
 QString RemovedCopiesText(int count, const QString& folder, const QString& pattern = {});
 
-struct TFolderLoad {
+struct TFolderLoadResult {
   std::vector<TFileRecord> FileList;  // search results, in search order
   std::vector<TFileRow> Rows;         // sorted; ItemIndex = position
   std::vector<TScanMessage> Messages;
@@ -115,7 +115,7 @@ bool HasAudioExtension(QStringView fileName);
 // With a cache, the files it knows are taken from it first, then the others are read,
 // each group in search order; Cancel keeps the rows made until then, and the messages
 // of cached rows come before those of the files read.
-TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, TFileReader& reader,
+TFolderLoadResult LoadFolder(const QString& folder, const TLoadOptions& options, TFileReader& reader,
                        const TScanProgressCallback& progress = {});
 
 }  // namespace app

@@ -30,7 +30,7 @@ void TTagWork::ApplyWriterSettings(const TMainSettings& settings) {
   save.V1Text = settings.V1TextChoice();
 }
 
-TFolderLoad TTagWork::LoadFolder(const QString& folder, const TLoadOptions& options,
+TFolderLoadResult TTagWork::LoadFolder(const QString& folder, const TLoadOptions& options,
                                  const TScanProgressCallback& progress) {
   if (options.Cache || !Cache_) return app::LoadFolder(folder, options, Reader_, progress);
   TLoadOptions cached = options;

@@ -62,7 +62,7 @@ class TTagWork {
 
   // ---- Reading, through the list's reader
   // The folder load of the list (app::LoadFolder).
-  TFolderLoad LoadFolder(const QString& folder, const TLoadOptions& options, const TScanProgressCallback& progress);
+  TFolderLoadResult LoadFolder(const QString& folder, const TLoadOptions& options, const TScanProgressCallback& progress);
   // What the editor panel shows of one file (app::LoadEditorPanel).
   TEditorPanelData LoadEditorPanel(const QString& fileName, int readTag);
   // A row's refresh after its write, with the panel from the same read when `panel` is

@@ -40,6 +40,7 @@
 #include <span>
 
 #include "application.h"
+#include "folderload.h"
 #include "apppaths.h"
 #include "editormodel.h"
 #include "drawnicons.h"
@@ -1015,9 +1016,18 @@ void TMainForm::LoadFolder(const QString& folder) {
   Loading_ = true;
   CancelRequested_ = false;
   Totals_ = {};
-  // The rows of the folder shown before are freed on a thread of their own: freeing
-  // 100,000 rows takes a good part of a second. The load waits for it before it ends.
-  std::thread freeing([old = lvFileList->Model()->TakeItems()]() mutable { old = {}; });
+  // The window waits, its events running, until the load is over and the rows of the
+  // folder shown before are freed, on a thread of their own: freeing 100,000 rows takes
+  // a good part of a second.
+  QEventLoop waiting;
+  std::atomic<int> pending{2};
+  const auto oneDone = [&waiting, &pending] {
+    if (--pending == 0) QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+  };
+  std::thread freeing([old = lvFileList->Model()->TakeItems(), oneDone]() mutable {
+    old = {};
+    oneDone();
+  });
   const auto joinFreeing = qScopeGuard([&freeing] {
     if (freeing.joinable()) freeing.join();  // a load that failed did not wait
   });
@@ -1031,8 +1041,6 @@ void TMainForm::LoadFolder(const QString& folder) {
   // progress window, a window of its own, keeps its Cancel.
   SetLoadingState(true);
   auto form = std::make_unique<TReadTagForm>(this, LangResource.LoadLanguageFile(), LangResource.Message(90019));
-  // Cancel reaches the load's thread at once, not at the next tick.
-  connect(form->btCancel, &QPushButton::clicked, this, [this] { CancelRequested_ = true; });
   form->ShowCentred();
   QApplication::processEvents();
 
@@ -1044,32 +1052,15 @@ void TMainForm::LoadFolder(const QString& folder) {
   options.Separators = Separators_;
   lvFileList->SetColumnVisible(fcFolder, options.SearchSubDir);
 
-  // What the load's thread hands to the window: the rows made into list items (there,
-  // so the window only appends them) and where the load is. The window takes both when
-  // its timer ticks, so the list lays its rows out once a tick however many batches
-  // came, and the bar moves without the load waiting for the window.
-  std::mutex mutex;
-  std::vector<TListItemExt> waiting;
-  TScanProgress progressNow;
-  bool progressNew = false;
-  // On a slow disk the first rows are what the user waits for: a batch at most every
-  // 20 ms, and the first one taken at once instead of at the next tick.
+  // The load runs on a thread of its own (TFolderLoad); the window takes its rows and
+  // where it is when its timer ticks, so the list lays its rows out once a tick however
+  // many batches came, and the bar moves without the load waiting for the window. On a
+  // slow disk the first rows are what the user waits for: a batch at most every 20 ms,
+  // and the first one taken at once instead of at the next tick.
   options.RowBatchMs = 20;
+  if (!options.Cache) options.Cache = Work_.Cache();
+  TFolderLoad load(folder, options, Work_.Reader());
   QTimer ticks;
-  std::atomic<bool> firstBatch{true};
-  std::function<void()> takeFirst;  // set below, before the load starts
-  options.RowsReady = [&](std::span<const TFileRow> rows) {
-    std::vector<TListItemExt> items;
-    items.reserve(rows.size());
-    for (const TFileRow& row : rows) items.push_back(ToItem(TFileRow(row)));
-    {
-      const std::lock_guard lock(mutex);
-      if (waiting.empty()) waiting = std::move(items);
-      else std::move(items.begin(), items.end(), std::back_inserter(waiting));
-    }
-    // Through the timer: a call still waiting when the load is over goes with it.
-    if (firstBatch.exchange(false)) QMetaObject::invokeMethod(&ticks, takeFirst, Qt::QueuedConnection);
-  };
   // The list lays all its rows out again after each append, so a long list takes its
   // rows less often: every tick up to 1,000 rows, then every rows/1,000 ms (100 ms at
   // 100,000 rows, 250 at most). The layouts then stay a small share of the window's time
@@ -1077,74 +1068,66 @@ void TMainForm::LoadFolder(const QString& folder) {
   QElapsedTimer sinceAppend;
   sinceAppend.start();
   const auto takeRows = [&](bool all) {
-    if (!form) return;  // a first batch's call that came after the load
+    if (!form) return;  // a call queued by the load that came after it
+    if (form->Cancelled() || CancelRequested_) load.Cancel();
+    if (const std::optional<TScanProgress> progress = load.TakeProgress();
+        progress && progress->Phase == TScanProgress::spReading)
+      form->SetProgress(progress->Done, progress->Total);
     const int listed = lvFileList->Model()->Count();
-    const bool append = all || sinceAppend.elapsed() >= std::min(250, listed / 1000);
+    if (!all && sinceAppend.elapsed() < std::min(250, listed / 1000)) return;
+    std::vector<TFileRow> rows = load.TakeRows();
+    if (rows.empty()) return;
     std::vector<TListItemExt> items;
-    TScanProgress progress;
-    bool moved = false;
-    {
-      const std::lock_guard lock(mutex);
-      if (append) items.swap(waiting);
-      if (progressNew) progress = progressNow;
-      moved = std::exchange(progressNew, false);
-    }
-    if (form->Cancelled()) CancelRequested_ = true;
-    if (moved && progress.Phase == TScanProgress::spReading) form->SetProgress(progress.Done, progress.Total);
-    if (items.empty()) return;
+    items.reserve(rows.size());
+    for (TFileRow& row : rows) items.push_back(ToItem(std::move(row)));
     lvFileList->Model()->AddItems(std::move(items));
     sinceAppend.restart();
   };
   ticks.setInterval(std::max(1, EventIntervalMs_));
   connect(&ticks, &QTimer::timeout, this, [&] { takeRows(false); });
-  takeFirst = [&] { takeRows(false); };
+  // Cancel reaches the load's thread at once, not at the next tick.
+  connect(form->btCancel, &QPushButton::clicked, this, [&load] { load.Cancel(); });
+  // Through queued calls: one still waiting when the load is over goes with `ticks`
+  // and `waiting`.
+  load.SetOnRowsWaiting([&ticks, &takeRows] {
+    QMetaObject::invokeMethod(&ticks, [&takeRows] { takeRows(false); }, Qt::QueuedConnection);
+  });
+  load.SetOnDone(oneDone);
+  // A Cancel pressed while the progress window came up counts from the start.
+  if (form->Cancelled() || CancelRequested_) load.Cancel();
   ticks.start();
-
-  TFolderLoad load;
-  try {
-    RunAside(
-        [&] {
-          load = Work_.LoadFolder(folder, options, [&](const TScanProgress& progress) {
-            {
-              const std::lock_guard lock(mutex);
-              progressNow = progress;
-              progressNew = true;
-            }
-            return !CancelRequested_;
-          });
-          // The rows are in the list by now; the load's own copies and the search results
-          // are freed here, not on the window's thread.
-          load.Rows = {};
-          load.FileList = {};
-          freeing.join();
-        },
-        CancelRequested_);
-  } catch (...) {
-    ticks.stop();
-    takeRows(true);  // the rows read before the failure stay, as they came
-    form.reset();
-    SetLoadingState(false);
-    Loading_ = false;
-    throw;  // the application's error box reports it
-  }
+  load.Start();
+  if (pending > 0) waiting.exec();
+  // The loop also ends when the program does: the load then stops where it is.
+  if (!load.Done()) load.Cancel();
+  load.Wait();
+  freeing.join();
   ticks.stop();
   takeRows(true);
   form.reset();
+  const TFolderLoadResult result = load.TakeResult();
+  if (const std::exception_ptr error = load.Error()) {
+    // The rows read before the failure stay, as they came; the failure is told here.
+    SetLoadingState(false);
+    Loading_ = false;
+    CatchToErrorBox(this, [&error] { std::rethrow_exception(error); });
+    return;
+  }
 
   PutLoadedRowsInOrder();
   SetLoadingState(false);
-  Totals_ = load.Totals;
+  Totals_ = result.Totals;
   UpdatePanels();
   ShowTagCacheStatus();
   // One line for the load: the folder where all were, else the folder loaded.
-  for (const TRemovedCopies& removed : load.RemovedCopies) {
+  for (const TRemovedCopies& removed : result.RemovedCopies) {
     RemovedCopies_.Folder = RemovedCopies_.Count == 0 ? removed.Folder : folder;
     RemovedCopies_.Count += removed.Count;
   }
   ShowRemovedCopies();
   activateWindow();
   Loading_ = false;
-  ShowScanMessages(load.Messages);
+  ShowScanMessages(result.Messages);
   emit FolderLoaded();
 }
 

@@ -53,7 +53,7 @@ TEST(LoadFolder, GroupsByExtensionThenSortsByName) {
   Touch(root, "e.mp3.bak");      // not audio
   fs::create_directory(root.File("folder.mp3"));  // a folder is never a file
   app::TFileReader reader;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), {}, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.Path()), {}, reader);
   // Within a folder all .mp1 come first, then .mp2, then .mp3.
   std::string search = Names(load.FileList);
   EXPECT_EQ(search.substr(0, 12), "a.mp1 c.mp2 ");
@@ -73,7 +73,7 @@ TEST(LoadFolder, TotalsAddUpEveryRow) {
   Touch(root, "b.mp3", mp3::Frames(100));
   Touch(root, "junk.mp3", testutil::ToBytes("junk"));  // no stream: counts with 0 s
   app::TFileReader reader;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), {}, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.Path()), {}, reader);
   ASSERT_EQ(load.Rows.size(), 3u);
   EXPECT_NEAR(load.Totals.TotalTime, 5.2, 0.1);
   EXPECT_EQ(load.Totals.TotalSize, int64_t(2 * 100 * mp3::kFrameLength + 4));
@@ -100,7 +100,7 @@ TEST_P(HiddenAndRecursion, ListsWhatTheSettingsAsk) {
   app::TLoadOptions options;
   options.SearchSubDir = c.SearchSubDir;
   options.ShowHiddenFiles = c.ShowHiddenFiles;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), options, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.Path()), options, reader);
   EXPECT_EQ(Names(load.Rows), c.Expected);
 }
 
@@ -144,7 +144,7 @@ TEST(LoadFolder, RemovesCopiesLeftByAnInterruptedSaveInTheFoldersItSearches) {
     app::TLoadOptions options;
     options.SearchSubDir = c.SearchSubDir;
     options.ShowHiddenFiles = c.ShowHiddenFiles;
-    const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), options, reader);
+    const app::TFolderLoadResult load = app::LoadFolder(Q(root.Path()), options, reader);
     std::map<std::string, int> removed;
     for (const app::TRemovedCopies& r : load.RemovedCopies)
       removed[r.Folder.toStdString().substr(root.Path().size())] += r.Count;
@@ -197,7 +197,7 @@ TEST(LoadFolder, SymlinkLoopEndsAndEachFolderIsSearchedOnce) {
   app::TFileReader reader;
   app::TLoadOptions options;
   options.SearchSubDir = true;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.File("music")), options, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.File("music")), options, reader);
   const std::string names = Names(load.Rows);
   EXPECT_EQ(names, "link.mp3 x.mp3 y.mp3 ");
   EXPECT_TRUE(load.Messages.empty());
@@ -208,7 +208,7 @@ TEST(LoadFolder, DanglingLinkIsAnErrorOfThatFileOnly) {
   Touch(root, "ok.mp3");
   fs::create_symlink(root.File("nowhere.mp3"), root.File("dangling.mp3"));
   app::TFileReader reader;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), {}, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.Path()), {}, reader);
   EXPECT_EQ(Names(load.Rows), "ok.mp3 ");
   ASSERT_EQ(load.Messages.size(), 1u);
   EXPECT_EQ(load.Messages[0].Kind, TScanMessage::mkError);
@@ -224,7 +224,7 @@ TEST(LoadFolder, UnreadableFolderIsOneMessageAndTheRestIsRead) {
   app::TFileReader reader;
   app::TLoadOptions options;
   options.SearchSubDir = true;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), options, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.Path()), options, reader);
   chmod(root.File("locked").c_str(), 0755);
   EXPECT_EQ(Names(load.Rows), "a.mp3 ");
   ASSERT_EQ(load.Messages.size(), 1u);
@@ -238,7 +238,7 @@ TEST(LoadFolder, UnreadableFileKeepsItsRowWithAnError) {
   Touch(root, "locked.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "x"}}), mp3::Frames(5)}));
   ASSERT_EQ(chmod(root.File("locked.mp3").c_str(), 0), 0);
   app::TFileReader reader;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), {}, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.Path()), {}, reader);
   ASSERT_EQ(load.Rows.size(), 1u);
   EXPECT_TRUE(load.Rows[0].Cells[app::fcTitle].isEmpty());
   ASSERT_EQ(load.Messages.size(), 1u);
@@ -250,7 +250,7 @@ TEST(LoadFolder, MissingFolderGivesNothing) {
   app::TFileReader reader;
   app::TLoadOptions options;
   options.SearchSubDir = true;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.File("absent")), options, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.File("absent")), options, reader);
   EXPECT_TRUE(load.Rows.empty());
   EXPECT_FALSE(load.Cancelled);
 }
@@ -260,7 +260,7 @@ TEST(LoadFolder, CancelAfterTheFirstOfTenKeepsOneRow) {
   for (char i = '0'; i <= '9'; ++i) Touch(root, std::string{'f', i} + ".mp3");
   app::TFileReader reader;
   std::vector<app::TScanProgress> seen;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), {}, reader, [&](const app::TScanProgress& p) {
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.Path()), {}, reader, [&](const app::TScanProgress& p) {
     seen.push_back(p);
     return p.Phase != app::TScanProgress::spReading;
   });
@@ -294,7 +294,7 @@ TEST(LoadFolder, CancelWhileSearchingALargeFolderStopsTheSearch) {
   app::TLoadOptions options;
   options.SearchSubDir = true;
   int searchingCalls = 0;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), options, reader, [&](const app::TScanProgress& p) {
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.Path()), options, reader, [&](const app::TScanProgress& p) {
     if (p.Phase == app::TScanProgress::spSearching) ++searchingCalls;
     return p.Phase != app::TScanProgress::spSearching;
   });
@@ -313,7 +313,7 @@ TEST(LoadFolder, WithSubfoldersEachFolderComesWholeBeforeItsSubfolders) {
   app::TLoadOptions options;
   options.SearchSubDir = true;
   options.SortOrder = app::soNone;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), options, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.Path()), options, reader);
   EXPECT_EQ(Names(load.FileList), "a.mp1 z.mp2 b.mp3 c.mp1 d.mp3 e.mp3 ");
   EXPECT_EQ(Names(load.Rows), "a.mp1 z.mp2 b.mp3 c.mp1 d.mp3 e.mp3 ");
   // The messages too come folder by folder.
@@ -333,7 +333,7 @@ TEST(LoadFolder, TheFolderCellIsTheFilesFolderBelowTheOneLoaded) {
     app::TLoadOptions options;
     options.SearchSubDir = true;
     options.SortColumn = app::fcFolder;
-    const app::TFolderLoad load = app::LoadFolder(Q(folder), options, reader);
+    const app::TFolderLoadResult load = app::LoadFolder(Q(folder), options, reader);
     std::string listed;
     for (const app::TFileRow& row : load.Rows) {
       listed += row.Cells[app::fcFolder].toStdString() + ":" + row.Cells[app::fcFileName].toStdString() + " ";
@@ -406,7 +406,7 @@ TEST(LoadFolder, FileDatesAreLocalTimeAcrossSummerTimeChanges) {
     SetModificationTime(root.File(c.Name), c.Utc);
   }
   app::TFileReader reader;
-  const app::TFolderLoad load = app::LoadFolder(Q(root.Path()), {}, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(Q(root.Path()), {}, reader);
   ASSERT_EQ(load.Rows.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];

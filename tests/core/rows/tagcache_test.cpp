@@ -69,7 +69,7 @@ app::TLoadOptions Recursive(app::TTagCache* cache, int readTag = app::rtBoth) {
 }
 
 // Everything a load gives the list and the status bar.
-std::string Describe(const app::TFolderLoad& load) {
+std::string Describe(const app::TFolderLoadResult& load) {
   std::string s;
   for (const TFileRow& row : load.Rows) {
     for (const QString& cell : row.Cells) s += cell.toStdString() + "|";
@@ -83,7 +83,7 @@ std::string Describe(const app::TFolderLoad& load) {
 
 // A load through a counting file system: how many files it opened.
 struct TCountedLoad {
-  app::TFolderLoad Load;
+  app::TFolderLoadResult Load;
   uint64_t Opens = 0;
 };
 
@@ -128,7 +128,7 @@ TEST(TagCache, ASecondLoadOpensNoFileAndGivesTheSameRows) {
 TEST(TagCache, TheFolderCellFollowsTheFolderLoadedNotTheCache) {
   TLibrary library;
   app::TTagCache cache(library.CachePath());
-  const auto folderOf = [](const app::TFolderLoad& load, const QString& name) {
+  const auto folderOf = [](const app::TFolderLoadResult& load, const QString& name) {
     for (const TFileRow& row : load.Rows)
       if (row.Cells[app::fcFileName] == name) return row.Cells[app::fcFolder].toStdString();
     return std::string("(no row)");
@@ -138,7 +138,7 @@ TEST(TagCache, TheFolderCellFollowsTheFolderLoadedNotTheCache) {
   EXPECT_EQ(folderOf(whole.Load, "a.mp3"), "");
   tags::test::TFaultyFileSystem counting(tags::SystemFileSystem());
   app::TFileReader reader(counting);
-  const app::TFolderLoad sub = app::LoadFolder(library.Folder() + "/sub", Recursive(&cache), reader);
+  const app::TFolderLoadResult sub = app::LoadFolder(library.Folder() + "/sub", Recursive(&cache), reader);
   EXPECT_EQ(counting.Count(TFaultOperation::Open), 0u);
   EXPECT_EQ(folderOf(sub, "c.mp3"), "");
   EXPECT_EQ(sub.Rows.at(0).Cells[app::fcAlbum], "Album C");
@@ -522,7 +522,7 @@ TEST(TagCache, RowsAreHandedOverInBatchesCachedOnesFirst) {
     batches.emplace_back();
     for (const TFileRow& row : rows) batches.back().push_back(row.Cells[app::fcFileName].toStdString());
   };
-  const app::TFolderLoad load = app::LoadFolder(library.Folder(), options, reader);
+  const app::TFolderLoadResult load = app::LoadFolder(library.Folder(), options, reader);
   ASSERT_EQ(batches.size(), 2u);
   EXPECT_EQ(batches[0].size(), 3u);
   EXPECT_EQ(batches[1], std::vector<std::string>{"c.mp3"});
@@ -540,7 +540,7 @@ TEST(TagCache, AMovedFileKeepsItsEntryAndAForgottenOneIsReadAgain) {
   cache.Forget(Q(library.Root.File("b.mp3")));
   tags::test::TFaultyFileSystem counting(tags::SystemFileSystem());
   app::TFileReader reader(counting);
-  const app::TFolderLoad load = app::LoadFolder(library.Folder(), Recursive(&cache), reader);
+  const app::TFolderLoadResult load = app::LoadFolder(library.Folder(), Recursive(&cache), reader);
   // Only b.mp3 is opened (once per tag component at most).
   EXPECT_GT(counting.Count(TFaultOperation::Open), 0u);
   EXPECT_LE(counting.Count(TFaultOperation::Open), 3u);

@@ -71,7 +71,7 @@ TEST_F(CodePageWork, ACyrillicTitleReadsInTheRowAndTheEditorOnceItsPageIsSet) {
   app::TLoadOptions options;
   options.ReadTag = app::rtBoth;
 
-  app::TFolderLoad load = Work_.LoadFolder(Q(Folder_.Path()), options, {});
+  app::TFolderLoadResult load = Work_.LoadFolder(Q(Folder_.Path()), options, {});
   ASSERT_EQ(load.Rows.size(), 1u);
   EXPECT_EQ(load.Rows[0].Cells[app::fcTitle], kPrivetAs1252);
 

@@ -234,7 +234,7 @@ TEST_P(LoadOrderTest, TheFinalOrderAndTotalsAreThoseOfALoadWithoutBatches) {
   options.SortColumn = c.Column;
   options.SortOrder = c.Order;
   app::TFileReader reader;
-  const app::TFolderLoad expected = app::LoadFolder(Q(Music()), options, reader);
+  const app::TFolderLoadResult expected = app::LoadFolder(Q(Music()), options, reader);
   ASSERT_EQ(Form->lvFileList->Model()->Count(), int(expected.Rows.size()));
   EXPECT_GE(batches, 1);
   for (size_t row = 0; row < expected.Rows.size(); ++row) {
