@@ -12,6 +12,7 @@
 
 #include "id3v1tag.h"
 #include "id3v2tag.h"
+#include "mainsettings.h"
 #include "tagsave.h"
 
 namespace app {
@@ -28,8 +29,6 @@ struct TTagClipboard {
   bool Empty() const { return ID3v2TagStream.isEmpty() && ID3v1TagStream.isEmpty(); }
 };
 
-// How SynchronizeFileTags copies.
-enum TSyncDirection : int { sdV1ToV2 = 0, sdV2ToV1 = 1 };
 enum TSyncResult {
   srDone,           // the target tag was written
   srNoSourceTag,    // the file has no tag to copy from: nothing written

@@ -14,11 +14,14 @@
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "iso639.h"
-#include "tagoperations.h"
+#include "v1text.h"
 
 class TRegistryExt;
 
 namespace app {
+
+// How Synchronize copies: which tag kind's fields go into the other.
+enum TSyncDirection : int { sdV1ToV2 = 0, sdV2ToV1 = 1 };
 
 // A colour as the store keeps it: 0x00BBGGRR, or 0xFF0000nn for system colour nn.
 using TColorValue = uint32_t;

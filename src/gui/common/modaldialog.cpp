@@ -16,6 +16,7 @@
 
 #include "langcatalogue.h"
 #include "langresource.h"
+#include "batchrunner.h"
 
 namespace app {
 
@@ -203,6 +204,16 @@ void ErrorBox(QWidget* parent, const QString& text, const QString& caption) {
 
 void InformationBox(QWidget* parent, const QString& text, const QString& caption) {
   Dialogs().Box(parent, {bkInformation, Title(caption), text});
+}
+
+bool CatchToErrorBox(QWidget* parent, const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (...) {
+    ErrorBox(parent, CurrentFailureMessage());
+  }
+  return false;
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // through. The desktop program answers with real boxes; tests install a scripted seam
 // that answers at once and records what was asked, so no test waits on a box.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -113,6 +114,10 @@ TBoxAnswer YesNoCancelBox(QWidget* parent, const QString& text);
 void WarningBox(QWidget* parent, const QString& text);
 // The error box: the caption is the program's title unless given.
 void ErrorBox(QWidget* parent, const QString& text, const QString& caption = {});
+
+// An action's own boundary: runs `work`; whatever it throws is shown in the error box
+// over `parent`, as the application would show it, and false is returned.
+bool CatchToErrorBox(QWidget* parent, const std::function<void()>& work);
 void InformationBox(QWidget* parent, const QString& text, const QString& caption = {});
 
 }  // namespace app

@@ -21,7 +21,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "application.h"
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "picturefiles.h"

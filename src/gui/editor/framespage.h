@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "extendedtags.h"
+#include "widgetnames.h"
 
 class QCheckBox;
 class QLabel;
@@ -59,12 +60,6 @@ class TFramesPage : public QWidget {
   void BoxClick(TExtendedField field);
   // The field is a list (comments, lyrics, pictures, links, user frames).
   static bool IsList(TExtendedField field);
-  // Named child `name` of `widget`, for building.
-  template <class T>
-  static T* Named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-  }
   QLabel* NewLabel(const char* name, const QString& caption, QWidget* buddy);
 
  private:

@@ -16,7 +16,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "application.h"
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "textfiles.h"

@@ -28,16 +28,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   return false;
 }
 
-bool CatchToErrorBox(QWidget* parent, const std::function<void()>& work) {
-  try {
-    work();
-    return true;
-  } catch (...) {
-    ErrorBox(parent, CurrentFailureMessage());
-  }
-  return false;
-}
-
 void InstallTagErrorBox() {
   tags::SetTagErrorHandler([](const std::string& caption, const std::string& text) {
     ErrorBox(QApplication::activeWindow(), QString::fromStdString(text), QString::fromStdString(caption));

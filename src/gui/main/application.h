@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include "modaldialog.h"
+
 namespace app {
 
 class TApplication : public QApplication {
@@ -20,9 +22,5 @@ class TApplication : public QApplication {
 // The tag engine's reports become a modal box titled "Error" holding the component's
 // name, ": " and the message.
 void InstallTagErrorBox();
-
-// An action's own boundary: runs `work`; whatever it throws is shown in the error box
-// over `parent`, as the application would show it, and false is returned.
-bool CatchToErrorBox(QWidget* parent, const std::function<void()>& work);
 
 }  // namespace app

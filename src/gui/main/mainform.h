@@ -30,6 +30,7 @@
 #include "tagoperations.h"
 #include "tagsave.h"
 #include "tagwork.h"
+#include "widgetcolors.h"
 
 class QAction;
 class QActionGroup;
@@ -49,10 +50,6 @@ class QTreeView;
 class TRegistryExt;
 
 namespace app {
-
-// A colour of the store (0x00BBGGRR; 0xFF0000nn a system colour) as shown, and back.
-QColor FromColorValue(TColorValue value, const QPalette& palette);
-TColorValue ToColorValue(const QColor& c);
 
 // A ribbon button's caption: the action's text without its accelerator marks, broken
 // at the space that leaves the longer line shortest when it is wider than `width`.

@@ -17,6 +17,7 @@
 #include "windowplacement.h"
 #include "modaldialog.h"
 #include "skinpreviewform.h"
+#include "widgetnames.h"
 
 namespace app {
 
@@ -25,12 +26,6 @@ namespace {
 // The folder chooser's texts among the messages.
 constexpr int kBrowseTitleKey = 30091;
 constexpr int kBrowseStatusKey = 30086;
-
-template <typename T>
-T* Named(T* object, const char* name) {
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
-}
 
 }  // namespace
 

@@ -26,18 +26,13 @@
 #include "codepages.h"
 #include "helppage.h"
 #include "languagewidget.h"
-#include "mainform.h"
+#include "widgetcolors.h"
 #include "modaldialog.h"
+#include "widgetnames.h"
 
 namespace app {
 
 namespace {
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 // A radio group: a group box with one radio button per item, as a language file
 // translates its items.

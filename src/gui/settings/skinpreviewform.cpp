@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "languagewidget.h"
+#include "widgetnames.h"
 
 namespace app {
 
@@ -38,12 +39,6 @@ QAccessibleInterface* PreviewAccessibleFactory(const QString& className, QObject
   if (className == QLatin1String(TSkinPreviewForm::staticMetaObject.className()) && object && object->isWidgetType())
     return new TPreviewAccessible(static_cast<QWidget*>(object));
   return nullptr;
-}
-
-template <typename T>
-T* Named(T* object, const char* name) {
-  object->setObjectName(QString::fromLatin1(name));
-  return object;
 }
 
 }  // namespace

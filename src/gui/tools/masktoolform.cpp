@@ -19,6 +19,7 @@
 #include "languagewidget.h"
 #include "modaldialog.h"
 #include "registryext.h"
+#include "widgetnames.h"
 
 namespace app {
 
@@ -30,12 +31,6 @@ const char* const kPlaceholderCaptions[10] = {"Enumerate (%0)", "Artist (%1)",  
                                               "Album (%3)",     "Year (%4)",    "Genre (%5)",
                                               "Track (%6)",     "Comment (%7)", "Composer (%8)",
                                               "Disk (%9)"};
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 }  // namespace
 

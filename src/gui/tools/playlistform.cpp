@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "application.h"
 #include "helppage.h"
 #include "languagewidget.h"
 #include "messageformat.h"

@@ -15,21 +15,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "application.h"
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "progressforms.h"
 #include "registryext.h"
+#include "widgetnames.h"
 
 namespace app {
 
 namespace {
-
-template <class T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 const QStringList kWidthNames{QStringLiteral("ColumnBeforeWidth"), QStringLiteral("ColumnAfterWidth")};
 
