@@ -2,7 +2,8 @@
 // What the editor panel holds, how a file is read into it, and how it is written into
 // one file (every field) or into many (only the checked fields). QtCore only: the
 // window fills a TEditorValues from its controls, and `sonivex-cli set` fills one from
-// its options, and both save through the very same steps.
+// its options, and both save through the very same steps: the one write of the extended
+// editor's field table (extendedwrite.h), of which the panel's fields are a part.
 
 #include <array>
 #include <cstdint>
@@ -147,11 +148,10 @@ class TTagWriter {
   // (SaveCheckedTags).
   void SaveCheckedTags(const QString& fileName, const TEditorValues& values, const TEditorChecks& checks);
 
-  // The write steps on an open tag, for callers that open and commit themselves.
-  void WriteID3v1FromEditor(const TEditorValues& values);
-  void WriteID3v2FromEditor(const TEditorValues& values);
+  // The checked fields of the panel into the open ID3v1 tag, through the one write
+  // (WriteExtendedID3v1 of ExtendedFromPanel's values), for callers that run SaveWith
+  // with write steps of their own.
   void WriteCheckedID3v1(const TEditorValues& values, const TEditorChecks& checks);
-  void WriteCheckedID3v2(const TEditorValues& values, const TEditorChecks& checks);
 
   // Whole tags a save takes out of the file in the same single write as the values it
   // writes (`sonivex-cli set --remove` with fields). Read after BeforeCommit, so that
@@ -168,7 +168,9 @@ class TTagWriter {
   };
 
   // The save both forms share. `checks` null writes every field; `id3v1Checks`, when
-  // given, chooses the ID3v1 fields instead of `checks`. Every value is checked before
+  // given, chooses the ID3v1 fields instead of `checks`. The values go in through the
+  // extended editor's one write (ExtendedFromPanel, WriteExtendedID3v1/ID3v2), so the
+  // panel and that editor give the same bytes for the same values. Every value is checked before
   // the file is touched (std::invalid_argument: a track ID3v1 cannot hold, a text the
   // tag's encoding cannot hold), and a file that holds something other than MPEG audio
   // is refused (RefuseOtherContent). Both tags are planned in memory and written in one
@@ -206,8 +208,6 @@ class TTagWriter {
   // Writes the planned ends of the open tags in one step; with `eraseID3v1` the ID3v1
   // end is erased.
   void WriteBothTags(const std::string& path, bool eraseID3v1);
-  void WriteID3v1(const TEditorValues& values, const TEditorChecks* checks);
-  void WriteID3v2(const TEditorValues& values, const TEditorChecks* checks);
 };
 
 // Throws tags::ETagError ("\"<path>\" is not an MPEG audio file; its tags were left as
