@@ -83,8 +83,8 @@ const std::array<TExtendedFieldInfo, kExtendedFieldCount>& ExtendedFields();
 // The field of a command-line name (compared without regard to case), or nullptr.
 const TExtendedFieldInfo* FindExtendedField(std::string_view property);
 
-// What the one write (extendedwrite.h) does with a value it cannot store, besides
-// refusing the file before anything is written, which it does by default.
+// Where the one write (extendedwrite.h) does otherwise than its default with a value
+// it cannot store, which is to refuse the whole file before anything is written.
 struct TWriteRules {
   // A number (BPM, track length) or a year the engine refuses is told by the engine's
   // own message and leaves its frame as the file has it; the rest of the file is saved.

@@ -14,7 +14,7 @@ namespace app {
 // panel field ticks its field of the table and takes the panel's value (Track and Disk
 // with their totals, Comment and Lyrics with their memos); every other field is left
 // as it is in `values` and `checks`, so a caller may tick more of its own. The values
-// take the panel's rules (TExtendedValues::Panel).
+// take the panel's rules (every one of TWriteRules).
 void ExtendedFromPanel(const TEditorValues& panel, const TEditorChecks& ticked, TExtendedValues& values,
                        TExtendedChecks& checks);
 
@@ -23,8 +23,8 @@ void ExtendedFromPanel(const TEditorValues& panel, const TEditorChecks& ticked, 
 // fields keep the file's values by their TUntickedRule. Every ticked value is checked
 // first (std::invalid_argument naming the field: a BPM or track length that is not a
 // whole number, a track ID3v1 cannot hold, a text the tag cannot hold), so a refused
-// file is left untouched. Case conversion and unsynchronisation follow the writer's
-// settings.
+// file is left untouched; the values' Rules soften that where the panel's save always
+// did. Case conversion and unsynchronisation follow the writer's settings.
 void WriteExtendedID3v1(TTagWriter& writer, const TExtendedValues& values, const TExtendedChecks& checks);
 void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const TExtendedChecks& checks);
 
