@@ -489,6 +489,10 @@ TSetRun PlanRun(const TSetRequest& request) {
   edit.Values = request.Extended;
   edit.Checks = request.ExtendedChecks;
   app::ExtendedFromPanel(request.Values, request.Checks, edit.Values, edit.Checks);
+  // A value the extended write refuses refuses the file, named by its field, as scripts
+  // have always read it; only a track ID3v1 cannot hold keeps the panel's bare words.
+  edit.Values.Rules = {};
+  edit.Values.Rules.BareTrackRefusal = true;
   if (!panelToV1) edit.ID3v1Checks = app::TExtendedChecks{};
   for (const TFieldAssignment& field : request.Properties) edit.Properties.push_back(PropertyEdit(field));
   for (const TFieldAssignment& item : request.UserTexts) edit.UserTexts.push_back({item.Name, item.Value});

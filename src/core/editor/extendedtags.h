@@ -1,14 +1,12 @@
 #pragma once
-// The extended tag editor's values in QtCore: the table of its forty fields (the page
-// that shows each, its check box and control, the tag property it is read from and
-// written to, and how an unticked field is kept), the values of one file as the seven
-// pages show them, the boxes ticked at the start, and the write of the ticked fields
-// into one file of the selection. The window fills TExtendedValues from its pages and
-// `sonivex-cli set` from its options; both write through TTagWriter's one save step.
+// The extended tag editor's values in QtCore: the values of one file as the seven pages
+// show them (by the field table of extendedfields.h), the boxes ticked at the start, and
+// the save of the ticked fields into one file of the selection through the one write of
+// extendedwrite.h. The window fills TExtendedValues from its pages and `sonivex-cli set`
+// from its options; both write through TTagWriter's one save step.
 
 #include <array>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include <QByteArray>
@@ -16,96 +14,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "extendedfields.h"
+#include "extendedwrite.h"
 #include "filerow.h"
 #include "tagitems.h"
 #include "tagsave.h"
 
 namespace app {
-
-// The fields in the order a save writes them: a frame the file lacks is added to the
-// tag in this order.
-enum TExtendedField : int {
-  xfTrack, xfDisk, xfTitle, xfArtist, xfAlbum, xfYear, xfBPM, xfGenre, xfComment,
-  xfComposer, xfAlbumArtist, xfConductor, xfRemixedBy, xfLyricist, xfPublisher, xfCopyright, xfEncodedBy,
-  xfContentGroup, xfSubtitle, xfTrackLength, xfISRC, xfInitialKey, xfLyrics, xfCover,
-  xfOriginalArtist, xfOriginalAlbum, xfOriginalLyricist, xfOriginalFileName, xfOriginalReleaseYear,
-  xfOriginalReleaseTime,
-  xfAudioFileURL, xfAudioSourceURL, xfRadioStationURL, xfPublisherURL, xfPaymentURL, xfCopyrightURL,
-  xfArtistURLs, xfCommercialURLs, xfUserURLs, xfUserTexts,
-};
-inline constexpr int kExtendedFieldCount = 40;
-using TExtendedChecks = std::array<bool, kExtendedFieldCount>;
-
-// The seven pages, in the order of their buttons.
-enum TExtendedPage : int { epStandard, epExtended, epLyrics, epCoverArt, epOriginal, epUrlLinks, epUserDefined };
-inline constexpr int kExtendedPageCount = 7;
-
-// What a field holds.
-enum TExtendedKind : int {
-  xkText,        // one text frame through its property (Title, Composer, ...)
-  xkNumberPair,  // Track or Disk: number and total, joined with "/"
-  xkYear,        // shown from RecordingTime in a 2.4 tag, from Year below; written as RecordingTime
-  xkInitialKey,  // a text frame whose control is the initial-key list
-  xkURL,         // one web frame (WOAF, WOAS, ...)
-  xkComments,    // the comment list
-  xkLyrics,      // the unsynchronised lyrics list
-  xkPictures,    // the attached pictures
-  xkURLList,     // the official artist or commercial information pages (WOAR, WCOM)
-  xkUserURLs,    // WXXX frames
-  xkUserTexts,   // TXXX frames
-};
-
-// How an unticked field is kept: never through its property, which would re-store it
-// in the tag's encoding (stripping what ISO-8859-1 cannot hold), cut it to the property's
-// width ("Cmaj" -> "Cma") or refuse a value the engine no longer accepts.
-enum TUntickedRule : int {
-  urFrameAsIs,    // the frame stays byte for byte; re-encoded only when the version to
-                  // save cannot read its encoding
-  urYearAsIs,     // the year stays in the frame it came from (moved only by a version change)
-  urItemsAsIs,    // every item of the list stays, in its place, as above
-};
-
-struct TExtendedFieldInfo {
-  TExtendedField Field;
-  TExtendedPage Page;
-  const char* Box;       // the check box: "cbxTitle"
-  const char* Control;   // the first control it enables: "edTitle"
-  // The name on the command line (`sonivex-cli set --field NAME=VALUE`) and, for the
-  // text kinds, the TID3v2Tag text-frame property: "Title", "Track", "InitialKey",
-  // "AudioFileURL", "Comment", "Picture", "UserText".
-  const char* Property;
-  TExtendedKind Kind;
-  TUntickedRule Unticked;
-  // The ID3v1 tag holds it too (Title, Artist, Album, Track, Year, Genre, Comment).
-  bool InID3v1;
-  // Starts ticked when several files are selected: per-recording values (Title, Track,
-  // ISRC, Original File Name, the user texts, ...) would otherwise be copied from the
-  // first file into every file.
-  bool TickedForSeveral;
-};
-
-// The forty fields, in TExtendedField order.
-const std::array<TExtendedFieldInfo, kExtendedFieldCount>& ExtendedFields();
-// The field of a command-line name (compared without regard to case), or nullptr.
-const TExtendedFieldInfo* FindExtendedField(std::string_view property);
-
-// The values of one file as the pages show them. Texts holds the single-valued fields
-// by TExtendedField (for xfTrack and xfDisk the number before the "/"; the initial key's
-// stored text, "Am"); the list kinds use the vectors.
-struct TExtendedValues {
-  std::array<QString, kExtendedFieldCount> Texts;
-  QString TrackTotal, DiskTotal;
-  // The Standard page's comment box: written as the ID3v1 comment and the Lyrics3
-  // Information. The Lyrics page's text box: the Lyrics3 LyricsText.
-  QString CommentMemo, LyricsMemo;
-  std::vector<TID3Comments> Comments;
-  std::vector<TID3Lyrics> Lyrics;
-  std::vector<TID3Pictures> Pictures;
-  std::vector<TID3OfficialArtist> OfficialArtists;
-  std::vector<TID3CommercialInfo> CommercialInfos;
-  std::vector<TID3UserUrl> UserURLs;
-  std::vector<TID3UserText> UserTexts;
-};
 
 // What the window reads of the first selected file.
 struct TExtendedRead {
@@ -182,16 +97,6 @@ QString InitialKeyText(const TInitialKey& key);
 // The entry storing exactly `stored` (case-sensitive); -1 for a text the table lacks,
 // which the list keeps as an extra entry of its own rather than losing it.
 int InitialKeyIndex(const QString& stored);
-
-// Writes the ticked fields into the open tags of `writer` (the ID3v1 write from the
-// Standard and Lyrics pages, then the ID3v2 write in TExtendedField order); unticked
-// fields keep the file's values by their TUntickedRule. Every ticked value is checked
-// first (std::invalid_argument naming the field: a BPM or track length that is not a
-// whole number, a track ID3v1 cannot hold, a text the tag cannot hold), so a refused
-// file is left untouched. Case conversion and unsynchronisation follow the writer's
-// settings.
-void WriteExtendedID3v1(TTagWriter& writer, const TExtendedValues& values, const TExtendedChecks& checks);
-void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const TExtendedChecks& checks);
 
 // One file of the save pass: opens, writes as above, commits both tags in one step
 // (as every save does) and gives back the names of frames the version saved has no

@@ -62,54 +62,6 @@ std::string CheckVersionEncoding(TID3v2VersionToSave version, TID3v2Encoding enc
   return std::string("ID3v2 ") + VersionName(version) + " cannot hold " + EncodingName(encoding) + " text";
 }
 
-// The panel's fields in the extended editor's table.
-void ExtendedFromPanel(const TEditorValues& v, const TEditorChecks& ticked, TExtendedValues& x,
-                       TExtendedChecks& checks) {
-  const struct {
-    TEditorField Field;
-    QString TEditorValues::*Value;
-    TExtendedField Extended;
-  } texts[] = {
-      {efTitle, &TEditorValues::Title, xfTitle},           {efArtist, &TEditorValues::Artist, xfArtist},
-      {efAlbum, &TEditorValues::Album, xfAlbum},           {efYear, &TEditorValues::Year, xfYear},
-      {efBPM, &TEditorValues::BPM, xfBPM},                 {efGenre, &TEditorValues::Genre, xfGenre},
-      {efComposer, &TEditorValues::Composer, xfComposer},  {efCopyright, &TEditorValues::Copyright, xfCopyright},
-      {efEncodedBy, &TEditorValues::EncodedBy, xfEncodedBy}, {efPublisher, &TEditorValues::Publisher, xfPublisher},
-      {efRemixedBy, &TEditorValues::RemixedBy, xfRemixedBy}, {efSubtitle, &TEditorValues::Subtitle, xfSubtitle},
-      {efTrackLength, &TEditorValues::TrackLength, xfTrackLength}, {efISRC, &TEditorValues::ISRC, xfISRC},
-      {efLyricist, &TEditorValues::Lyricist, xfLyricist},
-  };
-  for (const auto& t : texts)
-    if (ticked[t.Field]) {
-      x.Texts[t.Extended] = v.*t.Value;
-      checks[t.Extended] = true;
-    }
-  if (ticked[efTrack]) {
-    x.Texts[xfTrack] = v.Track;
-    x.TrackTotal = v.TrackTotal;
-    checks[xfTrack] = true;
-  }
-  if (ticked[efDisk]) {
-    x.Texts[xfDisk] = v.Disk;
-    x.DiskTotal = v.DiskTotal;
-    checks[xfDisk] = true;
-  }
-  if (ticked[efComment]) {
-    x.Comments = v.Comments;
-    x.CommentMemo = v.CommentMemo;
-    checks[xfComment] = true;
-  }
-  if (ticked[efLyrics]) {
-    x.Lyrics = v.Lyrics;
-    x.LyricsMemo = v.LyricsMemo;
-    checks[xfLyrics] = true;
-  }
-  if (ticked[efPicture]) {
-    x.Pictures = v.Pictures;
-    checks[xfCover] = true;
-  }
-}
-
 namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }

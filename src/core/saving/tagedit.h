@@ -16,7 +16,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "extendedtags.h"
+#include "extendedfields.h"
+#include "extendedwrite.h"
 #include "filerow.h"
 #include "id3types.h"
 
@@ -153,11 +154,6 @@ struct TTagEdit {
   // The cells of the list before and after, as a list reading the written tags shows them.
   bool ReportCells = false;
 };
-
-// The panel's values and ticked fields put into the extended editor's values and ticks
-// (which keep what they hold for every other field).
-void ExtendedFromPanel(const TEditorValues& values, const TEditorChecks& checks, TExtendedValues& extended,
-                       TExtendedChecks& extendedChecks);
 
 // The panel's values and ticks as an edit: the ID3v2 fields by `checks`, the ID3v1
 // fields by `id3v1Checks` (by `checks` when null).

@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
-#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -18,6 +16,7 @@
 #include "langcatalogue.h"
 #include "langresource.h"
 
+#include "extendedwrite.h"
 #include "filerewrite.h"
 #include "frametable.h"
 #include "readcache.h"
@@ -34,118 +33,8 @@ namespace {
 
 using tags::TTextFrameProperty;
 
-bool Checked(const TEditorChecks* checks, TEditorField field) { return checks == nullptr || (*checks)[field]; }
-
-void RefuseText(const char* field, const char* holder) {
-  throw std::invalid_argument(
-      LanguageFormat(kMessageTextNotHeld, {QString::fromUtf8(field), QString::fromUtf8(holder)}).toStdString());
-}
-
 // ID3v1 and Lyrics3 texts are told by the tag's code page.
 QString FromPage(const tags::TID3v1Tag& tag, const std::string& bytes) { return Wide(tag.ToText(bytes)); }
-
-// The panel's plain text fields, in the order a save writes them.
-struct TTextField {
-  TEditorField Field;
-  const char* Property;
-  QString TEditorValues::*Value;
-  // Written back from the file when unchecked; otherwise the frame is not touched.
-  bool KeptWhenUnchecked;
-};
-
-constexpr TTextField kTitleToAlbum[] = {
-    {efTitle, "Title", &TEditorValues::Title, true},
-    {efArtist, "Artist", &TEditorValues::Artist, true},
-    {efAlbum, "Album", &TEditorValues::Album, true},
-};
-constexpr TTextField kBPMAndGenre[] = {
-    {efBPM, "BPM", &TEditorValues::BPM, true},
-    {efGenre, "Genre", &TEditorValues::Genre, true},
-};
-constexpr TTextField kExtended[] = {
-    {efComposer, "Composer", &TEditorValues::Composer, true},
-    {efCopyright, "Copyright", &TEditorValues::Copyright, true},
-    {efEncodedBy, "EncodedBy", &TEditorValues::EncodedBy, true},
-    {efPublisher, "Publisher", &TEditorValues::Publisher, true},
-    {efRemixedBy, "RemixArtist", &TEditorValues::RemixedBy, true},
-    {efSubtitle, "Subtitle", &TEditorValues::Subtitle, true},
-    {efTrackLength, "LengthTrack", &TEditorValues::TrackLength, false},
-    {efISRC, "ISRC", &TEditorValues::ISRC, false},
-    {efLyricist, "Lyricist", &TEditorValues::Lyricist, false},
-};
-
-// The text a checked Track or Disk field writes.
-QString TrackText(const TEditorValues& values) { return JoinWithSlash(values.Track, values.TrackTotal); }
-QString DiskText(const TEditorValues& values) { return JoinWithSlash(values.Disk, values.DiskTotal); }
-
-// The ID3v2 values a save checks before it writes anything.
-void CheckID3v2Values(const tags::TID3v2Tag& tag, const TEditorValues& values, const TEditorChecks* checks) {
-  const auto check = [&](TEditorField field, const char* property, const QString& value) {
-    if (Checked(checks, field) && !Storable(tag, Property(property), U16(value)))
-      RefuseText(property, "the tag's encoding");
-  };
-  check(efTrack, "Track", TrackText(values));
-  check(efDisk, "Disk", DiskText(values));
-  for (const TTextField& f : kTitleToAlbum) check(f.Field, f.Property, values.*f.Value);
-  check(efYear, "Year", values.Year);
-  for (const TTextField& f : kBPMAndGenre) check(f.Field, f.Property, values.*f.Value);
-  for (const TTextField& f : kExtended) check(f.Field, f.Property, values.*f.Value);
-  const uint8_t encoding = uint8_t(tag.Encoding());
-  const auto encodable = [encoding](const QString& text) { return tags::CanEncode(U16(text), encoding); };
-  if (Checked(checks, efComment))
-    for (const TID3Comments& c : values.Comments)
-      if (!encodable(c.Description) || !encodable(c.Content)) RefuseText("Comment", "the tag's encoding");
-  if (Checked(checks, efLyrics))
-    for (const TID3Lyrics& l : values.Lyrics)
-      if (!encodable(l.Description) || !encodable(l.Content)) RefuseText("Lyrics", "the tag's encoding");
-  if (Checked(checks, efPicture))
-    for (const TID3Pictures& p : values.Pictures)
-      if (!encodable(p.Description)) RefuseText("Picture", "the tag's encoding");
-}
-
-// Whether every text a save writes into the ID3v2 tag, from the panel or kept from the
-// file, fits `encoding` (only the texts that go through the tag's encoding count).
-bool AllEncodable(tags::TID3v2Tag& tag, const TEditorValues& values, const TEditorChecks* checks,
-                  uint8_t encoding) {
-  const auto fits = [encoding](const std::u16string& text) { return tags::CanEncode(text, encoding); };
-  tags::TID3v2TextFrames& text = tag.TextFrames();
-  for (const std::span<const TTextField> list : {std::span<const TTextField>(kTitleToAlbum),
-                                                 std::span<const TTextField>(kBPMAndGenre),
-                                                 std::span<const TTextField>(kExtended)})
-    for (const TTextField& f : list) {
-      const TTextFrameProperty& property = Property(f.Property);
-      if (property.Form != tags::TTextForm::Encoded) continue;
-      if (Checked(checks, f.Field) ? !fits(U16(values.*f.Value)) : f.KeptWhenUnchecked && !fits(text.Get(property)))
-        return false;
-    }
-  const auto items = [&](auto& frames, const auto& list, bool checked) {
-    if (checked) {
-      for (const auto& item : list)
-        if (!fits(U16(item.Description)) || !fits(U16(item.Content))) return false;
-      return true;
-    }
-    for (int i = 0; i < frames.ItemCount(); ++i) {
-      std::string language;
-      std::u16string description, content;
-      frames.Find(language, description, content, i);
-      if (!fits(description) || !fits(content)) return false;
-    }
-    return true;
-  };
-  if (!items(tag.Comments(), values.Comments, Checked(checks, efComment))) return false;
-  if (!items(tag.UnsychronizedLyrics(), values.Lyrics, Checked(checks, efLyrics))) return false;
-  if (Checked(checks, efPicture)) {
-    for (const TID3Pictures& p : values.Pictures)
-      if (!fits(U16(p.Description))) return false;
-  } else {
-    tags::TID3v2Pictures& pictures = tag.Pictures();
-    for (int i = 0; i < pictures.ItemCount(); ++i) {
-      pictures.SetItemIndex(i);
-      if (!fits(pictures.Description())) return false;
-    }
-  }
-  return true;
-}
 
 // Changes the case of one text, storing it only when it changed and the tag can hold it.
 template <class TGet, class TSet>
@@ -421,144 +310,6 @@ TTagWriter::TTagWriter(tags::TFileSystem* fileSystem) : ID3v2Tag(fileSystem), ID
   ID3v1Tag.SetName("ID3v1Tag");
 }
 
-void TTagWriter::WriteID3v1(const TEditorValues& values, const TEditorChecks* checks) {
-  tags::TID3v1Tag& tag = ID3v1Tag;
-  const bool lyrics = tag.EditLyrics();
-  // Everything that can be refused is refused before the tag changes.
-  const uint8_t track = Checked(checks, efTrack) ? ID3v1TrackNumber(values.Track) : tag.Track();
-  if (Settings.V1Text == TV1Text::Refuse) {
-    const auto check = [&](TEditorField field, const char* name, const QString& value) {
-      if (Checked(checks, field)) RefuseUnencodable(tag, name, U16(value), field == efLyrics ? "Lyrics3" : "ID3v1");
-    };
-    check(efTitle, "Title", values.Title);
-    check(efArtist, "Artist", values.Artist);
-    check(efAlbum, "Album", values.Album);
-    check(efYear, "Year", values.Year);
-    check(efComment, "Comment", values.CommentMemo);
-    if (lyrics) check(efLyrics, "Lyrics", values.LyricsMemo);
-  }
-
-  tag.SetTrack(track);
-  // Each text field: the bytes by V1Text, or left as it is (Keep).
-  const auto put = [&](TEditorField field, const char* name, const QString& value, auto& target, auto set,
-                       const char* holder = "ID3v1") {
-    if (!Checked(checks, field)) return;
-    if (std::optional<std::string> bytes = ID3v1Text(name, U16(value), holder)) (target.*set)(std::move(*bytes));
-  };
-  put(efTitle, "Title", values.Title, tag, &tags::TID3v1Tag::SetTitle);
-  put(efArtist, "Artist", values.Artist, tag, &tags::TID3v1Tag::SetArtist);
-  put(efAlbum, "Album", values.Album, tag, &tags::TID3v1Tag::SetAlbum);
-  put(efYear, "Year", values.Year, tag, &tags::TID3v1Tag::SetYear);
-  if (Checked(checks, efGenre)) {
-    // An emptied genre means none; a name outside the table leaves the number as it is.
-    if (values.Genre.isEmpty()) tag.SetGenre(255);
-    else tag.SetGenreAsString(U16(values.Genre));
-  }
-  put(efComment, "Comment", values.CommentMemo, tag, &tags::TID3v1Tag::SetComment);
-  if (lyrics) {
-    tags::TLyrics3v2Tag& block = tag.Lyrics();
-    put(efTitle, "Title", values.Title, block, &tags::TLyrics3v2Tag::SetTrackTitle, "Lyrics3");
-    put(efArtist, "Artist", values.Artist, block, &tags::TLyrics3v2Tag::SetArtistName, "Lyrics3");
-    put(efAlbum, "Album", values.Album, block, &tags::TLyrics3v2Tag::SetAlbumName, "Lyrics3");
-    put(efComment, "Comment", values.CommentMemo, block, &tags::TLyrics3v2Tag::SetInformation, "Lyrics3");
-    put(efLyrics, "Lyrics", values.LyricsMemo, block, &tags::TLyrics3v2Tag::SetLyricsText, "Lyrics3");
-  }
-  ID3v1ChangeCase(tag, Settings.CaseLetters, Settings.InitialCapsMask);
-}
-
-void TTagWriter::WriteID3v2(const TEditorValues& values, const TEditorChecks* checks) {
-  tags::TID3v2Tag& tag = ID3v2Tag;
-  tags::TID3v2TextFrames& text = tag.TextFrames();
-  // Text the configured single-byte encoding cannot hold makes the whole tag Unicode
-  // for this save, rather than an error or question marks in place of the characters.
-  if (Settings.WidenEncoding && tag.Encoding() == tags::ienISO_8859_1 &&
-      !AllEncodable(tag, values, checks, uint8_t(tags::ienISO_8859_1)))
-    tag.SetEncoding(tag.VersionToSave() == tags::ive2_4 ? tags::ienUTF_8 : tags::ienUTF_16);
-  CheckID3v2Values(tag, values, checks);
-
-  // A refused value (a BPM of "12a") is reported by the engine and leaves the frame
-  // as it was; the rest of the file is saved.
-  // A value equal to the file's (as read) is no change: its frame stays as it is.
-  const auto field = [&](TEditorField f, const char* name, const QString& value, bool keep) {
-    const TTextFrameProperty& property = Property(name);
-    const std::u16string now = text.Get(property);
-    if (Checked(checks, f) && U16(value) != now) text.Set(property, U16(value));
-    else if (keep || Checked(checks, f)) KeepText(tag, property, now);
-  };
-  const auto fields = [&](std::span<const TTextField> list) {
-    for (const TTextField& f : list) field(f.Field, f.Property, values.*f.Value, f.KeptWhenUnchecked);
-  };
-
-  field(efTrack, "Track", TrackText(values), true);
-  field(efDisk, "Disk", DiskText(values), true);
-  fields(kTitleToAlbum);
-  // A changed year goes in through RecordingTime, which falls back to TYER when the
-  // version to save cannot hold TDRC. An unchanged one is the year as the panel shows it,
-  // wherever the tag keeps it.
-  const TShownYear year = ShownYear(tag);
-  if (Checked(checks, efYear) && U16(values.Year) != year.Text) text.SetRecordingTime(U16(values.Year));
-  else KeepYear(tag, year);
-  fields(kBPMAndGenre);
-
-  tags::TID3v2Comments& comments = tag.Comments();
-  if (Checked(checks, efComment)) {
-    WriteLanguageTexts(tag, comments, values.Comments);
-  } else {
-    KeepLanguageTexts(tag, comments);
-  }
-
-  fields(kExtended);
-
-  tags::TID3v2UnsychronizedLyrics& lyrics = tag.UnsychronizedLyrics();
-  if (Checked(checks, efLyrics)) {
-    WriteLanguageTexts(tag, lyrics, values.Lyrics);
-  } else {
-    KeepLanguageTexts(tag, lyrics);
-  }
-
-  tags::TID3v2Pictures& pictures = tag.Pictures();
-  // Setting the description rebuilds the frame from its own type and image bytes: done
-  // for a kept picture only when the version to save cannot read its encoding.
-  const auto keepPicture = [&](int index) {
-    if (!MustReencode(tag, tags::fiAttachedPicture, index)) return;
-    const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
-    pictures.SetItemIndex(index);
-    const std::u16string description = pictures.Description();
-    if (tags::CanEncode(description, uint8_t(tag.Encoding()))) pictures.SetDescription(description);
-  };
-  if (Checked(checks, efPicture)) {
-    const std::vector<TID3Pictures> wanted = WithoutDuplicates(
-        values.Pictures, [](const TID3Pictures& p) { return p.Description; },
-        [](const TID3Pictures& p) { return p.PictureData.isEmpty(); });
-    WriteItems(
-        pictures.ItemCount(), wanted,
-        [&](const TID3Pictures& p, int index) {
-          std::string mimeType;
-          tags::TID3v2PictureType pictureType = tags::ptOther;
-          std::u16string description;
-          tags::TMemoryStream data;
-          pictures.Find(mimeType, pictureType, description, data, index);
-          const bool sameType = p.MIMEType.toStdString() == mimeType ||
-                                (p.ImageType != tags::mtUnknown &&
-                                 p.ImageType == tags::TID3v2Pictures::MIMETypeToImageType(mimeType));
-          return sameType && pictureType == p.PictureType && description == U16(p.Description) &&
-                 data.Size() == size_t(p.PictureData.size()) &&
-                 std::equal(data.Data(), data.Data() + data.Size(), p.PictureData.begin(),
-                            [](uint8_t a, char b) { return a == uint8_t(b); });
-        },
-        [&](const TID3Pictures& p, int index) {
-          const std::string mimeType =
-              p.ImageType == tags::mtUnknown ? p.MIMEType.toStdString() : pictures.ImageTypeToMIMEType(p.ImageType);
-          pictures.Add(mimeType, p.PictureType, U16(p.Description), ToStream(p.PictureData), index);
-        },
-        keepPicture, [&](int index) { pictures.Delete(index); });
-  } else {
-    for (int i = 0; i < pictures.ItemCount(); ++i) keepPicture(i);
-  }
-
-  tag.Header().SetFlags(tag.Header().Flags().With(tags::hfUnsynchronisation, Settings.UnsynchroniseID3));
-  ID3v2ChangeCase(tag, Settings.CaseLetters, Settings.InitialCapsMask);
-}
 
 void TTagWriter::SaveFileTags(const QString& fileName, const TEditorValues& values) { Save(fileName, values, nullptr); }
 

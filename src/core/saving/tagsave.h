@@ -2,7 +2,8 @@
 // What the editor panel holds, how a file is read into it, and how it is written into
 // one file (every field) or into many (only the checked fields). QtCore only: the
 // window fills a TEditorValues from its controls, and `sonivex-cli set` fills one from
-// its options, and both save through the very same steps.
+// its options, and both save through the very same steps: the one write of the extended
+// editor's field table (extendedwrite.h), of which the panel's fields are a part.
 
 #include <array>
 #include <cstdint>
@@ -172,8 +173,6 @@ class TTagWriter {
   // (V1Text Approximate) or left out; a track ID3v1 cannot hold is none, as Synchronize
   // gives it.
   void FillNewID3v1(tags::TID3v2Tag& source);
-  void WriteID3v1(const TEditorValues& values, const TEditorChecks* checks);
-  void WriteID3v2(const TEditorValues& values, const TEditorChecks* checks);
 };
 
 // Throws tags::ETagError ("\"<path>\" is not an MPEG audio file; its tags were left as

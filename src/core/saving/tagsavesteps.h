@@ -1,6 +1,6 @@
 #pragma once
-// The steps of TTagWriter's save that every write into an open ID3v2 tag shares (the
-// editor panel's and the extended editor's): a value the user did not change leaves
+// The steps of the one write of user values into an open ID3v2 tag (extendedwrite.h)
+// and of the reads that fill its values: a value the user did not change leaves
 // its frame as the file has it, and a list is written over the file's rebuilding only
 // the items that changed.
 
