@@ -53,6 +53,11 @@ class TFile {
   virtual void Truncate(uint64_t size) = 0;
   // Flushes the content to the device (fsync).
   virtual void Sync() = 0;
+  // Lets the system start writing what was written so far to the device, without
+  // waiting for it: a copy that waits in a batch is then on its way while the next ones
+  // are written, and the batch's flush has less left to wait for. Promises nothing:
+  // only Sync (or the volume's flush) makes the content durable, and reports failures.
+  virtual void StartWriteback() {}
   // Gives the file these permission bits and, where permitted, this owner and group.
   virtual void SetMode(uint32_t mode) = 0;
   virtual void TrySetOwner(uint32_t uid, uint32_t gid) = 0;

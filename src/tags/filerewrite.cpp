@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "memorystream.h"
@@ -112,6 +113,7 @@ void TRewriteBatch::Add(TFileSystem& given, const std::string& target, const std
   // Closing can report a delayed write error: the copy is only complete when it is not.
   // Where the volume cannot be flushed whole, the handle stays open for its own flush,
   // which must see the failures of the writes made through it.
+  temp->StartWriteback();
   if (entry->Volume) {
     temp->Close();
     temp.reset();
@@ -257,14 +259,16 @@ void RewriteFile(TFileSystem& fs, const std::string& path, std::span<const uint8
     const uint64_t end = std::min(keepTo, source->Size());
     if (keepFrom < end) {
       source->Seek(keepFrom);
-      TBytes block(size_t(std::min(end - keepFrom, kCopyBlock)));
+      // Not zero-filled first: every byte is read into it before it is written out.
+      const size_t blockSize = size_t(std::min(end - keepFrom, kCopyBlock));
+      const auto block = std::make_unique_for_overwrite<uint8_t[]>(blockSize);
       for (uint64_t position = keepFrom; position < end;) {
-        const size_t want = size_t(std::min<uint64_t>(block.size(), end - position));
-        const size_t n = source->Read(block.data(), want);
+        const size_t want = size_t(std::min<uint64_t>(blockSize, end - position));
+        const size_t n = source->Read(block.get(), want);
         // Short of the measured end: another program cut the file meanwhile, and the
         // copy would lose audio if it went on.
         if (n < want) throw EReadError("\"" + target + "\" changed while it was being read");
-        temp->Write(block.data(), n);
+        temp->Write(block.get(), n);
         position += n;
       }
     }
