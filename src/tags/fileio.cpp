@@ -219,6 +219,11 @@ class TSystemFileSystem final : public TFileSystem {
     return buffer;
   }
 
+  bool NameIsNoLink(const std::string& path) override {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+  }
+
   void SyncFolder(const std::string& folder) override {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw EFileError("open the folder", folder, errno);

@@ -73,6 +73,21 @@ bool TRewriteBatch::IsWaiting(const std::string& resolvedPath) const {
   return false;
 }
 
+bool TRewriteBatch::MayHoldFileAt(TFileSystem& fs, const std::string& path) const {
+  if (State_->Files.empty()) return false;
+  // The resolved path of a name that is no link ends in that name: a name no waiting
+  // file has cannot be one of them. A run of a whole album asks this for every file
+  // while the files before it wait, and resolving each part of each path showed.
+  const std::string name = NameOf(path);
+  if (name.empty() || name == "." || name == ".." || !fs.NameIsNoLink(path)) return true;
+  return std::any_of(State_->Files.begin(), State_->Files.end(),
+                     [&](const TState::TWaitingFile& file) { return NameOf(file.Target) == name; });
+}
+
+bool TRewriteBatch::HoldsFileAt(TFileSystem& fs, const std::string& path) const {
+  return MayHoldFileAt(fs, path) && IsWaiting(fs.ResolveLinks(path));
+}
+
 std::string TRewriteBatch::WaitingCopy(const std::string& resolvedPath) const {
   for (const TState::TWaitingFile& file : State_->Files)
     if (file.Target == resolvedPath) return file.TempPath;
@@ -223,7 +238,7 @@ namespace {
 
 void RefuseIfWaiting(TFileSystem& fs, const std::string& path) {
   TRewriteBatch* batch = ActiveBatch;
-  if (!batch || batch->Waiting() == 0) return;
+  if (!batch || !batch->MayHoldFileAt(fs, path)) return;
   const std::string target = fs.ResolveLinks(path);
   if (batch->IsWaiting(target)) ThrowWaiting(target);
 }
