@@ -455,7 +455,9 @@ TEST(RewriteBatch, OnTheDiskAWaitingFileIsFoundUnderEveryPathToIt) {
   for (const auto& c : cases) {
     EXPECT_EQ(batch.HoldsFileAt(fs, c.Path), c.Waiting) << c.Path;
     // Told apart without resolving only where it cannot be waiting.
-    if (c.Waiting) EXPECT_TRUE(batch.MayHoldFileAt(fs, c.Path)) << c.Path;
+    if (c.Waiting) {
+      EXPECT_TRUE(batch.MayHoldFileAt(fs, c.Path)) << c.Path;
+    }
   }
   EXPECT_FALSE(batch.MayHoldFileAt(fs, other));
   EXPECT_FALSE(batch.MayHoldFileAt(fs, root + "/linked/other.mp3"));
