@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <atomic>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,35 +134,117 @@ std::string FileLine(const std::string& path, const TFileStep& step, bool& ok) {
   return json.Text();
 }
 
-void RemoveLeftoversBeside(const std::vector<std::string>& files) {
-  // One listing per folder however many of its files a run names, and one per run
-  // however often the run's steps come here.
+namespace {
+
+// The folders of `files` not swept yet in this run, in the order of the files: one
+// listing per folder however many of its files a run names, and one per run however
+// often the run's steps come here.
+std::vector<std::string> FoldersToSweep(const std::vector<std::string>& files) {
   static std::set<std::string> swept;
+  std::vector<std::string> folders;
   for (const std::string& file : files) {
-    const std::string folder = tags::FolderOf(file);
-    if (!swept.insert(folder).second) continue;
-    const size_t removed = tags::RemoveLeftoverCopies(folder);
-    if (removed == 0) continue;
-    const QString shown = QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).absoluteFilePath();
-    std::fprintf(stderr, "sonivex-cli: warning: %s\n",
-                 app::RemovedCopiesText(int(removed), shown).toUtf8().constData());
+    std::string folder = tags::FolderOf(file);
+    if (swept.insert(folder).second) folders.push_back(std::move(folder));
   }
+  return folders;
+}
+
+void WarnOfRemovedCopies(const std::string& folder, size_t removed) {
+  if (removed == 0) return;
+  const QString shown = QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder))).absoluteFilePath();
+  std::fprintf(stderr, "sonivex-cli: warning: %s\n", app::RemovedCopiesText(int(removed), shown).toUtf8().constData());
+}
+
+// The sweep of a run over many folders, on a thread of its own while the files are
+// worked on: listing a folder costs about what saving a few of its files in place does.
+// Running beside the run's own saves is safe, as beside another run's: a copy is removed
+// only while no writer holds its lock, and a writer whose new copy was taken from it
+// before it could lock it tries another name (tags::CreateLockedCopy). The warnings are
+// printed here, on the run's thread, in the order of the folders, as soon as the sweep
+// is over, and at the latest when the run ends.
+class TLeftoverSweep {
+ public:
+  explicit TLeftoverSweep(const std::vector<std::string>& files) : Folders_(FoldersToSweep(files)) {
+    Removed_.assign(Folders_.size(), 0);
+    if (Folders_.size() < kThreadFolders) {
+      Sweep();
+      Report();
+      return;
+    }
+    try {
+      Worker_ = std::thread([this] {
+        Sweep();
+        Done_.store(true, std::memory_order_release);
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the sweep runs here, before the files.
+      Sweep();
+      Report();
+    }
+  }
+  ~TLeftoverSweep() { Finish(); }
+  TLeftoverSweep(const TLeftoverSweep&) = delete;
+  TLeftoverSweep& operator=(const TLeftoverSweep&) = delete;
+
+  // Prints the warnings once the sweep is over; never waits for it.
+  void ReportWhenDone() {
+    if (Worker_.joinable() && Done_.load(std::memory_order_acquire)) Finish();
+  }
+  // Waits for the sweep and prints its warnings.
+  void Finish() {
+    if (Worker_.joinable()) {
+      Worker_.join();
+      Report();
+    }
+  }
+
+ private:
+  // Fewer folders are swept at once: a thread costs about what listing a few folders does.
+  static constexpr size_t kThreadFolders = 4;
+
+  void Sweep() {
+    for (size_t i = 0; i < Folders_.size(); ++i) {
+      try {
+        Removed_[i] = tags::RemoveLeftoverCopies(Folders_[i]);
+      } catch (...) {
+        // A folder that cannot be looked through keeps what it holds, as one that
+        // cannot be listed does.
+      }
+    }
+  }
+  void Report() {
+    for (size_t i = 0; i < Folders_.size(); ++i) WarnOfRemovedCopies(Folders_[i], Removed_[i]);
+  }
+
+  std::vector<std::string> Folders_;
+  std::vector<size_t> Removed_;
+  std::atomic<bool> Done_{false};
+  std::thread Worker_;
+};
+
+}  // namespace
+
+void RemoveLeftoversBeside(const std::vector<std::string>& files) {
+  for (const std::string& folder : FoldersToSweep(files))
+    WarnOfRemovedCopies(folder, tags::RemoveLeftoverCopies(folder));
 }
 
 int RunPerFile(const std::vector<std::string>& files, const TFileStep& step) {
-  RemoveLeftoversBeside(files);
+  TLeftoverSweep sweep(files);
   bool allOk = true;
   for (const std::string& file : files) {
     bool ok = false;
     PrintLine(FileLine(file, step, ok));
     allOk = allOk && ok;
+    sweep.ReportWhenDone();
   }
+  sweep.Finish();
   return allOk ? esSuccess : esFileFailed;
 }
 
 int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& step) {
   if (files.size() < 2) return RunPerFile(files, step);
-  RemoveLeftoversBeside(files);
+  TLeftoverSweep sweep(files);
   // The window's batch runner commits the growing saves in chunks; a file's line is
   // printed once its result is final (its copy in place, or its chunk failed for it),
   // in the order of the files.
@@ -195,7 +280,9 @@ int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& st
     bool ok = false;
     lines[i] = FileLine(files[i], step, ok);
     stepOk[i] = ok;
+    sweep.ReportWhenDone();
   });
+  sweep.Finish();
   return allOk ? esSuccess : esFileFailed;
 }
 

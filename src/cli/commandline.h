@@ -81,11 +81,14 @@ std::string FileLine(const std::string& path, const TFileStep& step, bool& ok);
 
 // Removes the copies a save that never ended left in the folders of `files` (each
 // folder once a run; see tags::RemoveLeftoverCopy) and says so on stderr, one warning
-// per folder that had any. Every command on files calls it before it touches them.
+// per folder that had any. Every command on files calls it before it touches them, or
+// runs through RunPerFile or RunPerFileInBatch, which do the same sweep.
 void RemoveLeftoversBeside(const std::vector<std::string>& files);
 
 // Prints the line of every file as it is done; returns esSuccess when every file
-// succeeded, esFileFailed when one failed.
+// succeeded, esFileFailed when one failed. The leftovers beside the files are swept as
+// RemoveLeftoversBeside sweeps them; over several folders on a thread of its own while
+// the files are worked on, its warnings printed once it is over.
 int RunPerFile(const std::vector<std::string>& files, const TFileStep& step);
 
 // RunPerFile for steps that write each file at most once, over several files: a growing

@@ -1,6 +1,6 @@
 #include "jsonwriter.h"
 
-#include <algorithm>
+#include <array>
 
 #include <cmath>
 #include <cstdio>
@@ -22,6 +22,8 @@ void TJsonWriter::BeforeValue() {
 }
 
 TJsonWriter& TJsonWriter::BeginObject() {
+  // One allocation for a whole line of the usual length.
+  if (Out_.empty()) Out_.reserve(256);
   BeforeValue();
   Out_ += '{';
   HasItems_.push_back(false);
@@ -55,24 +57,30 @@ TJsonWriter& TJsonWriter::Key(std::string_view key) {
   return *this;
 }
 
-std::string JsonQuote(std::string_view utf8) {
-  // Printable ASCII without quotes or backslashes, which most keys and values are, is
-  // its own JSON text: a line per file of a large batch spent a tenth of its time here.
-  const bool plain = std::all_of(utf8.begin(), utf8.end(), [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-  });
-  if (plain) {
-    std::string out;
-    out.reserve(utf8.size() + 2);
-    out += '"';
+namespace {
+
+// Bytes that stand for themselves inside a JSON string: printable ASCII other than the
+// quote and the backslash. Anything else (controls, non-ASCII) takes the slow path.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[size_t(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+// Appends `utf8` quoted to `out`. Printable ASCII without quotes or backslashes, which
+// most keys and values are, is its own JSON text and is appended as it stands, without
+// a string of its own: a line per file of a large batch spent a tenth of its time here.
+void AppendQuoted(std::string& out, std::string_view utf8) {
+  size_t plain = 0;
+  while (plain < utf8.size() && kPlain[static_cast<unsigned char>(utf8[plain])]) ++plain;
+  out += '"';
+  if (plain == utf8.size()) {
     out += utf8;
     out += '"';
-    return out;
+    return;
   }
   // A round trip through UTF-16 replaces whatever is not well-formed UTF-8.
   const std::string clean = tags::Utf16ToUtf8(tags::Utf8ToUtf16(utf8));
-  std::string out = "\"";
   for (char ch : clean) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
@@ -91,10 +99,19 @@ std::string JsonQuote(std::string_view utf8) {
         }
     }
   }
-  return out + '"';
+  out += '"';
 }
 
-void TJsonWriter::AppendString(std::string_view utf8) { Out_ += JsonQuote(utf8); }
+}  // namespace
+
+std::string JsonQuote(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size() + 2);
+  AppendQuoted(out, utf8);
+  return out;
+}
+
+void TJsonWriter::AppendString(std::string_view utf8) { AppendQuoted(Out_, utf8); }
 
 TJsonWriter& TJsonWriter::Value(std::string_view utf8) {
   BeforeValue();

@@ -112,6 +112,12 @@ class TSystemFile final : public TFile {
     if (::fsync(Fd_) != 0) throw EFileError("flush", Path_, errno);
   }
 
+  void StartWriteback() override {
+    // Only the start of the writeback, no wait: what fails on the way is reported by
+    // the flush that makes the file durable, which this leaves to see it.
+    (void)::sync_file_range(Fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+
   void SetMode(uint32_t mode) override {
     if (::fchmod(Fd_, mode_t(mode)) != 0) throw EFileError("set the permissions of", Path_, errno);
   }
@@ -213,6 +219,11 @@ class TSystemFileSystem final : public TFileSystem {
     return buffer;
   }
 
+  bool NameIsNoLink(const std::string& path) override {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+  }
+
   void SyncFolder(const std::string& folder) override {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) throw EFileError("open the folder", folder, errno);
@@ -288,8 +299,10 @@ bool IsTempCopyName(std::string_view name) {
 
 int CreateLockedCopy(const std::string& folder, const std::string& prefix, std::string& path) {
   const std::string_view alphabet(kTempNameAlphabet);
-  std::random_device seed;
-  std::mt19937 random(seed());
+  // One generator per thread, seeded once from the system: setting the system's source
+  // up again for every copy cost more than a growing save's own work on its tag. The
+  // names need only differ; a name taken meanwhile is refused by O_EXCL and another tried.
+  thread_local std::mt19937 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = prefix;
     for (size_t i = 0; i < kTempNameSuffixLength; ++i) name += alphabet[random() % alphabet.size()];

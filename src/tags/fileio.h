@@ -53,6 +53,11 @@ class TFile {
   virtual void Truncate(uint64_t size) = 0;
   // Flushes the content to the device (fsync).
   virtual void Sync() = 0;
+  // Lets the system start writing what was written so far to the device, without
+  // waiting for it: a copy that waits in a batch is then on its way while the next ones
+  // are written, and the batch's flush has less left to wait for. Promises nothing:
+  // only Sync (or the volume's flush) makes the content durable, and reports failures.
+  virtual void StartWriteback() {}
   // Gives the file these permission bits and, where permitted, this owner and group.
   virtual void SetMode(uint32_t mode) = 0;
   virtual void TrySetOwner(uint32_t uid, uint32_t gid) = 0;
@@ -102,6 +107,15 @@ class TFileSystem {
   virtual void SetMode(const std::string& path, uint32_t mode) = 0;
   // The path with every symbolic link resolved (the file a link points to).
   virtual std::string ResolveLinks(const std::string& path) = 0;
+  // True when the file at `path` is there and its own name is no symbolic link (the
+  // folders above may be links): the path then resolves to its resolved folder and
+  // that same name. False when it is a link, is missing or cannot be told. One look at
+  // the name where ResolveLinks looks at every part of the path; the default tells
+  // nothing, so that its callers resolve the whole path.
+  virtual bool NameIsNoLink(const std::string& path) {
+    (void)path;
+    return false;
+  }
   // Makes a rename inside `folder` durable.
   virtual void SyncFolder(const std::string& folder) = 0;
   // The volume holding `folder`, or null when this file system cannot flush a whole

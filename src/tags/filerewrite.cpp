@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "memorystream.h"
@@ -72,6 +73,21 @@ bool TRewriteBatch::IsWaiting(const std::string& resolvedPath) const {
   return false;
 }
 
+bool TRewriteBatch::MayHoldFileAt(TFileSystem& fs, const std::string& path) const {
+  if (State_->Files.empty()) return false;
+  // The resolved path of a name that is no link ends in that name: a name no waiting
+  // file has cannot be one of them. A run of a whole album asks this for every file
+  // while the files before it wait, and resolving each part of each path showed.
+  const std::string name = NameOf(path);
+  if (name.empty() || name == "." || name == ".." || !fs.NameIsNoLink(path)) return true;
+  return std::any_of(State_->Files.begin(), State_->Files.end(),
+                     [&](const TState::TWaitingFile& file) { return NameOf(file.Target) == name; });
+}
+
+bool TRewriteBatch::HoldsFileAt(TFileSystem& fs, const std::string& path) const {
+  return MayHoldFileAt(fs, path) && IsWaiting(fs.ResolveLinks(path));
+}
+
 std::string TRewriteBatch::WaitingCopy(const std::string& resolvedPath) const {
   for (const TState::TWaitingFile& file : State_->Files)
     if (file.Target == resolvedPath) return file.TempPath;
@@ -112,6 +128,7 @@ void TRewriteBatch::Add(TFileSystem& given, const std::string& target, const std
   // Closing can report a delayed write error: the copy is only complete when it is not.
   // Where the volume cannot be flushed whole, the handle stays open for its own flush,
   // which must see the failures of the writes made through it.
+  temp->StartWriteback();
   if (entry->Volume) {
     temp->Close();
     temp.reset();
@@ -221,7 +238,7 @@ namespace {
 
 void RefuseIfWaiting(TFileSystem& fs, const std::string& path) {
   TRewriteBatch* batch = ActiveBatch;
-  if (!batch || batch->Waiting() == 0) return;
+  if (!batch || !batch->MayHoldFileAt(fs, path)) return;
   const std::string target = fs.ResolveLinks(path);
   if (batch->IsWaiting(target)) ThrowWaiting(target);
 }
@@ -257,14 +274,16 @@ void RewriteFile(TFileSystem& fs, const std::string& path, std::span<const uint8
     const uint64_t end = std::min(keepTo, source->Size());
     if (keepFrom < end) {
       source->Seek(keepFrom);
-      TBytes block(size_t(std::min(end - keepFrom, kCopyBlock)));
+      // Not zero-filled first: every byte is read into it before it is written out.
+      const size_t blockSize = size_t(std::min(end - keepFrom, kCopyBlock));
+      const auto block = std::make_unique_for_overwrite<uint8_t[]>(blockSize);
       for (uint64_t position = keepFrom; position < end;) {
-        const size_t want = size_t(std::min<uint64_t>(block.size(), end - position));
-        const size_t n = source->Read(block.data(), want);
+        const size_t want = size_t(std::min<uint64_t>(blockSize, end - position));
+        const size_t n = source->Read(block.get(), want);
         // Short of the measured end: another program cut the file meanwhile, and the
         // copy would lose audio if it went on.
         if (n < want) throw EReadError("\"" + target + "\" changed while it was being read");
-        temp->Write(block.data(), n);
+        temp->Write(block.get(), n);
         position += n;
       }
     }

@@ -77,6 +77,13 @@ class TRewriteBatch {
   uint64_t WaitingBytes() const;
   // Whether the file at `resolvedPath` (links resolved) is waiting.
   bool IsWaiting(const std::string& resolvedPath) const;
+  // Whether the file at `path`, as `fs` resolves it, is waiting; false when nothing
+  // waits. Throws what ResolveLinks throws for a file that is gone.
+  bool HoldsFileAt(TFileSystem& fs, const std::string& path) const;
+  // False when the file at `path` cannot be waiting, told without resolving the path:
+  // nothing waits, or its name is no link (TFileSystem::NameIsNoLink) and no waiting
+  // file has that name. True when it may be; ResolveLinks and IsWaiting then tell.
+  bool MayHoldFileAt(TFileSystem& fs, const std::string& path) const;
   // The path of the new copy of the file at `resolvedPath` while it waits, empty when it
   // does not. What is set on the copy (its modification time, kept with the old one) is
   // what the file has once Commit renames the copy over it.

@@ -239,6 +239,8 @@ void TReadCache::SetMode(const std::string& path, uint32_t mode) {
 
 std::string TReadCache::ResolveLinks(const std::string& path) { return Inner_.ResolveLinks(path); }
 
+bool TReadCache::NameIsNoLink(const std::string& path) { return Inner_.NameIsNoLink(path); }
+
 void TReadCache::SyncFolder(const std::string& folder) { Inner_.SyncFolder(folder); }
 
 std::unique_ptr<TVolume> TReadCache::OpenVolume(const std::string& folder) { return Inner_.OpenVolume(folder); }

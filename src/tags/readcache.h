@@ -37,6 +37,7 @@ class TReadCache final : public TFileSystem {
   TFileStatus Status(const std::string& path) override;
   void SetMode(const std::string& path, uint32_t mode) override;
   std::string ResolveLinks(const std::string& path) override;
+  bool NameIsNoLink(const std::string& path) override;
   void SyncFolder(const std::string& folder) override;
   // Every write goes to the wrapped file system untouched, so its volume vouches for them.
   std::unique_ptr<TVolume> OpenVolume(const std::string& folder) override;

@@ -169,6 +169,34 @@ class LeftoverTest(unittest.TestCase):
                 self.assertIn(removed_line(1, a), err.splitlines())
                 self.assertFalse(os.path.exists(held))
 
+    def test_a_run_over_many_folders_sweeps_each_and_says_so_once_per_folder(self):
+        # Enough folders that the sweep runs beside the files' work: every folder's
+        # copies still go, each warning comes once, and the songs are written.
+        folders = ["album%d" % i for i in range(6)]
+        songs = []
+        for i, folder in enumerate(folders):
+            for n in range(2):
+                songs.append(self.put(os.path.join(folder, "song%d.mp3" % n), base.AUDIO))
+            for k in range(i % 3 + 1):
+                self.put(os.path.join(folder, ".song0.mp3.sonivex-Ab12C%d" % k))
+        for command, options in (("set", ["--field", "Title=Swept"]), ("info", [])):
+            with self.subTest(command=command):
+                rc, out, err = run(command, *songs, *options)
+                self.assertEqual(rc, 0, err)
+                self.assertEqual(len(out.splitlines()), len(songs))
+                lines = err.splitlines()
+                for i, folder in enumerate(folders):
+                    path = os.path.join(self.dir.name, folder)
+                    expected = removed_line(i % 3 + 1, path) if command == "set" else None
+                    if expected:
+                        self.assertIn(expected, lines)
+                    self.assertEqual(copies(path), [])
+                self.assertEqual(sum("Removed" in line for line in lines), len(folders) if command == "set" else 0,
+                                 err)
+        for song in songs:
+            rc, out, _ = run("info", song)
+            self.assertEqual(json.loads(out)["id3v2"]["fields"]["Title"], "Swept", song)
+
 
 if __name__ == "__main__":
     CLI = os.path.abspath(sys.argv.pop(1))

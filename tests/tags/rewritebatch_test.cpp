@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -417,6 +418,52 @@ TEST(RewriteBatch, OnTheDiskEveryFileIsReplaced) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
   }
   EXPECT_EQ(folder.List(), (std::vector<std::string>{"song0.mp3", "song1.mp3", "song2.mp3"}));
+}
+
+// On the disk a waiting file is found under every path that leads to it, however the
+// path is told apart from the others: by a link named otherwise, through a linked
+// folder, by its own path; a file of another name, or of the same name elsewhere, is
+// not taken for it.
+TEST(RewriteBatch, OnTheDiskAWaitingFileIsFoundUnderEveryPathToIt) {
+  testutil::TTempFolder folder;
+  for (const char* name : {"a", "b"}) ASSERT_EQ(::mkdir(folder.File(name).c_str(), 0755), 0);
+  const std::string song = folder.Put("a/song.mp3", OldFile(0));
+  const std::string other = folder.Put("a/other.mp3", OldFile(1));
+  const std::string twin = folder.Put("b/song.mp3", OldFile(2));
+  const std::string root = tags::FolderOf(tags::FolderOf(song));
+  ASSERT_EQ(::symlink("a/song.mp3", (root + "/renamed.mp3").c_str()), 0);
+  ASSERT_EQ(::symlink("a", (root + "/linked").c_str()), 0);
+  tags::TFileSystem& fs = tags::SystemFileSystem();
+  TRewriteBatch batch;
+  EXPECT_FALSE(batch.HoldsFileAt(fs, song));
+  {
+    TRewriteBatchScope scope(batch);
+    tags::RewriteFile(fs, song, Head(kNewHead, 0x22, 0), kOldHead, UINT64_MAX, {}, tags::MakeOwnerWritable(fs, song));
+  }
+  const struct {
+    std::string Path;
+    bool Waiting;
+  } cases[] = {
+      {song, true},
+      {root + "/renamed.mp3", true},
+      {root + "/linked/song.mp3", true},
+      {root + "/a/../a/song.mp3", true},
+      {other, false},
+      {twin, false},
+      {root + "/linked/other.mp3", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(batch.HoldsFileAt(fs, c.Path), c.Waiting) << c.Path;
+    // Told apart without resolving only where it cannot be waiting.
+    if (c.Waiting) {
+      EXPECT_TRUE(batch.MayHoldFileAt(fs, c.Path)) << c.Path;
+    }
+  }
+  EXPECT_FALSE(batch.MayHoldFileAt(fs, other));
+  EXPECT_FALSE(batch.MayHoldFileAt(fs, root + "/linked/other.mp3"));
+  EXPECT_THROW(batch.HoldsFileAt(fs, root + "/a/gone.mp3"), tags::EFileError);
+  for (const TRewriteOutcome& outcome : batch.Commit()) EXPECT_TRUE(outcome.Done) << outcome.Error;
+  EXPECT_FALSE(batch.HoldsFileAt(fs, song));
 }
 
 // What is set on a waiting copy is what the file has after the commit: the way a save

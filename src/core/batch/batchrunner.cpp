@@ -23,7 +23,7 @@ namespace app {
 bool WaitsInBatch(const tags::TRewriteBatch* batch, const QString& path) {
   if (!batch || batch->Waiting() == 0) return false;
   try {
-    return batch->IsWaiting(tags::SystemFileSystem().ResolveLinks(QFile::encodeName(path).toStdString()));
+    return batch->HoldsFileAt(tags::SystemFileSystem(), QFile::encodeName(path).toStdString());
   } catch (const tags::ETagError&) {
     return false;  // gone, or not on the disk: nothing of it waits
   }
