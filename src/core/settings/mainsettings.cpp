@@ -1,7 +1,6 @@
 #include "mainsettings.h"
 
 #include <algorithm>
-#include <variant>
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +8,7 @@
 
 #include "recentfolders.h"
 #include "registryext.h"
+#include "storevalues.h"
 
 namespace app {
 
@@ -21,75 +21,13 @@ const std::array<const char*, kEditorBoxCount> kEditorBoxControls = {
     "cbxGenre",    "cbxComment", "cbxComposer",   "cbxCopyright", "cbxEncodedBy", "cbxPublisher", "cbxRemixedBy",
     "cbxSubtitle", "cbxTrackLength", "cbxISRC",   "cbxLyricist", "cbxLyrics", "cbxPicture"};
 
+using namespace storevalues;
+
 namespace {
 
 const QString kGeneral = QStringLiteral("General");
 const QString kMainForm = QStringLiteral("MainForm");
 const QString kPlayer = QStringLiteral("Player");
-
-QString N(const char* name) { return QString::fromLatin1(name); }
-
-// One value of the store of each kind a group holds. A read leaves the target as it is
-// when the value is missing; an optional value is written only when it is set.
-void ReadValue(const TRegistryExt& store, const QString& name, bool& target) { target = store.ReadBool(name, target); }
-void ReadValue(const TRegistryExt& store, const QString& name, int& target) {
-  target = store.ReadInteger(name, target);
-}
-void ReadValue(const TRegistryExt& store, const QString& name, TColorValue& target) {
-  target = store.ReadColor(name, target);
-}
-void ReadValue(const TRegistryExt& store, const QString& name, QString& target) {
-  target = store.ReadString(name, target);
-}
-// A missing list reads as an empty one.
-void ReadValue(const TRegistryExt& store, const QString& name, QStringList& target) {
-  target = store.ReadStringList(name);
-}
-template <class T>
-void ReadValue(const TRegistryExt& store, const QString& name, std::optional<T>& target) {
-  if (!store.ValueExists(name)) return;
-  T value{};
-  ReadValue(store, name, value);
-  target = value;
-}
-
-void WriteValue(TRegistryExt& store, const QString& name, bool value) { store.WriteBool(name, value); }
-void WriteValue(TRegistryExt& store, const QString& name, int value) { store.WriteInteger(name, value); }
-void WriteValue(TRegistryExt& store, const QString& name, TColorValue value) { store.WriteColor(name, value); }
-void WriteValue(TRegistryExt& store, const QString& name, const QString& value) { store.WriteString(name, value); }
-void WriteValue(TRegistryExt& store, const QString& name, const QStringList& value) {
-  store.WriteStringList(name, value);
-}
-template <class T>
-void WriteValue(TRegistryExt& store, const QString& name, const std::optional<T>& value) {
-  if (value) WriteValue(store, name, *value);
-}
-
-// A group's plain values by their names in the store: Read and Write walk the same
-// table, so a value cannot be read under one name and written under another.
-template <class TGroup>
-struct TValue {
-  const char* Name;
-  std::variant<bool TGroup::*, int TGroup::*, TColorValue TGroup::*, QString TGroup::*, QStringList TGroup::*,
-               std::optional<int> TGroup::*, std::optional<bool> TGroup::*, std::optional<TColorValue> TGroup::*>
-      Member;
-};
-
-// Opens `section` and reads or writes the values of the table there.
-template <class TGroup, size_t Count>
-void ReadValues(TRegistryExt& store, const QString& section, TGroup& group, const TValue<TGroup> (&values)[Count]) {
-  store.OpenKey(section);
-  for (const TValue<TGroup>& value : values)
-    std::visit([&](auto member) { ReadValue(store, N(value.Name), group.*member); }, value.Member);
-}
-
-template <class TGroup, size_t Count>
-void WriteValues(TRegistryExt& store, const QString& section, const TGroup& group,
-                 const TValue<TGroup> (&values)[Count]) {
-  store.OpenKey(section);
-  for (const TValue<TGroup>& value : values)
-    std::visit([&](auto member) { WriteValue(store, N(value.Name), group.*member); }, value.Member);
-}
 
 // General's values without a rule of their own (the folders, the sort order and the
 // language have one).
@@ -253,11 +191,7 @@ void TMainFormSettings::Read(TRegistryExt& store) {
   ReadValue(store, QStringLiteral("ViewFolders"), ViewFolders);
   ReadValue(store, QStringLiteral("FoldersWidth"), FoldersWidth);
   if (FoldersWidth < 0) FoldersWidth = 240;
-  ReadValue(store, QStringLiteral("WindowMaximized"), Window.Maximized);
-  ReadValue(store, QStringLiteral("WindowPosX"), Window.Left);
-  ReadValue(store, QStringLiteral("WindowPosY"), Window.Top);
-  ReadValue(store, QStringLiteral("WindowWidth"), Window.Width);
-  ReadValue(store, QStringLiteral("WindowHeight"), Window.Height);
+  ReadPlacement(store, Window);
   for (int i = 0; i < kEditorBoxCount; ++i) ReadValue(store, N(kEditorBoxSettings[size_t(i)]), EditorBoxes[size_t(i)]);
   for (int column = 0; column < kFileColumnCount; ++column) {
     int& width = ColumnWidths[size_t(column)];
@@ -270,11 +204,7 @@ QString TMainFormSettings::ColumnWidthKey(int column) { return QStringLiteral("C
 
 void TMainFormSettings::Write(TRegistryExt& store) const {
   store.OpenKey(kMainForm);
-  store.WriteBool(QStringLiteral("WindowMaximized"), Window.Maximized);
-  WriteValue(store, QStringLiteral("WindowPosX"), Window.Left);
-  WriteValue(store, QStringLiteral("WindowPosY"), Window.Top);
-  WriteValue(store, QStringLiteral("WindowWidth"), Window.Width);
-  WriteValue(store, QStringLiteral("WindowHeight"), Window.Height);
+  WritePlacement(store, Window);
   store.WriteBool(QStringLiteral("ViewFolders"), ViewFolders);
   store.WriteInteger(QStringLiteral("FoldersWidth"), FoldersWidth);
   for (int i = 0; i < kEditorBoxCount; ++i) store.WriteBool(N(kEditorBoxSettings[size_t(i)]), EditorBoxes[size_t(i)]);

@@ -1,7 +1,8 @@
 // The main window's file-name tools: Get Tags (tags from the selected files' names) and
 // Rename Files (names from their tags); and Numbering Tracks and Create Playlist. The dialogs compute the previews in the core;
 // the window writes the tags through its batch, so each row and the totals follow their
-// file, and keeps its rows' paths and names when files are renamed.
+// file, and keeps its rows' paths and names when files are renamed. Each dialog is handed
+// its settings group as the store holds it, and what it hands back is stored.
 
 #include <QAction>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include "progressforms.h"
 #include "registryext.h"
 #include "renamefilesform.h"
+#include "toolsettings.h"
 
 namespace app {
 
@@ -47,7 +49,9 @@ void TMainForm::GetTagsFromFileNames() {
       captions << lvFileList->Model()->Item(row).Texts.value(fcFileName);
     }
   const TLanguageFile language = LangResource.LoadLanguageFile();
-  TGetTagsForm dialog(this, paths, captions, *Store_, language);
+  TGetTagsSettings kept;
+  kept.Read(*Store_);
+  TGetTagsForm dialog(this, paths, captions, kept, language);
   dialog.OnSave = [this](const std::vector<TGetTagsRow>& planned) {
     // The batch walks the selected rows, which are the dialog's rows: each file gets
     // its own row's values.
@@ -67,6 +71,7 @@ void TMainForm::GetTagsFromFileNames() {
     ExecDialog(dialog);
   else
     dialog.exec();
+  dialog.Settings().Write(*Store_);
 }
 
 void TMainForm::RenameFilesFromTags() {
@@ -91,7 +96,9 @@ void TMainForm::RenameFilesFromTags() {
     captions << texts.value(fcFileName);
   }
   const TLanguageFile language = LangResource.LoadLanguageFile();
-  TRenameFilesForm dialog(this, std::move(data), captions, *Store_, Settings.InitialCapsMask, language);
+  TRenameFilesSettings kept;
+  kept.Read(*Store_);
+  TRenameFilesForm dialog(this, std::move(data), captions, kept, Settings.InitialCapsMask, language);
   dialog.CannotRenamePattern = LangResource.Message(90040);
   dialog.RenamedPattern = LangResource.Message(90012);
   dialog.CannotUndoPattern = LangResource.Message(kMessageCannotUndoRename);
@@ -118,6 +125,7 @@ void TMainForm::RenameFilesFromTags() {
     ExecDialog(dialog);
   else
     dialog.exec();
+  dialog.Settings().Write(*Store_);
 }
 
 void TMainForm::NumberTracks() {
@@ -126,11 +134,14 @@ void TMainForm::NumberTracks() {
   if (rows.empty()) return;
   // The numbers are read back into the panel: an edit not saved yet would be lost.
   if (!ResolveUnsavedEdits()) return;
-  TNumberingTracksForm dialog(this, int(rows.size()), *Store_, LangResource.LoadLanguageFile());
+  TNumberingSettings kept;
+  kept.Read(*Store_);
+  TNumberingTracksForm dialog(this, int(rows.size()), kept, LangResource.LoadLanguageFile());
   if (ExecDialog)
     ExecDialog(dialog);
   else
     dialog.exec();
+  dialog.Settings().Write(*Store_);
   const std::optional<TNumberingOptions> options = dialog.Choice();
   if (!options) return;
   QStringList paths;
@@ -170,13 +181,16 @@ void TMainForm::CreatePlaylist() {
   source.Album = first.value(fcAlbum);
   source.Year = first.value(fcYear);
   source.Folder = SelectedFolder();
-  TPlaylistForm dialog(this, std::move(source), *Store_, LangResource.LoadLanguageFile());
+  TPlaylistSettings kept;
+  kept.Read(*Store_);
+  TPlaylistForm dialog(this, std::move(source), kept, LangResource.LoadLanguageFile());
   dialog.NoFilesSelectedText = LangResource.Message(90014);
   dialog.ReplacePattern = LangResource.Message(90015);
   if (ExecDialog)
     ExecDialog(dialog);
   else
     dialog.exec();
+  dialog.Settings().Write(*Store_);
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "gettagsform.h"
 
+#include <array>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,20 +19,17 @@ namespace {
 const char* const kValueColumns[kMaskFieldCount] = {"Artist", "Title",   "Album",    "Year", "Genre",
                                                     "Track",  "Comment", "Composer", "Disk"};
 const int kValueWidths[kMaskFieldCount] = {120, 120, 120, 50, 100, 50, 120, 120, 50};
-
-QStringList WidthNames() {
-  QStringList names{QStringLiteral("ColumnFileNameWidth")};
-  for (const char* column : kValueColumns) names << QStringLiteral("Column%1Width").arg(QString::fromLatin1(column));
-  return names;
-}
+// The settings keep a width for the file name's column and for each value's.
+static_assert(std::tuple_size_v<decltype(TGetTagsSettings::ColumnWidths)> == kMaskFieldCount + 1);
 
 }  // namespace
 
-TGetTagsForm::TGetTagsForm(QWidget* owner, QStringList paths, QStringList captions, TRegistryExt& store,
+TGetTagsForm::TGetTagsForm(QWidget* owner, QStringList paths, QStringList captions, TGetTagsSettings settings,
                            TLanguageFile language)
-    : TMaskToolForm(owner, store, QStringLiteral("GetTagsForm"), "cbFileNameMask", QStringLiteral("File name mask"),
-                    QStringLiteral("get_tags.html"), std::move(language)),
-      Paths_(std::move(paths)) {
+    : TMaskToolForm(owner, "cbFileNameMask", QStringLiteral("File name mask"), QStringLiteral("get_tags.html"),
+                    std::move(language)),
+      Paths_(std::move(paths)),
+      Settings_(std::move(settings)) {
   setObjectName(QStringLiteral("GetTagsForm"));
   setWindowTitle(QStringLiteral("Get tags from file names"));
   setSizeGripEnabled(true);
@@ -68,9 +67,9 @@ TGetTagsForm::TGetTagsForm(QWidget* owner, QStringList paths, QStringList captio
     auto* item = new QTreeWidgetItem(lvFileList);
     item->setText(0, captions.value(i));
   }
-  ReadGeometry(600, 380);
-  ReadColumnWidths(WidthNames());
-  ReadMasks(QStringLiteral("FileNameMask"));
+  ApplyGeometry(Settings_.Window, 600, 380);
+  ApplyColumnWidths(Settings_.ColumnWidths);
+  ApplyMasks(Settings_.Masks);
   ApplyDialogLanguage(QStringLiteral("TGetTagsForm"));
 }
 
@@ -89,6 +88,6 @@ void TGetTagsForm::Save() {
   activateWindow();
 }
 
-void TGetTagsForm::Persist() { WriteMaskState(QStringLiteral("FileNameMask"), WidthNames()); }
+void TGetTagsForm::Persist() { TakeMaskState(Settings_.Masks, Settings_.ColumnWidths, Settings_.Window); }
 
 }  // namespace app

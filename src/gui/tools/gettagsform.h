@@ -9,6 +9,7 @@
 
 #include "gettags.h"
 #include "masktoolform.h"
+#include "toolsettings.h"
 
 namespace app {
 
@@ -16,9 +17,13 @@ class TGetTagsForm : public TMaskToolForm {
   Q_OBJECT
  public:
   // One preview row per path, in order, captioned with `captions` (the names the main
-  // list shows). The masks, widths and geometry come from group "GetTagsForm" of `store`.
-  TGetTagsForm(QWidget* owner, QStringList paths, QStringList captions, TRegistryExt& store,
+  // list shows). The masks, widths and geometry come from `settings`.
+  TGetTagsForm(QWidget* owner, QStringList paths, QStringList captions, TGetTagsSettings settings,
                TLanguageFile language = {});
+
+  // The masks, widths and geometry as the dialog left them when it closed; the ones it
+  // was given until then.
+  const TGetTagsSettings& Settings() const { return Settings_; }
 
   // The rows as the mask splits them now.
   const std::vector<TGetTagsRow>& Rows() const { return Rows_; }
@@ -37,6 +42,7 @@ class TGetTagsForm : public TMaskToolForm {
 
   QStringList Paths_;
   std::vector<TGetTagsRow> Rows_;
+  TGetTagsSettings Settings_;
 };
 
 }  // namespace app

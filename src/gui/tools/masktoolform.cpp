@@ -18,7 +18,6 @@
 #include "helppage.h"
 #include "languagewidget.h"
 #include "modaldialog.h"
-#include "registryext.h"
 #include "widgetnames.h"
 
 namespace app {
@@ -34,13 +33,9 @@ const char* const kPlaceholderCaptions[10] = {"Enumerate (%0)", "Artist (%1)",  
 
 }  // namespace
 
-TMaskToolForm::TMaskToolForm(QWidget* owner, TRegistryExt& store, QString section, const char* maskName,
-                             const QString& maskLabel, QString helpTopic, TLanguageFile language)
-    : QDialog(owner),
-      Store_(store),
-      Section_(std::move(section)),
-      Language_(std::move(language)),
-      HelpTopic_(std::move(helpTopic)) {
+TMaskToolForm::TMaskToolForm(QWidget* owner, const char* maskName, const QString& maskLabel, QString helpTopic,
+                             TLanguageFile language)
+    : QDialog(owner), Language_(std::move(language)), HelpTopic_(std::move(helpTopic)) {
   MaskBox = Named(new QComboBox(this), maskName);
   MaskBox->setEditable(true);
   // A mask joins the list only through Save mask, never by pressing Enter.
@@ -115,63 +110,54 @@ void TMaskToolForm::MakeFileList(const QStringList& columns, const std::vector<i
   for (size_t i = 0; i < widths.size(); ++i) lvFileList->header()->resizeSection(int(i), widths[i]);
 }
 
-void TMaskToolForm::ReadGeometry(int width, int height) {
-  Store_.OpenKey(Section_);
-  const auto has = [this](const char* name) { return Store_.ValueExists(QString::fromLatin1(name)); };
-  const bool maximized = Store_.ReadBool(QStringLiteral("WindowMaximized"), false);
+void TMaskToolForm::ApplyGeometry(const TWindowPlacement& window, int width, int height) {
   QSize size(width, height);
-  if (has("WindowWidth") && has("WindowHeight"))
-    size = QSize(Store_.ReadInteger(QStringLiteral("WindowWidth")), Store_.ReadInteger(QStringLiteral("WindowHeight")))
-               .expandedTo(minimumSizeHint())
-               .expandedTo(QSize(200, 150));
+  if (window.Width && window.Height)
+    size = QSize(*window.Width, *window.Height).expandedTo(minimumSizeHint()).expandedTo(QSize(200, 150));
   resize(size);
-  if (has("WindowPosX") && has("WindowPosY")) {
-    move(Store_.ReadInteger(QStringLiteral("WindowPosX")), Store_.ReadInteger(QStringLiteral("WindowPosY")));
+  if (window.Left && window.Top) {
+    move(*window.Left, *window.Top);
   } else if (const QScreen* screen = (parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())) {
     QRect frame(QPoint(), size);
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  if (maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  if (window.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TMaskToolForm::ReadMasks(const QString& name) {
-  Store_.OpenKey(Section_);
-  if (!Store_.ValueExists(name)) return;
-  const QStringList masks = Store_.ReadStringList(name);
-  MaskBox->addItems(masks);
-  if (!masks.isEmpty()) MaskBox->setCurrentIndex(0);
+void TMaskToolForm::ApplyMasks(const std::optional<QStringList>& masks) {
+  if (!masks) return;
+  MaskBox->addItems(*masks);
+  if (!masks->isEmpty()) MaskBox->setCurrentIndex(0);
   // The list may hold only an empty mask: the preview starts from it all the same.
   Recompute();
 }
 
-void TMaskToolForm::ReadColumnWidths(const QStringList& names) {
-  Store_.OpenKey(Section_);
-  for (int i = 0; i < names.size() && i < lvFileList->columnCount(); ++i)
-    if (Store_.ValueExists(names[i])) {
-      lvFileList->header()->resizeSection(i, std::max(0, Store_.ReadInteger(names[i])));
+void TMaskToolForm::ApplyColumnWidths(std::span<const std::optional<int>> widths) {
+  for (int i = 0; i < int(widths.size()) && i < lvFileList->columnCount(); ++i)
+    if (const std::optional<int>& width = widths[size_t(i)]) {
+      lvFileList->header()->resizeSection(i, std::max(0, *width));
       // The user's widths stay as they were left; the language fits only the program's own.
       lvFileList->header()->setProperty(kKeepColumnWidths, true);
     }
 }
 
-void TMaskToolForm::WriteMaskState(const QString& masksName, const QStringList& widthNames) {
+void TMaskToolForm::TakeMaskState(std::optional<QStringList>& masks, std::span<std::optional<int>> widths,
+                                  TWindowPlacement& window) const {
   // The mask shown is the last one used: it goes to the top, to be shown next time.
-  QStringList masks;
-  for (int i = 0; i < MaskBox->count(); ++i) masks << MaskBox->itemText(i);
-  const qsizetype shown = masks.indexOf(Mask());
-  if (shown > 0) masks.move(shown, 0);
-  Store_.OpenKey(Section_);
-  Store_.WriteStringList(masksName, masks);
-  for (int i = 0; i < widthNames.size() && i < lvFileList->columnCount(); ++i)
-    Store_.WriteInteger(widthNames[i], lvFileList->header()->sectionSize(i));
-  const bool maximized = isMaximized();
-  const QRect bounds = maximized ? normalGeometry() : QRect(pos(), size());
-  Store_.WriteBool(QStringLiteral("WindowMaximized"), maximized);
-  Store_.WriteInteger(QStringLiteral("WindowPosX"), bounds.x());
-  Store_.WriteInteger(QStringLiteral("WindowPosY"), bounds.y());
-  Store_.WriteInteger(QStringLiteral("WindowHeight"), bounds.height());
-  Store_.WriteInteger(QStringLiteral("WindowWidth"), bounds.width());
+  QStringList list;
+  for (int i = 0; i < MaskBox->count(); ++i) list << MaskBox->itemText(i);
+  const qsizetype shown = list.indexOf(Mask());
+  if (shown > 0) list.move(shown, 0);
+  masks = list;
+  for (int i = 0; i < int(widths.size()) && i < lvFileList->columnCount(); ++i)
+    widths[size_t(i)] = lvFileList->header()->sectionSize(i);
+  window.Maximized = isMaximized();
+  const QRect bounds = window.Maximized ? normalGeometry() : QRect(pos(), size());
+  window.Left = bounds.x();
+  window.Top = bounds.y();
+  window.Width = bounds.width();
+  window.Height = bounds.height();
 }
 
 void TMaskToolForm::ApplyDialogLanguage(const QString& windowClass) {

@@ -2,9 +2,12 @@
 // What the two file-name dialogs (tags from names, names from tags) share: the mask
 // drop-down with its saved masks, the buttons that save and delete a mask, the buttons
 // that put a placeholder at the caret, the preview list, Help and Close, and the
-// geometry and list widths they keep in the store between openings. Each dialog builds
-// its own layout from these parts and computes its own preview.
+// geometry and list widths they keep between openings (in their settings group, which
+// the main window reads and writes). Each dialog builds its own layout from these parts
+// and computes its own preview.
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include <QDialog>
@@ -12,6 +15,7 @@
 #include <QStringList>
 
 #include "langfile.h"
+#include "mainsettings.h"
 
 class QComboBox;
 class QGridLayout;
@@ -21,7 +25,6 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
-class TRegistryExt;
 
 namespace app {
 
@@ -52,10 +55,10 @@ class TMaskToolForm : public QDialog {
   QPushButton* btHelp;
 
  protected:
-  // `section` is the dialog's group in `store`; `maskName` the object name of the mask
-  // drop-down, `maskLabel` its label's text; `helpTopic` the page Help opens.
-  TMaskToolForm(QWidget* owner, TRegistryExt& store, QString section, const char* maskName, const QString& maskLabel,
-                QString helpTopic, TLanguageFile language);
+  // `maskName` is the object name of the mask drop-down, `maskLabel` its label's text;
+  // `helpTopic` the page Help opens.
+  TMaskToolForm(QWidget* owner, const char* maskName, const QString& maskLabel, QString helpTopic,
+                TLanguageFile language);
 
   // The placeholder buttons for `digits` (each "%" and its digit), as the design names
   // them; pressing one puts its code at the caret.
@@ -66,31 +69,31 @@ class TMaskToolForm : public QDialog {
   // the placeholder buttons five to a row.
   QHBoxLayout* MaskRow();
   static QGridLayout* PlaceholderGrid(const std::vector<QPushButton*>& buttons);
-  // The stored geometry; before anything is stored `width` by `height`, centred on the
+  // The kept geometry; before anything was kept `width` by `height`, centred on the
   // desktop.
-  void ReadGeometry(int width, int height);
-  // The saved masks of value `name`; the first becomes the mask shown.
-  void ReadMasks(const QString& name);
-  // The column widths of the preview, by value name in column order.
-  void ReadColumnWidths(const QStringList& names);
-  // Every persisted value of the base: the masks (the one shown first when it is in the
-  // list), the widths, the geometry.
-  void WriteMaskState(const QString& masksName, const QStringList& widthNames);
+  void ApplyGeometry(const TWindowPlacement& window, int width, int height);
+  // The saved masks; the first becomes the mask shown. Nothing when none were kept.
+  void ApplyMasks(const std::optional<QStringList>& masks);
+  // The column widths of the preview in column order; an empty one keeps the program's.
+  void ApplyColumnWidths(std::span<const std::optional<int>> widths);
+  // Every kept value of the base as the dialog shows it now: the masks (the one shown
+  // first when it is in the list), the widths, the geometry.
+  void TakeMaskState(std::optional<QStringList>& masks, std::span<std::optional<int>> widths,
+                     TWindowPlacement& window) const;
 
   // Applies the dialog's language, then names what a label cannot.
   void ApplyDialogLanguage(const QString& windowClass);
 
   // The preview from the mask and the options as they are now.
   virtual void Recompute() = 0;
-  // Called once, when the dialog closes in any way: the dialog's values go to the store.
+  // Called once, when the dialog closes in any way: the dialog's values go into the
+  // settings group it hands back.
   virtual void Persist() = 0;
 
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
-  TRegistryExt& Store_;
-  QString Section_;
   TLanguageFile Language_;
 
  private:

@@ -9,22 +9,12 @@
 #include <QVBoxLayout>
 
 #include "languagewidget.h"
-#include "registryext.h"
 
 namespace app {
 
-namespace {
-
-const QString kSection = QStringLiteral("General");
-const QString kStartName = QStringLiteral("TrackNumberStart");
-const QString kAddTotalName = QStringLiteral("AddTracksCount");
-const QString kLeadingZeroName = QStringLiteral("AddLeadingZero");
-
-}  // namespace
-
-TNumberingTracksForm::TNumberingTracksForm(QWidget* owner, int selectedCount, TRegistryExt& store,
+TNumberingTracksForm::TNumberingTracksForm(QWidget* owner, int selectedCount, TNumberingSettings settings,
                                            TLanguageFile language)
-    : QDialog(owner), Store_(store), Language_(std::move(language)) {
+    : QDialog(owner), Settings_(std::move(settings)), Language_(std::move(language)) {
   setObjectName(QStringLiteral("NumberingTracksForm"));
   setWindowTitle(QStringLiteral("Auto numbering tracks"));
   const auto named = [](auto* widget, const char* name) {
@@ -69,11 +59,9 @@ TNumberingTracksForm::TNumberingTracksForm(QWidget* owner, int selectedCount, TR
   layout->addLayout(buttons);
   setSizeGripEnabled(false);
 
-  Store_.OpenKey(kSection);
-  if (Store_.ValueExists(kStartName))
-    edBeginTrackNumber->setValue(std::max(1, Store_.ReadInteger(kStartName)));
-  if (Store_.ValueExists(kAddTotalName)) cbxTotalCountTracks->setChecked(Store_.ReadBool(kAddTotalName));
-  if (Store_.ValueExists(kLeadingZeroName)) cbxLeadingZero->setChecked(Store_.ReadBool(kLeadingZeroName));
+  edBeginTrackNumber->setValue(std::max(1, Settings_.TrackNumberStart));
+  cbxTotalCountTracks->setChecked(Settings_.AddTracksCount);
+  cbxLeadingZero->setChecked(Settings_.AddLeadingZero);
   edTotalCountTracks->setEnabled(cbxTotalCountTracks->isChecked());
 
   ApplyLanguage(this, QStringLiteral("TNumberingTracksForm"), Language_);
@@ -109,10 +97,9 @@ void TNumberingTracksForm::done(int result) {
   if (!Persisted_) {
     Persisted_ = true;
     edBeginTrackNumber->interpretText();
-    Store_.OpenKey(kSection);
-    Store_.WriteInteger(kStartName, edBeginTrackNumber->value());
-    Store_.WriteBool(kAddTotalName, cbxTotalCountTracks->isChecked());
-    Store_.WriteBool(kLeadingZeroName, cbxLeadingZero->isChecked());
+    Settings_.TrackNumberStart = edBeginTrackNumber->value();
+    Settings_.AddTracksCount = cbxTotalCountTracks->isChecked();
+    Settings_.AddLeadingZero = cbxLeadingZero->isChecked();
   }
   QDialog::done(result);
 }

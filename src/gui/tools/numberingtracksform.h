@@ -2,7 +2,7 @@
 // The dialog of Numbering Tracks ("Auto numbering tracks"): the first number, whether
 // the total is added and with which value, and whether numbers get leading zeros. It
 // only chooses; the main window numbers the selected files through its batch. The three
-// choices are kept in group General of the store whenever it closes, also on Cancel.
+// choices it keeps go into its settings group whenever it closes, also on Cancel.
 
 #include <optional>
 
@@ -10,12 +10,12 @@
 
 #include "langfile.h"
 #include "numbering.h"
+#include "toolsettings.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class TRegistryExt;
 
 namespace app {
 
@@ -23,8 +23,12 @@ class TNumberingTracksForm : public QDialog {
   Q_OBJECT
  public:
   // `selectedCount` is the total offered (the number of selected rows); the start and
-  // the two options come from `store`, their defaults when missing.
-  TNumberingTracksForm(QWidget* owner, int selectedCount, TRegistryExt& store, TLanguageFile language = {});
+  // the two options come from `settings`.
+  TNumberingTracksForm(QWidget* owner, int selectedCount, TNumberingSettings settings, TLanguageFile language = {});
+
+  // The start and the two options as the dialog left them when it closed; the ones it
+  // was given until then.
+  const TNumberingSettings& Settings() const { return Settings_; }
 
   // The options as the controls show them now.
   TNumberingOptions Options() const;
@@ -47,7 +51,7 @@ class TNumberingTracksForm : public QDialog {
   // The total's edit has no label of its own: it is named after its box.
   void UpdateAccessibleNames();
 
-  TRegistryExt& Store_;
+  TNumberingSettings Settings_;
   TLanguageFile Language_;
   std::optional<TNumberingOptions> Choice_;
   bool Persisted_ = false;

@@ -14,22 +14,10 @@
 #include "languagewidget.h"
 #include "messageformat.h"
 #include "modaldialog.h"
-#include "registryext.h"
 #include "langcatalogue.h"
 #include "langresource.h"
 
 namespace app {
-
-namespace {
-
-const QString kSection = QStringLiteral("General");
-const QString kExtendedName = QStringLiteral("WriteExtendedM3U");
-const QString kRelativeName = QStringLiteral("WriteRelativePath");
-const QString kSelectedName = QStringLiteral("WriteSelectedFiles");
-const QString kMaskName = QStringLiteral("PlaylistName");
-const QString kDefaultMask = QStringLiteral("%1 - %2");
-
-}  // namespace
 
 QString PlaylistFilter() {
   return LanguageText(kMessageFilterM3U) + QStringLiteral(" (*.m3u);;") + LanguageText(kMessageFilterM3U8) +
@@ -43,8 +31,9 @@ TPlaylistFormat PlaylistFormatOfFile(const QString& file) {
   return pfM3U;
 }
 
-TPlaylistForm::TPlaylistForm(QWidget* owner, TPlaylistSource source, TRegistryExt& store, TLanguageFile language)
-    : QDialog(owner), Source_(std::move(source)), Store_(store), Language_(std::move(language)) {
+TPlaylistForm::TPlaylistForm(QWidget* owner, TPlaylistSource source, TPlaylistSettings settings,
+                             TLanguageFile language)
+    : QDialog(owner), Source_(std::move(source)), Settings_(std::move(settings)), Language_(std::move(language)) {
   setObjectName(QStringLiteral("PlaylistForm"));
   setWindowTitle(QStringLiteral("Create playlist"));
   const auto named = [](auto* widget, const char* name) {
@@ -89,11 +78,10 @@ TPlaylistForm::TPlaylistForm(QWidget* owner, TPlaylistSource source, TRegistryEx
   setSizeGripEnabled(false);
   resize(360, sizeHint().height());
 
-  Store_.OpenKey(kSection);
-  cbxExtendedM3U->setChecked(Store_.ReadBool(kExtendedName, true));
-  cbxRelativePathname->setChecked(Store_.ReadBool(kRelativeName, true));
-  cbxSelectedFiles->setChecked(Store_.ReadBool(kSelectedName, false));
-  edPlaylistName->setText(Store_.ReadString(kMaskName, kDefaultMask));
+  cbxExtendedM3U->setChecked(Settings_.WriteExtendedM3U);
+  cbxRelativePathname->setChecked(Settings_.WriteRelativePath);
+  cbxSelectedFiles->setChecked(Settings_.WriteSelectedFiles);
+  edPlaylistName->setText(Settings_.PlaylistName);
 
   ApplyLanguage(this, QStringLiteral("TPlaylistForm"), Language_);
 }
@@ -147,11 +135,10 @@ void TPlaylistForm::done(int result) {
   // Create, Cancel, the close box and Escape all end here: the choices are kept once.
   if (!Persisted_) {
     Persisted_ = true;
-    Store_.OpenKey(kSection);
-    Store_.WriteBool(kExtendedName, cbxExtendedM3U->isChecked());
-    Store_.WriteBool(kRelativeName, cbxRelativePathname->isChecked());
-    Store_.WriteBool(kSelectedName, cbxSelectedFiles->isChecked());
-    Store_.WriteString(kMaskName, edPlaylistName->text());
+    Settings_.WriteExtendedM3U = cbxExtendedM3U->isChecked();
+    Settings_.WriteRelativePath = cbxRelativePathname->isChecked();
+    Settings_.WriteSelectedFiles = cbxSelectedFiles->isChecked();
+    Settings_.PlaylistName = edPlaylistName->text();
   }
   QDialog::done(result);
 }

@@ -3,7 +3,7 @@
 // list's rows (or only the selected ones) and the mask of its proposed name. Create asks
 // for the file, asks before replacing one, and writes it through the core; the dialog
 // closes once a file was chosen, and stays open when the write fails. The four choices
-// are kept in group General of the store whenever it closes.
+// go into its settings group whenever it closes.
 
 #include <vector>
 
@@ -12,12 +12,12 @@
 
 #include "langfile.h"
 #include "playlist.h"
+#include "toolsettings.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TRegistryExt;
 
 namespace app {
 
@@ -35,7 +35,12 @@ struct TPlaylistSource {
 class TPlaylistForm : public QDialog {
   Q_OBJECT
  public:
-  TPlaylistForm(QWidget* owner, TPlaylistSource source, TRegistryExt& store, TLanguageFile language = {});
+  // The options and the name's mask come from `settings`.
+  TPlaylistForm(QWidget* owner, TPlaylistSource source, TPlaylistSettings settings, TLanguageFile language = {});
+
+  // The options and the mask as the dialog left them when it closed; the ones it was
+  // given until then.
+  const TPlaylistSettings& Settings() const { return Settings_; }
 
   // The messages in the window's language: the warning when "Only selected files" finds
   // none, and the question before replacing a file (its "%s" the file).
@@ -67,7 +72,7 @@ class TPlaylistForm : public QDialog {
 
  private:
   TPlaylistSource Source_;
-  TRegistryExt& Store_;
+  TPlaylistSettings Settings_;
   TLanguageFile Language_;
   QString Written_;
   bool Persisted_ = false;

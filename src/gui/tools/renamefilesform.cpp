@@ -18,14 +18,12 @@
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "progressforms.h"
-#include "registryext.h"
 #include "widgetnames.h"
 
 namespace app {
 
 namespace {
 
-const QStringList kWidthNames{QStringLiteral("ColumnBeforeWidth"), QStringLiteral("ColumnAfterWidth")};
 
 QString FailureList(const TBatchResult& result) {
   QStringList lines;
@@ -36,11 +34,12 @@ QString FailureList(const TBatchResult& result) {
 }  // namespace
 
 TRenameFilesForm::TRenameFilesForm(QWidget* owner, std::vector<TRenamingData> rows, QStringList captions,
-                                   TRegistryExt& store, QString initialCapsMask, TLanguageFile language,
+                                   TRenameFilesSettings settings, QString initialCapsMask, TLanguageFile language,
                                    QString journalFile)
-    : TMaskToolForm(owner, store, QStringLiteral("RenameFilesForm"), "cbRenameMask",
-                    QStringLiteral("Mask for rename"), QStringLiteral("renaming_files.html"), std::move(language)),
+    : TMaskToolForm(owner, "cbRenameMask", QStringLiteral("Mask for rename"), QStringLiteral("renaming_files.html"),
+                    std::move(language)),
       Rows_(std::move(rows)),
+      Settings_(std::move(settings)),
       InitialCapsMask_(std::move(initialCapsMask)),
       Journal_(journalFile.isEmpty() ? TRenameJournal::DefaultFileName() : std::move(journalFile)) {
   setObjectName(QStringLiteral("RenameFilesForm"));
@@ -115,22 +114,20 @@ TRenameFilesForm::TRenameFilesForm(QWidget* owner, std::vector<TRenamingData> ro
     item->setText(0, name);
     item->setText(1, name);
   }
-  ReadColumnWidths(kWidthNames);
-  ReadGeometry(600, 380);
+  ApplyColumnWidths(Settings_.ColumnWidths);
+  ApplyGeometry(Settings_.Window, 600, 380);
   ApplyDialogLanguage(QStringLiteral("TRenameFilesForm"));
 
-  Store_.OpenKey(Section_);
-  cbCaseLetters->setCurrentIndex(std::clamp(Store_.ReadInteger(QStringLiteral("CaseLetters"), 0), 0, cbCaseLetters->count() - 1));
-  cbSpaces->setCurrentIndex(
-      std::clamp(Store_.ReadInteger(QStringLiteral("SpacesAndUnderscores"), 0), 0, cbSpaces->count() - 1));
-  edEnumStart->setValue(std::max(1, Store_.ReadInteger(QStringLiteral("EnumStart"), 1)));
-  cbDigits->setCurrentIndex(std::clamp(Store_.ReadInteger(QStringLiteral("Digits"), 0), 0, cbDigits->count() - 1));
+  cbCaseLetters->setCurrentIndex(std::clamp(Settings_.CaseLetters, 0, cbCaseLetters->count() - 1));
+  cbSpaces->setCurrentIndex(std::clamp(Settings_.SpacesAndUnderscores, 0, cbSpaces->count() - 1));
+  edEnumStart->setValue(std::max(1, Settings_.EnumStart));
+  cbDigits->setCurrentIndex(std::clamp(Settings_.Digits, 0, cbDigits->count() - 1));
   // Connected once the stored values are in: the mask's list below computes the preview.
   connect(cbCaseLetters, &QComboBox::currentIndexChanged, this, [this] { Recompute(); });
   connect(cbSpaces, &QComboBox::currentIndexChanged, this, [this] { Recompute(); });
   connect(edEnumStart, &QSpinBox::valueChanged, this, [this] { RecomputeIfNumbered(); });
   connect(cbDigits, &QComboBox::currentIndexChanged, this, [this] { RecomputeIfNumbered(); });
-  ReadMasks(QStringLiteral("FileRenameMask"));
+  ApplyMasks(Settings_.Masks);
 }
 
 TRenameOptions TRenameFilesForm::Options() const {
@@ -221,11 +218,11 @@ void TRenameFilesForm::RunWithProgress(const std::function<void(TBatchRunner&)>&
 }
 
 void TRenameFilesForm::Persist() {
-  WriteMaskState(QStringLiteral("FileRenameMask"), kWidthNames);
-  Store_.WriteInteger(QStringLiteral("CaseLetters"), cbCaseLetters->currentIndex());
-  Store_.WriteInteger(QStringLiteral("SpacesAndUnderscores"), cbSpaces->currentIndex());
-  Store_.WriteInteger(QStringLiteral("EnumStart"), edEnumStart->value());
-  Store_.WriteInteger(QStringLiteral("Digits"), cbDigits->currentIndex());
+  TakeMaskState(Settings_.Masks, Settings_.ColumnWidths, Settings_.Window);
+  Settings_.CaseLetters = cbCaseLetters->currentIndex();
+  Settings_.SpacesAndUnderscores = cbSpaces->currentIndex();
+  Settings_.EnumStart = edEnumStart->value();
+  Settings_.Digits = cbDigits->currentIndex();
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "masktoolform.h"
 #include "renamefiles.h"
 #include "renamejournal.h"
+#include "toolsettings.h"
 
 class QSpinBox;
 
@@ -21,11 +22,16 @@ class TRenameFilesForm : public TMaskToolForm {
   Q_OBJECT
  public:
   // One row per file, in order: its values and path (`rows`), and the name the main
-  // list shows (`captions`). The persisted values are group "RenameFilesForm" of
-  // `store`; `initialCapsMask` is the word separators of "First Letter Of Each Word
+  // list shows (`captions`). The masks, options, widths and geometry come from
+  // `settings`; `initialCapsMask` is the word separators of "First Letter Of Each Word
   // Uppercase"; `journalFile` the rename journal (the user's own when empty).
-  TRenameFilesForm(QWidget* owner, std::vector<TRenamingData> rows, QStringList captions, TRegistryExt& store,
-                   QString initialCapsMask, TLanguageFile language = {}, QString journalFile = {});
+  TRenameFilesForm(QWidget* owner, std::vector<TRenamingData> rows, QStringList captions,
+                   TRenameFilesSettings settings, QString initialCapsMask, TLanguageFile language = {},
+                   QString journalFile = {});
+
+  // The masks, options, widths and geometry as the dialog left them when it closed;
+  // the ones it was given until then.
+  const TRenameFilesSettings& Settings() const { return Settings_; }
 
   // The options as the controls set them now.
   TRenameOptions Options() const;
@@ -72,6 +78,7 @@ class TRenameFilesForm : public TMaskToolForm {
   void ReportMoves(const QStringList& before);
 
   std::vector<TRenamingData> Rows_;
+  TRenameFilesSettings Settings_;
   QString InitialCapsMask_;
   // The journal lives as long as the dialog: the tool's Undo goes through it, so that
   // the journal knows the run was taken back.
