@@ -1,5 +1,6 @@
 #pragma once
-// The options every writing command shares: the version and encoding a tag is saved in.
+// The options several commands share, each declared once, and what the writing commands
+// make of them: the version and encoding a tag is saved in, write protection.
 
 #include <optional>
 #include <string>
