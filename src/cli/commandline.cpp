@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <atomic>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -62,17 +63,126 @@ std::string ScanArguments(const TCommand& command, const std::vector<std::string
       optionsEnded = true;
       continue;
     }
+    // "--name=value" names the option before the '='; a short option never has one.
+    const size_t equals = a.starts_with("--") ? a.find('=') : std::string::npos;
+    const std::string_view name = std::string_view(a).substr(0, equals);
     const auto option = std::find_if(command.Options.begin(), command.Options.end(),
-                                     [&](const TOptionSpec& o) { return o.Name == a; });
+                                     [&](const TOptionSpec& o) { return o.Name == name; });
     if (option == command.Options.end()) return "unknown option " + a;
-    if (option->Value.empty()) {
+    if (option->Kind == TOptionKind::Flag) {
+      if (equals != std::string::npos) return std::string(name) + " takes no value";
       out.push_back({&*option, {}});
+    } else if (equals != std::string::npos) {
+      out.push_back({&*option, a.substr(equals + 1)});
     } else {
       if (i + 1 >= args.size()) return std::string(option->Missing);
       out.push_back({&*option, args[++i]});
     }
   }
+  // Every name is known and every value there before any value's form is judged, so a
+  // misspelt option is reported as such whatever else the line holds.
+  for (TArgument& argument : out)
+    if (std::string error = CheckOptionValue(argument); !error.empty()) return error;
   return {};
+}
+
+namespace {
+
+// Plain digits, at most 18 of them (no int64_t overflow), from `low` to `high`.
+std::optional<int64_t> WholeNumber(std::string_view text, int64_t low, int64_t high) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  int64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < low || n > high) return std::nullopt;
+  return n;
+}
+
+// The index of `word` among the '|'-separated `choices`.
+std::optional<int64_t> ChoiceIndex(std::string_view word, std::string_view choices) {
+  for (int64_t index = 0;; ++index) {
+    const size_t bar = std::min(choices.find('|'), choices.size());
+    if (choices.substr(0, bar) == word) return index;
+    if (bar == choices.size()) return std::nullopt;
+    choices.remove_prefix(bar + 1);
+  }
+}
+
+std::string InvalidValue(const TOptionSpec& option, const std::string& value) {
+  if (option.Invalid.empty()) return std::string(option.Missing);
+  std::string out;
+  std::string_view text = option.Invalid;
+  for (size_t at; (at = text.find('{')) != std::string_view::npos;) {
+    out.append(text.substr(0, at));
+    text.remove_prefix(at);
+    if (text.starts_with("{value}")) {
+      out += value;
+      text.remove_prefix(7);
+    } else if (text.starts_with("{missing}")) {
+      out += option.Missing;
+      text.remove_prefix(9);
+    } else {
+      out += '{';
+      text.remove_prefix(1);
+    }
+  }
+  return out.append(text);
+}
+
+}  // namespace
+
+std::string CheckOptionValue(TArgument& argument) {
+  if (argument.Option == nullptr) return {};
+  const TOptionSpec& option = *argument.Option;
+  const std::string& value = argument.Value;
+  bool ok = true;
+  switch (option.Kind) {
+    case TOptionKind::Flag:
+    case TOptionKind::Text:
+      break;
+    case TOptionKind::NonEmpty:
+      ok = !value.empty();
+      break;
+    case TOptionKind::Whole: {
+      const std::optional<int64_t> number = WholeNumber(value, option.Min, option.Max);
+      if ((ok = number.has_value())) argument.Number = *number;
+      break;
+    }
+    case TOptionKind::Choice: {
+      const std::optional<int64_t> index = ChoiceIndex(value, option.Choices);
+      if ((ok = index.has_value())) argument.Number = *index;
+      break;
+    }
+    case TOptionKind::NameValue:
+      argument.Equals = value.find('=');
+      ok = argument.Equals != std::string::npos;
+      break;
+    case TOptionKind::NameWhole: {
+      argument.Equals = value.rfind('=');
+      const std::optional<int64_t> number =
+          argument.Equals == std::string::npos || argument.Equals == 0
+              ? std::nullopt
+              : WholeNumber(std::string_view(value).substr(argument.Equals + 1), option.Min, option.Max);
+      if ((ok = number.has_value())) argument.Number = *number;
+      break;
+    }
+    case TOptionKind::Checked:
+      ok = option.Accepts != nullptr && option.Accepts(value);
+      break;
+  }
+  return ok ? std::string() : InvalidValue(option, value);
+}
+
+int RunCommand(const TCommand& command, const std::vector<std::string>& args) {
+  if (AsksForHelp(args)) {
+    std::fputs(CommandHelp(command).c_str(), stdout);
+    return esSuccess;
+  }
+  TArguments arguments;
+  if (std::string error = ScanArguments(command, args, arguments); !error.empty()) return UsageError(error);
+  return command.Run(arguments);
 }
 
 std::string CommandHelp(const TCommand& command) {

@@ -4,6 +4,7 @@
 // help page, and the run over its files that prints one JSON line per file and gives
 // the exit status.
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -17,20 +18,56 @@ class TJsonWriter;
 // The exit statuses of every command.
 enum TExitStatus : int { esSuccess = 0, esFileFailed = 1, esUsage = 2 };
 
+// What an option takes after its name. The scanner checks the form of the value, so a
+// command receives only values of its options' kinds; what a value means (a field's
+// name, which options go together, a file's content) stays the command's to check.
+enum class TOptionKind {
+  Flag,       // nothing: --dry-run
+  Text,       // any text, empty too: --mask MASK
+  NonEmpty,   // any text but the empty one: -o OUT
+  Whole,      // plain digits, a whole number from Min to Max: --start N
+  Choice,     // one of the words of Choices: --write-tag 0|1|2
+  NameValue,  // NAME=VALUE, split at the first '='; NAME may be empty, VALUE may hold '='
+  NameWhole,  // NAME=N, split at the last '='; NAME not empty, N whole from Min to Max
+  Checked,    // a text that Accepts takes: --codepage NAME
+};
+
+// One option of a command, declared once with everything the scanner, the usage errors
+// and the help page need. Declared with designated initializers; every member has its
+// default, so a declaration names only what its kind uses.
 struct TOptionSpec {
-  std::string_view Name;     // "--field"
-  std::string_view Value;    // what follows it, "NAME=VALUE"; empty for a switch
-  std::string_view Missing;  // the usage error when the value is missing
-  std::string_view Help;     // one or more lines, separated by '\n'
+  std::string_view Name = {};  // "--field"
+  TOptionKind Kind = TOptionKind::Flag;
+  // What follows the name in the help, "NAME=VALUE"; empty for a flag.
+  std::string_view Value = {};
+  // Choice: the words taken, separated by '|': "0|1|2".
+  std::string_view Choices = {};
+  // Whole, NameWhole: the range of the number.
+  int64_t Min = 0, Max = 0;
+  // Checked: whether a value is one the option takes.
+  bool (*Accepts)(std::string_view value) = nullptr;
+  // The usage error when the value is missing.
+  std::string_view Missing = {};
+  // The usage error for a value of another form; "{value}" stands for the value given,
+  // "{missing}" for the Missing text. Empty: the Missing text.
+  std::string_view Invalid = {};
+  std::string_view Help = {};  // one or more lines, separated by '\n'
 };
 
 // One argument after the command: an operand (a file, a folder) or one of the command's
-// options with its value.
+// options with its value, of the option's kind.
 struct TArgument {
   const TOptionSpec* Option = nullptr;  // null for an operand
   std::string Value;
+  // Whole and NameWhole: the number; Choice: the index of the word among the Choices.
+  int64_t Number = 0;
+  // NameValue and NameWhole: where the '=' between NAME and VALUE is.
+  size_t Equals = std::string::npos;
 
   bool Is(std::string_view name) const { return Option != nullptr && Option->Name == name; }
+  // NameValue and NameWhole: the two sides of the '='.
+  std::string NamePart() const { return Value.substr(0, Equals); }
+  std::string ValuePart() const { return Value.substr(Equals + 1); }
 };
 using TArguments = std::vector<TArgument>;
 
@@ -48,9 +85,20 @@ struct TCommand {
 bool AsksForHelp(const std::vector<std::string>& args);
 
 // Sorts the arguments after the command into operands and the command's options with
-// their values, in the order given. "--" ends the options; "" and "-" are operands.
-// Returns the usage error ("unknown option --x", an option's Missing text) or empty.
+// their values, in the order given. "--" ends the options; "" and "-" are operands; a
+// long option takes its value as the next argument or after '=' ("--case=2"). First
+// the names and the presence of values are checked, then each value's form against its
+// option's kind. Returns the usage error ("unknown option --x", "--x takes no value", an
+// option's Missing or Invalid text) or empty.
 std::string ScanArguments(const TCommand& command, const std::vector<std::string>& args, TArguments& out);
+
+// Checks the form of `argument`'s value against its option's kind and fills its Number
+// and Equals; returns the option's usage error for a value of another form, or empty.
+std::string CheckOptionValue(TArgument& argument);
+
+// The whole command line of one command (the arguments after its name): its help page
+// for -h or --help, a usage error (exit status 2), or its run.
+int RunCommand(const TCommand& command, const std::vector<std::string>& args);
 
 // The help page of one command: its synopsis, description and options.
 std::string CommandHelp(const TCommand& command);

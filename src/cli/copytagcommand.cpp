@@ -30,14 +30,13 @@ std::string ParseCopyTagArguments(const TArguments& arguments, TCopyTagRequest& 
     } else if (a.Is("--to")) {
       inTargets = true;
     } else if (a.Is("--write-tag")) {
-      if (a.Value != "0" && a.Value != "1" && a.Value != "2") return "--write-tag needs 0, 1 or 2";
-      request.WriteTag = a.Value[0] - '0';
+      request.WriteTag = int(a.Number);
     } else if (a.Is("--lyrics3")) {
       request.Lyrics3 = true;
     } else if (a.Is("--keep-date")) {
       request.KeepDate = true;
-    } else if (std::string error = ParseWriteOption(a, request.Options); !error.empty()) {
-      return error;
+    } else {
+      TakeWriteOption(a, request.Options);
     }
   }
   if (!sourceSet) return "copy-tag needs a SRC file";

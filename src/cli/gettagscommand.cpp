@@ -60,21 +60,17 @@ std::string ParseGetTagsArguments(const TArguments& arguments, TGetTagsRequest& 
     } else if (a.Is("--dry-run")) {
       request.DryRun = true;
     } else if (a.Is("--write-tag")) {
-      if (value.size() != 1 || value[0] < '0' || value[0] > '2') return "--write-tag needs 0, 1 or 2";
-      request.WriteTag = value[0] - '0';
+      request.WriteTag = int(a.Number);
     } else if (a.Is("--case")) {
-      if (value.size() != 1 || value[0] < '0' || value[0] > '4') return "--case needs 0, 1, 2, 3 or 4";
-      request.CaseLetters = value[0] - '0';
+      request.CaseLetters = int(a.Number);
     } else if (a.Is("--unsync")) {
       request.Unsynchronise = true;
     } else if (a.Is("--keep-date")) {
       request.KeepDate = true;
     } else if (a.Is("--codepage")) {
-      std::string error;
-      if (const auto page = ParseCodePageOption(value, error)) request.CodePage = *page;
-      else return error;
-    } else if (std::string error = ParseWriteOption(a, request.Options); !error.empty()) {
-      return error;
+      request.CodePage = CodePageOfArgument(a);
+    } else {
+      TakeWriteOption(a, request.Options);
     }
   }
   if (request.Files.empty()) return "get-tags needs at least one FILE";

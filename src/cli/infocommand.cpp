@@ -406,9 +406,7 @@ std::string ParseInfoArguments(const TArguments& arguments, TInfoRequest& reques
         names.remove_prefix(comma + 1);
       }
     } else if (a.Is("--codepage")) {
-      std::string error;
-      if (const auto page = ParseCodePageOption(a.Value, error)) request.CodePage = *page;
-      else return error;
+      request.CodePage = CodePageOfArgument(a);
     }
   }
   if (request.Files.empty()) return "info needs at least one FILE";

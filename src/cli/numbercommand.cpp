@@ -13,19 +13,6 @@ namespace cli {
 
 namespace {
 
-// A whole number from 1 to 2147483647, digits only.
-bool ParseCount(const std::string& text, int64_t& value) {
-  if (text.empty() || text.size() > 10) return false;
-  int64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-  }
-  if (n < 1 || n > app::kNumberingMaximum) return false;
-  value = n;
-  return true;
-}
-
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 }  // namespace
@@ -36,9 +23,9 @@ std::string ParseNumberArguments(const TArguments& arguments, TNumberRequest& re
     if (a.Option == nullptr) {
       request.Files.push_back(value);
     } else if (a.Is("--start")) {
-      if (!ParseCount(value, request.Options.Start)) return "--start needs a whole number from 1 to 2147483647";
+      request.Options.Start = a.Number;
     } else if (a.Is("--total")) {
-      if (!ParseCount(value, request.Options.Total)) return "--total needs a whole number from 1 to 2147483647";
+      request.Options.Total = a.Number;
       request.TotalGiven = true;
       request.Options.AddTotal = true;
     } else if (a.Is("--no-total")) {
@@ -50,8 +37,7 @@ std::string ParseNumberArguments(const TArguments& arguments, TNumberRequest& re
     } else if (a.Is("--dry-run")) {
       request.DryRun = true;
     } else if (a.Is("--write-tag")) {
-      if (value.size() != 1 || value[0] < '0' || value[0] > '2') return "--write-tag needs 0, 1 or 2";
-      request.WriteTag = value[0] - '0';
+      request.WriteTag = int(a.Number);
     } else if (a.Is("--unsync")) {
       request.Unsynchronise = true;
     } else if (a.Is("--keep-date")) {

@@ -14,24 +14,34 @@
 
 namespace cli {
 
-// The command's options and help page, for the command table.
+// The command's options, help page and entry in the command table.
 inline constexpr TOptionSpec kNumberOptions[] = {
-    {"--start", "N", "--start needs a whole number from 1 to 2147483647", "the first file's track number (default: 1)"},
-    {"--total", "N", "--total needs a whole number from 1 to 2147483647",
-     "the total count of tracks, written after \"/\"\n"
-     "(default: the number of FILEs)"},
-    {"--no-total", "", "",
-     "write the number alone; the total still sets\n"
-     "the width of the leading zeros"},
-    {"--leading-zero", "", "",
-     "pad the number with zeros to the width of the\n"
-     "total, at least two digits (default)"},
-    {"--no-leading-zero", "", "", "no padding"},
-    {"--dry-run", "", "", "print each file's number, write nothing"},
-    {"--write-tag", "0|1|2", "--write-tag needs 0, 1 or 2",
-     "which tags get the number: 0 ID3v1, 1 ID3v2,\n"
-     "2 both (default: 1, so no ID3v1 tag is added\n"
-     "unasked)"},
+    {.Name = "--start",
+     .Kind = TOptionKind::Whole,
+     .Value = "N",
+     .Min = 1,
+     .Max = app::kNumberingMaximum,
+     .Missing = "--start needs a whole number from 1 to 2147483647",
+     .Help = "the first file's track number (default: 1)"},
+    {.Name = "--total",
+     .Kind = TOptionKind::Whole,
+     .Value = "N",
+     .Min = 1,
+     .Max = app::kNumberingMaximum,
+     .Missing = "--total needs a whole number from 1 to 2147483647",
+     .Help = "the total count of tracks, written after \"/\"\n"
+             "(default: the number of FILEs)"},
+    {.Name = "--no-total",
+     .Help = "write the number alone; the total still sets\n"
+             "the width of the leading zeros"},
+    {.Name = "--leading-zero",
+     .Help = "pad the number with zeros to the width of the\n"
+             "total, at least two digits (default)"},
+    {.Name = "--no-leading-zero", .Help = "no padding"},
+    DryRunOption("print each file's number, write nothing"),
+    WriteTagOption("which tags get the number: 0 ID3v1, 1 ID3v2,\n"
+                   "2 both (default: 1, so no ID3v1 tag is added\n"
+                   "unasked)"),
     kUnsyncOption,
     kKeepDateOption,
     kForceOption,
@@ -63,5 +73,14 @@ struct TNumberRequest {
 std::string ParseNumberArguments(const TArguments& arguments, TNumberRequest& request);
 
 int RunNumber(const TNumberRequest& request);
+
+inline constexpr TCommand kNumberCommand = {
+    .Name = "number",
+    .Operands = "FILE...",
+    .Summary = "Give files consecutive track numbers, nothing else changed.",
+    .Description = kNumberDescription,
+    .Options = kNumberOptions,
+    .Run = ParseAndRun<TNumberRequest, ParseNumberArguments, RunNumber>,
+};
 
 }  // namespace cli

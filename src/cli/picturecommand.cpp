@@ -54,12 +54,8 @@ std::string ParsePictureArguments(const TArguments& arguments, TPictureRequest& 
       request.File = value;
       fileGiven = true;
     } else if (a.Is("--index")) {
-      const bool digits = !value.empty() && value.size() <= 9 &&
-                          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-      if (!digits) return "--index needs a whole number from 0, not " + value;
-      request.Index = std::stoi(value);
+      request.Index = int(a.Number);
     } else if (a.Is("-o")) {
-      if (value.empty()) return "-o needs the file to write the picture to";
       request.Output = value;
     }
   }

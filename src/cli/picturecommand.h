@@ -8,15 +8,24 @@
 
 namespace cli {
 
-// The command's options and help page, for the command table.
+// The command's options, help page and entry in the command table.
 inline constexpr TOptionSpec kPictureOptions[] = {
-    {"--index", "N", "--index needs a whole number from 0",
-     "which picture, counted from 0 in tag order\n"
-     "(default: 0, the first)"},
-    {"-o", "OUT", "-o needs the file to write the picture to",
-     "the file the picture goes to (required); an\n"
-     "existing one is replaced only once the new one\n"
-     "is complete"},
+    {.Name = "--index",
+     .Kind = TOptionKind::Whole,
+     .Value = "N",
+     .Min = 0,
+     .Max = 999999999,
+     .Missing = "--index needs a whole number from 0",
+     .Invalid = "{missing}, not {value}",
+     .Help = "which picture, counted from 0 in tag order\n"
+             "(default: 0, the first)"},
+    {.Name = "-o",
+     .Kind = TOptionKind::NonEmpty,
+     .Value = "OUT",
+     .Missing = "-o needs the file to write the picture to",
+     .Help = "the file the picture goes to (required); an\n"
+             "existing one is replaced only once the new one\n"
+             "is complete"},
 };
 
 inline constexpr const char* kPictureDescription =
@@ -38,5 +47,14 @@ struct TPictureRequest {
 std::string ParsePictureArguments(const TArguments& arguments, TPictureRequest& request);
 
 int RunPicture(const TPictureRequest& request);
+
+inline constexpr TCommand kPictureCommand = {
+    .Name = "picture",
+    .Operands = "FILE [--index N] -o OUT",
+    .Summary = "Write the bytes of a picture of the tag to a file.",
+    .Description = kPictureDescription,
+    .Options = kPictureOptions,
+    .Run = ParseAndRun<TPictureRequest, ParsePictureArguments, RunPicture>,
+};
 
 }  // namespace cli

@@ -24,22 +24,16 @@ std::string ParsePlaylistArguments(const TArguments& arguments, TPlaylistRequest
     if (a.Option == nullptr) {
       request.Files.push_back(value);
     } else if (a.Is("--format")) {
-      if (value == "m3u") request.Format = app::pfM3U;
-      else if (value == "m3u8") request.Format = app::pfM3U8;
-      else if (value == "pls") request.Format = app::pfPLS;
-      else return "--format needs m3u, m3u8 or pls";
+      request.Format = app::TPlaylistFormat(a.Number);
       request.FormatGiven = true;
     } else if (a.Is("--extended")) {
       request.Extended = true;
     } else if (a.Is("--relative")) {
       request.Relative = true;
     } else if (a.Is("-o")) {
-      if (value.empty()) return "-o needs the playlist file";
       request.Output = value;
     } else if (a.Is("--codepage")) {
-      std::string error;
-      if (const auto page = ParseCodePageOption(value, error)) request.CodePage = *page;
-      else return error;
+      request.CodePage = CodePageOfArgument(a);
     }
   }
   if (request.Files.empty()) return "playlist needs at least one FILE";

@@ -13,18 +13,26 @@
 
 namespace cli {
 
-// The command's options and help page, for the command table.
+// The command's options, help page and entry in the command table.
 inline constexpr TOptionSpec kPlaylistOptions[] = {
-    {"--format", "m3u|m3u8|pls", "--format needs m3u, m3u8 or pls",
-     "the playlist's format (required): m3u and pls\n"
-     "in UTF-8, m3u8 in UTF-8 with a byte order mark"},
-    {"--extended", "", "", "m3u, m3u8: #EXTM3U and an #EXTINF line per entry"},
-    {"--relative", "", "",
-     "m3u, m3u8: each location relative to the\n"
-     "playlist's folder (default: the full path)"},
-    {"-o", "OUT", "-o needs the playlist file",
-     "the playlist file (required); an existing one\n"
-     "is replaced only once the new one is complete"},
+    // In the order of app::TPlaylistFormat.
+    {.Name = "--format",
+     .Kind = TOptionKind::Choice,
+     .Value = "m3u|m3u8|pls",
+     .Choices = "m3u|m3u8|pls",
+     .Missing = "--format needs m3u, m3u8 or pls",
+     .Help = "the playlist's format (required): m3u and pls\n"
+             "in UTF-8, m3u8 in UTF-8 with a byte order mark"},
+    {.Name = "--extended", .Help = "m3u, m3u8: #EXTM3U and an #EXTINF line per entry"},
+    {.Name = "--relative",
+     .Help = "m3u, m3u8: each location relative to the\n"
+             "playlist's folder (default: the full path)"},
+    {.Name = "-o",
+     .Kind = TOptionKind::NonEmpty,
+     .Value = "OUT",
+     .Missing = "-o needs the playlist file",
+     .Help = "the playlist file (required); an existing one\n"
+             "is replaced only once the new one is complete"},
     kCodePageOption,
 };
 
@@ -53,5 +61,14 @@ struct TPlaylistRequest {
 std::string ParsePlaylistArguments(const TArguments& arguments, TPlaylistRequest& request);
 
 int RunPlaylist(const TPlaylistRequest& request);
+
+inline constexpr TCommand kPlaylistCommand = {
+    .Name = "playlist",
+    .Operands = "FILE... --format m3u|m3u8|pls -o OUT",
+    .Summary = "Write a playlist of files (M3U, M3U8 or PLS).",
+    .Description = kPlaylistDescription,
+    .Options = kPlaylistOptions,
+    .Run = ParseAndRun<TPlaylistRequest, ParsePlaylistArguments, RunPlaylist>,
+};
 
 }  // namespace cli

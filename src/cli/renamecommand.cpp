@@ -25,23 +25,6 @@ namespace {
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-// A whole number of plain digits from `low` to `high`; nothing for any other text.
-std::optional<int64_t> ParseWhole(const std::string& text, int64_t low, int64_t high) {
-  if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      }))
-    return std::nullopt;
-  const int64_t value = std::stoll(text);
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
-
-// One of the choices 0-4 of --case and --spaces.
-std::optional<int> ParseChoice(const std::string& text) {
-  if (text.size() != 1 || text[0] < '0' || text[0] > '4') return std::nullopt;
-  return text[0] - '0';
-}
-
 // The new path as the file was given: its folder part as given, the new name.
 std::string ShownNewPath(const std::string& given, const QString& newPath) {
   const size_t slash = given.rfind('/');
@@ -103,30 +86,19 @@ std::string ParseRenameArguments(const TArguments& arguments, TRenameRequest& re
       options.Mask = FromUtf8(value);
       request.MaskGiven = true;
     } else if (a.Is("--start")) {
-      const std::optional<int64_t> start = ParseWhole(value, 0, 2147483647);
-      if (!start) return "--start needs a whole number from 0 to 2147483647, not '" + value + "'";
-      options.Start = *start;
+      options.Start = a.Number;
     } else if (a.Is("--digits")) {
-      const std::optional<int64_t> digits = ParseWhole(value, 1, 10);
-      if (!digits) return "--digits needs a number from 1 to 10, not '" + value + "'";
-      options.Digits = int(*digits);
+      options.Digits = int(a.Number);
     } else if (a.Is("--case")) {
-      const std::optional<int> choice = ParseChoice(value);
-      if (!choice) return "--case needs 0, 1, 2, 3 or 4";
-      options.CaseLetters = *choice;
+      options.CaseLetters = int(a.Number);
     } else if (a.Is("--spaces")) {
-      const std::optional<int> choice = ParseChoice(value);
-      if (!choice) return "--spaces needs 0, 1, 2, 3 or 4";
-      options.Spaces = *choice;
+      options.Spaces = int(a.Number);
     } else if (a.Is("--caps-mask")) {
       options.InitialCapsMask = FromUtf8(value);
     } else if (a.Is("--read-tag")) {
-      if (value != "0" && value != "1" && value != "2") return "--read-tag needs 0, 1 or 2";
-      request.ReadTag = value[0] - '0';
+      request.ReadTag = int(a.Number);
     } else if (a.Is("--codepage")) {
-      std::string error;
-      if (const auto page = ParseCodePageOption(value, error)) request.CodePage = *page;
-      else return error;
+      request.CodePage = CodePageOfArgument(a);
     } else if (a.Is("--dry-run")) {
       request.DryRun = true;
     }
@@ -251,7 +223,6 @@ std::string ParseUndoRenameArguments(const TArguments& arguments, TUndoRenameReq
     if (a.Is("--last")) {
       request.Last = true;
     } else if (a.Is("--run")) {
-      if (a.Value.empty()) return "--run needs the ID of a run";
       request.RunId = a.Value;
       runGiven = true;
     } else if (a.Is("--dry-run")) {

@@ -12,8 +12,8 @@
 namespace cli {
 
 inline constexpr TOptionSpec kRepairOptions[] = {
-    {"--dry-run", "", "", "tell what a repair would drop, write nothing"},
-    {"--keep-date", "", "", "give each repaired file its last-write time back"},
+    DryRunOption("tell what a repair would drop, write nothing"),
+    KeepDateOption("give each repaired file its last-write time back"),
     kForceOption,
 };
 
@@ -40,5 +40,14 @@ struct TRepairRequest {
 std::string ParseRepairArguments(const TArguments& arguments, TRepairRequest& request);
 
 int RunRepair(const TRepairRequest& request);
+
+inline constexpr TCommand kRepairCommand = {
+    .Name = "repair",
+    .Operands = "FILE...",
+    .Summary = "Write each ID3v2 tag anew from what could be read, dropping what could not.",
+    .Description = kRepairDescription,
+    .Options = kRepairOptions,
+    .Run = ParseAndRun<TRepairRequest, ParseRepairArguments, RunRepair>,
+};
 
 }  // namespace cli

@@ -63,16 +63,13 @@ std::string ParseScanArguments(const TArguments& arguments, TScanRequest& reques
     } else if (a.Is("--hidden")) {
       request.Hidden = true;
     } else if (a.Is("--codepage")) {
-      std::string error;
-      if (const auto page = ParseCodePageOption(a.Value, error)) request.CodePage = *page;
-      else return error;
+      request.CodePage = CodePageOfArgument(a);
     } else if (a.Is("--json")) {
       request.Json = true;
     } else if (a.Is("--no-cache")) {
       request.NoCache = true;
     } else if (a.Is("--read-tag")) {
-      if (a.Value != "0" && a.Value != "1" && a.Value != "2") return "--read-tag must be 0, 1 or 2, not '" + a.Value + "'";
-      request.ReadTag = a.Value[0] - '0';
+      request.ReadTag = int(a.Number);
     } else if (haveFolder) {
       return "scan takes one FOLDER";
     } else {

@@ -236,79 +236,49 @@ std::string ParseSetArguments(const TArguments& arguments, TSetRequest& request)
     if (a.Option == nullptr) {
       request.Files.push_back(value);
     } else if (a.Is("--field")) {
-      const size_t eq = value.find('=');
-      if (eq == std::string::npos) return "--field needs NAME=VALUE, got " + value;
-      TFieldAssignment field{value.substr(0, eq), value.substr(eq + 1)};
+      TFieldAssignment field{a.NamePart(), a.ValuePart()};
       if (std::string error = AddField(field, request); !error.empty()) return error;
       request.Fields.push_back(std::move(field));
     } else if (a.Is("--user-text") || a.Is("--user-url")) {
-      // The description may be empty ("=TEXT"); the text or URL may hold "=".
-      const size_t eq = value.find('=');
-      if (eq == std::string::npos) return std::string(a.Option->Name) + " needs DESC=VALUE, got " + value;
-      TFieldAssignment item{value.substr(0, eq), value.substr(eq + 1)};
+      TFieldAssignment item{a.NamePart(), a.ValuePart()};
       (a.Is("--user-text") ? request.UserTexts : request.UserURLs).push_back(std::move(item));
     } else if (a.Is("--rating")) {
-      const size_t eq = value.rfind('=');
-      const std::string number = eq == std::string::npos ? std::string() : value.substr(eq + 1);
-      const bool digits = !number.empty() && number.size() <= 3 &&
-                          std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-      if (eq == std::string::npos || eq == 0 || !digits || std::stoi(number) > 255)
-        return "--rating needs EMAIL=RATING, an e-mail address and a rating from 0 to 255, got " + value;
       // The address is ISO-8859-1 byte text in the frame; one it cannot hold is refused,
       // never stored as other characters.
-      const QString email = FromUtf8(value.substr(0, eq));
+      const QString email = FromUtf8(a.NamePart());
       if (app::URLNeedsPercentEncoding(email))
-        return "--rating: the e-mail address has characters a popularimeter cannot hold: " + value.substr(0, eq);
-      request.Ratings.push_back({email.toLatin1().toStdString(), uint8_t(std::stoi(number))});
+        return "--rating: the e-mail address has characters a popularimeter cannot hold: " + a.NamePart();
+      request.Ratings.push_back({email.toLatin1().toStdString(), uint8_t(a.Number)});
     } else if (a.Is("--play-count")) {
-      const bool digits = !value.empty() && value.size() <= 10 &&
-                          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-      if (!digits || std::stoull(value) > 0xFFFFFFFFull)
-        return "--play-count needs a whole number from 0 to 4294967295, got " + value;
-      request.PlayCount = uint32_t(std::stoull(value));
+      request.PlayCount = uint32_t(a.Number);
     } else if (a.Is("--delete-frame")) {
-      // Four characters, upper-case letters and digits, the first a letter: what every
-      // frame identifier of 2.3 and 2.4 looks like.
-      const bool id = value.size() == 4 && value[0] >= 'A' && value[0] <= 'Z' &&
-                      std::all_of(value.begin(), value.end(), [](char c) {
-                        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-                      });
-      if (!id)
-        return "--delete-frame needs a frame identifier of four upper-case letters or digits (TXXX), not " + value;
       request.DeleteFrames.push_back(value);
     } else if (a.Is("--v1")) {
-      const size_t eq = value.find('=');
-      if (eq == std::string::npos) return "--v1 needs NAME=VALUE, got " + value;
-      TFieldAssignment field{value.substr(0, eq), value.substr(eq + 1)};
+      TFieldAssignment field{a.NamePart(), a.ValuePart()};
       if (!IsV1FieldName(field.Name)) return "unknown ID3v1 field " + field.Name;
       request.V1Fields.push_back(std::move(field));
     } else if (a.Is("--remove")) {
       if (value == "v1") request.RemoveV1 = true;
       else if (value == "v2") request.RemoveV2 = true;
       else if (value == "lyrics3") request.RemoveLyrics3 = true;
-      else return "--remove needs v1, v2 or lyrics3, got " + value;
     } else if (a.Is("--write-tag")) {
-      if (value.size() != 1 || value[0] < '0' || value[0] > '2') return "--write-tag needs 0, 1 or 2";
-      request.WriteTag = value[0] - '0';
+      request.WriteTag = int(a.Number);
       request.SaveOptionsGiven = true;
     } else if (a.Is("--case")) {
-      if (value.size() != 1 || value[0] < '0' || value[0] > '4') return "--case needs 0, 1, 2, 3 or 4";
-      request.CaseLetters = value[0] - '0';
+      request.CaseLetters = int(a.Number);
       request.SaveOptionsGiven = true;
     } else if (a.Is("--unsync")) {
       request.Unsynchronise = true;
       request.SaveOptionsGiven = true;
     } else if (a.Is("--codepage")) {
-      std::string error;
-      if (const auto page = ParseCodePageOption(value, error)) request.CodePage = *page;
-      else return error;
+      request.CodePage = CodePageOfArgument(a);
     } else if (a.Is("--v1-text")) {
-      if (!app::V1TextOfWord(value, request.V1Text)) return "--v1-text needs approximate, refuse or keep, got " + value;
+      request.V1Text = V1TextOfArgument(a);
     } else if (a.Is("--keep-date")) {
       // Also for a removal, so not one of the save options a removal refuses.
       request.KeepDate = true;
-    } else if (std::string error = ParseWriteOption(a, request.Options); !error.empty()) {
-      return error;
+    } else {
+      TakeWriteOption(a, request.Options);
     }
   }
   if (request.Files.empty()) return "set needs at least one FILE";

@@ -17,26 +17,19 @@ std::string ParseSyncArguments(const TArguments& arguments, TSyncRequest& reques
     if (a.Option == nullptr) {
       request.Files.push_back(a.Value);
     } else if (a.Is("--direction")) {
-      if (a.Value == "v1-to-v2")
-        request.Direction = app::sdV1ToV2;
-      else if (a.Value == "v2-to-v1")
-        request.Direction = app::sdV2ToV1;
-      else
-        return "--direction needs v1-to-v2 or v2-to-v1, got " + a.Value;
+      request.Direction = a.Value == "v1-to-v2" ? app::sdV1ToV2 : app::sdV2ToV1;
     } else if (a.Is("--codepage")) {
-      std::string error;
-      if (const auto page = ParseCodePageOption(a.Value, error)) request.CodePage = *page;
-      else return error;
+      request.CodePage = CodePageOfArgument(a);
     } else if (a.Is("--v1-text")) {
-      if (!app::V1TextOfWord(a.Value, request.V1Text)) return "--v1-text needs approximate, refuse or keep, got " + a.Value;
+      request.V1Text = V1TextOfArgument(a);
     } else if (a.Is("--overwrite")) {
       request.Overwrite = true;
     } else if (a.Is("--keep-date")) {
       request.KeepDate = true;
     } else if (a.Is("--lyrics3")) {
       request.Lyrics3 = true;
-    } else if (std::string error = ParseWriteOption(a, request.Options); !error.empty()) {
-      return error;
+    } else {
+      TakeWriteOption(a, request.Options);
     }
   }
   if (request.Files.empty()) return "sync needs at least one FILE";

@@ -23,12 +23,16 @@ std::optional<TID3v2Encoding> ParseEncoding(std::string_view text) {
   return std::nullopt;
 }
 
-std::string ParseWriteOption(const TArgument& argument, TWriteOptions& options) {
+bool TakeWriteOption(const TArgument& argument, TWriteOptions& options) {
+  // The scanner took only the words ParseVersion and ParseEncoding know.
   if (argument.Is("--force")) options.Force = true;
-  if (argument.Is("--version") && !(options.Version = ParseVersion(argument.Value))) return std::string(kVersionNeeds);
-  if (argument.Is("--encoding") && !(options.Encoding = ParseEncoding(argument.Value)))
-    return std::string(kEncodingNeeds);
-  return {};
+  else if (argument.Is("--version"))
+    options.Version = ParseVersion(argument.Value);
+  else if (argument.Is("--encoding"))
+    options.Encoding = ParseEncoding(argument.Value);
+  else
+    return false;
+  return true;
 }
 
 std::string CheckWriteOptions(const TWriteOptions& options) {
@@ -43,10 +47,18 @@ std::string CheckFile(const std::string& path) {
   return {};
 }
 
-std::optional<tags::TCodePage> ParseCodePageOption(const std::string& value, std::string& error) {
-  const std::optional<tags::TCodePage> page = tags::CodePageOf(value);
-  if (!page) error = "unknown code page '" + value + "': " + std::string(kCodePageNeeds);
-  return page;
+bool IsCodePageName(std::string_view name) {
+  return tags::CodePageOf(name).has_value();
+}
+
+tags::TCodePage CodePageOfArgument(const TArgument& argument) {
+  return tags::CodePageOf(argument.Value).value_or(tags::kDefaultCodePage);
+}
+
+app::TV1Text V1TextOfArgument(const TArgument& argument) {
+  app::TV1Text choice = app::TV1Text::Approximate;
+  app::V1TextOfWord(argument.Value, choice);
+  return choice;
 }
 
 }  // namespace cli
