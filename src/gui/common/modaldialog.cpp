@@ -1,5 +1,7 @@
 #include "modaldialog.h"
 
+#include <QDialog>
+
 #include <algorithm>
 
 #include <QAbstractButton>
@@ -204,6 +206,10 @@ void ErrorBox(QWidget* parent, const QString& text, const QString& caption) {
 
 void InformationBox(QWidget* parent, const QString& text, const QString& caption) {
   Dialogs().Box(parent, {bkInformation, Title(caption), text});
+}
+
+int RunDialog(QDialog& dialog, const std::function<int(QDialog&)>& runner) {
+  return runner ? runner(dialog) : dialog.exec();
 }
 
 bool CatchToErrorBox(QWidget* parent, const std::function<void()>& work) {

@@ -15,6 +15,8 @@
 
 class QWidget;
 
+class QDialog;
+
 namespace app {
 
 enum TBoxKind { bkConfirm, bkWarning, bkError, bkInformation, bkYesNoCancel };
@@ -114,6 +116,10 @@ TBoxAnswer YesNoCancelBox(QWidget* parent, const QString& text);
 void WarningBox(QWidget* parent, const QString& text);
 // The error box: the caption is the program's title unless given.
 void ErrorBox(QWidget* parent, const QString& text, const QString& caption = {});
+
+// Runs `dialog` modally: through `runner` where one is given (tests answer a window's
+// dialogs so), else by its own exec(). Every dialog a window opens goes through here.
+int RunDialog(QDialog& dialog, const std::function<int(QDialog&)>& runner);
 
 // An action's own boundary: runs `work`; whatever it throws is shown in the error box
 // over `parent`, as the application would show it, and false is returned.

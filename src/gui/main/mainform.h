@@ -30,6 +30,7 @@
 #include "tagoperations.h"
 #include "tagsave.h"
 #include "tagwork.h"
+#include "modaldialog.h"
 #include "widgetcolors.h"
 
 class QAction;
@@ -192,6 +193,8 @@ class TMainForm : public QMainWindow {
   // Shows a tool dialog modally and gives back its result (exec() when empty). Tests
   // put a function here that answers the dialog at once, so none waits on a nested loop.
   std::function<int(QDialog&)> ExecDialog;
+  // Runs a dialog of the window modally, through ExecDialog where a test set one.
+  int RunDialog(QDialog& dialog) { return app::RunDialog(dialog, ExecDialog); }
   // The end of an in-place edit of row `row`'s name: renames the file within its folder.
   void lvFileListEdited(int row, const QString& text);
 

@@ -13,10 +13,7 @@ void TMainForm::ShowAbout() {
     ErrorBox(this, box.Error());
     return;
   }
-  if (ExecDialog)
-    ExecDialog(box);
-  else
-    box.exec();
+  RunDialog(box);
 }
 
 }  // namespace app

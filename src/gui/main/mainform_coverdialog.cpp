@@ -40,10 +40,7 @@ TCoverListTexts TMainForm::CoverTexts() const {
 
 void TMainForm::EditCoverArt() {
   TEditCoverForm dialog(this, Editor_->ListPictures, CoverTexts(), LangResource.LoadLanguageFile());
-  if (ExecDialog)
-    ExecDialog(dialog);
-  else
-    dialog.exec();
+  RunDialog(dialog);
   if (!dialog.Result()) return;
   std::vector<TID3Pictures> pictures = *dialog.Result();
   // A changed list is the user's edit, as typing into a field is: its box is ticked, so

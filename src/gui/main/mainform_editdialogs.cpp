@@ -62,10 +62,7 @@ void TMainForm::ShowEditedList(TEditorField field, QPlainTextEdit* memo, QSpinBo
 
 void TMainForm::EditComments() {
   TEditCommentForm form(this, Editor_->ListComments, EditTextListSetup(90025));
-  if (ExecDialog)
-    ExecDialog(form);
-  else
-    form.exec();
+  RunDialog(form);
   const std::optional<std::vector<TID3Comments>> comments = form.Comments();
   // OK without a change leaves the panel exactly as it was: its memo may hold the ID3v1
   // comment of a file without comment frames.
@@ -76,10 +73,7 @@ void TMainForm::EditComments() {
 
 void TMainForm::EditLyrics() {
   TEditLyricsForm form(this, Editor_->ListLyrics, EditTextListSetup(90027));
-  if (ExecDialog)
-    ExecDialog(form);
-  else
-    form.exec();
+  RunDialog(form);
   const std::optional<std::vector<TID3Lyrics>> lyrics = form.Lyrics();
   if (!lyrics || SameTexts(*lyrics, Editor_->ListLyrics)) return;
   Editor_->ListLyrics = *lyrics;

@@ -102,10 +102,7 @@ void TMainForm::EditExtendedTags() {
   };
 
   TExtendedTagEditorForm form(this, std::move(setup));
-  if (ExecDialog)
-    ExecDialog(form);
-  else
-    form.exec();
+  RunDialog(form);
 }
 
 }  // namespace app

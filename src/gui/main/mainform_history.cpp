@@ -63,10 +63,7 @@ void TMainForm::ShowHistoryList() {
   {
     TRecentFoldersForm dialog(this, TRecentFolders::FromSettings(Settings), LangResource.LoadLanguageFile(),
                               LangResource.Message(90002));
-    if (ExecDialog)
-      ExecDialog(dialog);
-    else
-      dialog.exec();
+    RunDialog(dialog);
     result = dialog.Result();
   }
   // Cancel, or the dialog closed otherwise, changes nothing.

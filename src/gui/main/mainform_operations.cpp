@@ -364,10 +364,7 @@ void TMainForm::SynchronizeTags() {
   {
     TSynchronizeTagsForm dialog(this, {Settings.TagsOverwrite, Settings.SyncDirection()},
                                 LangResource.LoadLanguageFile());
-    if (ExecDialog)
-      ExecDialog(dialog);
-    else
-      dialog.exec();
+    RunDialog(dialog);
     choice = dialog.Choice();
   }
   // Cancel keeps the settings as they were.

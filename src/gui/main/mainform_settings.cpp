@@ -34,10 +34,7 @@ void TMainForm::OpenSettings(int page) {
   std::optional<TSettingsChoice> choice;
   {
     TSettingsForm dialog(this, std::move(given), std::move(environment), TSettingsPage(page));
-    if (ExecDialog)
-      ExecDialog(dialog);
-    else
-      dialog.exec();
+    RunDialog(dialog);
     choice = dialog.Choice();
   }
   if (!choice) return;  // Cancel changes nothing

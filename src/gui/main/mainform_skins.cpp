@@ -19,10 +19,7 @@ void TMainForm::SelectSkin() {
   {
     TSelectSkinForm dialog(this, SkinManager, LangResource.LoadLanguageFile(),
                            {LangResource.Message(30091), LangResource.Message(30086)});
-    if (ExecDialog)
-      ExecDialog(dialog);
-    else
-      dialog.exec();
+    RunDialog(dialog);
     choice = dialog.Choice();
   }
   if (!choice) return;  // Cancel changes nothing

@@ -67,10 +67,7 @@ void TMainForm::GetTagsFromFileNames() {
     });
     ShowResultLine(result.Done > 0 ? CountLine(result.Done, kMessageGotTagsOne, kMessageGotTagsMany) : QString());
   };
-  if (ExecDialog)
-    ExecDialog(dialog);
-  else
-    dialog.exec();
+  RunDialog(dialog);
   dialog.Settings().Write(*Store_);
 }
 
@@ -121,10 +118,7 @@ void TMainForm::RenameFilesFromTags() {
   dialog.OnUndone = [this](int count) {
     ShowResultLine(count > 0 ? CountLine(count, kMessageUndoneOne, kMessageUndoneMany) : QString());
   };
-  if (ExecDialog)
-    ExecDialog(dialog);
-  else
-    dialog.exec();
+  RunDialog(dialog);
   dialog.Settings().Write(*Store_);
 }
 
@@ -137,10 +131,7 @@ void TMainForm::NumberTracks() {
   TNumberingSettings kept;
   kept.Read(*Store_);
   TNumberingTracksForm dialog(this, int(rows.size()), kept, LangResource.LoadLanguageFile());
-  if (ExecDialog)
-    ExecDialog(dialog);
-  else
-    dialog.exec();
+  RunDialog(dialog);
   dialog.Settings().Write(*Store_);
   const std::optional<TNumberingOptions> options = dialog.Choice();
   if (!options) return;
@@ -186,10 +177,7 @@ void TMainForm::CreatePlaylist() {
   TPlaylistForm dialog(this, std::move(source), kept, LangResource.LoadLanguageFile());
   dialog.NoFilesSelectedText = LangResource.Message(90014);
   dialog.ReplacePattern = LangResource.Message(90015);
-  if (ExecDialog)
-    ExecDialog(dialog);
-  else
-    dialog.exec();
+  RunDialog(dialog);
   dialog.Settings().Write(*Store_);
 }
 
