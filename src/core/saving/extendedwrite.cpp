@@ -20,6 +20,17 @@ using tags::TTextFrameProperty;
 
 namespace {
 
+// The text-frame property of a field of the table, looked up once for the run: a batch
+// asks for the same fields in every file.
+const TTextFrameProperty& FieldProperty(const TExtendedFieldInfo& info) {
+  static const auto properties = [] {
+    std::array<const TTextFrameProperty*, kExtendedFieldCount> found{};
+    for (const TExtendedFieldInfo& f : ExtendedFields()) found[size_t(f.Field)] = tags::FindTextFrameProperty(f.Property);
+    return found;
+  }();
+  return *properties[size_t(info.Field)];
+}
+
 bool Ticked(const TExtendedChecks& checks, TExtendedField field) { return checks[size_t(field)]; }
 const TExtendedFieldInfo& Info(TExtendedField field) { return ExtendedFields()[size_t(field)]; }
 
@@ -39,7 +50,7 @@ std::u16string FileText(const tags::TID3v2Tag& tag, const TExtendedFieldInfo& in
   switch (info.Kind) {
     case xkYear: return ShownYear(tag).Text;
     case xkURL: return tag.WebFrames().GetURL(ExtendedWebFrame(info.Field));
-    default: return tag.TextFrames().Get(Property(info.Property));
+    default: return tag.TextFrames().Get(FieldProperty(info));
   }
 }
 
@@ -251,7 +262,7 @@ bool ChangesFit(tags::TID3v2Tag& tag, const TExtendedValues& values, const TExte
   const bool kept = values.Rules.KeptTextWidens;
   for (const TExtendedFieldInfo& info : ExtendedFields()) {
     if (info.Kind != xkText) continue;
-    const TTextFrameProperty& property = Property(info.Property);
+    const TTextFrameProperty& property = FieldProperty(info);
     if (property.Form != tags::TTextForm::Encoded) continue;
     if (Changed(tag, values, checks, info)) {
       if (!tags::CanEncode(values.Texts[size_t(info.Field)].toStdU16String(), encoding)) return false;
@@ -292,7 +303,7 @@ void CheckID3v2Values(tags::TID3v2Tag& tag, const TExtendedValues& values, const
       if (!valid) Refuse(info.Field, notValid(kMessageNotAYear, text));
       continue;
     }
-    const TTextFrameProperty& property = Property(info.Property);
+    const TTextFrameProperty& property = FieldProperty(info);
     if (!Storable(tag, property, text))
       Refuse(info.Field,
              cannotHold(property.Form == tags::TTextForm::Encoded ? kMessageHolderEncoding : kMessageHolderSingleByte));
@@ -504,8 +515,8 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
     switch (info.Kind) {
       case xkText:
       case xkNumberPair:
-        if (changed) SetText(tag, field, Property(info.Property), FieldText(values, field), values.Rules);
-        else KeepExact(tag, Property(info.Property));
+        if (changed) SetText(tag, field, FieldProperty(info), FieldText(values, field), values.Rules);
+        else KeepExact(tag, FieldProperty(info));
         break;
       case xkYear:
         // A changed year goes in through RecordingTime, which falls back to TYER when the
@@ -516,7 +527,7 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
       case xkInitialKey:
         // The stored text as it is given: the property would cut "Cmaj" to "Cma".
         if (changed) text.SetByteText(tags::fiInitialKey, values.Texts[xfInitialKey].toStdU16String());
-        else KeepExact(tag, Property(info.Property));
+        else KeepExact(tag, FieldProperty(info));
         break;
       case xkURL:
         if (changed) tag.WebFrames().SetURL(ExtendedWebFrame(field), values.Texts[size_t(field)].toStdU16String());

@@ -339,9 +339,15 @@ struct TEditRun {
 void TEditRun::ApplyFields() {
   TID3v2Tag& tag = W.ID3v2Tag;
   TID3v1Tag& v1 = W.ID3v1Tag;
-  TExtendedValues values = Edit.Values;
+  // The edit's values as they are, copied only for a file whose own values join them:
+  // a batch writes the same values into every file.
+  std::optional<TExtendedValues> joined;
+  const auto own = [&]() -> TExtendedValues& {
+    if (!joined) joined = Edit.Values;
+    return *joined;
+  };
   TExtendedChecks checks = Edit.Checks;
-  std::vector<TPropertyEdit> properties = Edit.Properties;
+  std::vector<TPropertyEdit> fallbacks;
   if (V2) {
     if (Edit.ReencodeTexts)
       for (const TTextFrameProperty& property : TextFrameProperties()) {
@@ -376,21 +382,23 @@ void TEditRun::ApplyFields() {
         const TTextFrameProperty* property = FindTextFrameProperty(info.Property);
         if (property == nullptr || IsFrameSupported(property->Kind, tag.VersionToSave())) continue;
         checks[info.Field] = false;
-        properties.push_back({info.Property, info.Property, values.Texts[size_t(info.Field)].toStdString()});
+        fallbacks.push_back({info.Property, info.Property, Edit.Values.Texts[size_t(info.Field)].toStdString()});
       }
-    if (std::string refused = ApplyProperties(tag, properties, Messages); !refused.empty())
-      throw std::runtime_error(refused);
-    if (Edit.KeepTrackTotal && checks[xfTrack]) values.TrackTotal = TotalOf(tag, "Track");
-    if (Edit.KeepDiskTotal && checks[xfDisk]) values.DiskTotal = TotalOf(tag, "Disk");
+    const std::vector<TPropertyEdit>* lists[] = {&Edit.Properties, &fallbacks};
+    for (const std::vector<TPropertyEdit>* list : lists)
+      if (std::string refused = ApplyProperties(tag, *list, Messages); !refused.empty())
+        throw std::runtime_error(refused);
+    if (Edit.KeepTrackTotal && checks[xfTrack]) own().TrackTotal = TotalOf(tag, "Track");
+    if (Edit.KeepDiskTotal && checks[xfDisk]) own().DiskTotal = TotalOf(tag, "Disk");
     if (Edit.MemoIntoFirstComment && checks[xfComment])
-      values.Comments = CommentsWithFirst(tag, values.CommentMemo, *Edit.MemoIntoFirstComment);
+      own().Comments = CommentsWithFirst(tag, Edit.Values.CommentMemo, *Edit.MemoIntoFirstComment);
     if (!Edit.UserTexts.empty()) {
       for (int i = 0; i < tag.UserText().ItemCount(); ++i) {
         std::u16string description, text;
         tag.UserText().Find(description, text, i);
-        values.UserTexts.push_back({QString::fromStdU16String(description), QString::fromStdU16String(text)});
+        own().UserTexts.push_back({QString::fromStdU16String(description), QString::fromStdU16String(text)});
       }
-      MergeUserItems(values.UserTexts, Edit.UserTexts, [](const QString& description, const std::string& text) {
+      MergeUserItems(own().UserTexts, Edit.UserTexts, [](const QString& description, const std::string& text) {
         return TID3UserText{description, FromUtf8(text)};
       });
       checks[xfUserTexts] = true;
@@ -400,14 +408,15 @@ void TEditRun::ApplyFields() {
         std::u16string description;
         std::string url;
         tag.UserURL().Find(description, url, i);
-        values.UserURLs.push_back({QString::fromStdU16String(description), QByteArray::fromStdString(url)});
+        own().UserURLs.push_back({QString::fromStdU16String(description), QByteArray::fromStdString(url)});
       }
-      MergeUserItems(values.UserURLs, Edit.UserURLs, [](const QString& description, const std::string& url) {
+      MergeUserItems(own().UserURLs, Edit.UserURLs, [](const QString& description, const std::string& url) {
         return TID3UserUrl{description, URLFrameBytes(FromUtf8(url))};
       });
       checks[xfUserURLs] = true;
     }
   }
+  const TExtendedValues& values = joined ? *joined : Edit.Values;
   const TExtendedChecks v1Checks = Edit.ID3v1Checks.value_or(Edit.Checks);
   const bool newV1 = Edit.CompleteNewID3v1 && V1 && !v1.Exists();
   if (V1) WriteExtendedID3v1(W, values, v1Checks);
