@@ -797,12 +797,18 @@ TSaveReport TTagWriter::SaveEdit(const QString& fileName, const TTagEdit& edit, 
         } else {
           // What the engine reports from here on is a value it refused: told to the
           // caller's handler as always, and refusing the file where the edit says so.
+          // Only an edit that refuses on them or sets properties listens: the window's
+          // saves leave the engine's messages to the window's own handler.
+          const bool listen = edit.RefuseOnEngineMessage || edit.PropertiesForMissingFrames || !edit.Properties.empty();
           TTagErrorHandler outer;
-          outer = SetTagErrorHandler([&run, &outer](const std::string& caption, const std::string& text) {
-            run.Messages.push_back(text);
-            if (outer) outer(caption, text);
+          if (listen)
+            outer = SetTagErrorHandler([&run, &outer](const std::string& caption, const std::string& text) {
+              run.Messages.push_back(text);
+              if (outer) outer(caption, text);
+            });
+          const auto restoreHandler = qScopeGuard([&outer, listen] {
+            if (listen) SetTagErrorHandler(std::move(outer));
           });
-          const auto restoreHandler = qScopeGuard([&outer] { SetTagErrorHandler(std::move(outer)); });
           run.ApplyFields();
           run.ThrowFirstMessage(0);
           run.ApplyID3v1Fields();
@@ -847,23 +853,10 @@ TSaveReport TTagWriter::SaveEdit(const QString& fileName, const TTagEdit& edit, 
   return report;
 }
 
-TTagEdit PanelEdit(const TEditorValues& values, const TEditorChecks& checks, const TEditorChecks* id3v1Checks) {
+TTagEdit PanelEdit(const TEditorValues& values, const TEditorChecks& checks) {
   TTagEdit edit;
   ExtendedFromPanel(values, checks, edit.Values, edit.Checks);
-  if (id3v1Checks != nullptr) {
-    TExtendedValues ignored;
-    TExtendedChecks v1{};
-    ExtendedFromPanel(values, *id3v1Checks, ignored, v1);
-    edit.ID3v1Checks = v1;
-  }
   return edit;
-}
-
-TSaveReport SaveTagEdit(TFileSystem& fileSystem, const QString& fileName, const TTagEdit& edit,
-                        const TSaveSettings& settings, TSaveMode mode) {
-  TTagWriter writer(&fileSystem);
-  writer.Settings = settings;
-  return writer.SaveEdit(fileName, edit, mode);
 }
 
 }  // namespace app

@@ -155,10 +155,8 @@ struct TTagEdit {
   bool ReportCells = false;
 };
 
-// The panel's values and ticks as an edit: the ID3v2 fields by `checks`, the ID3v1
-// fields by `id3v1Checks` (by `checks` when null).
-TTagEdit PanelEdit(const TEditorValues& values, const TEditorChecks& checks,
-                   const TEditorChecks* id3v1Checks = nullptr);
+// The panel's values and ticks as an edit, the same fields for both tags.
+TTagEdit PanelEdit(const TEditorValues& values, const TEditorChecks& checks);
 
 // What SaveEdit did, or with a dry run would do.
 struct TSaveReport {
@@ -188,9 +186,5 @@ struct TSaveReport {
   std::array<QString, kFileColumnCount> CellsBefore;
   std::array<QString, kFileColumnCount> CellsAfter;
 };
-
-// SaveEdit on a writer of its own over `fileSystem`, with `settings`.
-TSaveReport SaveTagEdit(tags::TFileSystem& fileSystem, const QString& fileName, const TTagEdit& edit,
-                        const TSaveSettings& settings, TSaveMode mode = TSaveMode::Write);
 
 }  // namespace app
