@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "id3v2tag.h"
 #include "tagerror.h"
@@ -238,21 +239,43 @@ uint32_t TID3v2ExtendedHeader::CompleteWritten(TBytes& tag, uint32_t padding) {
     CRCData_ = Crc32(plain.Data() + extSize, plain.Size() - extSize);
     PutBigEndian(plain.Bytes().data() + 10, CRCData_);
   }
-  TBytes body;
-  for (int round = 0;; ++round) {
-    PutBigEndian(plain.Bytes().data() + 6, padding);
-    TMemoryStream unsynchronised(plain.Bytes());
-    Unsynchronise(unsynchronised);
-    body = std::move(unsynchronised.Bytes());
-    const size_t built = 10 + body.size() + padding;
-    // A tag that came out larger is fine (it is then written as a new file); one that
-    // came out smaller is not, as it would leave old tag bytes in front of the audio.
-    if (built == total || (built > total && (round >= 8 || padding < built - total))) break;
-    if (built > total) padding -= uint32_t(built - total);
-    // Each byte the padding field gains may cost one more inserted byte; from the fifth
-    // round on the padding grows past any such swing, so the loop ends.
-    else padding += uint32_t(total - built) + (round >= 4 ? 4 : 0);
+  // Only the padding field changes between the candidates below, and unsynchronisation
+  // inserts a byte after a 0xFF followed by 0x00 or by 0xE0 or more: with the field at
+  // zero nothing is inserted around it, and the bytes a value costs are counted from the
+  // value and the byte after the field alone.
+  PutBigEndian(plain.Bytes().data() + 6, 0);
+  TMemoryStream unsynchronised(plain.Bytes());
+  Unsynchronise(unsynchronised);
+  const size_t plainFit = 10 + unsynchronised.Size();
+  const int after = plain.Size() > 10 ? plain.Data()[10] : -1;
+  const auto inserted = [after](uint64_t value) {
+    size_t count = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int next = i < 3 ? int((value >> (8 * (2 - i))) & 0xFF) : after;
+      if (((value >> (8 * (3 - i))) & 0xFF) == 0xFF && (next == 0x00 || next >= 0xE0)) ++count;
+    }
+    return count;
+  };
+  // The padding that keeps the tag at its size lies at most four below the one that
+  // would with a field that costs nothing. Some sizes have no such padding at all (0x08FF
+  // costs a byte when the frames start with one that needs it, 0x08FE leaves the tag a
+  // byte short); the tag is then the next size up that has one, so that saving it again
+  // finds the same padding and changes nothing. A tag may come out larger than asked (it
+  // is then written as a new file), never smaller, as that would leave old tag bytes in
+  // front of the audio. Of a size's paddings the largest is taken, for the same reason.
+  std::optional<uint64_t> chosen;
+  for (size_t size = std::max(total, plainFit); size < std::max(total, plainFit) + 2048 && !chosen; ++size) {
+    const uint64_t fit = size - plainFit;
+    for (uint64_t below = 0; below <= 4 && below <= fit && !chosen; ++below)
+      if (plainFit + fit - below + inserted(fit - below) == size) chosen = fit - below;
   }
+  // Not met in practice (a value without 0xFF bytes comes within a few sizes); the tag
+  // would then come out a few bytes over, as a larger one may.
+  padding = uint32_t(std::min<uint64_t>(chosen.value_or(std::max(total, plainFit) - plainFit), UINT32_MAX));
+  PutBigEndian(plain.Bytes().data() + 6, padding);
+  TMemoryStream written(plain.Bytes());
+  Unsynchronise(written);
+  const TBytes& body = written.Bytes();
   SizeOfPadding_ = padding;
   tag.resize(10);
   tag.insert(tag.end(), body.begin(), body.end());

@@ -160,8 +160,14 @@ void CheckWritten(TID3v2Tag& tag, tags::test::TMemoryFileSystem& fs, const TByte
   FUZZ_CHECK(EndsWith(after, tail), step);
   const size_t region = after.size() - tail.size();
   const size_t oldRegion = TagRegion(before);
-  // In place, or a new region of whole 2048-byte blocks.
-  FUZZ_CHECK(region == oldRegion || (region > oldRegion && region % 2048 == 0), step);
+  // In place, or a new region of whole 2048-byte blocks. A 2.3 tag unsynchronised with its
+  // extended header may end up to four bytes past a block: for some sizes no value of the
+  // header's padding field unsynchronises to one that fills the block exactly.
+  const bool paddingFieldUnsynchronised = major == 3 && tag.Header().Flags().Has(tags::hfUnsynchronisation) &&
+                                          tag.Header().Flags().Has(tags::hfExtendedHeader);
+  const size_t past = region % 2048;
+  FUZZ_CHECK(region == oldRegion || (region > oldRegion && (past == 0 || (paddingFieldUnsynchronised && past <= 4))),
+             step);
   FUZZ_CHECK(region >= 10 && after[0] == 'I' && after[1] == 'D' && after[2] == '3', step);
   FUZZ_CHECK(after[3] == major && after[4] == 0, step);
   FUZZ_CHECK((after[5] & 0x10) == 0, step + ": a footer flag without a footer");
