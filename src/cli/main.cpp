@@ -14,6 +14,7 @@
 #include "commandline.h"
 #include "copytagcommand.h"
 #include "gettagscommand.h"
+#include "historycommand.h"
 #include "infocommand.h"
 #include "numbercommand.h"
 #include "picturecommand.h"
@@ -36,7 +37,7 @@ const TCommand* const kCommands[] = {
     &cli::kInfoCommand,       &cli::kSetCommand,    &cli::kScanCommand,    &cli::kCacheCommand,
     &cli::kCopyTagCommand,    &cli::kSyncCommand,   &cli::kGetTagsCommand, &cli::kRenameCommand,
     &cli::kUndoRenameCommand, &cli::kNumberCommand, &cli::kRepairCommand,  &cli::kPictureCommand,
-    &cli::kPlaylistCommand,
+    &cli::kPlaylistCommand,   &cli::kHistoryCommand, &cli::kUndoCommand,
 };
 
 std::string Overview() {
