@@ -104,6 +104,23 @@ void AppendQuoted(std::string& out, std::string_view utf8) {
 
 }  // namespace
 
+void AppendJsonString(std::string& out, std::u16string_view text) {
+  // Printable ASCII is its own JSON text; anything else takes the way of Value.
+  const size_t start = out.size();
+  out.resize(start + text.size() + 2);
+  char* p = out.data() + start;
+  *p++ = '"';
+  for (const char16_t c : text) {
+    if (c >= 0x80 || !kPlain[c]) {
+      out.resize(start);
+      AppendQuoted(out, tags::Utf16ToUtf8(text));
+      return;
+    }
+    *p++ = char(c);
+  }
+  *p = '"';
+}
+
 std::string JsonQuote(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size() + 2);

@@ -12,6 +12,10 @@ namespace cli {
 // `utf8` as a quoted JSON string; malformed UTF-8 becomes U+FFFD.
 std::string JsonQuote(std::string_view utf8);
 
+// Appends `text` as a quoted JSON string to `out`, as TJsonWriter::Value writes it: a
+// lone surrogate becomes U+FFFD. For writers of many lines, without a string per value.
+void AppendJsonString(std::string& out, std::u16string_view text);
+
 class TJsonWriter;
 
 // Adds "warnings": [...] when there are any.

@@ -1,13 +1,19 @@
 #include "scancommand.h"
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <string_view>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include "filerow.h"
+#include "folderload.h"
 #include "folderscan.h"
 #include "tagcache.h"
 #include "writeoptions.h"
@@ -19,6 +25,10 @@ namespace {
 
 // TSV cells hold no tab or line break: a comment or lyrics text may contain both, so
 // they are written as \t, \n and \r, and the backslash itself as \\.
+std::u16string_view U16(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
+}
+
 void AppendTsvCell(std::string& out, const QString& cell) {
   // Most cells are plain ASCII: those are written as they stand, without a UTF-8 copy.
   const size_t start = out.size();
@@ -47,11 +57,149 @@ void AppendTsvCell(std::string& out, const QString& cell) {
   }
 }
 
-void Flush(std::string& out, bool force) {
-  if (!force && out.size() < (1 << 16)) return;
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  out.clear();
-}
+// The lines of a scan, made on the main thread as the load's thread hands its rows over,
+// so that writing the text and reading the cache or the files go on side by side. The
+// rows are written in the order of their names, which only the last row can settle: the
+// lines wait in one block of text and go out together at the end. A row is freed as
+// soon as its line is made; only what orders it stays.
+class TScanLines {
+ public:
+  explicit TScanLines(bool json) : Json_(json) {
+    // Each key with its quotes and colon, made once for every line.
+    const auto columns = app::FileListColumns();
+    for (int c = 0; c < app::kFileColumnCount; ++c) {
+      std::string key = c ? "," : "";
+      AppendJsonString(key, QString::fromUtf8(columns[size_t(c)].Caption).toStdU16String());
+      key += ':';
+      Keys_[size_t(c)] = std::move(key);
+    }
+  }
+
+  void Add(std::vector<app::TFileRow>& rows) {
+    for (app::TFileRow& row : rows) Add(row);
+    rows = {};
+  }
+
+  void Add(const app::TFileRow& row) {
+    Starts_.push_back(Text_.size());
+    if (Json_) {
+      Text_ += "{\"path\":";
+      AppendJsonString(Text_, U16(row.Data.Path));
+      Text_ += ',';
+      for (int c = 0; c < app::kFileColumnCount; ++c) {
+        Text_ += Keys_[size_t(c)];
+        AppendJsonString(Text_, U16(row.Cells[size_t(c)]));
+      }
+      Text_ += '}';
+    } else {
+      for (int c = 0; c < app::kFileColumnCount; ++c) {
+        if (c) Text_ += '\t';
+        AppendTsvCell(Text_, row.Cells[size_t(c)]);
+      }
+    }
+    Text_ += '\n';
+    AddKey(row.Cells[app::fcFileName]);
+    Paths_.push_back(row.Data.Path);
+    if (!row.Data.ReadWarnings.isEmpty())
+      Warnings_.push_back({row.Data.ItemIndex, {row.Data.Path, row.Data.ReadWarnings}});
+  }
+
+  size_t Count() const { return Starts_.size(); }
+
+  // The lines by name, ASCII letters regardless of case, then by path: the order of
+  // sorting by path and then, keeping that order among equal names, by name. Sorted by
+  // name only, rows of equal names (the same name in several folders) would come in the
+  // order the file system lists them; the path keeps the output the same on every run
+  // and machine.
+  std::vector<uint32_t> Order() const {
+    std::vector<uint32_t> order(Count());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto path = [this](uint32_t a, uint32_t b) { return Paths_[a] < Paths_[b]; };
+    if (Folded_) {
+      std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = Key(a).compare(Key(b));
+        return c != 0 ? c < 0 : path(a, b) || (!path(b, a) && a < b);
+      });
+      return order;
+    }
+    std::vector<QStringView> names;
+    names.reserve(Count());
+    for (uint32_t i = 0; i < order.size(); ++i) names.emplace_back(Names_[i]);
+    const app::TSortKeys byName(names, app::smAlphaNoCase);
+    return app::StableOrder(Count(), [&](uint32_t a, uint32_t b) {
+      const int c = byName.Compare(a, b);
+      return c != 0 ? c < 0 : path(a, b);
+    });
+  }
+
+  // Writes the lines in `order` to stdout, many to a write.
+  void Write(std::string_view header, const std::vector<uint32_t>& order) const {
+    std::string out(header);
+    out.reserve(1 << 20);
+    for (const uint32_t line : order) {
+      const size_t from = Starts_[line];
+      const size_t to = line + 1 < Starts_.size() ? Starts_[line + 1] : Text_.size();
+      out.append(Text_, from, to - from);
+      if (out.size() >= (1 << 20) - 4096) {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+      }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+  }
+
+  // The rows' own read warnings (path, texts), in search order.
+  std::vector<std::pair<QString, QStringList>> Warnings() const {
+    std::vector<std::pair<QString, QStringList>> warnings;
+    std::vector<std::pair<int32_t, uint32_t>> bySearch;
+    for (uint32_t i = 0; i < Warnings_.size(); ++i) bySearch.push_back({Warnings_[i].first, i});
+    std::sort(bySearch.begin(), bySearch.end());
+    for (const auto& [at, i] : bySearch) warnings.push_back(Warnings_[i].second);
+    return warnings;
+  }
+
+ private:
+  // The name's sort key: its UTF-8 bytes with ASCII letters in upper case, whose byte
+  // order is the order of the names' characters. Only a name with characters from
+  // U+D800 up (where UTF-16 and UTF-8 order part) sends every line to the slow order.
+  void AddKey(const QString& name) {
+    KeyStarts_.push_back(uint32_t(SortKeys_.size()));
+    Names_.push_back(name);
+    if (!Folded_) return;
+    for (const QChar ch : name) {
+      const char16_t c = ch.unicode();
+      if (c < 0x80) {
+        SortKeys_ += char(c >= u'a' && c <= u'z' ? c - 32 : c);
+      } else if (c < 0x800) {
+        SortKeys_ += char(0xC0 | (c >> 6));
+        SortKeys_ += char(0x80 | (c & 0x3F));
+      } else if (c < 0xD800) {
+        SortKeys_ += char(0xE0 | (c >> 12));
+        SortKeys_ += char(0x80 | ((c >> 6) & 0x3F));
+        SortKeys_ += char(0x80 | (c & 0x3F));
+      } else {
+        Folded_ = false;
+        return;
+      }
+    }
+  }
+  std::string_view Key(uint32_t i) const {
+    const uint32_t to = i + 1 < KeyStarts_.size() ? KeyStarts_[i + 1] : uint32_t(SortKeys_.size());
+    return std::string_view(SortKeys_).substr(KeyStarts_[i], to - KeyStarts_[i]);
+  }
+
+  bool Json_;
+  std::array<std::string, app::kFileColumnCount> Keys_;
+  std::string Text_;
+  std::vector<size_t> Starts_;
+  std::vector<QString> Names_, Paths_;
+  bool Folded_ = true;
+  std::string SortKeys_;
+  std::vector<uint32_t> KeyStarts_;
+  // The search's place of each row with warnings, its path and its warnings.
+  std::vector<std::pair<int32_t, std::pair<QString, QStringList>>> Warnings_;
+};
 
 }  // namespace
 
@@ -91,10 +239,6 @@ int RunScan(const TScanRequest& request) {
   options.SearchSubDir = request.Recursive;
   options.ShowHiddenFiles = request.Hidden;
   options.ReadTag = request.ReadTag;
-  // Sorted by name only, rows of equal names (the same name in several folders) would
-  // come in the order the file system lists them; sorting by path first keeps the
-  // output the same on every run and machine.
-  options.SortOrder = app::soNone;
   app::TFileReader reader;
   reader.ID3v1Tag.SetCodePage(request.CodePage);
   std::unique_ptr<app::TTagCache> cache;
@@ -102,72 +246,64 @@ int RunScan(const TScanRequest& request) {
     cache = std::make_unique<app::TTagCache>();
     options.Cache = cache.get();
   }
-  app::TFolderLoadResult load = app::LoadFolder(folder, options, reader);
-  // The rows are written by name, then path: the same order as sorting by path and then,
-  // keeping that order among equal names, by name. Only the order is sorted: the rows
-  // are not needed in it, and moving them there cost more than the sort.
-  const std::vector<app::TFileRow>& rows = load.Rows;
-  const app::TSortKeys byName(rows, app::fcFileName);
-  const std::vector<uint32_t> order = app::StableOrder(rows.size(), [&](uint32_t a, uint32_t b) {
-    const int c = byName.Compare(a, b);
-    return c != 0 ? c < 0 : rows[a].Data.Path < rows[b].Data.Path;
-  });
+  // The load runs on a thread of its own; this one makes the lines of the rows it has
+  // handed over while it reads on.
+  app::TFolderLoad load(folder, options, reader);
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool signalled = false;
+  const auto signal = [&] {
+    {
+      const std::lock_guard lock(mutex);
+      signalled = true;
+    }
+    wake.notify_one();
+  };
+  load.SetOnRowsWaiting(signal);
+  load.SetOnDone(signal);
+  TScanLines lines(request.Json);
+  load.Start();
+  for (;;) {
+    {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [&] { return signalled; });
+      signalled = false;
+    }
+    // Every row is handed over before the load is done: once it is, one more take
+    // finds the last of them.
+    const bool done = load.Done();
+    for (std::vector<app::TFileRow> rows = load.TakeRows(); !rows.empty(); rows = load.TakeRows()) lines.Add(rows);
+    if (done) break;
+  }
+  const app::TFolderLoadResult loaded = load.TakeResult();
+  if (const std::exception_ptr error = load.Error()) std::rethrow_exception(error);
 
-  const auto columns = app::FileListColumns();
-  std::string out;
+  std::string header;
   if (!request.Json) {
+    const auto columns = app::FileListColumns();
     for (int c = 0; c < app::kFileColumnCount; ++c) {
-      if (c) out += '\t';
-      out += columns[size_t(c)].Caption;
+      if (c) header += '\t';
+      header += columns[size_t(c)].Caption;
     }
-    out += '\n';
+    header += '\n';
   }
-  // The rows lie at random places in the order they are written in: while one is
-  // written, the texts of one a little further on, and that row itself before them, are
-  // asked for from memory.
-  const size_t rowCount = rows.size();
-  constexpr size_t kPrefetchTexts = 4, kPrefetchRows = 8;
-  for (size_t i = 0; i < rowCount; ++i) {
-    if (i + kPrefetchRows < rowCount) {
-      const auto* next = reinterpret_cast<const char*>(&rows[order[i + kPrefetchRows]]);
-      for (size_t at = 0; at < sizeof(app::TFileRow); at += 64) __builtin_prefetch(next + at);
-    }
-    if (i + kPrefetchTexts < rowCount)
-      for (const QString& cell : rows[order[i + kPrefetchTexts]].Cells) __builtin_prefetch(cell.constData());
-    const app::TFileRow& row = rows[order[i]];
-    if (request.Json) {
-      TJsonWriter json;
-      json.BeginObject().Key("path").Value(row.Data.Path.toStdU16String());
-      for (int c = 0; c < app::kFileColumnCount; ++c)
-        json.Key(columns[size_t(c)].Caption).Value(row.Cells[size_t(c)].toStdU16String());
-      json.EndObject();
-      out += json.Text();
-    } else {
-      for (int c = 0; c < app::kFileColumnCount; ++c) {
-        if (c) out += '\t';
-        AppendTsvCell(out, row.Cells[size_t(c)]);
-      }
-    }
-    out += '\n';
-    Flush(out, false);
-  }
-  Flush(out, true);
-  std::fflush(stdout);
+  const std::vector<uint32_t> order = lines.Order();
+  lines.Write(header, order);
+  const size_t rowCount = lines.Count();
 
   bool failed = false;
-  for (const app::TScanMessage& m : load.Messages) {
+  for (const app::TScanMessage& m : loaded.Messages) {
     const bool error = m.Kind == app::TScanMessage::mkError;
     failed = failed || error;
     std::fprintf(stderr, "sonivex-cli: %s: %s%s\n", m.Path.toUtf8().constData(), error ? "" : "warning: ",
                  m.Text.toUtf8().constData());
   }
   // What the reader had to read around, file by file: such a file is worth a repair.
-  for (const app::TFileRow& row : rows)
-    for (const QString& text : row.Data.ReadWarnings)
-      std::fprintf(stderr, "sonivex-cli: %s: warning: %s\n", row.Data.Path.toUtf8().constData(),
-                   text.toUtf8().constData());
+  for (const auto& [path, texts] : lines.Warnings())
+    for (const QString& text : texts)
+      std::fprintf(stderr, "sonivex-cli: %s: warning: %s\n", path.toUtf8().constData(), text.toUtf8().constData());
   // Removing what a save that never ended left is worth a line, never a failure.
-  for (const app::TRemovedCopies& removed : load.RemovedCopies)
+  for (const app::TRemovedCopies& removed : loaded.RemovedCopies)
     std::fprintf(stderr, "sonivex-cli: warning: %s\n",
                  app::RemovedCopiesText(removed.Count, removed.Folder).toUtf8().constData());
   // A cache that is off or was rebuilt is worth a line, never a failure: the rows are
@@ -175,9 +311,9 @@ int RunScan(const TScanRequest& request) {
   if (cache && !cache->Status().isEmpty())
     std::fprintf(stderr, "sonivex-cli: warning: %s\n", cache->Status().toUtf8().constData());
   std::fprintf(stderr, "Files: %zu, total time: %s, total size: %lld bytes (%s)\n", rowCount,
-               app::FormatSeconds(load.Totals.TotalTime).toUtf8().constData(),
-               static_cast<long long>(load.Totals.TotalSize),
-               app::FormatMegabytes(load.Totals.TotalSize).toUtf8().constData());
+               app::FormatSeconds(loaded.Totals.TotalTime).toUtf8().constData(),
+               static_cast<long long>(loaded.Totals.TotalSize),
+               app::FormatMegabytes(loaded.Totals.TotalSize).toUtf8().constData());
   return failed ? 1 : 0;
 }
 

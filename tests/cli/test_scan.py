@@ -120,6 +120,31 @@ class ScanTest(unittest.TestCase):
         rc, rows, err = self.tsv()
         self.assertEqual([r["File name"] for r in rows], ["A.mp3", "b.mp3", "c.mp1"])
 
+    def test_order_of_names_beyond_ascii(self):
+        # ASCII letters regardless of case, every other character by its UTF-16 code
+        # unit: U+1F600 (two surrogates) comes before U+FF21, unlike in code point order.
+        def key(name):
+            units = name.encode("utf-16-be")
+            return [u - 32 if 0x61 <= u <= 0x7A else u for u in struct.unpack(">%dH" % (len(units) // 2), units)]
+        cases = [
+            ("within the basic plane", ["é.mp3", "Z.mp3", "z2.mp3", "_.mp3", "ä.mp3", "中.mp3", "à.mp3",
+                                         "À.mp3", "e.mp3", "E1.mp3", "߿.mp3", "ࠀ.mp3"]),
+            ("with surrogates", ["😀.mp3", "Ａ.mp3", "b.mp3", "é.mp3", "B0.mp3"]),
+        ]
+        for label, names in cases:
+            with self.subTest(label):
+                with tempfile.TemporaryDirectory() as root:
+                    for name in names:
+                        with open(os.path.join(root, name), "wb") as f:
+                            f.write(FRAMES)
+                    rc, out, err = run("scan", "--json", "--no-cache", root)
+                    self.assertEqual(rc, 0, err)
+                    shown = [json.loads(line)["File name"] for line in out.splitlines()]
+                    self.assertEqual(shown, sorted(names, key=key))
+                    rc, cached, err = run("scan", "--json", root)
+                    rc, cached, err = run("scan", "--json", root)
+                    self.assertEqual(cached, out)
+
     def test_folder_column_is_the_folder_below_the_one_scanned(self):
         for name in ["top.mp3", "CD1/01.mp3", "CD2/01.mp3", "CD2/Bonus/01.mp3"]:
             self.write(name, FRAMES)

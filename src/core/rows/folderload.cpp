@@ -14,12 +14,15 @@ TFolderLoad::~TFolderLoad() {
 }
 
 void TFolderLoad::Start() {
-  Options_.RowsReady = [this](std::span<const TFileRow> rows) {
+  // The rows are given to the poller, not copied: the load keeps none of its own.
+  Options_.RowsReady = {};
+  Options_.RowsTaken = [this](std::vector<TFileRow>&& rows) {
     bool first = false;
     {
       const std::lock_guard lock(Mutex_);
       first = Waiting_.empty();
-      Waiting_.insert(Waiting_.end(), rows.begin(), rows.end());
+      if (first) Waiting_ = std::move(rows);
+      else std::move(rows.begin(), rows.end(), std::back_inserter(Waiting_));
     }
     if (first && OnRowsWaiting_) OnRowsWaiting_();
   };
@@ -41,9 +44,8 @@ void TFolderLoad::Run() {
     // The rows handed over until then stay with whoever took them.
     error = std::current_exception();
   }
-  // The rows went out as they came; the load's own copies and the search results are
-  // freed here, not on the thread that polls.
-  result.Rows = {};
+  // The rows went out as they came; the search results are freed here, not on the
+  // thread that polls.
   result.FileList = {};
   {
     const std::lock_guard lock(Mutex_);

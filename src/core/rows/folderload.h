@@ -41,7 +41,8 @@ class TFolderLoad {
   // Blocks until the load is over.
   void Wait();
 
-  // The rows read since the last call, in the order read.
+  // The rows read since the last call, in the order read (cached ones first); each
+  // row's ItemIndex is its place in the search.
   std::vector<TFileRow> TakeRows();
   // Where the load is, when it moved since the last call.
   std::optional<TScanProgress> TakeProgress();

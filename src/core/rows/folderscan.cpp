@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include "fileio.h"
 #include "messageformat.h"
@@ -325,14 +326,15 @@ void ShareEqualCells(const TFileRow& above, TFileRow& row) {
 }
 
 // Hands the rows of a load over in batches while it runs, by count and by time, so that
-// a list can show them as they come without waiting for a slow disk.
+// a list can show them as they come without waiting for a slow disk. With RowsTaken the
+// batch is given away and `rows` holds only the rows not yet handed over.
 class TRowBatches {
  public:
-  TRowBatches(const std::vector<TFileRow>& rows, const TLoadOptions& options)
-      : Rows_(rows), Options_(options), Last_(std::chrono::steady_clock::now()) {}
+  TRowBatches(std::vector<TFileRow>& rows, const TLoadOptions& options)
+      : Rows_(rows), Options_(options), Give_(bool(options.RowsTaken)), Last_(std::chrono::steady_clock::now()) {}
 
   void Added() {
-    if (!Options_.RowsReady) return;
+    if (!Options_.RowsReady && !Give_) return;
     const size_t waiting = Rows_.size() - HandedOver_;
     if (waiting >= size_t(std::max(1, Options_.RowBatchSize)) ||
         std::chrono::steady_clock::now() - Last_ >= std::chrono::milliseconds(Options_.RowBatchMs))
@@ -340,6 +342,16 @@ class TRowBatches {
   }
 
   void HandOver() {
+    if (Give_) {
+      if (Rows_.empty()) return;
+      // The next row shares its texts with this one (ShareEqualCells).
+      Above_ = Rows_.back();
+      HasAbove_ = true;
+      Options_.RowsTaken(std::exchange(Rows_, {}));
+      Rows_.reserve(size_t(std::max(1, Options_.RowBatchSize)));
+      Last_ = std::chrono::steady_clock::now();
+      return;
+    }
     if (!Options_.RowsReady || HandedOver_ == Rows_.size()) return;
     const std::span<const TFileRow> batch(Rows_.data() + HandedOver_, Rows_.size() - HandedOver_);
     HandedOver_ = Rows_.size();
@@ -347,10 +359,19 @@ class TRowBatches {
     Last_ = std::chrono::steady_clock::now();
   }
 
+  // The row added last, handed over or not; null before the first.
+  const TFileRow* Last() const {
+    if (!Rows_.empty()) return &Rows_.back();
+    return HasAbove_ ? &Above_ : nullptr;
+  }
+
  private:
-  const std::vector<TFileRow>& Rows_;
+  std::vector<TFileRow>& Rows_;
   const TLoadOptions& Options_;
+  const bool Give_;
   size_t HandedOver_ = 0;
+  TFileRow Above_;
+  bool HasAbove_ = false;
   std::chrono::steady_clock::time_point Last_;
 };
 
@@ -398,6 +419,13 @@ TFolderLoadResult LoadFolder(const QString& folder, const TLoadOptions& options,
   // Every file is looked at after this moment (see TTagCache::Store).
   const int64_t searchStart = TTagCache::NowNs();
   TFileSearch search(AudioPatterns(), options.ShowHiddenFiles, true);
+  TTagCache* cache = options.Cache && options.Cache->Enabled() ? options.Cache : nullptr;
+  // The cache reads what it knows of the tree while the tree is searched (a folder on
+  // its own is asked for as it comes: its subfolders are not loaded).
+  if (cache && options.SearchSubDir) cache->Prefetch(folder);
+  const auto endPrefetch = qScopeGuard([cache] {
+    if (cache) cache->EndPrefetch();
+  });
   // What the search removed is told however the load ends: a Cancel keeps it too.
   const auto cancel = [&] {
     load.RemovedCopies = search.TakeRemoved();
@@ -442,12 +470,16 @@ TFolderLoadResult LoadFolder(const QString& folder, const TLoadOptions& options,
 
   const int count = int(load.FileList.size());
   load.Rows.reserve(load.FileList.size());
-  TTagCache* cache = options.Cache && options.Cache->Enabled() ? options.Cache : nullptr;
   const TTagProfile profile = ReadingProfile(reader, options.ReadTag);
   // A tree the cache knows nothing of (a first load) is read at once, without asking
   // the cache for each file first; what is read is still stored.
   const bool lookUp = cache && cache->HasEntriesUnder(folder);
   TRowBatches batches(load.Rows, options);
+  // Rows given away are not summed at the end: each one's duration waits at its place in
+  // the search, so the total is the same sum, in the same order, as the rows kept give.
+  const bool give = bool(options.RowsTaken);
+  std::vector<double> durations;
+  if (give) durations.resize(load.FileList.size());
   int done = 0;
   // Before each file, as without a cache: Done counts the files taken so far.
   const auto goOn = [&] { return !progress || progress({TScanProgress::spReading, ++done, count, {}}); };
@@ -463,8 +495,12 @@ TFolderLoadResult LoadFolder(const QString& folder, const TLoadOptions& options,
     }
     row.Cells[fcFolder] = lastFolder;
     row.Data.ItemIndex = i;
+    if (const TFileRow* above = batches.Last()) ShareEqualCells(*above, row);
+    if (give) {
+      load.Totals.TotalSize += row.Data.Size;
+      durations[size_t(i)] = row.Data.Duration;
+    }
     load.Rows.push_back(std::move(row));
-    if (load.Rows.size() > 1) ShareEqualCells(load.Rows[load.Rows.size() - 2], load.Rows.back());
     batches.Added();
   };
   std::vector<int> toRead;
@@ -472,14 +508,14 @@ TFolderLoadResult LoadFolder(const QString& folder, const TLoadOptions& options,
     toRead.reserve(load.FileList.size());
     for (int i = 0; i < count && !load.Cancelled; ++i) {
       const TFileRecord& record = load.FileList[size_t(i)];
-      // The cells of the record are made only for a hit: on a first load every file
-      // misses, and a miss is read whole afterwards.
+      // The record's cells come first (a miss drops them, and is read whole afterwards);
+      // the cached texts equal to the row above are then taken from it, not made anew.
       TFileRow row;
-      if (!cache->Find(record, profile, row, load.Messages)) {
+      FillRecordCells(record, row, options.Separators);
+      if (!cache->Find(record, profile, row, load.Messages, batches.Last())) {
         toRead.push_back(i);
         continue;
       }
-      FillRecordCells(record, row, options.Separators);
       load.Cancelled = !goOn();
       add(std::move(row), i);
     }
@@ -496,13 +532,15 @@ TFolderLoadResult LoadFolder(const QString& folder, const TLoadOptions& options,
     add(std::move(row), i);
   }
   batches.HandOver();
-  if (cache) {
-    cache->Flush();
-    // Unsorted rows stay in search order, as a load without the cache gives them.
-    if (options.SortOrder == soNone && !toRead.empty() && toRead.size() != load.FileList.size())
-      SortRowsBy(load.Rows,
-                 [&](uint32_t a, uint32_t b) { return load.Rows[a].Data.ItemIndex < load.Rows[b].Data.ItemIndex; });
+  if (cache) cache->Flush();
+  if (give) {
+    for (const double duration : durations) load.Totals.TotalTime += duration;
+    return load;
   }
+  // Unsorted rows stay in search order, as a load without the cache gives them.
+  if (cache && options.SortOrder == soNone && !toRead.empty() && toRead.size() != load.FileList.size())
+    SortRowsBy(load.Rows,
+               [&](uint32_t a, uint32_t b) { return load.Rows[a].Data.ItemIndex < load.Rows[b].Data.ItemIndex; });
   SortRows(load.Rows, options.SortColumn, options.SortOrder);
   for (size_t i = 0; i < load.Rows.size(); ++i) load.Rows[i].Data.ItemIndex = int32_t(i);
   load.Totals = SumTotals(load.Rows);

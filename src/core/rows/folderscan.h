@@ -59,6 +59,8 @@ class TTagCache;
 // order they were read (the list is sorted only at the end). The span is valid during
 // the call only.
 using TRowsReadyCallback = std::function<void(std::span<const TFileRow> rows)>;
+// The same, the rows given away: the load keeps no copy of them.
+using TRowsTakenCallback = std::function<void(std::vector<TFileRow>&& rows)>;
 
 struct TLoadOptions {
   bool SearchSubDir = false;
@@ -74,6 +76,12 @@ struct TLoadOptions {
   // RowBatchMs after the last batch, and at the end. With a cache, the cached rows come
   // first, in one go, before any file is read.
   TRowsReadyCallback RowsReady;
+  // Instead of RowsReady: the batches are moved out and the load keeps no row, so that
+  // one who only shows or prints them does not pay for a second reference to every
+  // cell, for the sort and for freeing them on the load's thread. The result's Rows
+  // then stay empty (its Totals count every row); each row's ItemIndex is its place in
+  // the search, and the rows come in the order read, cached ones first.
+  TRowsTakenCallback RowsTaken;
   int RowBatchSize = 500;
   int RowBatchMs = 50;
 };

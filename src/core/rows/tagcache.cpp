@@ -83,7 +83,9 @@ void AppendText(std::string& out, QStringView text) {
 }
 
 // The next text of a blob written by AppendText; false at its end or when it is broken.
-bool NextText(const char*& at, const char* end, QString& text) {
+// A text equal to `same` takes its characters, shared, instead of a copy of its own:
+// the files of a folder mostly agree on artist, album, genre and the stream's figures.
+bool NextText(const char*& at, const char* end, QString& text, const QString* same = nullptr) {
   uint64_t word = 0;
   for (int shift = 0;; shift += 7) {
     if (at == end || shift > 35) return false;
@@ -95,16 +97,35 @@ bool NextText(const char*& at, const char* end, QString& text) {
   const size_t n = size_t(word >> 1);
   const size_t bytes = oneByte ? n : n * 2;
   if (uint64_t(end - at) < bytes) return false;
-  if (n == 0)
+  if (n == 0) {
     text = QString();
-  else if (oneByte)
+  } else if (same && size_t(same->size()) == n &&
+             (oneByte ? QLatin1StringView(at, qsizetype(n)) == *same
+                      : std::memcmp(same->constData(), at, bytes) == 0)) {
+    text = *same;
+  } else if (oneByte) {
     text = QString::fromLatin1(at, qsizetype(n));
-  else {
+  } else {
     text.resize(qsizetype(n));
     std::memcpy(text.data(), at, bytes);
   }
   at += bytes;
   return true;
+}
+
+// The file system's bytes of a name, as QFile::encodeName gives them, into `out`;
+// plain ASCII names (most) without a copy in between.
+void EncodeNameInto(const QString& name, std::string& out) {
+  out.resize(size_t(name.size()));
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (c >= 0x80) {
+      const QByteArray bytes = QFile::encodeName(name);
+      out.assign(bytes.constData(), size_t(bytes.size()));
+      return;
+    }
+    out[size_t(i)] = char(c);
+  }
 }
 
 std::string Column(sqlite3_stmt* statement, int column) {
@@ -173,6 +194,7 @@ TTagCache::TTagCache(const QString& path, const TTagCacheOptions& options)
 }
 
 TTagCache::~TTagCache() {
+  EndPrefetch();
   {
     std::lock_guard queue(QueueMutex_);
     Stop_ = true;
@@ -480,16 +502,29 @@ const std::string& TTagCache::FolderBytes(const QString& folder) {
 }
 
 bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFileRow& row,
-                     std::vector<TScanMessage>& messages) {
+                     std::vector<TScanMessage>& messages, const TFileRow* above) {
   if (!Open_) return false;
   const std::string& folder = FolderBytes(record.Path);
   if (FolderStale_.exchange(false) || !FolderLoaded_ || folder != Folder_) {
-    std::lock_guard db(DbMutex_);
-    if (!Db_) return false;
-    LoadFolder(folder);
-    if (!Db_) return false;
+    if (Prefetched(folder)) {
+      Folder_ = folder;
+      FolderLoaded_ = true;
+      const auto known = PrefetchedFolders_.find(folder);
+      if (known == PrefetchedFolders_.end()) {
+        FolderEntries_.clear();
+      } else {
+        FolderEntries_ = std::move(known->second);
+        PrefetchedFolders_.erase(known);
+      }
+    } else {
+      std::lock_guard db(DbMutex_);
+      if (!Db_) return false;
+      LoadFolder(folder);
+      if (!Db_) return false;
+    }
   }
-  const auto found = FolderEntries_.find(Native(record.Name));
+  EncodeNameInto(record.Name, KeyName_);
+  const auto found = FolderEntries_.find(KeyName_);
   if (found == FolderEntries_.end()) return false;
   const TEntry& e = found->second;
   if (e.Size != record.Size || e.MTime != record.ModifiedNs || e.CTime != record.ChangedNs ||
@@ -500,8 +535,8 @@ bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFil
   std::array<QString, kLastCachedCell - kFirstCachedCell + 1> cells;
   const char* at = e.Cells.data();
   const char* end = at + e.Cells.size();
-  for (QString& cell : cells)
-    if (!NextText(at, end, cell)) return false;
+  for (size_t c = 0; c < cells.size(); ++c)
+    if (!NextText(at, end, cells[c], above ? &above->Cells[size_t(kFirstCachedCell) + c] : nullptr)) return false;
   if (at != end) return false;
   std::vector<QString> warnings;
   at = e.Warnings.data();
@@ -513,7 +548,7 @@ bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFil
   for (int c = kFirstCachedCell; c <= kLastCachedCell; ++c)
     row.Cells[size_t(c)] = std::move(cells[size_t(c - kFirstCachedCell)]);
   row.Data.Duration = e.Duration;
-  row.Data.Path = record.Path + record.Name;
+  if (row.Data.Path.isEmpty()) row.Data.Path = record.Path + record.Name;
   row.Data.ReadWarnings.clear();
   for (QString& text : warnings) {
     if (text.startsWith(kRowWarning)) row.Data.ReadWarnings << text.mid(1);
@@ -580,7 +615,77 @@ void TTagCache::Encode(TPending& p, std::pair<QString, std::string>& folder) {
   p.RawWarnings.clear();
 }
 
+void TTagCache::Prefetch(const QString& folder) {
+  if (!Open_) return;
+  Flush();  // what waits to be written is read back
+  std::string from = Native(folder);
+  if (from.empty() || from.back() != '/') from += '/';
+  std::string to = from;
+  to.back() = char('/' + 1);
+  PrefetchFrom_ = from;
+  PrefetchTo_ = to;
+  PrefetchStop_ = false;
+  Prefetch_ = std::thread([this, from, to] { ReadTree(from, to); });
+}
+
+void TTagCache::ReadTree(const std::string& from, const std::string& to) {
+  std::lock_guard db(DbMutex_);
+  if (!Db_) return;
+  // The folders of the tree are the keys from `from` up to the same bytes with the last
+  // '/' raised by one; the rows come in key order, a folder's together.
+  sqlite3_stmt* s = Prepare(
+      "SELECT folder, name, size, mtime, ctime, inode, device, profile, used, duration, cells, warnings, checksum"
+      " FROM entries WHERE folder >= ?1 AND folder < ?2");
+  if (!s) return;
+  BindText(s, 1, from);
+  BindText(s, 2, to);
+  int rc;
+  std::unordered_map<std::string, TEntry>* entries = nullptr;
+  std::string last;
+  for (uint32_t n = 0; (rc = sqlite3_step(s)) == SQLITE_ROW; ++n) {
+    if ((n & 255) == 0 && PrefetchStop_) break;
+    const auto* folder = static_cast<const char*>(sqlite3_column_blob(s, 0));
+    const std::string_view folderBytes(folder ? folder : "", size_t(sqlite3_column_bytes(s, 0)));
+    if (!entries || folderBytes != last) {
+      last.assign(folderBytes);
+      entries = &PrefetchedFolders_[last];
+    }
+    TEntry e{sqlite3_column_int64(s, 2),
+             sqlite3_column_int64(s, 3),
+             sqlite3_column_int64(s, 4),
+             sqlite3_column_int64(s, 5),
+             sqlite3_column_int64(s, 6),
+             sqlite3_column_int64(s, 7),
+             sqlite3_column_int64(s, 8),
+             sqlite3_column_double(s, 9),
+             Column(s, 10),
+             Column(s, 11),
+             sqlite3_column_int64(s, 12)};
+    entries->emplace(Column(s, 1), std::move(e));
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    PrefetchedFolders_.clear();
+    Fail(rc, "read");
+  }
+}
+
+bool TTagCache::Prefetched(const std::string& folder) {
+  if (PrefetchFrom_.empty()) return false;
+  if (Prefetch_.joinable()) Prefetch_.join();
+  return !PrefetchStop_ && Open_ && folder.compare(0, PrefetchFrom_.size(), PrefetchFrom_) == 0;
+}
+
+void TTagCache::EndPrefetch() {
+  PrefetchStop_ = true;
+  if (Prefetch_.joinable()) Prefetch_.join();
+  PrefetchFrom_.clear();
+  PrefetchTo_.clear();
+  PrefetchedFolders_.clear();
+}
+
 void TTagCache::Flush() {
+  EndPrefetch();
   {
     std::unique_lock queue(QueueMutex_);
     FlushAsked_ = true;
@@ -786,9 +891,10 @@ void TTagCache::Forget(const QString& fileName) {
 
 bool TTagCache::HasEntriesUnder(const QString& folder) {
   if (!Open_) return false;
-  Flush();
   std::string from = Native(folder);
   if (from.empty() || from.back() != '/') from += '/';
+  if (from == PrefetchFrom_ && Prefetched(from)) return !PrefetchedFolders_.empty();
+  Flush();
   // Every folder below starts with `from`: the keys from it up to the same bytes with
   // the last '/' raised by one.
   std::string to = from;

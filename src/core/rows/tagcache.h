@@ -106,10 +106,13 @@ class TTagCache {
       "The tag cache file was not one this version of Sonivex can use; it was set aside as %s and a new one is made.";
 
   // Fills the cells the file gives (every cell but name, size and date), the duration
-  // and the data's path into `row`, and appends the entry's warnings to `messages`.
-  // False (row and messages untouched) when there is no matching entry.
+  // and the data's path (unless the row has it already) into `row`, and appends the
+  // entry's warnings to `messages`. False (row and messages untouched) when there is no
+  // matching entry. A cell equal to the same cell of `above` (the row before it in a
+  // list) shares that row's text instead of a copy of its own.
   // Records are best asked folder by folder: each folder's entries are read at once.
-  bool Find(const TFileRecord& record, const TTagProfile& profile, TFileRow& row, std::vector<TScanMessage>& messages);
+  bool Find(const TFileRecord& record, const TTagProfile& profile, TFileRow& row, std::vector<TScanMessage>& messages,
+            const TFileRow* above = nullptr);
   // Keeps the row read from `record` with the messages of that read. A row whose read
   // had an error is not kept (the next load reads the file again and says why). Rows
   // are written in batches; Flush writes what is waiting.
@@ -137,8 +140,18 @@ class TTagCache {
 
   // Whether any entry lies in `folder` or below it. A first load of a folder finds none,
   // and then asks for no file of it: on a large tree those questions, one per folder,
-  // come before the first file is read.
+  // come before the first file is read. After Prefetch of the same folder: whether it
+  // found any (waiting for it).
   bool HasEntriesUnder(const QString& folder);
+
+  // Reads every entry of `folder` and below in one query, on a thread of its own, while
+  // the caller searches the tree; Find then takes each folder's entries from what it
+  // read instead of asking the database folder by folder. (What this or another program
+  // stores meanwhile is not seen; an entry is used only while its file is unchanged, so
+  // an older one is never wrong, at most a miss.) Flush and EndPrefetch end it.
+  void Prefetch(const QString& folder);
+  // Stops a prefetch still reading and drops what it read.
+  void EndPrefetch();
 
   TTagCacheInfo Info();
   // Removes every entry. False (with Status) when the database could not be written.
@@ -211,11 +224,24 @@ class TTagCache {
   // share it.
   QString KeyFolder_;
   std::string KeyFolderBytes_;
+  // The encoded name of the record asked last (one buffer, not a string per file).
+  std::string KeyName_;
   const std::string& FolderBytes(const QString& folder);
   // The entries of the folder asked last.
   std::string Folder_;
   bool FolderLoaded_ = false;
   std::unordered_map<std::string, TEntry> FolderEntries_;
+  // What Prefetch read, by folder and name: the folder's entries move to FolderEntries_
+  // when it is asked. Written by the prefetch thread until it is joined.
+  using TFolderMap = std::unordered_map<std::string, std::unordered_map<std::string, TEntry>>;
+  void ReadTree(const std::string& from, const std::string& to);
+  // Waits for the prefetch thread; true when a prefetch of the tree holding `folder`
+  // (encoded) is at hand.
+  bool Prefetched(const std::string& folder);
+  std::thread Prefetch_;
+  std::atomic<bool> PrefetchStop_{false};
+  std::string PrefetchFrom_, PrefetchTo_;  // the range of folders read; empty: none
+  TFolderMap PrefetchedFolders_;
 
   // The database and what belongs to it (the statements, Status_, Entries_) are used
   // under DbMutex_; the queue of rows to store under QueueMutex_ (taken after DbMutex_

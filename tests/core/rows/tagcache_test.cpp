@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -593,3 +595,117 @@ TEST(TagCache, TheDefaultPathFollowsTheEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each cached cell of a file as Find gives it beside a row above, and whether each cell
+// shares the text of that row.
+struct TFoundBeside {
+  TFileRow Row;
+  std::vector<bool> Shared;
+};
+
+}  // namespace
+
+// A cached cell equal to the same cell of the row above takes that row's text, shared;
+// any other cell is its own, and the row is the one an uncached read gives whatever the
+// row above holds: one-byte and two-byte texts, the same length, another length, none.
+TEST(TagCache, ACachedCellEqualToTheRowAboveSharesItsTextAndNoOtherDoes) {
+  TLibrary library;
+  // "\x80" is the euro sign in the ID3v1 code page: a text the cache keeps two bytes a
+  // character.
+  library.Put("w.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "Title W"}, {"TALB", "Album W"}}), mp3::Frames(10),
+                                 mp3::V1Tag({"", "\x80uro", "", "2001", "Note"})}));
+  TLibrary::Settle();
+  const QString path = Q(library.Root.File("w.mp3"));
+  TFileRow expected;
+  for (const TFileRow& row : LoadCounted(library, nullptr).Load.Rows)
+    if (row.Data.Path == path) expected = row;
+  ASSERT_EQ(expected.Cells[app::fcArtist], QString::fromUtf8("\xe2\x82\xacuro"));
+  app::TTagCache cache(library.CachePath());
+  LoadCounted(library, &cache);
+  app::TFileRecord record;
+  ASSERT_TRUE(app::TTagCache::RecordOf(path, record));
+  app::TFileReader reader;
+  const app::TTagProfile profile = app::ReadingProfile(reader, app::rtBoth);
+
+  // The row above as each case makes it from the expected one.
+  const auto changeEach = [&](const std::function<QString(const QString&)>& change) {
+    TFileRow above = expected;
+    for (int c = app::fcArtist; c <= app::fcPublisher; ++c) above.Cells[size_t(c)] = change(expected.Cells[size_t(c)]);
+    return above;
+  };
+  const auto lastCharRaised = [](const QString& cell) {
+    QString other = cell;
+    if (!other.isEmpty()) other[other.size() - 1] = QChar(other.back().unicode() + 1);
+    return other;
+  };
+  struct TCase {
+    const char* Name;
+    std::optional<TFileRow> Above;
+    bool SharesEqualCells;
+  };
+  const TCase cases[] = {
+      {"no row above", std::nullopt, false},
+      {"the same cells", expected, true},
+      {"the same cells, copies of their own",
+       changeEach([](const QString& cell) { return QString(cell.constData(), cell.size()); }), true},
+      {"the same lengths, the last character another", changeEach(lastCharRaised), false},
+      {"longer cells", changeEach([](const QString& cell) { return cell + u'x'; }), false},
+      {"shorter cells", changeEach([](const QString& cell) { return cell.chopped(std::min<qsizetype>(1, cell.size())); }),
+       false},
+      {"empty cells", changeEach([](const QString&) { return QString(); }), false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFileRow row;
+    std::vector<TScanMessage> messages;
+    ASSERT_TRUE(cache.Find(record, profile, row, messages, c.Above ? &*c.Above : nullptr));
+    for (int column = app::fcArtist; column <= app::fcPublisher; ++column) {
+      const QString& cell = row.Cells[size_t(column)];
+      EXPECT_EQ(cell, expected.Cells[size_t(column)]) << column;
+      const bool shared =
+          c.Above && !cell.isEmpty() && cell.constData() == c.Above->Cells[size_t(column)].constData();
+      EXPECT_EQ(shared, c.SharesEqualCells && !cell.isEmpty()) << column;
+    }
+    EXPECT_EQ(row.Data.Duration, expected.Data.Duration);
+    EXPECT_EQ(row.Data.Path, path);
+  }
+}
+
+// A load that gives its rows away keeps none: every row comes once, at its place in the
+// search, the same as the rows a load keeps; the totals are those of the kept rows, from
+// the cache, partly from it and without it.
+TEST(TagCache, RowsGivenAwayAreTheRowsALoadKeeps) {
+  TLibrary library;
+  app::TTagCache cache(library.CachePath());
+  enum TCacheUse { cuNone, cuFilled, cuOneFileChanged };
+  for (const TCacheUse use : {cuNone, cuFilled, cuOneFileChanged}) {
+    SCOPED_TRACE(int(use));
+    if (use == cuFilled) LoadCounted(library, &cache);
+    if (use == cuOneFileChanged) {
+      library.Put("b.mp3", mp3::Cat({mp3::Frames(25), mp3::V1Tag({"Changed", "", "", "", ""})}));
+      TLibrary::Settle();
+    }
+    app::TTagCache* used = use == cuNone ? nullptr : &cache;
+    app::TFileReader reader;
+    app::TLoadOptions options = Recursive(used);
+    options.SortOrder = app::soNone;
+    const app::TFolderLoadResult kept = app::LoadFolder(library.Folder(), options, reader);
+    if (used) cache.Flush();
+    std::vector<TFileRow> given;
+    int batches = 0;
+    options.RowBatchSize = 2;
+    options.RowsTaken = [&](std::vector<TFileRow>&& rows) {
+      ++batches;
+      for (TFileRow& row : rows) given.push_back(std::move(row));
+    };
+    app::TFolderLoadResult load = app::LoadFolder(library.Folder(), options, reader);
+    EXPECT_TRUE(load.Rows.empty());
+    EXPECT_GE(batches, 2);
+    std::stable_sort(given.begin(), given.end(),
+                     [](const TFileRow& a, const TFileRow& b) { return a.Data.ItemIndex < b.Data.ItemIndex; });
+    load.Rows = std::move(given);
+    EXPECT_EQ(Describe(load), Describe(kept));
+  }
+}
