@@ -111,12 +111,15 @@ int RunGetTags(const TGetTagsRequest& request) {
   return RunPerFileInBatch(request.Files, [&](const std::string& path, TJsonWriter& json,
                                        std::vector<std::string>&) -> std::string {
     app::TGetTagsRow row = plan[index++];
-    if (std::string error = CheckFile(path); !error.empty()) return error;
     // ID3v1 has no composer and no disk: with only ID3v1 written they are no value.
     if (!writeV2) {
       app::MaskValue(row.Values, app::mfComposer).clear();
       app::MaskValue(row.Values, app::mfDisk).clear();
     }
+    // A row to write opens its file first, and looks at the path only when that fails
+    // (SaveFailure); a row without values opens nothing and looks at it here.
+    if (!row.HasValues())
+      if (std::string error = CheckFile(path); !error.empty()) return error;
     // Written once the file went through: a failed file's line is {"file", "error"}.
     const auto succeeded = [&] {
       json.Key("ok").Value(true);
@@ -134,7 +137,7 @@ int RunGetTags(const TGetTagsRequest& request) {
     try {
       report = tool.WriteRow(row, request.DryRun ? app::TSaveMode::DryRun : app::TSaveMode::Write);
     } catch (const std::exception& e) {
-      return Utf8(app::FailureMessage(e));
+      return SaveFailure(path, Utf8(app::FailureMessage(e)));
     }
     succeeded();
     WriteValues(json, "old", row.Values, &report.CellsBefore);

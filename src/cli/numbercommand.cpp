@@ -77,7 +77,9 @@ int RunNumber(const TNumberRequest& request) {
     const app::TNumberingRow& row = rows[index++];
     json.Key("track").Value(row.Text.toStdString());
     json.Key("number").Value(row.Number);
-    std::string error = CheckFile(path);
+    // A dry run opens no file: it looks at the path. A write opens the file first, and
+    // looks at the path only when the write fails (SaveFailure).
+    std::string error = request.DryRun ? CheckFile(path) : std::string();
     // Whether the file was reached: a refusal of the ID3v1 track alone still names the
     // tags the number went (or would go) to.
     bool reached = error.empty();
@@ -88,9 +90,12 @@ int RunNumber(const TNumberRequest& request) {
       try {
         tool.WriteRow(row);
       } catch (const app::EBatchStepFailed& e) {
-        error = e.Message().toStdString();
+        // Refused before the save, or after the ID3v2 tag was written: either way a
+        // missing file is told as missing.
+        error = SaveFailure(path, e.Message().toStdString());
+        reached = error == e.Message().toStdString();
       } catch (const std::exception& e) {
-        error = e.what();
+        error = SaveFailure(path, e.what());
         reached = false;
       }
     }

@@ -7,8 +7,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include <QFile>
-
 #include "frametable.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
@@ -480,11 +478,14 @@ std::string SetFile(const std::string& path, const TSetRequest& request, const T
                     app::TTagWriter& writer, TJsonWriter& json, std::vector<std::string>& warnings) {
   TSetOutcome outcome;
   std::string error;
+  // Whether the save's own open tells a missing file (SaveFailure): a removal, which
+  // reads the file in other ways, and a refusal before the save look at the path first.
+  const bool looksFirst = run.Removal || run.PlainRemoval || !run.NumbersRefused.empty();
+  bool saving = false;
   try {
-    error = CheckFile(path);
+    if (looksFirst) error = CheckFile(path);
     if (error.empty() && !run.NumbersRefused.empty()) error = run.NumbersRefused;
     if (error.empty()) {
-      const QString file = QFile::decodeName(QByteArray::fromStdString(path));
       // The line names the version and encoding the options make of the ID3v2 tag, also
       // where it is not written: as read for a removal, by the options alone otherwise.
       if (run.Removal && !run.WriteV2) {
@@ -500,7 +501,9 @@ std::string SetFile(const std::string& path, const TSetRequest& request, const T
         outcome.Version = request.Options.Version.value_or(ive2_3);
         outcome.Encoding = request.Options.Encoding.value_or(app::DefaultEncoding(outcome.Version));
       }
-      const app::TSaveReport report = writer.SaveEdit(file, run.Edit);
+      saving = !looksFirst;
+      const app::TSaveReport report = writer.SaveEditAt(path, run.Edit);
+      saving = false;
       if (run.WriteV2) {
         outcome.Version = report.Version;
         outcome.Encoding = report.Encoding;
@@ -512,7 +515,7 @@ std::string SetFile(const std::string& path, const TSetRequest& request, const T
       warnings.insert(warnings.end(), report.Warnings.begin(), report.Warnings.end());
     }
   } catch (const std::exception& e) {
-    error = e.what();
+    error = saving ? SaveFailure(path, e.what()) : e.what();
   }
   WriteResult(json, request, error, outcome, warnings);
   return error;

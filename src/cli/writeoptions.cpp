@@ -47,6 +47,15 @@ std::string CheckFile(const std::string& path) {
   return {};
 }
 
+std::string SaveFailure(const std::string& path, const std::string& error) {
+  try {
+    if (std::string checked = CheckFile(path); !checked.empty()) return checked;
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return error;
+}
+
 bool IsCodePageName(std::string_view name) {
   return tags::CodePageOf(name).has_value();
 }

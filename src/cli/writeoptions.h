@@ -157,5 +157,11 @@ std::string CheckWriteOptions(const TWriteOptions& options);
 // "File not found" or "Not a regular file" for a path a command cannot write; empty
 // otherwise. The tag components take a missing file for one without tags.
 std::string CheckFile(const std::string& path);
+// The error of a file whose save failed with `error`: CheckFile's words where it finds
+// the path missing or no regular file (or its own error where it cannot look), else
+// `error`. A save opens its file before anything else and fails there for such a path,
+// so a step that saves looks at the path only after a failure, not before every file,
+// and tells the same as CheckFile did before the save.
+std::string SaveFailure(const std::string& path, const std::string& error);
 
 }  // namespace cli

@@ -273,6 +273,9 @@ std::unique_ptr<TFile> OpenWritableOrReadOnly(TFileSystem& fs, const std::string
     return fs.Open(path, TOpenMode::ReadWrite);
   } catch (const EFileError& e) {
     if (e.Error() != EACCES && e.Error() != EPERM && e.Error() != EROFS) throw;
+    // A pipe opened for reading alone waits for a writer: only a regular file is opened
+    // so. Looked at here, where the open for writing failed, and not before every open.
+    if (!fs.Status(path).IsRegular) throw;
   }
   writable = false;
   return fs.Open(path, TOpenMode::Read);

@@ -141,7 +141,8 @@ std::string NameOf(const std::string& path);
 
 // Opens an existing file for reading and writing where it may be written, else (its
 // mode, a read-only mount) for reading alone, and says which in `writable`. Any other
-// failure throws: it is not taken for a file that may only be read.
+// failure throws: it is not taken for a file that may only be read; nor is anything but
+// a regular file opened for reading alone (a pipe would wait for a writer).
 std::unique_ptr<TFile> OpenWritableOrReadOnly(TFileSystem& fs, const std::string& path, bool& writable);
 
 // Reads exactly `count` bytes at `position` through `file`. A file that ends earlier than

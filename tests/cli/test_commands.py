@@ -154,6 +154,49 @@ class CommandTableTest(unittest.TestCase):
                         for path, line in zip(files, lines):
                             self.assertEqual("error" in line, path == missing, line)
 
+    def test_a_path_that_is_no_regular_file_is_told_by_every_saving_command(self):
+        # The saves look at a path only once its open failed, or found something other than
+        # a regular file: the words stay those of the look taken before every save, in a
+        # run of many files (the batch) and of one, and the good file beside is written.
+        with tempfile.TemporaryDirectory() as folder:
+            good = os.path.join(folder, "01 - Good.mp3")
+            with open(good, "wb") as f:
+                f.write(base.AUDIO)
+            plain = os.path.join(folder, "plain.mp3")
+            with open(plain, "wb") as f:
+                f.write(base.AUDIO)
+            os.mkdir(os.path.join(folder, "02 - Folder.mp3"))
+            os.mkfifo(os.path.join(folder, "03 - Pipe.mp3"))
+            os.mkfifo(os.path.join(folder, "04 - Closed pipe.mp3"), 0o444)
+            paths = {
+                os.path.join(folder, "05 - Missing.mp3"): "File not found",
+                os.path.join(folder, "gone", "06 - In a missing folder.mp3"): "File not found",
+                os.path.join(plain, "07 - Under a file.mp3"): "File not found",
+                os.path.join(folder, "02 - Folder.mp3"): "Not a regular file",
+                os.path.join(folder, "03 - Pipe.mp3"): "Not a regular file",
+                os.path.join(folder, "04 - Closed pipe.mp3"): "Not a regular file",
+                "/dev/null": "Not a regular file",
+            }
+            commands = {
+                "set": ["--field", "Album=Saved"],
+                "number": [],
+                "get-tags": ["--mask", "%6 - %2"],
+            }
+            for command, options in commands.items():
+                for path, error in paths.items():
+                    for files in ([path], [path, good]):
+                        with self.subTest(command=command, path=path, files=len(files)):
+                            p = subprocess.run([CLI, command, *files, *options], capture_output=True, timeout=60,
+                                               env=dict(os.environ, XDG_DATA_HOME=DATA_HOME.name))
+                            self.assertEqual(p.returncode, 1, p.stderr)
+                            lines = [json.loads(line) for line in p.stdout.decode("utf-8").splitlines()]
+                            self.assertEqual(lines[0]["file"], path)
+                            self.assertEqual(lines[0]["error"], error, lines[0])
+                            self.assertNotIn("tags", lines[0])
+                            if len(files) == 2:
+                                self.assertTrue(lines[1].get("ok"), lines[1])
+            self.assertEqual(os.listdir(os.path.join(folder, "02 - Folder.mp3")), [])
+
 
 if __name__ == "__main__":
     CLI = os.path.abspath(sys.argv.pop(1))

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "builders.h"
@@ -250,6 +252,28 @@ class TNotWritableFileSystem final : public TFileSystem {
   void SyncFolder(const std::string& folder) override { SystemFileSystem().SyncFolder(folder); }
 };
 
+// Nothing on it may be written, and an open for reading alone is told of instead of made:
+// made on a pipe, it would wait for a writer for ever.
+class TReadOpensToldFileSystem final : public TFileSystem {
+ public:
+  std::unique_ptr<TFile> Open(const std::string& path, TOpenMode mode) override {
+    if (mode == TOpenMode::ReadWrite) throw EFileError("open", path, EACCES);
+    ++ReadOpens;
+    throw EFileError("open", path, ENXIO);
+  }
+  std::unique_ptr<TFile> CreateUnique(const std::string& folder, const std::string& prefix,
+                                      std::string& path) override {
+    return SystemFileSystem().CreateUnique(folder, prefix, path);
+  }
+  void Rename(const std::string& from, const std::string& to) override { SystemFileSystem().Rename(from, to); }
+  void Remove(const std::string& path) override { SystemFileSystem().Remove(path); }
+  TFileStatus Status(const std::string& path) override { return SystemFileSystem().Status(path); }
+  void SetMode(const std::string& path, uint32_t mode) override { SystemFileSystem().SetMode(path, mode); }
+  std::string ResolveLinks(const std::string& path) override { return SystemFileSystem().ResolveLinks(path); }
+  void SyncFolder(const std::string& folder) override { SystemFileSystem().SyncFolder(folder); }
+  int ReadOpens = 0;
+};
+
 // A file longer than the first block, with an ID3v1 tag in the last one, so that a save
 // reads both ends.
 Bytes AudioAndID3v1() { return Cat({Audio(200), Str("TAG"), Str("One"), Bytes(120, 0)}); }
@@ -339,6 +363,22 @@ TEST(ReadCacheSharedWrites, AFileThatMayNotBeWrittenIsReadAndItsWriterToldWhy) {
   } catch (const EFileError& e) {
     EXPECT_EQ(e.Error(), EACCES);
   }
+}
+
+TEST(ReadCacheSharedWrites, APipeThatMayNotBeWrittenIsNotOpenedForReading) {
+  testutil::TTempFolder folder;
+  const std::string path = folder.File("pipe.mp3");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0444), 0);
+  TReadOpensToldFileSystem fs;
+  TReadCache cache(fs, true);
+  try {
+    cache.Open(path, TOpenMode::Read);
+    ADD_FAILURE() << "opened";
+  } catch (const EFileError& e) {
+    // The refusal of the open for writing, which tells why nothing more was tried.
+    EXPECT_EQ(e.Error(), EACCES);
+  }
+  EXPECT_EQ(fs.ReadOpens, 0);
 }
 
 TEST(ReadCacheSharedWrites, AFailureToOpenForWritingIsNotTakenForAFileThatMayNotBeWritten) {

@@ -1,8 +1,10 @@
 #include "extendedwrite.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QStringList>
 
@@ -79,6 +81,33 @@ void KeepExact(tags::TID3v2Tag& tag, const TTextFrameProperty& property) {
   if (property.Form == tags::TTextForm::Encoded) tag.TextFrames().SetEncodedText(property.Kind, value);
   else tag.TextFrames().SetByteText(property.Kind, value);
 }
+
+// The kinds of the frames whose first byte (for every kind a kept field asks about, the
+// text's encoding) is past what the version to save defines: only a field of one of
+// these kinds can need its kept frame written again (MustReencode). In nearly every tag
+// there is none, and each field left as it is then skips its walk over the frames, which
+// was most of a one-field save's work here. Refresh after frames were set.
+class TReencodeKinds {
+ public:
+  explicit TReencodeKinds(const tags::TID3v2Tag& tag) : Tag_(tag) { Refresh(); }
+  void Refresh() {
+    Kinds_.clear();
+    const uint8_t last = Tag_.VersionToSave() == tags::ive2_4 ? uint8_t(tags::ienUTF_8) : uint8_t(tags::ienUTF_16);
+    const tags::TID3v2Frames& frames = Tag_.Frames();
+    for (int f = 0; f < frames.Count(); ++f) {
+      const tags::TID3v2Frame& frame = frames[f];
+      if (frame.DataSize() > 0 && frame.Data().Data()[0] > last &&
+          std::find(Kinds_.begin(), Kinds_.end(), frame.FrameID()) == Kinds_.end())
+        Kinds_.push_back(frame.FrameID());
+    }
+  }
+  bool Any() const { return !Kinds_.empty(); }
+  bool May(tags::TID3v2FrameID kind) const { return std::find(Kinds_.begin(), Kinds_.end(), kind) != Kinds_.end(); }
+
+ private:
+  const tags::TID3v2Tag& Tag_;
+  std::vector<tags::TID3v2FrameID> Kinds_;
+};
 
 // Items of a list equal to the file's, one by one: the list is left as it is.
 template <class TItem, class TSame>
@@ -336,11 +365,12 @@ void SetText(tags::TID3v2Tag& tag, TExtendedField field, const TTextFramePropert
 
 // A comment or lyrics list.
 template <class TItem, class TItems>
-void WriteLanguageList(tags::TID3v2Tag& tag, TItems& items, const std::vector<TItem>& values, bool ticked) {
+void WriteLanguageList(tags::TID3v2Tag& tag, TItems& items, const std::vector<TItem>& values, bool ticked,
+                       const TReencodeKinds& reencode) {
   if (ticked && !SameList(items.ItemCount(), values,
                           [&](const TItem& item, int i) { return SameLanguageText(items, item, i); })) {
     WriteLanguageTexts(tag, items, values);
-  } else {
+  } else if (reencode.May(items.Kind())) {
     KeepLanguageTexts(tag, items);
   }
 }
@@ -478,12 +508,13 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
       !ChangesFit(tag, values, checks, uint8_t(tags::ienISO_8859_1)))
     tag.SetEncoding(tag.VersionToSave() == tags::ive2_4 ? tags::ienUTF_8 : tags::ienUTF_16);
   CheckID3v2Values(tag, values, checks);
+  TReencodeKinds reencode(tag);
 
   tags::TID3v2Pictures& pictures = tag.Pictures();
   // Setting the description rebuilds the frame from its own type and image bytes: done
   // for a kept picture only when the version to save cannot read its encoding.
   const auto keepPicture = [&](int index) {
-    if (!MustReencode(tag, tags::fiAttachedPicture, index)) return;
+    if (!reencode.May(tags::fiAttachedPicture) || !MustReencode(tag, tags::fiAttachedPicture, index)) return;
     const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
     pictures.SetItemIndex(index);
     const std::u16string description = pictures.Description();
@@ -492,7 +523,7 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
   // A kept user URL or text is written again only when the version to save cannot read
   // its encoding.
   const auto keepUserURL = [&](int index) {
-    if (!MustReencode(tag, tags::fiWWWUser, index)) return;
+    if (!reencode.May(tags::fiWWWUser) || !MustReencode(tag, tags::fiWWWUser, index)) return;
     std::u16string description;
     std::string url;
     tag.UserURL().Find(description, url, index);
@@ -500,7 +531,7 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
     if (tags::CanEncode(description, uint8_t(tag.Encoding()))) tag.UserURL().Add(description, url, index);
   };
   const auto keepUserText = [&](int index) {
-    if (!MustReencode(tag, tags::fiUserText, index)) return;
+    if (!reencode.May(tags::fiUserText) || !MustReencode(tag, tags::fiUserText, index)) return;
     std::u16string description, userText;
     tag.UserText().Find(description, userText, index);
     const tags::TScopedTagErrorHandler quiet(tags::QuietTagErrorHandler());
@@ -516,7 +547,7 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
       case xkText:
       case xkNumberPair:
         if (changed) SetText(tag, field, FieldProperty(info), FieldText(values, field), values.Rules);
-        else KeepExact(tag, FieldProperty(info));
+        else if (reencode.Any() && reencode.May(FieldProperty(info).Kind)) KeepExact(tag, FieldProperty(info));
         break;
       case xkYear:
         // A changed year goes in through RecordingTime, which falls back to TYER when the
@@ -527,13 +558,13 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
       case xkInitialKey:
         // The stored text as it is given: the property would cut "Cmaj" to "Cma".
         if (changed) text.SetByteText(tags::fiInitialKey, values.Texts[xfInitialKey].toStdU16String());
-        else KeepExact(tag, FieldProperty(info));
+        else if (reencode.Any() && reencode.May(FieldProperty(info).Kind)) KeepExact(tag, FieldProperty(info));
         break;
       case xkURL:
         if (changed) tag.WebFrames().SetURL(ExtendedWebFrame(field), values.Texts[size_t(field)].toStdU16String());
         break;
-      case xkComments: WriteLanguageList(tag, tag.Comments(), values.Comments, ticked); break;
-      case xkLyrics: WriteLanguageList(tag, tag.UnsychronizedLyrics(), values.Lyrics, ticked); break;
+      case xkComments: WriteLanguageList(tag, tag.Comments(), values.Comments, ticked, reencode); break;
+      case xkLyrics: WriteLanguageList(tag, tag.UnsychronizedLyrics(), values.Lyrics, ticked, reencode); break;
       case xkPictures: {
         const auto same = [&](const TID3Pictures& p, int index) { return SamePicture(pictures, p, index); };
         if (!ticked || SameList(pictures.ItemCount(), values.Pictures, same)) {
@@ -609,6 +640,8 @@ void WriteExtendedID3v2(TTagWriter& writer, const TExtendedValues& values, const
         break;
       }
     }
+    // A ticked field may have set frames, in an encoding the version to save defines.
+    if (ticked) reencode.Refresh();
   }
 
   tag.Header().SetFlags(tag.Header().Flags().With(tags::hfUnsynchronisation, writer.Settings.UnsynchroniseID3));

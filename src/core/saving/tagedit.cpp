@@ -264,8 +264,8 @@ void CloseQuietly(TTag& tag) {
 
 // One SaveEdit: the state of one file's write, step by step.
 struct TEditRun {
-  TEditRun(TTagWriter& writer, const TTagEdit& edit, TSaveMode mode, const QString& fileName)
-      : W(writer), Edit(edit), Mode(mode), Path(NativePath(fileName)) {}
+  TEditRun(TTagWriter& writer, const TTagEdit& edit, TSaveMode mode, std::string path)
+      : W(writer), Edit(edit), Mode(mode), Path(std::move(path)) {}
   TTagWriter& W;
   const TTagEdit& Edit;
   const TSaveMode Mode;
@@ -293,6 +293,22 @@ struct TEditRun {
            e.PlayCount || !e.DeleteFrameIDs.empty() || !e.DeleteFrameKinds.empty() || e.ID3v1Track ||
            e.ReencodeTexts ||
            (e.ID3v1Checks && std::any_of(e.ID3v1Checks->begin(), e.ID3v1Checks->end(), [](bool c) { return c; }));
+  }
+
+  // Opens the one handle before any tag reads through it, and looks at what it opened
+  // (the status the open takes anyway): only a regular file is read and written, as a
+  // pipe would hold the read up and a device take the write. A missing file is told as
+  // the tags tell it.
+  void OpenHandle() {
+    std::unique_ptr<TFile> file;
+    try {
+      file = Fs->Open(Path, TOpenMode::Read);
+    } catch (const EFileError& e) {
+      if (e.Error() == ENOENT || e.Error() == ENOTDIR) throw EFileError("open", Path, ENOENT);
+      throw;
+    }
+    TFileStatus status;
+    if (file->Status(status) && !status.IsRegular) throw EFileError("open", Path, EINVAL);
   }
 
   template <class TTag>
@@ -728,7 +744,11 @@ bool TEditRun::PlainRemoval() {
 }
 
 TSaveReport TTagWriter::SaveEdit(const QString& fileName, const TTagEdit& edit, TSaveMode mode) {
-  TEditRun run(*this, edit, mode, fileName);
+  return SaveEditAt(NativePath(fileName), edit, mode);
+}
+
+TSaveReport TTagWriter::SaveEditAt(const std::string& path, const TTagEdit& edit, TSaveMode mode) {
+  TEditRun run(*this, edit, mode, path);
   TSaveReport& report = run.Report;
   const int writeTag = edit.WriteTag.value_or(Settings.WriteTag);
   run.V1 = writeTag == rtID3v1 || writeTag == rtBoth;
@@ -753,6 +773,10 @@ TSaveReport TTagWriter::SaveEdit(const QString& fileName, const TTagEdit& edit, 
   if (edit.CaseLetters) Settings.CaseLetters = *edit.CaseLetters;
   if (edit.Unsynchronise) Settings.UnsynchroniseID3 = *edit.Unsynchronise;
   const bool keepDate = edit.KeepDate.value_or(Settings.ModifyFileDate) && mode == TSaveMode::Write;
+  // The name in Qt's form only where the date is kept: a batch of the command line
+  // hands native paths over, and turning each into a QString and back cost more than
+  // the rest of the save's bookkeeping.
+  const QString fileName = keepDate ? QFile::decodeName(QByteArray::fromStdString(path)) : QString();
   const std::optional<TFileTime> time = keepDate ? ReadFileTime(fileName) : std::nullopt;
 
   // Reading the tags, looking at the content and writing share one handle on the file
@@ -777,6 +801,11 @@ TSaveReport TTagWriter::SaveEdit(const QString& fileName, const TTagEdit& edit, 
       else run.PlainRemoval();
     } else {
       const bool sync = edit.SyncDirection.has_value();
+      // The tags name the file before its handle is opened, so that a failed open leaves
+      // neither of them on the file saved before.
+      if (run.V1 || sync) ID3v1Tag.SetFileName(run.Path);
+      if (run.V2 || sync || edit.Repair) ID3v2Tag.SetFileName(run.Path);
+      run.OpenHandle();
       if (run.V1 || sync) run.Open(ID3v1Tag);
       if (run.V2 || sync || edit.Repair) run.Open(ID3v2Tag);
       if (edit.ReportCells) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QDateTime>
@@ -159,8 +160,11 @@ class TTagWriter {
   // engine or the command line refused), a file that holds something other than MPEG
   // audio refused (RefuseOtherContent), both tags planned in memory and written in one
   // step, a write-protected file refused or written by WriteProtection, the file's date
-  // kept. Platform failures are tags::ETagError, with the file as it was.
+  // kept. Platform failures are tags::ETagError, with the file as it was. Only a regular
+  // file is read or written: anything else fails with the open, "Invalid argument".
   TSaveReport SaveEdit(const QString& fileName, const TTagEdit& edit, TSaveMode mode = TSaveMode::Write);
+  // The same for a path in the file system's own bytes, as the command line has it.
+  TSaveReport SaveEditAt(const std::string& path, const TTagEdit& edit, TSaveMode mode = TSaveMode::Write);
 
   // The panel's values through SaveEdit: every field with `checks` null (one file), else
   // only the checked ones.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -126,6 +127,27 @@ TEST_P(TagEdit, AWriteInPlaceOpensTheFileOnce) {
   writer.SaveEdit(Q(path), Edit());
   EXPECT_EQ(counting.Count(tags::test::TFaultOperation::Open), 1u);
   EXPECT_TRUE(Messages_.Texts().empty());
+}
+
+// Only a regular file is read and written: a device would take the write (and a pipe
+// hold the read up). The open that every save starts with refuses it, before anything
+// is read, for a write and for a dry run alike.
+TEST(TagEditOpen, ADeviceIsRefusedWhenTheSaveOpensIt) {
+  for (const app::TSaveMode mode : {app::TSaveMode::Write, app::TSaveMode::DryRun})
+    for (const TEditCase& edit : {kEdits[0], kEdits[1]}) {
+      SCOPED_TRACE(edit.Name);
+      // The system's own file system: it tells the status of what it opened.
+      app::TTagWriter writer;
+      app::TTagEdit made;
+      edit.Make(made);
+      try {
+        writer.SaveEdit(QStringLiteral("/dev/null"), made, mode);
+        ADD_FAILURE() << "saved into a device";
+      } catch (const tags::EFileError& e) {
+        EXPECT_EQ(e.Error(), EINVAL);
+        EXPECT_EQ(e.Path(), "/dev/null");
+      }
+    }
 }
 
 // A dry run refuses what the write refuses: a file that is no MPEG audio.
