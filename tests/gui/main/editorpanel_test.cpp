@@ -815,7 +815,7 @@ TEST_F(EditorPanelTest, TheLanguageOfTheWindowReachesEveryPanelControl) {
   for (const app::TLangEntry* e : app::LangWindowEntries(QStringLiteral("TMainForm"))) {
     if (e->Section != app::lsTagEditor) continue;
     SCOPED_TRACE(e->Control);
-    if (testutil::FindAction(*form, e->Control)) continue;
+    if (form->findChild<QAction*>(QString::fromLatin1(e->Control), Qt::FindDirectChildrenOnly)) continue;
     QObject* control = panel->findChild<QObject*>(e->ControlName());
     ASSERT_NE(control, nullptr);
     const QString want = german.Value(app::LangSectionName(e->Section), e->Key);

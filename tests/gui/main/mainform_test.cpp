@@ -702,7 +702,7 @@ TEST_F(FirstStart, HelpAndWebsiteWithoutABrowserNameTheHelpFile) {
 // languages.
 TEST_F(FirstStart, TheCommunityMenuHoldsOnlyLiveNetworks) {
   app::TMainForm form(Ini());
-  EXPECT_EQ(testutil::FindAction(form, "aGooglePlus"), nullptr);
+  EXPECT_EQ(form.findChild<QAction*>(QStringLiteral("aGooglePlus")), nullptr);
   QStringList community;
   for (QAction* a : testutil::Part<QMenu>(form, "pmCommunity")->actions()) community << a->objectName();
   EXPECT_EQ(community, (QStringList{"aFacebook", "aTwitter"}));
