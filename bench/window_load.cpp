@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   app::TApplication application(argc, argv);
   QTemporaryDir settings;
   app::TMainForm form(settings.filePath(QStringLiteral("Sonivex.ini")));
-  form.Settings.SearchSubDir = true;
+  auto* list = form.findChild<app::TListViewExt*>(QStringLiteral("lvFileList"));
+  form.ChangeSettings([](app::TMainSettings& s) { s.SearchSubDir = true; });
   form.show();
   QApplication::processEvents();
   const QString root = QString::fromLocal8Bit(argv[1]);
@@ -65,12 +66,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "window_load: the load ended before Cancel was pressed\n");
       return 1;
     }
-    std::printf("cancel_latency_ms %.1f rows %d\n", double(end - pressedAt) / 1e6, form.lvFileList->Model()->Count());
+    std::printf("cancel_latency_ms %.1f rows %d\n", double(end - pressedAt) / 1e6, list->Model()->Count());
     return 0;
   }
   clock.start();
   form.LoadFolder(root);
   const double seconds = double(clock.nsecsElapsed()) / 1e9;
-  std::printf("load_seconds %.3f rows %d rss_kb %ld\n", seconds, form.lvFileList->Model()->Count(), ResidentKb());
+  std::printf("load_seconds %.3f rows %d rss_kb %ld\n", seconds, list->Model()->Count(), ResidentKb());
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabWidget>
 
 #include "application.h"
 #include "listviewext.h"
@@ -50,19 +51,21 @@ int main(int argc, char** argv) {
   app::SetAudioEngineFactory([] { return std::make_unique<app::TQtAudioEngine>(); });
   QTemporaryDir settings;
   app::TMainForm form(settings.filePath(QStringLiteral("Sonivex.ini")));
+  auto* list = form.findChild<app::TListViewExt*>(QStringLiteral("lvFileList"));
+  auto* ribbon = form.findChild<QTabWidget*>(QStringLiteral("pcRibbon"));
   form.show();
   const std::filesystem::path file(argv[1]);
   form.LoadFolder(QString::fromStdString(file.parent_path().string()));
-  if (form.lvFileList->Model()->Count() < 1) {
+  if (list->Model()->Count() < 1) {
     std::fprintf(stderr, "window_play: no file listed\n");
     return 1;
   }
   // The Player tab shown, as a user watching the spectrum has it.
-  form.pcRibbon->setCurrentWidget(form.pcRibbon->findChild<QWidget*>(QStringLiteral("tbsPlayer")));
+  ribbon->setCurrentWidget(ribbon->findChild<QWidget*>(QStringLiteral("tbsPlayer")));
   QTest::qWait(500);
   const double idle = CoreShare(seconds * 1000);
-  form.lvFileList->SetSelected(0, true);
-  form.Action("aPlay")->trigger();
+  list->SetSelected(0, true);
+  form.findChild<QAction*>(QStringLiteral("aPlay"))->trigger();
   if (form.Player().PlayerMode() != app::bpmPlay) {
     std::fprintf(stderr, "window_play: the file does not play (no sound server?)\n");
     return 1;
@@ -72,6 +75,6 @@ int main(int argc, char** argv) {
   std::printf("window idle (floor)            %6.2f %% of one core\n", idle * 100);
   std::printf("playing, spectrum shown        %6.2f %% of one core  (target under 5 %%)\n", playing * 100);
   std::printf("playing over idle              %6.2f x\n", idle > 0 ? playing / idle : 0.0);
-  form.Action("aStopPlay")->trigger();
+  form.findChild<QAction*>(QStringLiteral("aStopPlay"))->trigger();
   return 0;
 }

@@ -32,17 +32,20 @@ int main(int argc, char** argv) {
   app::TApplication application(argc, argv);
   QTemporaryDir settings;
   app::TMainForm form(settings.filePath(QStringLiteral("Sonivex.ini")));
-  form.Settings.SearchSubDir = true;
-  form.Settings.WriteTag = app::rtID3v2;
-  form.Settings.ConfirmSavingTags = false;
+  auto* list = form.findChild<app::TListViewExt*>(QStringLiteral("lvFileList"));
+  form.ChangeSettings([](app::TMainSettings& s) {
+    s.SearchSubDir = true;
+    s.WriteTag = app::rtID3v2;
+    s.ConfirmSavingTags = false;
+  });
   form.show();
   QApplication::processEvents();
   form.LoadFolder(QString::fromLocal8Bit(argv[1]));
-  form.lvFileList->SelectAll();
+  list->SelectAll();
   QApplication::processEvents();
   auto* album = form.findChild<QLineEdit*>(QStringLiteral("edAlbum"));
   auto* checkAlbum = form.findChild<QCheckBox*>(QStringLiteral("cbxAlbum"));
-  QAction* save = form.Action("aSaveTag");
+  QAction* save = form.findChild<QAction*>(QStringLiteral("aSaveTag"));
   if (!album || !checkAlbum || !save) {
     std::fprintf(stderr, "window_save: the window lacks edAlbum, cbxAlbum or aSaveTag\n");
     return 1;
@@ -50,7 +53,7 @@ int main(int argc, char** argv) {
   for (QCheckBox* box : form.findChildren<QCheckBox*>())
     if (box->objectName().startsWith(QStringLiteral("cbx"))) box->setChecked(box == checkAlbum);
   album->setText(QString::fromLocal8Bit(argv[2]));
-  const int rows = form.lvFileList->SelectedCount();
+  const int rows = list->SelectedCount();
 
   QElapsedTimer clock;
   if (argc == 5) {

@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   if (noCache) QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("UseTagCache"), 0);
   bench::TSleepingFileSystem slow(std::chrono::microseconds(qint64(openMs * 1000)));
   app::TMainForm form(ini, nullptr, slow);
-  form.Settings.SearchSubDir = true;
+  auto* list = form.findChild<app::TListViewExt*>(QStringLiteral("lvFileList"));
+  form.ChangeSettings([](app::TMainSettings& s) { s.SearchSubDir = true; });
   form.resize(1000, 700);
   form.show();
   QApplication::processEvents();
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
   if (reload) form.LoadFolder(root);
 
   QElapsedTimer clock;
-  TFirstRowsPaint firstPaint(*form.lvFileList, clock);
+  TFirstRowsPaint firstPaint(*list, clock);
   // The event loop's pulse: a 1 ms timer; the longest time between two of its ticks is
   // the longest the window could not answer.
   qint64 lastTick = 0, maxGap = 0;
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     if (gap > 50'000'000) ++longGaps;
     if (gap > 25'000'000 && qEnvironmentVariableIsSet("WINDOW_STREAM_TRACE"))
       std::fprintf(stderr, "gap %.1f ms at %.3f s, %d rows, loading %d\n", double(gap) / 1e6, double(now) / 1e9,
-                   form.lvFileList->Model()->Count(), int(form.Loading()));
+                   list->Model()->Count(), int(form.Loading()));
     lastTick = now;
     ++ticks;
   };
@@ -173,6 +174,6 @@ int main(int argc, char** argv) {
     std::printf("cancel_latency_ms %.1f ", double(end - cancelledAt) / 1e6);
   }
   std::printf("load_seconds %.3f rows %d max_gap_ms %.1f gaps_over_50ms %d ticks %d\n", double(end) / 1e9,
-              form.lvFileList->Model()->Count(), double(maxGap) / 1e6, longGaps, ticks);
+              list->Model()->Count(), double(maxGap) / 1e6, longGaps, ticks);
   return 0;
 }

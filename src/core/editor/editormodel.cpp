@@ -8,6 +8,7 @@
 
 #include "mpegaudio.h"
 #include "messageformat.h"
+#include "tagsave.h"
 
 namespace app {
 

@@ -14,7 +14,7 @@
 #include <QStringList>
 
 #include "filerow.h"
-#include "tagsave.h"
+#include "editorvalues.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #pragma once
-// What the editor panel holds, how a file is read into it, and how it is written into
-// one file (every field) or into many (only the checked fields). QtCore only: the
-// window fills a TEditorValues from its controls, and `sonivex-cli set` fills one from
-// its options, and both save through the very same steps: the one write of the extended
-// editor's field table (extendedwrite.h), of which the panel's fields are a part.
+// How a file is read into the editor panel's values (editorvalues.h), and how they are
+// written into one file (every field) or into many (only the checked fields). QtCore
+// only: the window fills a TEditorValues from its controls, and `sonivex-cli set` fills
+// one from its options, and both save through the very same steps: the one write of the
+// extended editor's field table (extendedwrite.h), of which the panel's fields are a part.
 
 #include <array>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "editorvalues.h"
 #include "filerow.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
@@ -33,28 +34,6 @@ enum class TSaveMode : int {
   // Everything up to the write: the file is read, every value checked and refused as
   // for the write, the report made; nothing is written, not even the file's time.
   DryRun,
-};
-
-// The editor's write-this-field boxes, in the order of kEditorBoxControls.
-enum TEditorField : int {
-  efTrack, efDisk, efTitle, efArtist, efAlbum, efYear, efBPM, efGenre, efComment, efComposer,
-  efCopyright, efEncodedBy, efPublisher, efRemixedBy, efSubtitle, efTrackLength, efISRC,
-  efLyricist, efLyrics, efPicture,
-};
-using TEditorChecks = std::array<bool, 20>;
-
-// The panel's values: the edits of tabs General and Extended, the memos, and the three
-// item lists the memos and the cover browse.
-struct TEditorValues {
-  QString Track, TrackTotal, Disk, DiskTotal;
-  QString Title, Artist, Album, Year, BPM, Genre;
-  QString Composer, Lyricist, Publisher, Copyright, EncodedBy, RemixedBy, Subtitle, TrackLength, ISRC;
-  // The memo texts: ID3v1's comment and the Lyrics3 Information and LyricsText are
-  // written from them (the shown item of the list, or the ID3v1 comment).
-  QString CommentMemo, LyricsMemo;
-  std::vector<TID3Comments> Comments;
-  std::vector<TID3Lyrics> Lyrics;
-  std::vector<TID3Pictures> Pictures;
 };
 
 // The checked fields a save into several files would empty in each of them: the field

@@ -208,9 +208,9 @@ void InformationBox(QWidget* parent, const QString& text, const QString& caption
   Dialogs().Box(parent, {bkInformation, Title(caption), text});
 }
 
-int RunDialog(QDialog& dialog, const std::function<int(QDialog&)>& runner) {
-  return runner ? runner(dialog) : dialog.exec();
-}
+int TDialogSeam::Exec(QDialog& dialog) { return dialog.exec(); }
+
+int RunDialog(QDialog& dialog) { return Dialogs().Exec(dialog); }
 
 bool CatchToErrorBox(QWidget* parent, const std::function<void()>& work) {
   try {

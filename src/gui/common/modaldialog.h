@@ -98,6 +98,9 @@ class TDialogSeam {
   // The colour chooser, starting at `initial`; empty on Cancel. The platform's chooser
   // unless a seam answers otherwise.
   virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial, const QString& title);
+  // A dialog of the program's own, run modally: its exec() unless a seam answers it
+  // (tests set its controls and press a button instead of waiting on a nested loop).
+  virtual int Exec(QDialog& dialog);
 };
 
 // The seam in use; real boxes until another is installed.
@@ -117,9 +120,9 @@ void WarningBox(QWidget* parent, const QString& text);
 // The error box: the caption is the program's title unless given.
 void ErrorBox(QWidget* parent, const QString& text, const QString& caption = {});
 
-// Runs `dialog` modally: through `runner` where one is given (tests answer a window's
-// dialogs so), else by its own exec(). Every dialog a window opens goes through here.
-int RunDialog(QDialog& dialog, const std::function<int(QDialog&)>& runner);
+// Runs `dialog` modally through the seam (Exec). Every dialog a window opens goes
+// through here.
+int RunDialog(QDialog& dialog);
 
 // An action's own boundary: runs `work`; whatever it throws is shown in the error box
 // over `parent`, as the application would show it, and false is returned.

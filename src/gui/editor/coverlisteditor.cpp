@@ -27,6 +27,7 @@
 #include "textfiles.h"
 #include "langcatalogue.h"
 #include "langresource.h"
+#include "widgetnames.h"
 
 namespace app {
 
@@ -93,24 +94,20 @@ QString WithoutAccelerator(QString text) {
 }  // namespace
 
 TCoverListEditor::TCoverListEditor(QWidget* parent) : QWidget(parent) {
-  const auto named = [](auto* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-  };
-  pCover = named(new QFrame(this), "pCover");
+  pCover = Named(new QFrame(this), "pCover");
   pCover->setFrameShape(QFrame::StyledPanel);
-  edCover = named(new QLabel(pCover), "edCover");
+  edCover = Named(new QLabel(pCover), "edCover");
   edCover->setFixedSize(kPreviewSize, kPreviewSize);
   edCover->setAlignment(Qt::AlignCenter);
   auto* coverLayout = new QVBoxLayout(pCover);
   coverLayout->setContentsMargins(2, 2, 2, 2);
   coverLayout->addWidget(edCover);
 
-  lbCoverDescription = named(new QLabel(QStringLiteral("Cover Description"), this), "lbCoverDescription");
-  edCoverDescription = named(new QLineEdit(this), "edCoverDescription");
+  lbCoverDescription = Named(new QLabel(QStringLiteral("Cover Description"), this), "lbCoverDescription");
+  edCoverDescription = Named(new QLineEdit(this), "edCoverDescription");
   lbCoverDescription->setBuddy(edCoverDescription);
-  lbCoverType = named(new QLabel(QStringLiteral("Cover Type"), this), "lbCoverType");
-  edCoverType = named(new QComboBox(this), "edCoverType");
+  lbCoverType = Named(new QLabel(QStringLiteral("Cover Type"), this), "lbCoverType");
+  edCoverType = Named(new QComboBox(this), "edCoverType");
   // The types in the published language; the list keeps the engine's order of type bytes.
   for (size_t type = 0; type < tags::PictureTypeNames.size(); ++type)
     edCoverType->addItem(LanguageText(kPictureTypeKey + int(type)));
@@ -124,13 +121,13 @@ TCoverListEditor::TCoverListEditor(QWidget* parent) : QWidget(parent) {
   // A picture listed at its load takes what the user types for it as it is typed.
   connect(edCoverDescription, &QLineEdit::textEdited, this, &TCoverListEditor::UpdateAddedRow);
 
-  gbCoverProperties = named(new QGroupBox(QStringLiteral("Cover Properties"), this), "gbCoverProperties");
-  lbType = named(new QLabel(QStringLiteral("Image Type"), gbCoverProperties), "lbType");
-  lbImageType = named(new QLabel(gbCoverProperties), "lbImageType");
-  lbDimensions = named(new QLabel(QStringLiteral("Dimensions"), gbCoverProperties), "lbDimensions");
-  lbImageDimensions = named(new QLabel(gbCoverProperties), "lbImageDimensions");
-  lbSize = named(new QLabel(QStringLiteral("File Size"), gbCoverProperties), "lbSize");
-  lbImageSize = named(new QLabel(gbCoverProperties), "lbImageSize");
+  gbCoverProperties = Named(new QGroupBox(QStringLiteral("Cover Properties"), this), "gbCoverProperties");
+  lbType = Named(new QLabel(QStringLiteral("Image Type"), gbCoverProperties), "lbType");
+  lbImageType = Named(new QLabel(gbCoverProperties), "lbImageType");
+  lbDimensions = Named(new QLabel(QStringLiteral("Dimensions"), gbCoverProperties), "lbDimensions");
+  lbImageDimensions = Named(new QLabel(gbCoverProperties), "lbImageDimensions");
+  lbSize = Named(new QLabel(QStringLiteral("File Size"), gbCoverProperties), "lbSize");
+  lbImageSize = Named(new QLabel(gbCoverProperties), "lbImageSize");
   auto* properties = new QGridLayout(gbCoverProperties);
   properties->addWidget(lbType, 0, 0);
   properties->addWidget(lbImageType, 0, 1);
@@ -140,7 +137,7 @@ TCoverListEditor::TCoverListEditor(QWidget* parent) : QWidget(parent) {
   properties->addWidget(lbImageSize, 2, 1);
   properties->setColumnStretch(1, 1);
 
-  lvCoverList = named(new QTreeWidget(this), "lvCoverList");
+  lvCoverList = Named(new QTreeWidget(this), "lvCoverList");
   lvCoverList->setColumnCount(4);
   lvCoverList->setHeaderLabels({QStringLiteral("Description"), QStringLiteral("Cover Type"),
                                 QStringLiteral("Image Type"), QStringLiteral("File Size")});
@@ -153,7 +150,7 @@ TCoverListEditor::TCoverListEditor(QWidget* parent) : QWidget(parent) {
   lvCoverList->setColumnWidth(ccCoverType, 140);
 
   const auto button = [&](const char* name, const char* hint, QStyle::StandardPixmap icon) {
-    auto* b = named(new QToolButton(this), name);
+    auto* b = Named(new QToolButton(this), name);
     b->setIcon(style()->standardIcon(icon));
     b->setToolTip(QString::fromLatin1(hint));
     b->setAutoRaise(true);

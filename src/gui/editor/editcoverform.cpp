@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "okcancelrow.h"
 #include "languagewidget.h"
 
 namespace app {
@@ -18,21 +19,13 @@ TEditCoverForm::TEditCoverForm(QWidget* owner, const std::vector<TID3Pictures>& 
   Covers->SetTexts(texts);
   // The copy: the panel's list stays as it is until OK.
   Covers->SetItems(pictures);
-  btOK = new QPushButton(QStringLiteral("OK"), this);
-  btOK->setObjectName(QStringLiteral("btOK"));
-  btOK->setDefault(true);
-  btCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btCancel->setObjectName(QStringLiteral("btCancel"));
-  btCancel->setAutoDefault(false);
+  const TOkCancelRow buttons = MakeOkCancelRow(this);
+  btOK = buttons.OK;
+  btCancel = buttons.Cancel;
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btOK);
-  buttons->addWidget(btCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Covers, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Layout);
   // A fixed border, as the other dialogs of the panel.
   setFixedSize(560, 420);
   setSizeGripEnabled(false);

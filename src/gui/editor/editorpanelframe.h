@@ -16,7 +16,7 @@
 #include "editormodel.h"
 #include "langresource.h"
 #include "mainsettings.h"
-#include "tagsave.h"
+#include "editorvalues.h"
 
 class QAction;
 class QCheckBox;

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "okcancelrow.h"
 #include "entrylisteditor.h"
 #include "languagewidget.h"
 #include "textlisteditor.h"
@@ -47,22 +48,14 @@ TEditTextListForm::TEditTextListForm(QWidget* owner, const char* languageClass, 
   disconnect(List->btDelete, &QToolButton::clicked, List, &TTextListEditor::DeleteClick);
   connect(List->btDelete, &QToolButton::clicked, this, &TEditTextListForm::btDeleteClick);
 
-  btOK = new QPushButton(QStringLiteral("OK"), this);
-  btOK->setObjectName(QStringLiteral("btOK"));
-  btOK->setDefault(true);
-  btCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btCancel->setObjectName(QStringLiteral("btCancel"));
-  btCancel->setAutoDefault(false);
+  const TOkCancelRow buttons = MakeOkCancelRow(this);
+  btOK = buttons.OK;
+  btCancel = buttons.Cancel;
   connect(btOK, &QPushButton::clicked, this, &TEditTextListForm::btOKClick);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btOK);
-  buttons->addWidget(btCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(List, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Layout);
   setFixedSize(kClientWidth, kClientHeight);
 }
 

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "okcancelrow.h"
 #include "coverlisteditor.h"
 #include "framescoverframe.h"
 #include "framesextendedframe.h"
@@ -68,23 +69,15 @@ TExtendedTagEditorForm::TExtendedTagEditorForm(QWidget* owner, TExtendedEditorSe
   auto* pages = new QGridLayout(pnFrames);
   pages->setContentsMargins(0, 0, 0, 0);
 
-  btSave = new QPushButton(QStringLiteral("Save"), this);
-  btSave->setObjectName(QStringLiteral("btSave"));
-  btSave->setDefault(true);
-  btCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btCancel->setObjectName(QStringLiteral("btCancel"));
-  btCancel->setAutoDefault(false);
+  const TOkCancelRow buttons = MakeOkCancelRow(this, QStringLiteral("Save"), "btSave");
+  btSave = buttons.OK;
+  btCancel = buttons.Cancel;
   connect(btSave, &QPushButton::clicked, this, &TExtendedTagEditorForm::btSaveClick);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btSave);
-  buttons->addWidget(btCancel);
   auto* right = new QVBoxLayout;
   right->addWidget(lbSection);
   right->addWidget(pnFrames, 1);
-  right->addLayout(buttons);
+  right->addLayout(buttons.Layout);
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(fbTabMenu);
   layout->addLayout(right, 1);

@@ -145,6 +145,7 @@ QString WithoutTrailingSeparator(QString path) {
 // toggles, and the icon its ribbon button shows. Texts are the built-in English ones;
 // the language step replaces them.
 struct TActionInfo {
+  TMainForm::TActionId Id;
   const char* Name;
   const char* Caption;  // nullptr: none
   int Key;              // a key with modifiers, 0: none
@@ -157,89 +158,100 @@ constexpr QStyle::StandardPixmap kNoIcon = QStyle::SP_CustomBase;
 constexpr int Ctrl(int key) { return int(Qt::CTRL) | key; }
 constexpr int CtrlShift(int key) { return int(Qt::CTRL) | int(Qt::SHIFT) | key; }
 
-const TActionInfo kActions[] = {
+constexpr TActionInfo kActions[] = {
     // File
-    {"aOpenFolder", "Open Folder", Ctrl(Qt::Key_O), "Open folder of music files", false, kNoIcon},
-    {"aSelectAll", "Select All", Ctrl(Qt::Key_A), "Select all files", false, QStyle::SP_DialogYesButton},
-    {"aUnselectAll", "Unselect All", Ctrl(Qt::Key_U), "Unselect all files", false, QStyle::SP_DialogNoButton},
-    {"aInvertSelection", "Invert Selection", CtrlShift(Qt::Key_A), "Invert files selection", false,
+    {TMainForm::aOpenFolder, "aOpenFolder", "Open Folder", Ctrl(Qt::Key_O), "Open folder of music files", false, kNoIcon},
+    {TMainForm::aSelectAll, "aSelectAll", "Select All", Ctrl(Qt::Key_A), "Select all files", false, QStyle::SP_DialogYesButton},
+    {TMainForm::aUnselectAll, "aUnselectAll", "Unselect All", Ctrl(Qt::Key_U), "Unselect all files", false, QStyle::SP_DialogNoButton},
+    {TMainForm::aInvertSelection, "aInvertSelection", "Invert Selection", CtrlShift(Qt::Key_A), "Invert files selection", false,
      QStyle::SP_BrowserReload},
-    {"aRefreshFiles", "Refresh File List", Qt::Key_F5, "Refresh file list", false, QStyle::SP_BrowserReload},
-    {"aMoveFileUp", "Move File Up", Ctrl(Qt::Key_Up), "Move selected files up", false, QStyle::SP_ArrowUp},
-    {"aMoveFileDown", "Move File Down", Ctrl(Qt::Key_Down), "Move selected files down", false,
+    {TMainForm::aRefreshFiles, "aRefreshFiles", "Refresh File List", Qt::Key_F5, "Refresh file list", false, QStyle::SP_BrowserReload},
+    {TMainForm::aMoveFileUp, "aMoveFileUp", "Move File Up", Ctrl(Qt::Key_Up), "Move selected files up", false, QStyle::SP_ArrowUp},
+    {TMainForm::aMoveFileDown, "aMoveFileDown", "Move File Down", Ctrl(Qt::Key_Down), "Move selected files down", false,
      QStyle::SP_ArrowDown},
-    {"aRenameFiles", "Rename Files", Ctrl(Qt::Key_F2), "Rename selected files", false,
+    {TMainForm::aRenameFiles, "aRenameFiles", "Rename Files", Ctrl(Qt::Key_F2), "Rename selected files", false,
      QStyle::SP_FileDialogDetailedView},
-    {"aDeleteFiles", "Delete Files", Qt::Key_F8, "Delete selected files", false, QStyle::SP_TrashIcon},
-    {"aRefreshFolderTree", nullptr, Ctrl(Qt::Key_F5), "Refresh folder free", false, QStyle::SP_BrowserReload},
-    {"aRenameFile", "Rename File", Qt::Key_F2, "Rename file", false, kNoIcon},
-    {"aCopyFilesToFolder", "Copy Files to Folder", 0, nullptr, false, kNoIcon},
-    {"aMoveFilesToFolder", "Move Files to Folder", 0, nullptr, false, kNoIcon},
-    {"aShowHistoryList", nullptr, 0, "List of the recent folders", false, QStyle::SP_FileDialogContentsView},
-    {"aExit", "Exit", int(Qt::ALT) | Qt::Key_F4, "Exit", false, QStyle::SP_DialogCloseButton},
+    {TMainForm::aDeleteFiles, "aDeleteFiles", "Delete Files", Qt::Key_F8, "Delete selected files", false, QStyle::SP_TrashIcon},
+    {TMainForm::aRefreshFolderTree, "aRefreshFolderTree", nullptr, Ctrl(Qt::Key_F5), "Refresh folder free", false, QStyle::SP_BrowserReload},
+    {TMainForm::aRenameFile, "aRenameFile", "Rename File", Qt::Key_F2, "Rename file", false, kNoIcon},
+    {TMainForm::aCopyFilesToFolder, "aCopyFilesToFolder", "Copy Files to Folder", 0, nullptr, false, kNoIcon},
+    {TMainForm::aMoveFilesToFolder, "aMoveFilesToFolder", "Move Files to Folder", 0, nullptr, false, kNoIcon},
+    {TMainForm::aShowHistoryList, "aShowHistoryList", nullptr, 0, "List of the recent folders", false, QStyle::SP_FileDialogContentsView},
+    {TMainForm::aExit, "aExit", "Exit", int(Qt::ALT) | Qt::Key_F4, "Exit", false, QStyle::SP_DialogCloseButton},
     // Edit Tags
-    {"aSaveTag", "Save Tags", Ctrl(Qt::Key_S), "Save tags into the selected files", false,
+    {TMainForm::aSaveTag, "aSaveTag", "Save Tags", Ctrl(Qt::Key_S), "Save tags into the selected files", false,
      QStyle::SP_DialogSaveButton},
-    {"aRemoveTag", "Remove Tags", Ctrl(Qt::Key_R), "Remove tags from the selected files", false,
+    {TMainForm::aRemoveTag, "aRemoveTag", "Remove Tags", Ctrl(Qt::Key_R), "Remove tags from the selected files", false,
      QStyle::SP_DialogDiscardButton},
-    {"aCutTag", "Cut Tag", CtrlShift(Qt::Key_X), "Cut tag from the selected files", false,
+    {TMainForm::aCutTag, "aCutTag", "Cut Tag", CtrlShift(Qt::Key_X), "Cut tag from the selected files", false,
      QStyle::SP_DialogResetButton},
-    {"aCopyTag", "Copy Tag", CtrlShift(Qt::Key_C), "Copy tag into the clipboard", false,
+    {TMainForm::aCopyTag, "aCopyTag", "Copy Tag", CtrlShift(Qt::Key_C), "Copy tag into the clipboard", false,
      QStyle::SP_FileDialogNewFolder},
-    {"aPasteTag", "Paste Tag", CtrlShift(Qt::Key_V), "Paste tag from the clipboard into the selected files",
+    {TMainForm::aPasteTag, "aPasteTag", "Paste Tag", CtrlShift(Qt::Key_V), "Paste tag from the clipboard into the selected files",
      false, kNoIcon},
-    {"aExtendedTagsEdit", "Extended Tags Editor", Ctrl(Qt::Key_E), "Extended Tags Editor", false,
+    {TMainForm::aExtendedTagsEdit, "aExtendedTagsEdit", "Extended Tags Editor", Ctrl(Qt::Key_E), "Extended Tags Editor", false,
      QStyle::SP_FileDialogInfoView},
-    {"aSynchronizeTags", "Synchronize Tags", Ctrl(Qt::Key_T), "Synchronize ID3 tags", false,
+    {TMainForm::aSynchronizeTags, "aSynchronizeTags", "Synchronize Tags", Ctrl(Qt::Key_T), "Synchronize ID3 tags", false,
      QStyle::SP_BrowserReload},
-    {"aGetTags", "Get Tags", Ctrl(Qt::Key_G), "Get tags from the file names", false, kNoIcon},
-    {"aEditComment", "Edit", 0, "Edit existing or add a new comment", false, kNoIcon},
-    {"aEditLyrics", "Edit", 0, "Edit existing or add a new lyrics", false, kNoIcon},
-    {"aEditCoverArt", "Edit", 0, "Edit existing or add a new cover", false, kNoIcon},
-    {"aGetTrackLength", "Get track length", 0, "Calculate track length from file", false, kNoIcon},
-    {"aDeleteFrames", "Delete Frames", 0, nullptr, false, kNoIcon},
-    {"aRepairTag", "Repair Tag", 0, "Write the ID3v2 tags of the selected files anew from what could be read", false,
+    {TMainForm::aGetTags, "aGetTags", "Get Tags", Ctrl(Qt::Key_G), "Get tags from the file names", false, kNoIcon},
+    {TMainForm::aEditComment, "aEditComment", "Edit", 0, "Edit existing or add a new comment", false, kNoIcon},
+    {TMainForm::aEditLyrics, "aEditLyrics", "Edit", 0, "Edit existing or add a new lyrics", false, kNoIcon},
+    {TMainForm::aEditCoverArt, "aEditCoverArt", "Edit", 0, "Edit existing or add a new cover", false, kNoIcon},
+    {TMainForm::aGetTrackLength, "aGetTrackLength", "Get track length", 0, "Calculate track length from file", false, kNoIcon},
+    {TMainForm::aDeleteFrames, "aDeleteFrames", "Delete Frames", 0, nullptr, false, kNoIcon},
+    {TMainForm::aRepairTag, "aRepairTag", "Repair Tag", 0, "Write the ID3v2 tags of the selected files anew from what could be read", false,
      QStyle::SP_MessageBoxWarning},
     // View, Options, Tools
-    {"aShowFolderTree", "Folder Tree", 0, "Show/Hide folder tree", true, QStyle::SP_DirIcon},
-    {"aSelectSkin", "Select Skin", 0, "Open skins dialog box", false, kNoIcon},
-    {"aSettings", "Settings", Qt::Key_F12, "Open settings dialog box", false, QStyle::SP_FileDialogDetailedView},
-    {"aSearchSubfolders", "Search Subfolders", 0, "Search files into subfolders", true, kNoIcon},
-    {"aLanguage", "Language", Ctrl(Qt::Key_L), "Change the language", false, QStyle::SP_MessageBoxQuestion},
-    {"aNumberingTracks", "Numbering Tracks", Ctrl(Qt::Key_N), "Auto numbering tracks", false, kNoIcon},
-    {"aCreatePlaylist", "Create Playlist", Ctrl(Qt::Key_P), "Create playlist from the file list", false,
+    {TMainForm::aShowFolderTree, "aShowFolderTree", "Folder Tree", 0, "Show/Hide folder tree", true, QStyle::SP_DirIcon},
+    {TMainForm::aSelectSkin, "aSelectSkin", "Select Skin", 0, "Open skins dialog box", false, kNoIcon},
+    {TMainForm::aSettings, "aSettings", "Settings", Qt::Key_F12, "Open settings dialog box", false, QStyle::SP_FileDialogDetailedView},
+    {TMainForm::aSearchSubfolders, "aSearchSubfolders", "Search Subfolders", 0, "Search files into subfolders", true, kNoIcon},
+    {TMainForm::aLanguage, "aLanguage", "Language", Ctrl(Qt::Key_L), "Change the language", false, QStyle::SP_MessageBoxQuestion},
+    {TMainForm::aNumberingTracks, "aNumberingTracks", "Numbering Tracks", Ctrl(Qt::Key_N), "Auto numbering tracks", false, kNoIcon},
+    {TMainForm::aCreatePlaylist, "aCreatePlaylist", "Create Playlist", Ctrl(Qt::Key_P), "Create playlist from the file list", false,
      QStyle::SP_FileIcon},
     // Player
-    {"aPlay", "Play", 0, "Play track", false, kNoIcon},
-    {"aPause", "Pause", 0, "Pause playback", true, kNoIcon},
-    {"aStopPlay", "Stop", 0, "Stop playback", false, kNoIcon},
-    {"aPlayPrevious", "Previous", 0, "Playback previous track", false, kNoIcon},
-    {"aPlayNext", "Next", 0, "Playback next track", false, kNoIcon},
-    {"aShowVisualization", "Show visualization", 0, nullptr, true, kNoIcon},
+    {TMainForm::aPlay, "aPlay", "Play", 0, "Play track", false, kNoIcon},
+    {TMainForm::aPause, "aPause", "Pause", 0, "Pause playback", true, kNoIcon},
+    {TMainForm::aStopPlay, "aStopPlay", "Stop", 0, "Stop playback", false, kNoIcon},
+    {TMainForm::aPlayPrevious, "aPlayPrevious", "Previous", 0, "Playback previous track", false, kNoIcon},
+    {TMainForm::aPlayNext, "aPlayNext", "Next", 0, "Playback next track", false, kNoIcon},
+    {TMainForm::aShowVisualization, "aShowVisualization", "Show visualization", 0, nullptr, true, kNoIcon},
     // Help
-    {"aContents", "Contents", Qt::Key_F1, "Help contents", false, QStyle::SP_DialogHelpButton},
-    {"aWebsite", "Visit Website", 0, "Visit Sonivex website", false, kNoIcon},
-    {"aFacebook", "Find us on Facebook", 0, nullptr, false, kNoIcon},
-    {"aTwitter", "Follow us on Twitter", 0, nullptr, false, kNoIcon},
-    {"aAbout", "About", 0, "About Sonivex", false, QStyle::SP_MessageBoxInformation},
+    {TMainForm::aContents, "aContents", "Contents", Qt::Key_F1, "Help contents", false, QStyle::SP_DialogHelpButton},
+    {TMainForm::aWebsite, "aWebsite", "Visit Website", 0, "Visit Sonivex website", false, kNoIcon},
+    {TMainForm::aFacebook, "aFacebook", "Find us on Facebook", 0, nullptr, false, kNoIcon},
+    {TMainForm::aTwitter, "aTwitter", "Follow us on Twitter", 0, nullptr, false, kNoIcon},
+    {TMainForm::aAbout, "aAbout", "About", 0, "About Sonivex", false, QStyle::SP_MessageBoxInformation},
 };
+
+// The table is in the order of TActionId, so an action's row is its number.
+constexpr bool InIdOrder() {
+  for (int i = 0; i < int(std::size(kActions)); ++i)
+    if (kActions[i].Id != i) return false;
+  return std::size(kActions) == TMainForm::kActionCount;
+}
+static_assert(InIdOrder(), "kActions must list every action once, in the order of TActionId");
+
+// A divider between the buttons of a ribbon tab or the items of a menu.
+constexpr auto kDivider = TMainForm::TActionId(-1);
 
 // The actions whose icons the program draws itself (drawnicons.h): the style has none
 // that fits them at a ribbon button's size, and the media symbols must take the skin's
 // text colour.
-const std::pair<const char*, TDrawnIcon> kDrawnActionIcons[] = {
-    {"aOpenFolder", TDrawnIcon::diOpenFolder},
-    {"aSelectSkin", TDrawnIcon::diSelectSkin},
-    {"aWebsite", TDrawnIcon::diWebsite},
-    {"aGetTags", TDrawnIcon::diGetTags},
-    {"aNumberingTracks", TDrawnIcon::diNumberingTracks},
-    {"aSearchSubfolders", TDrawnIcon::diSearchSubfolders},
-    {"aPasteTag", TDrawnIcon::diPasteTag},
-    {"aPlay", TDrawnIcon::diPlay},
-    {"aPause", TDrawnIcon::diPause},
-    {"aStopPlay", TDrawnIcon::diStop},
-    {"aPlayPrevious", TDrawnIcon::diPrevious},
-    {"aPlayNext", TDrawnIcon::diNext},
+const std::pair<TMainForm::TActionId, TDrawnIcon> kDrawnActionIcons[] = {
+    {TMainForm::aOpenFolder, TDrawnIcon::diOpenFolder},
+    {TMainForm::aSelectSkin, TDrawnIcon::diSelectSkin},
+    {TMainForm::aWebsite, TDrawnIcon::diWebsite},
+    {TMainForm::aGetTags, TDrawnIcon::diGetTags},
+    {TMainForm::aNumberingTracks, TDrawnIcon::diNumberingTracks},
+    {TMainForm::aSearchSubfolders, TDrawnIcon::diSearchSubfolders},
+    {TMainForm::aPasteTag, TDrawnIcon::diPasteTag},
+    {TMainForm::aPlay, TDrawnIcon::diPlay},
+    {TMainForm::aPause, TDrawnIcon::diPause},
+    {TMainForm::aStopPlay, TDrawnIcon::diStop},
+    {TMainForm::aPlayPrevious, TDrawnIcon::diPrevious},
+    {TMainForm::aPlayNext, TDrawnIcon::diNext},
 };
 
 // What Visit Website opens. Sonivex has no site of its own yet: the help's About page,
@@ -253,22 +265,22 @@ const char* const kCommunityPages[2] = {"https://sonivex.example/community/faceb
 struct TRibbonTab {
   const char* Name;
   const char* Caption;
-  std::vector<const char*> Actions;
+  std::vector<TMainForm::TActionId> Actions;  // kDivider between groups
 };
 
 const std::vector<TRibbonTab>& RibbonTabs() {
   static const std::vector<TRibbonTab> tabs = {
       {"tbsFile", "File",
-       {"aOpenFolder", nullptr, "aSelectAll", "aUnselectAll", "aInvertSelection", nullptr, "aRefreshFiles",
-        "aMoveFileUp", "aMoveFileDown", nullptr, "aRenameFiles", "aDeleteFiles"}},
+       {TMainForm::aOpenFolder, kDivider, TMainForm::aSelectAll, TMainForm::aUnselectAll, TMainForm::aInvertSelection, kDivider, TMainForm::aRefreshFiles,
+        TMainForm::aMoveFileUp, TMainForm::aMoveFileDown, kDivider, TMainForm::aRenameFiles, TMainForm::aDeleteFiles}},
       {"tbsEditTags", "Edit Tags",
-       {"aSaveTag", "aRemoveTag", "aCutTag", "aCopyTag", "aPasteTag", "aExtendedTagsEdit", "aSynchronizeTags",
-        "aGetTags"}},
-      {"tbsView", "View", {"aShowFolderTree", "aSelectSkin"}},
-      {"tbsPlayer", "Player", {"aPlay", "aPause", "aStopPlay", "aPlayPrevious", "aPlayNext"}},
-      {"tbsTools", "Tools", {"aNumberingTracks", "aCreatePlaylist"}},
-      {"tbsOptions", "Options", {"aSettings", "aSearchSubfolders", "aLanguage"}},
-      {"tbsHelp", "Help", {"aContents", "aWebsite", "aAbout"}},
+       {TMainForm::aSaveTag, TMainForm::aRemoveTag, TMainForm::aCutTag, TMainForm::aCopyTag, TMainForm::aPasteTag, TMainForm::aExtendedTagsEdit, TMainForm::aSynchronizeTags,
+        TMainForm::aGetTags}},
+      {"tbsView", "View", {TMainForm::aShowFolderTree, TMainForm::aSelectSkin}},
+      {"tbsPlayer", "Player", {TMainForm::aPlay, TMainForm::aPause, TMainForm::aStopPlay, TMainForm::aPlayPrevious, TMainForm::aPlayNext}},
+      {"tbsTools", "Tools", {TMainForm::aNumberingTracks, TMainForm::aCreatePlaylist}},
+      {"tbsOptions", "Options", {TMainForm::aSettings, TMainForm::aSearchSubfolders, TMainForm::aLanguage}},
+      {"tbsHelp", "Help", {TMainForm::aContents, TMainForm::aWebsite, TMainForm::aAbout}},
   };
   return tabs;
 }
@@ -296,15 +308,15 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent, tags::TFileSystem&
   font.setPointSize(8);
   if (QFontInfo(font).family().compare(QStringLiteral("Tahoma"), Qt::CaseInsensitive) == 0) setFont(font);
 
-  Settings.Read(*Store_, UserMusicFolder(), FindDataFolder(QStringLiteral("Skins")));
-  Work_.ApplySettings(Settings);
+  Settings_.Read(*Store_, UserMusicFolder(), FindDataFolder(QStringLiteral("Skins")));
+  Work_.ApplySettings(Settings_);
   // A configured language wins, even an empty one (which means English); without one
   // the desktop's interface language decides.
-  LangResource.SetLanguage(TLangResource::ChooseStartLanguage(Settings.LanguageStored, Settings.Language,
+  LangResource_.SetLanguage(TLangResource::ChooseStartLanguage(Settings_.LanguageStored, Settings_.Language,
                                                               TLangResource::SystemUiLanguage()));
-  Settings.Language = LangResource.Language();
-  SetUpSkin(SkinManager, Settings);
-  SkinManager.OnChange = [this] { ApplySkin(); };
+  Settings_.Language = LangResource_.Language();
+  SetUpSkin(SkinManager_, Settings_);
+  SkinManager_.OnChange = [this] { ApplySkin(); };
   ApplySkin();
 
   CreateActions();
@@ -329,7 +341,7 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent, tags::TFileSystem&
   Splitter_->addWidget(right);
   Splitter_->setStretchFactor(0, 0);
   Splitter_->setStretchFactor(1, 1);
-  Splitter_->setSizes({Settings.FoldersWidth, 860 - Settings.FoldersWidth});
+  Splitter_->setSizes({Settings_.FoldersWidth, 860 - Settings_.FoldersWidth});
   right->setSizes({620 - 265, 265});
 
   auto* central = new QWidget(this);
@@ -351,15 +363,15 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent, tags::TFileSystem&
   ConnectEditDialogs();
   ConnectPlayer();
 
-  SetFolderPanelVisible(Settings.ViewFolders);
-  Action("aSearchSubfolders")->setChecked(Settings.SearchSubDir);
-  Action("aShowVisualization")->setChecked(Settings.ShowVisualization);
-  Action("aPasteTag")->setEnabled(false);
-  tbrVolume->setValue(Settings.Volume);
+  SetFolderPanelVisible(Settings_.ViewFolders);
+  Act(aSearchSubfolders)->setChecked(Settings_.SearchSubDir);
+  Act(aShowVisualization)->setChecked(Settings_.ShowVisualization);
+  Act(aPasteTag)->setEnabled(false);
+  tbrVolume->setValue(Settings_.Volume);
   // A stored volume equal to the bar's first value sends no change: the player is told.
   Player_->SetVolumePosition(tbrVolume->value());
   tbrVolume->setToolTip(Player_->VolumeHint());
-  SetDrawMode(Settings.DrawMode);
+  SetDrawMode(Settings_.DrawMode);
   FillHistoryMenu();
 
   setMinimumSize(860, 620);
@@ -374,42 +386,44 @@ void TMainForm::ApplyMainLanguage() {
   // Every text of the window from the current language, English where the file has
   // none (so nothing of an earlier language stays); then the message texts, and the
   // status bar in its new formats.
-  const TLanguageFile file = LangResource.LoadLanguageFile();
+  const TLanguageFile file = LangResource_.LoadLanguageFile();
+  // The language shown is the one the settings keep, whoever chose it.
+  Settings_.Language = LangResource_.Language();
   // Qt's own texts (standard buttons, the folder chooser) follow the language too.
-  InstallQtTranslation(LangResource.Language(), file);
+  InstallQtTranslation(LangResource_.Language(), file);
   ApplyLanguage(this, QStringLiteral("TMainForm"), file, ldBuiltInText);
   // Two actions have no text of their own in a language file: they are the folder
   // panel's buttons and say what the buttons say.
-  for (const auto& [action, button] : {std::pair{"aRefreshFolderTree", "sbRefreshFolderTree"},
-                                       std::pair{"aShowHistoryList", "sbHistoryList"}}) {
+  for (const auto& [action, button] : {std::pair{aRefreshFolderTree, "sbRefreshFolderTree"},
+                                       std::pair{aShowHistoryList, "sbHistoryList"}}) {
     const QString hint = findChild<QToolButton*>(QString::fromLatin1(button))->toolTip();
-    Action(action)->setToolTip(hint);
-    Action(action)->setStatusTip(hint);
+    Act(action)->setToolTip(hint);
+    Act(action)->setStatusTip(hint);
   }
   // Controls that show only an icon are announced by what their hint says.
   for (const char* name : {"sbHistoryList", "sbRefreshFolderTree", "sbCloseExplorer"}) {
     auto* button = findChild<QToolButton*>(QString::fromLatin1(name));
     button->setAccessibleName(button->toolTip());
   }
-  LangResource.LoadMessages(file);
+  LangResource_.LoadMessages(file);
   // The core's own messages, and the dates and numbers of the window, in the language.
-  PublishLanguage(LangResource);
+  PublishLanguage(LangResource_);
   LanguagePublisher = this;
-  const QLocale locale = LangResource.Locale();
+  const QLocale locale = LangResource_.Locale();
   Separators_ = DateSeparatorsOf(locale);
   DecimalSeparator_ = locale.decimalPoint().isEmpty() ? u'.' : locale.decimalPoint().at(0);
   Editor_->DecimalSeparator = DecimalSeparator_;
-  tbrVolume->setAccessibleName(LangResource.Message(kMessageVolume));
-  lblNowPlaying->setAccessibleName(LangResource.Message(kMessageNowPlaying));
-  lblPlayingTime->setAccessibleName(LangResource.Message(kMessagePlayingTime));
-  pTrackLength->setAccessibleName(LangResource.Message(kMessagePlaybackPosition));
-  pTrackLength->Thumb()->setAccessibleName(LangResource.Message(kMessageThumb));
-  Player_->ErrorLoadingText = LangResource.Message(90036);
-  Player_->ErrorPlayingText = LangResource.Message(90037);
+  tbrVolume->setAccessibleName(LangResource_.Message(kMessageVolume));
+  lblNowPlaying->setAccessibleName(LangResource_.Message(kMessageNowPlaying));
+  lblPlayingTime->setAccessibleName(LangResource_.Message(kMessagePlayingTime));
+  pTrackLength->setAccessibleName(LangResource_.Message(kMessagePlaybackPosition));
+  pTrackLength->Thumb()->setAccessibleName(LangResource_.Message(kMessageThumb));
+  Player_->ErrorLoadingText = LangResource_.Message(90036);
+  Player_->ErrorPlayingText = LangResource_.Message(90037);
   lvFileList->Model()->SetNoteMark(style()->standardIcon(QStyle::SP_MessageBoxWarning),
-                                   LangResource.Message(kMessageTagReadAround));
-  Editor_->SetReadWarningCaption(LangResource.Message(kMessageTagReadAround));
-  Folders_->SetUnreadableText(LangResource.Message(kMessageFolderUnreadable));
+                                   LangResource_.Message(kMessageTagReadAround));
+  Editor_->SetReadWarningCaption(LangResource_.Message(kMessageTagReadAround));
+  Folders_->SetUnreadableText(LangResource_.Message(kMessageFolderUnreadable));
   FitRibbonCaptions();
   Editor_->UpdateAccessibleNames();
   Editor_->ShowLanguageTexts();
@@ -467,8 +481,10 @@ void TMainForm::FitRibbonCaptions() {
   }
 }
 
-QAction* TMainForm::Action(const char* name) const {
-  return findChild<QAction*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+QAction* TMainForm::ActionNamed(const char* name) const {
+  for (const TActionInfo& info : kActions)
+    if (std::strcmp(info.Name, name) == 0) return Act(info.Id);
+  return nullptr;
 }
 
 void TMainForm::CreateActions() {
@@ -488,31 +504,32 @@ void TMainForm::CreateActions() {
     // Shortcuts work wherever the focus is in the window, ribbon buttons or not.
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
+    Actions_[size_t(info.Id)] = action;
   }
-  for (const auto& [name, icon] : kDrawnActionIcons) Action(name)->setIcon(DrawnIcon(icon, this));
+  for (const auto& [id, icon] : kDrawnActionIcons) Act(id)->setIcon(DrawnIcon(icon, this));
 }
 
 void TMainForm::CreateMenus() {
-  const auto menu = [this](const char* name, const std::vector<const char*>& items) {
+  const auto menu = [this](const char* name, const std::vector<TActionId>& items) {
     auto* m = new QMenu(this);
     m->setObjectName(QString::fromLatin1(name));
-    for (const char* item : items) {
-      if (item) m->addAction(Action(item));
+    for (TActionId item : items) {
+      if (item != kDivider) m->addAction(Act(item));
       else m->addSeparator();
     }
     return m;
   };
-  pmMainMenu = menu("pmMainMenu", {"aSaveTag", "aRemoveTag", "aCutTag", "aCopyTag", "aPasteTag", nullptr, "aOpenFolder",
-                                   "aExtendedTagsEdit", "aSettings", nullptr, "aExit"});
+  pmMainMenu = menu("pmMainMenu", {aSaveTag, aRemoveTag, aCutTag, aCopyTag, aPasteTag, kDivider, aOpenFolder,
+                                   aExtendedTagsEdit, aSettings, kDivider, aExit});
   pmMainMenu->setTitle(QStringLiteral("Sonivex"));
-  pmFileList = menu("pmFileList", {"aSaveTag", "aRemoveTag", "aExtendedTagsEdit", "aCutTag", "aCopyTag", "aPasteTag",
-                                   "aRepairTag", nullptr, "aRenameFiles", "aDeleteFiles", "aCopyFilesToFolder", "aMoveFilesToFolder",
-                                   nullptr, "aSelectAll", "aUnselectAll", "aInvertSelection"});
-  pmFrames = menu("pmFrames", {"aDeleteFrames"});
-  pmCommunity = menu("pmCommunity", {"aFacebook", "aTwitter"});
+  pmFileList = menu("pmFileList", {aSaveTag, aRemoveTag, aExtendedTagsEdit, aCutTag, aCopyTag, aPasteTag,
+                                   aRepairTag, kDivider, aRenameFiles, aDeleteFiles, aCopyFilesToFolder, aMoveFilesToFolder,
+                                   kDivider, aSelectAll, aUnselectAll, aInvertSelection});
+  pmFrames = menu("pmFrames", {aDeleteFrames});
+  pmCommunity = menu("pmCommunity", {aFacebook, aTwitter});
   pmHistoryList = menu("pmHistoryList", {});
 
-  pmVisualization = menu("pmVisualization", {"aShowVisualization"});
+  pmVisualization = menu("pmVisualization", {aShowVisualization});
   QMenu* drawMode = pmVisualization->addMenu(QStringLiteral("Draw mode"));
   drawMode->setObjectName(QStringLiteral("pmiDrawMode"));
   DrawModes_ = new QActionGroup(this);
@@ -534,7 +551,7 @@ void TMainForm::CreateMenus() {
 void TMainForm::SetDrawMode(int mode) {
   // A stored mode outside the three checks none, as a click on none would.
   for (QAction* a : DrawModes_->actions()) a->setChecked(a->data().toInt() == mode);
-  Settings.DrawMode = mode;
+  Settings_.DrawMode = mode;
   Visualization->SetDrawMode(TDrawMode(mode));
 }
 
@@ -554,20 +571,20 @@ void TMainForm::CreateRibbon() {
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
-    for (const char* name : tab.Actions) {
-      if (!name) {
+    for (TActionId id : tab.Actions) {
+      if (id == kDivider) {
         row->addWidget(Divider(page));
         continue;
       }
       auto* button = new QToolButton(page);
-      button->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
-      button->setDefaultAction(Action(name));
+      button->setObjectName(QString::fromLatin1(kActions[id].Name) + QStringLiteral("Button"));
+      button->setDefaultAction(Act(id));
       button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
       button->setIconSize(QSize(32, 32));
       button->setFixedHeight(buttonHeight);
       button->setMinimumWidth(56);
       button->setAutoRaise(true);
-      if (std::strcmp(name, "aWebsite") == 0) {
+      if (id == aWebsite) {
         button->setMenu(pmCommunity);
         button->setPopupMode(QToolButton::MenuButtonPopup);
       }
@@ -694,7 +711,7 @@ void TMainForm::CreateFolderPanel() {
   sbHistoryList->setMenu(pmHistoryList);
   QToolButton* refresh = button("sbRefreshFolderTree", QStyle::SP_BrowserReload, QStringLiteral("Refresh folder free"));
   QToolButton* close = button("sbCloseExplorer", QStyle::SP_TitleBarCloseButton, QStringLiteral("Close folder tree"));
-  connect(sbHistoryList, &QToolButton::clicked, Action("aShowHistoryList"), &QAction::trigger);
+  connect(sbHistoryList, &QToolButton::clicked, Act(aShowHistoryList), &QAction::trigger);
   connect(refresh, &QToolButton::clicked, this, &TMainForm::RefreshFolderTree);
   connect(close, &QToolButton::clicked, this, [this] { SetFolderPanelVisible(!FolderPanel_->isVisible()); });
   layout->addWidget(title);
@@ -753,7 +770,7 @@ void TMainForm::CreateFileList() {
   // Each column as wide as the user left it, where the settings have a sound width.
   for (const TFileColumnInfo& column : FileListColumns()) {
     const int index = lvFileList->ColumnCount();
-    const int stored = index < kFileColumnCount ? Settings.ColumnWidths[size_t(index)] : 0;
+    const int stored = index < kFileColumnCount ? Settings_.ColumnWidths[size_t(index)] : 0;
     lvFileList->AddColumn({QString::fromLatin1(column.Caption), stored > 0 ? stored : column.Width,
                            column.AlignRight ? Qt::AlignRight : Qt::AlignLeft, column.SortMethod});
   }
@@ -761,7 +778,7 @@ void TMainForm::CreateFileList() {
   // are, while the program's own widths grow to captions longer than English ones. A later
   // switch of language fits every column to its new caption.
   lvFileList->header()->setProperty(
-      kKeepColumnWidths, std::any_of(Settings.ColumnWidths.begin(), Settings.ColumnWidths.end(),
+      kKeepColumnWidths, std::any_of(Settings_.ColumnWidths.begin(), Settings_.ColumnWidths.end(),
                                      [](int width) { return width > 0; }));
   // Sorted by folder, each folder's files stay together in name order.
   for (int column = 0; column < kFileColumnCount; ++column)
@@ -770,18 +787,18 @@ void TMainForm::CreateFileList() {
   // beside the file name, and only while the list holds subfolders' files: it tells
   // one album's "01 Intro.mp3" from another's.
   lvFileList->header()->moveSection(lvFileList->header()->visualIndex(fcFolder), fcFileName + 1);
-  lvFileList->SetColumnVisible(fcFolder, Settings.SearchSubDir);
+  lvFileList->SetColumnVisible(fcFolder, Settings_.SearchSubDir);
   // The name's tooltip names the whole file, folder and all, as the system writes it.
   lvFileList->Model()->SetCaptionTip([](const TListItemExt& item) {
     const auto* data = std::any_cast<TFileData>(&item.Data);
     return data ? QDir::toNativeSeparators(data->Path) : item.Texts.value(fcFileName);
   });
   lvFileList->Model()->SetIcons({FileTypeIcon(0), FileTypeIcon(1), FileTypeIcon(2)});
-  lvFileList->SetSortOrder(Settings.SortOrder);
-  lvFileList->SetSortColumn(Settings.SortColumn);
-  lvFileList->SetRowColor({Settings.UseRowColor, FromColorValue(OddColorInUse(), palette()),
+  lvFileList->SetSortOrder(Settings_.SortOrder);
+  lvFileList->SetSortColumn(Settings_.SortColumn);
+  lvFileList->SetRowColor({Settings_.UseRowColor, FromColorValue(OddColorInUse(), palette()),
                            FromColorValue(EvenColorInUse(), palette())});
-  if (Settings.GridLines) lvFileList->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); border-right: 1px solid palette(mid); }"));
+  if (Settings_.GridLines) lvFileList->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); border-right: 1px solid palette(mid); }"));
   lvFileList->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lvFileList, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     // No rows, no menu.
@@ -827,7 +844,7 @@ void TMainForm::ShowRemovedCopies() {
   const QString text = RemovedCopies_.Count == 0
                            ? QString()
                            : RemovedCopiesText(RemovedCopies_.Count, QDir::toNativeSeparators(RemovedCopies_.Folder),
-                                               LangResource.Message(kMessageRemovedCopies));
+                                               LangResource_.Message(kMessageRemovedCopies));
   StatusRemovedCopies_->setText(text);
   StatusRemovedCopies_->setToolTip(text);
   StatusRemovedCopies_->setAccessibleName(text);
@@ -835,36 +852,36 @@ void TMainForm::ShowRemovedCopies() {
 }
 
 void TMainForm::ConnectActions() {
-  const auto on = [this](const char* name, auto&& slot) { connect(Action(name), &QAction::triggered, this, slot); };
-  on("aOpenFolder", [this] { OpenFolder(); });
-  on("aSelectAll", [this] { lvFileList->SelectAll(); });
-  on("aUnselectAll", [this] { lvFileList->UnselectAll(); });
-  on("aInvertSelection", [this] { lvFileList->InvertSelection(); });
-  on("aRefreshFiles", [this] {
+  const auto on = [this](TActionId id, auto&& slot) { connect(Act(id), &QAction::triggered, this, slot); };
+  on(aOpenFolder, [this] { OpenFolder(); });
+  on(aSelectAll, [this] { lvFileList->SelectAll(); });
+  on(aUnselectAll, [this] { lvFileList->UnselectAll(); });
+  on(aInvertSelection, [this] { lvFileList->InvertSelection(); });
+  on(aRefreshFiles, [this] {
     const QString folder = SelectedFolder();
     if (!folder.isEmpty()) LoadFolder(folder);
   });
-  on("aRefreshFolderTree", [this] { RefreshFolderTree(); });
-  on("aShowHistoryList", [this] { ShowHistoryList(); });
-  on("aExit", [this] { close(); });
-  on("aShowFolderTree", [this] { SetFolderPanelVisible(!FolderPanel_->isVisible()); });
-  on("aSearchSubfolders", [this](bool checked) {
-    Settings.SearchSubDir = checked;
+  on(aRefreshFolderTree, [this] { RefreshFolderTree(); });
+  on(aShowHistoryList, [this] { ShowHistoryList(); });
+  on(aExit, [this] { close(); });
+  on(aShowFolderTree, [this] { SetFolderPanelVisible(!FolderPanel_->isVisible()); });
+  on(aSearchSubfolders, [this](bool checked) {
+    Settings_.SearchSubDir = checked;
     const QString folder = SelectedFolder();
     if (!folder.isEmpty()) LoadFolder(folder);
   });
-  on("aSettings", [this] { OpenSettings(0); });
-  on("aLanguage", [this] { OpenSettings(5); });
-  on("aContents", [this] { OpenHelpPage(this, QString::fromLatin1(kHelpContents), LangResource.LoadLanguageFile()); });
-  on("aAbout", [this] { ShowAbout(); });
-  on("aWebsite", [this] { OpenHelpPage(this, QString::fromLatin1(kWebsite), LangResource.LoadLanguageFile()); });
-  on("aFacebook", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[0]))); });
-  on("aTwitter", [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[1]))); });
+  on(aSettings, [this] { OpenSettings(0); });
+  on(aLanguage, [this] { OpenSettings(5); });
+  on(aContents, [this] { OpenHelpPage(this, QString::fromLatin1(kHelpContents), LangResource_.LoadLanguageFile()); });
+  on(aAbout, [this] { ShowAbout(); });
+  on(aWebsite, [this] { OpenHelpPage(this, QString::fromLatin1(kWebsite), LangResource_.LoadLanguageFile()); });
+  on(aFacebook, [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[0]))); });
+  on(aTwitter, [] { Dialogs().OpenUrl(QUrl(QString::fromLatin1(kCommunityPages[1]))); });
 }
 
 void TMainForm::OpenFolder() {
   const QString chosen =
-      Dialogs().ChooseFolder(this, {LangResource.Message(30091), LangResource.Message(30086), SelectedFolder()});
+      Dialogs().ChooseFolder(this, {LangResource_.Message(30091), LangResource_.Message(30086), SelectedFolder()});
   if (chosen.isEmpty()) return;  // Cancel changes nothing
   SelectFolder(chosen.endsWith(u'/') ? chosen : chosen + u'/');
 }
@@ -872,12 +889,12 @@ void TMainForm::OpenFolder() {
 void TMainForm::ApplySkin() {
   // Without a skin (skins off, or the skin not found) the platform's own look: no sheet.
   // Setting a sheet re-polishes every widget, so an unchanged one is left alone.
-  const QString sheet = SkinManager.StyleSheet().value_or(QString());
+  const QString sheet = SkinManager_.StyleSheet().value_or(QString());
   if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
 }
 
 void TMainForm::ApplyPlacement(const QRect& available) {
-  const TWindowPlacement& w = Settings.Window;
+  const TWindowPlacement& w = Settings_.Window;
   if (w.Maximized) {
     setWindowState(windowState() | Qt::WindowMaximized);
     return;
@@ -924,20 +941,20 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 TColorValue TMainForm::OddColorInUse() const {
-  return Settings.RowColorOdd.value_or(kSystemWindowColor);
+  return Settings_.RowColorOdd.value_or(kSystemWindowColor);
 }
 
 TColorValue TMainForm::EvenColorInUse() const {
-  return Settings.RowColorEven.value_or(ToColorValue(palette().color(QPalette::AlternateBase)));
+  return Settings_.RowColorEven.value_or(ToColorValue(palette().color(QPalette::AlternateBase)));
 }
 
 void TMainForm::SetFolderPanelVisible(bool visible) {
   FolderPanel_->setVisible(visible);
-  Action("aShowFolderTree")->setChecked(visible);
-  Settings.ViewFolders = visible;
+  Act(aShowFolderTree)->setChecked(visible);
+  Settings_.ViewFolders = visible;
 }
 
-void TMainForm::Start() { SelectFolder(Settings.LastFolder); }
+void TMainForm::Start() { SelectFolder(Settings_.LastFolder); }
 
 void TMainForm::SelectFolder(const QString& path) {
   const QString folder = WithoutTrailingSeparator(QDir::cleanPath(path));
@@ -981,11 +998,11 @@ void TMainForm::FolderChanged(const QString& path) {
   if (!ResolveUnsavedEdits()) {
     RestoringSelection_ = true;
     const auto restored = qScopeGuard([this] { RestoringSelection_ = false; });
-    SelectFolder(Settings.LastFolder);
+    SelectFolder(Settings_.LastFolder);
     return;
   }
   if (!path.isEmpty() && QFileInfo(path).isDir()) {
-    Settings.LastFolder = path;
+    Settings_.LastFolder = path;
     LoadFolder(path);
     RecordRecentFolder(path);
     return;
@@ -1026,14 +1043,14 @@ void TMainForm::LoadFolder(const QString& folder) {
   // The list shows the rows as they come and scrolls; the rest of the window waits. The
   // progress window, a window of its own, keeps its Cancel.
   SetLoadingState(true);
-  auto form = std::make_unique<TReadTagForm>(this, LangResource.LoadLanguageFile(), LangResource.Message(90019));
+  auto form = std::make_unique<TReadTagForm>(this, LangResource_.LoadLanguageFile(), LangResource_.Message(90019));
   form->ShowCentred();
   QApplication::processEvents();
 
   TLoadOptions options;
-  options.SearchSubDir = Settings.SearchSubDir;
-  options.ShowHiddenFiles = Settings.ShowHiddenFiles;
-  options.ReadTag = Settings.ReadTag;
+  options.SearchSubDir = Settings_.SearchSubDir;
+  options.ShowHiddenFiles = Settings_.ShowHiddenFiles;
+  options.ReadTag = Settings_.ReadTag;
   options.SortOrder = soNone;  // the list sorts once the rows are in
   options.Separators = Separators_;
   lvFileList->SetColumnVisible(fcFolder, options.SearchSubDir);
@@ -1177,25 +1194,25 @@ void TMainForm::SetLoadingState(bool loading) {
       if (control) control->setEnabled(true);
     WaitingControls_.clear();
   }
-  static const char* const kPasteTag = "aPasteTag";
+  HoldActions(loading);
+}
+
+void TMainForm::HoldActions(bool held) {
+  // Paste Tag keeps the state the tag clipboard gave it.
   for (QAction* a : actions())
-    if (a->objectName() != QLatin1String(kPasteTag)) a->setEnabled(!loading);
-  ActionsHeld_ = loading;
+    if (a != Act(aPasteTag)) a->setEnabled(!held);
+  ActionsHeld_ = held;
   ShowSoundState();
 }
 
 void TMainForm::SetBusy(bool busy) {
-  // While a folder loads the window waits; the progress window, a window of its own,
-  // keeps its Cancel. Paste Tag keeps the state the tag clipboard gave it.
+  // While a batch runs the window waits; the progress window, a window of its own,
+  // keeps its Cancel.
   centralWidget()->setEnabled(!busy);
   // The list is painted once when the work is done, not after every row a batch
   // refreshes: with thousands of rows that repainting took longer than the writing.
   lvFileList->setUpdatesEnabled(!busy);
-  static const char* const kPasteTag = "aPasteTag";
-  for (QAction* a : actions())
-    if (a->objectName() != QLatin1String(kPasteTag)) a->setEnabled(!busy);
-  ActionsHeld_ = busy;
-  ShowSoundState();
+  HoldActions(busy);
 }
 
 void TMainForm::ShowScanMessages(const std::vector<TScanMessage>& messages) {
@@ -1222,12 +1239,12 @@ void TMainForm::ID3RefreshInformation(const QString& fileName, int index) {
   item.Texts.resize(kFileColumnCount);
   const bool read =
       Work_.RefreshRowAndPanel(fileName, std::span<QString, kFileColumnCount>(item.Texts.data(), kFileColumnCount),
-                               data, Settings.ReadTag, messages, Separators_, panelFromRead ? &panel : nullptr);
+                               data, Settings_.ReadTag, messages, Separators_, panelFromRead ? &panel : nullptr);
   item.Note = data.ReadWarnings.join(u'\n');
   lvFileList->Model()->ItemChanged(index);
   ShowScanMessages(messages);
   if (panelFromRead && read) {
-    Editor()->ShowData(std::move(panel));
+    Editor_->ShowData(std::move(panel));
     ShownPath_ = fileName;
   } else if (single >= 0) {
     ShowFileInEditor(FileData(single)->Path);
@@ -1302,7 +1319,7 @@ void TMainForm::UpdatePanels() {
   const int rows = lvFileList ? lvFileList->Model()->Count() : 0;
   const int selected = lvFileList ? lvFileList->SelectedCount() : 0;
   const auto panel = [this](int index, int key, const QString& value) {
-    Panels_[size_t(index)]->setText(FormatMessage(LangResource.Message(key), {value}));
+    Panels_[size_t(index)]->setText(FormatMessage(LangResource_.Message(key), {value}));
   };
   panel(0, 30081, QString::number(rows));
   panel(1, 30082, QString::number(selected));
@@ -1312,15 +1329,15 @@ void TMainForm::UpdatePanels() {
   // side leave the reader to guess.
   const auto size = [this](int index, int key, int64_t bytes) {
     const QString value =
-        FormatMessage(LangResource.Message(30085), {FormatMegabyteValue(bytes, DecimalSeparator_)});
-    Panels_[size_t(index)]->setText(FormatMessage(LangResource.Message(key), {value}));
+        FormatMessage(LangResource_.Message(30085), {FormatMegabyteValue(bytes, DecimalSeparator_)});
+    Panels_[size_t(index)]->setText(FormatMessage(LangResource_.Message(key), {value}));
   };
   size(4, kMessageTotalSize, Totals_.TotalSize);
   size(5, kMessageSelectedSize, Totals_.SelectedSize);
   for (QLabel* cell : Panels_) cell->setAccessibleName(cell->text());
   if (lvFileList) {
-    const QString keys = Action("aOpenFolder")->shortcut().toString(QKeySequence::NativeText);
-    lvFileList->SetEmptyText(FormatMessage(LangResource.Message(kMessageEmptyList), {keys}));
+    const QString keys = Act(aOpenFolder)->shortcut().toString(QKeySequence::NativeText);
+    lvFileList->SetEmptyText(FormatMessage(LangResource_.Message(kMessageEmptyList), {keys}));
   }
 }
 
@@ -1334,8 +1351,8 @@ void TMainForm::ShowResultLine(const QString& line) {
 QString TMainForm::CountLine(int count, int oneKey, int manyKey) const {
   // "1 file saved" where the language has a text of its own for one; else the form of
   // the count in the language's plural rule (Russian: 21 файл, 22 файла, 25 файлов).
-  if (count == 1) return LangResource.Message(oneKey);
-  return FormatMessage(PluralForm(LangResource.Message(manyKey), count, PluralRuleFor(LangResource.Language())),
+  if (count == 1) return LangResource_.Message(oneKey);
+  return FormatMessage(PluralForm(LangResource_.Message(manyKey), count, PluralRuleFor(LangResource_.Language())),
                        {QString::number(count)});
 }
 
@@ -1359,33 +1376,33 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   const QString selected = SelectedFolder();
-  if (!selected.isEmpty()) Settings.LastFolder = selected;
-  Settings.SortColumn = lvFileList->SortColumn();
-  Settings.SortOrder = lvFileList->SortOrder();
+  if (!selected.isEmpty()) Settings_.LastFolder = selected;
+  Settings_.SortColumn = lvFileList->SortColumn();
+  Settings_.SortOrder = lvFileList->SortOrder();
   // A hidden column has no width to keep: it keeps the one it was read with.
   for (int column = 0; column < std::min(lvFileList->ColumnCount(), kFileColumnCount); ++column)
     if (!lvFileList->header()->isSectionHidden(column))
-      Settings.ColumnWidths[size_t(column)] = lvFileList->header()->sectionSize(column);
-  Settings.Language = LangResource.Language();
-  Settings.ViewFolders = FolderPanel_->isVisible();
-  if (FolderPanel_->isVisible()) Settings.FoldersWidth = FolderPanel_->width();
-  Settings.Window.Maximized = isMaximized();
+      Settings_.ColumnWidths[size_t(column)] = lvFileList->header()->sectionSize(column);
+  Settings_.Language = LangResource_.Language();
+  Settings_.ViewFolders = FolderPanel_->isVisible();
+  if (FolderPanel_->isVisible()) Settings_.FoldersWidth = FolderPanel_->width();
+  Settings_.Window.Maximized = isMaximized();
   const QRect bounds = isMaximized() ? normalGeometry() : geometry();
-  Settings.Window.Left = frameGeometry().x();
-  Settings.Window.Top = frameGeometry().y();
+  Settings_.Window.Left = frameGeometry().x();
+  Settings_.Window.Top = frameGeometry().y();
   if (isMaximized()) {
-    Settings.Window.Left = bounds.x();
-    Settings.Window.Top = bounds.y();
+    Settings_.Window.Left = bounds.x();
+    Settings_.Window.Top = bounds.y();
   }
-  Settings.Window.Width = bounds.width();
-  Settings.Window.Height = bounds.height();
+  Settings_.Window.Width = bounds.width();
+  Settings_.Window.Height = bounds.height();
   // The player lets go of its stream and the sound device before the window goes.
   tmPlayback->stop();
   Player_->Close();
   // The skins folder and the skin as the manager has them, also when they could not be
   // shown this run.
-  StoreSkinValues(SkinManager, Settings);
-  WriteStore([this] { Settings.WriteAtClose(*Store_, OddColorInUse(), EvenColorInUse()); });
+  StoreSkinValues(SkinManager_, Settings_);
+  WriteStore([this] { Settings_.WriteAtClose(*Store_, OddColorInUse(), EvenColorInUse()); });
   event->accept();
 }
 

@@ -71,6 +71,19 @@ struct TEditTextListSetup;
 class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
+  // The window's actions, one per row of the table kActions (mainform.cpp), named as
+  // their objects are: the window reaches them by these, never by a name's text, so a
+  // misspelt one does not compile.
+  enum TActionId : int {
+    aOpenFolder, aSelectAll, aUnselectAll, aInvertSelection, aRefreshFiles, aMoveFileUp, aMoveFileDown,
+    aRenameFiles, aDeleteFiles, aRefreshFolderTree, aRenameFile, aCopyFilesToFolder, aMoveFilesToFolder,
+    aShowHistoryList, aExit, aSaveTag, aRemoveTag, aCutTag, aCopyTag, aPasteTag, aExtendedTagsEdit,
+    aSynchronizeTags, aGetTags, aEditComment, aEditLyrics, aEditCoverArt, aGetTrackLength, aDeleteFrames,
+    aRepairTag, aShowFolderTree, aSelectSkin, aSettings, aSearchSubfolders, aLanguage, aNumberingTracks,
+    aCreatePlaylist, aPlay, aPause, aStopPlay, aPlayPrevious, aPlayNext, aShowVisualization, aContents,
+    aWebsite, aFacebook, aTwitter, aAbout, kActionCount,
+  };
+
   // `iniFile` points the settings store at a file of its own (tests); empty means the
   // user's store. Reads every setting and applies it (FormCreate). The list's reader
   // reads through `readFileSystem` (tests and benchmarks give a slow or a gated one).
@@ -87,23 +100,17 @@ class TMainForm : public QMainWindow {
   // they come and can be scrolled, Cancel answers at once, and the call returns once
   // the list is complete, sorted and counted.
   void LoadFolder(const QString& folder);
-  // Re-reads one file after it was rewritten and updates row `index`.
-  void ID3RefreshInformation(const QString& fileName, int index);
-
-  // The folder tree: select a path (which loads it), the selected path, re-read.
-  void SelectFolder(const QString& path);
-  QString SelectedFolder() const;
-  void RefreshFolderTree();
-
-  const TFileData* FileData(int row) const;
-  const TFileTotals& Totals() const { return Totals_; }
-  QString PanelText(int panel) const;
-  // The status bar's line on what the last save, Get Tags, Copy Tag or undone renaming
-  // did ("3 files saved"); empty when there is none.
-  QString ResultLine() const;
-  bool Loading() const { return Loading_; }
   // The load in progress gives up after the current file, as if Cancel was pressed.
   void CancelLoad() { CancelRequested_ = true; }
+
+  // The folder tree: select a path (which loads it), the selected path.
+  void SelectFolder(const QString& path);
+  QString SelectedFolder() const;
+
+  // What the list and the status bar count, read only.
+  const TFileData* FileData(int row) const;
+  const TFileTotals& Totals() const { return Totals_; }
+  bool Loading() const { return Loading_; }
   // How often a load or a batch lets pending events run, in milliseconds (0: before
   // every file).
   void SetEventInterval(int ms) { EventIntervalMs_ = ms; }
@@ -113,51 +120,59 @@ class TMainForm : public QMainWindow {
   // and place; without a stored size (the first start) at FirstStartGeometry, centred.
   void ApplyPlacement(const QRect& available);
 
-  // Settings the other windows read and set.
-  TMainSettings Settings;
-  // The application's skin: set up from the settings at start, switched by "Use skins"
-  // in the settings dialog, changed by the skin dialog; its sheet is the application's.
-  TSkinManager SkinManager;
+  // The settings in force, read only; ChangeSettings changes them as OK of the Settings
+  // dialog does: `change` edits a copy, which is then stored and applied to the window
+  // (the list's look, the skin, the tag work, the genres, the player, the language).
+  const TMainSettings& Settings() const { return Settings_; }
+  void ChangeSettings(const std::function<void(TMainSettings&)>& change);
 
-  // The tag work of the window: the list's reader, the writer every save and whole-tag
-  // operation goes through, the tag clipboard and the language table. The settings go
-  // into it at start and before each operation.
+  // The core objects the window wires: the application's skin, the interface language,
+  // the tag work (the list's reader, the writer every save goes through, the tag
+  // clipboard), the player and its audio back end.
+  TSkinManager& Skins() { return SkinManager_; }
+  TLangResource& Language() { return LangResource_; }
   TTagWork& Work() { return Work_; }
-
-  TListViewExt* lvFileList;
-  QTreeView* tvFolders;
-  QTabWidget* pcRibbon;
-  QSlider* tbrVolume;
-  TBASSVisualization* Visualization;
-  TPositionBar* pTrackLength;
-  // Beside the spectrum while a file plays: "Artist – Title" (the file name without
-  // both), and "1:23 / 4:05"; empty while nothing plays.
-  QLabel* lblNowPlaying;
-  QLabel* lblPlayingTime;
-  QTimer* tmPlayback;
-  QToolButton* sbHistoryList;
-  QMenu* pmMainMenu;
-  QMenu* pmFileList;
-  QMenu* pmFrames;
-  QMenu* pmVisualization;
-  QMenu* pmCommunity;
-  QMenu* pmHistoryList;
-  QAction* pmiThinBands;
-  QAction* pmiThickBands;
-  QAction* pmiLines;
-
-  // The interface language: chosen at start, applied to the window and its messages.
-  TLangResource LangResource;
+  TPlayer& Player() { return *Player_; }
+  TAudioEngine& Audio() { return *Audio_; }
   // Applies the current language to every text of the window and reloads the messages;
   // at start and after a language change.
   void ApplyMainLanguage();
 
-  // Every action of the window by its name ("aOpenFolder"); nullptr for another name.
-  QAction* Action(const char* name) const;
+  // Offers the player on `bus` (the session bus at start); false, quietly, when the bus
+  // is not there or the name is taken.
+  bool RegisterMpris(QDBusConnection bus);
+  // No audio back end at all: the program cannot run (main ends with a failure code).
+  bool FatalStartError() const { return FatalStartError_; }
+  // One tick of tmPlayback.
+  void PlaybackTick();
+
+ signals:
+  // After every folder load, cancelled or not.
+  void FolderLoaded();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The action of `id`; ActionNamed finds one by its name through the same table (the
+  // editor panel names the actions its buttons show).
+  QAction* Act(TActionId id) const { return Actions_[size_t(id)]; }
+  QAction* ActionNamed(const char* name) const;
+  // Stores and applies the settings as they now stand (ChangeSettings, the dialog's OK).
+  void ApplySettings();
+  // Runs a dialog of the window modally, through the dialog seam.
+  int RunDialog(QDialog& dialog) { return app::RunDialog(dialog); }
+  // Re-reads one file after it was rewritten and updates row `index`.
+  void ID3RefreshInformation(const QString& fileName, int index);
+  void RefreshFolderTree();
+  // The status bar's cell `panel`, and its line on what the last save, Get Tags, Copy
+  // Tag or undone renaming did ("3 files saved"); empty when there is none.
+  QString PanelText(int panel) const;
+  QString ResultLine() const;
 
   // ---- The editor panel and Save Tags (mainform_editor.cpp) ----
-  // The panel under the file list: its controls, check boxes and item lists.
-  TEditorPanelFrame* Editor() const { return Editor_; }
   // Empties every field, the item lists, the frames list and the property values; the
   // check boxes keep their state.
   void ClearAll();
@@ -173,41 +188,38 @@ class TMainForm : public QMainWindow {
   // a save into several files.
   TEditorValues EditorValues() const;
   TEditorChecks EditorChecks() const;
-  // ---- end of the editor panel ----
-
-  // ---- The player (mainform_player.cpp) ----
-  TPlayer& Player() { return *Player_; }
-  TAudioEngine& Audio() { return *Audio_; }
-  // The desktop's media keys; nullptr when no session bus took the name.
-  TMprisService* Mpris() const { return Mpris_; }
-  // Offers the player on `bus` (the session bus at start); false, quietly, when the bus
-  // is not there or the name is taken.
-  bool RegisterMpris(QDBusConnection bus);
-  // No audio back end at all: the program cannot run (main ends with a failure code).
-  bool FatalStartError() const { return FatalStartError_; }
-  // One tick of tmPlayback.
-  void PlaybackTick();
-  // ---- end of the player ----
-
-  // ---- Batch operations (mainform_operations.cpp)
-  // Shows a tool dialog modally and gives back its result (exec() when empty). Tests
-  // put a function here that answers the dialog at once, so none waits on a nested loop.
-  std::function<int(QDialog&)> ExecDialog;
-  // Runs a dialog of the window modally, through ExecDialog where a test set one.
-  int RunDialog(QDialog& dialog) { return app::RunDialog(dialog, ExecDialog); }
   // The end of an in-place edit of row `row`'s name: renames the file within its folder.
   void lvFileListEdited(int row, const QString& text);
 
- signals:
-  // After every folder load, cancelled or not.
-  void FolderLoaded();
+  TMainSettings Settings_;
+  // The application's skin: set up from the settings at start, switched by "Use skins"
+  // in the settings dialog, changed by the skin dialog; its sheet is the application's.
+  TSkinManager SkinManager_;
+  // The interface language: chosen at start, applied to the window and its messages.
+  TLangResource LangResource_;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  TListViewExt* lvFileList = nullptr;
+  QTreeView* tvFolders = nullptr;
+  QTabWidget* pcRibbon = nullptr;
+  QSlider* tbrVolume = nullptr;
+  TBASSVisualization* Visualization = nullptr;
+  TPositionBar* pTrackLength = nullptr;
+  // Beside the spectrum while a file plays: "Artist – Title" (the file name without
+  // both), and "1:23 / 4:05"; empty while nothing plays.
+  QLabel* lblNowPlaying = nullptr;
+  QLabel* lblPlayingTime = nullptr;
+  QTimer* tmPlayback = nullptr;
+  QToolButton* sbHistoryList = nullptr;
+  QMenu* pmMainMenu = nullptr;
+  QMenu* pmFileList = nullptr;
+  QMenu* pmFrames = nullptr;
+  QMenu* pmVisualization = nullptr;
+  QMenu* pmCommunity = nullptr;
+  QMenu* pmHistoryList = nullptr;
+  QAction* pmiThinBands = nullptr;
+  QAction* pmiThickBands = nullptr;
+  QAction* pmiLines = nullptr;
 
- private:
   void CreateActions();
   void CreateMenus();
   void CreateRibbon();
@@ -277,6 +289,8 @@ class TMainForm : public QMainWindow {
   // The window while a folder loads: the list shows its rows and scrolls but takes no
   // selection (TListViewExt::SetBrowseOnly), every other control and action waits.
   void SetLoadingState(bool loading);
+  // Every action but Paste Tag turned off (held) or on again, the player's with them.
+  void HoldActions(bool held);
   // After a load: the rows in search order, sorted by the list's column (what sorting
   // the rows of a load without batches gives), numbered by position. The order is
   // worked out on another thread while events run; the rows then move in one step.
@@ -286,6 +300,8 @@ class TMainForm : public QMainWindow {
 
   // ---- Batch operations (mainform_operations.cpp)
   void ConnectOperationActions();
+  // True when any row is selected; else the warning "No files selected!" and false.
+  bool AnySelected();
   void CopyTag();
   void CutTag();
   void PasteTag();
@@ -429,6 +445,7 @@ class TMainForm : public QMainWindow {
   QString SoundLineShown_;
   // SetBusy or SetLoadingState holds every action: the player's wait with them.
   bool ActionsHeld_ = false;
+  std::array<QAction*, kActionCount> Actions_{};  // by TActionId, made by CreateActions
   TRemovedCopies RemovedCopies_;  // what the last load removed, all its folders summed
 };
 

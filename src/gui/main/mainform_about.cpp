@@ -8,7 +8,7 @@
 namespace app {
 
 void TMainForm::ShowAbout() {
-  TAboutForm box(this, LangResource.LoadLanguageFile());
+  TAboutForm box(this, LangResource_.LoadLanguageFile());
   if (!box.Prepare()) {
     ErrorBox(this, box.Error());
     return;

@@ -19,17 +19,17 @@ constexpr int64_t kBytesPerEntry = 512;
 }  // namespace
 
 void TMainForm::ApplyTagCache() {
-  if (!Settings.UseTagCache) {
+  if (!Settings_.UseTagCache) {
     Work_.SetCache(nullptr);
     TagCache_.reset();
     TagCacheLimit_ = 0;
-  } else if (!TagCache_ || TagCacheLimit_ != Settings.TagCacheLimit) {
+  } else if (!TagCache_ || TagCacheLimit_ != Settings_.TagCacheLimit) {
     Work_.SetCache(nullptr);
     TagCache_.reset();  // its waiting rows are written before another opens the file
     TTagCacheOptions options;
-    options.MaxEntries = int64_t(Settings.TagCacheLimit) * 1024 * 1024 / kBytesPerEntry;
+    options.MaxEntries = int64_t(Settings_.TagCacheLimit) * 1024 * 1024 / kBytesPerEntry;
     TagCache_ = std::make_unique<TTagCache>(TTagCache::DefaultPath(), options);
-    TagCacheLimit_ = Settings.TagCacheLimit;
+    TagCacheLimit_ = Settings_.TagCacheLimit;
     Work_.SetCache(TagCache_.get());
   }
   ShowTagCacheStatus();
@@ -37,9 +37,9 @@ void TMainForm::ApplyTagCache() {
 
 void TMainForm::ShowTagCacheStatus() {
   if (!StatusCache_) return;
-  const QString text = TagCache_ ? TagCache_->Status(LangResource.Message(kMessageCacheOff),
-                                                     LangResource.Message(kMessageCacheDamaged),
-                                                     LangResource.Message(kMessageCacheForeign))
+  const QString text = TagCache_ ? TagCache_->Status(LangResource_.Message(kMessageCacheOff),
+                                                     LangResource_.Message(kMessageCacheDamaged),
+                                                     LangResource_.Message(kMessageCacheForeign))
                                   : QString();
   StatusCache_->setText(text);
   StatusCache_->setToolTip(text);

@@ -28,18 +28,18 @@ bool SamePictures(const std::vector<TID3Pictures>& a, const std::vector<TID3Pict
 
 TCoverListTexts TMainForm::CoverTexts() const {
   TCoverListTexts texts;
-  texts.NoPictureWarning = LangResource.Message(90028);
-  texts.ReplacePattern = LangResource.Message(90015);
-  texts.SizePattern = LangResource.Message(30079);
+  texts.NoPictureWarning = LangResource_.Message(90028);
+  texts.ReplacePattern = LangResource_.Message(90015);
+  texts.SizePattern = LangResource_.Message(30079);
   texts.DecimalSeparator = DecimalSeparator_;
-  texts.CoverFileName = LangResource.Message(90017);
-  texts.AddLoadedQuestion = LangResource.Message(kMessageAddLoadedCover);
-  texts.Format22 = Settings.VersionToSave == int(tags::ive2_2);
+  texts.CoverFileName = LangResource_.Message(90017);
+  texts.AddLoadedQuestion = LangResource_.Message(kMessageAddLoadedCover);
+  texts.Format22 = Settings_.VersionToSave == int(tags::ive2_2);
   return texts;
 }
 
 void TMainForm::EditCoverArt() {
-  TEditCoverForm dialog(this, Editor_->ListPictures, CoverTexts(), LangResource.LoadLanguageFile());
+  TEditCoverForm dialog(this, Editor_->ListPictures, CoverTexts(), LangResource_.LoadLanguageFile());
   RunDialog(dialog);
   if (!dialog.Result()) return;
   std::vector<TID3Pictures> pictures = *dialog.Result();

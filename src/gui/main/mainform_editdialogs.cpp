@@ -28,17 +28,17 @@ bool SameTexts(const std::vector<TItem>& a, const std::vector<TItem>& b) {
 }  // namespace
 
 void TMainForm::ConnectEditDialogs() {
-  connect(Action("aEditComment"), &QAction::triggered, this, &TMainForm::EditComments);
-  connect(Action("aEditLyrics"), &QAction::triggered, this, &TMainForm::EditLyrics);
+  connect(Act(aEditComment), &QAction::triggered, this, &TMainForm::EditComments);
+  connect(Act(aEditLyrics), &QAction::triggered, this, &TMainForm::EditLyrics);
 }
 
 TEditTextListSetup TMainForm::EditTextListSetup(int emptyTextWarning) const {
   TEditTextListSetup setup;
   setup.DefaultLanguageIndex = Work_.Languages().DefaultIndex();
-  setup.CodePage = tags::CodePageOf(Settings.CodePage.toStdString()).value_or(tags::kDefaultCodePage);
-  setup.Language = LangResource.LoadLanguageFile();
-  setup.EmptyTextWarning = LangResource.Message(emptyTextWarning);
-  setup.ReplacePattern = LangResource.Message(90015);
+  setup.CodePage = tags::CodePageOf(Settings_.CodePage.toStdString()).value_or(tags::kDefaultCodePage);
+  setup.Language = LangResource_.LoadLanguageFile();
+  setup.EmptyTextWarning = LangResource_.Message(emptyTextWarning);
+  setup.ReplacePattern = LangResource_.Message(90015);
   return setup;
 }
 

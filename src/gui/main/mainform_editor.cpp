@@ -39,7 +39,7 @@ enum TFrameColumn : int { fcNumber, fcName, fcDescription, fcSize };
 }  // namespace
 
 void TMainForm::CreateEditorPanel() {
-  Editor_ = new TEditorPanelFrame(LangResource, [this](const char* name) { return Action(name); }, this);
+  Editor_ = new TEditorPanelFrame(LangResource_, [this](const char* name) { return ActionNamed(name); }, this);
   Editor_->DecimalSeparator = DecimalSeparator_;
   // The cover's type is named as the version to save names it (a 2.2 format or a MIME type).
   Editor_->ImageTypeName = [this](auto type) { return Work_.ImageTypeName(type); };
@@ -47,11 +47,11 @@ void TMainForm::CreateEditorPanel() {
 }
 
 void TMainForm::ConnectEditorActions() {
-  connect(Action("aSaveTag"), &QAction::triggered, this, [this] { SaveTags(); });
-  connect(Action("aDeleteFrames"), &QAction::triggered, this, [this] { DeleteFrames(); });
-  connect(Action("aEditCoverArt"), &QAction::triggered, this, [this] { EditCoverArt(); });
+  connect(Act(aSaveTag), &QAction::triggered, this, [this] { SaveTags(); });
+  connect(Act(aDeleteFrames), &QAction::triggered, this, [this] { DeleteFrames(); });
+  connect(Act(aEditCoverArt), &QAction::triggered, this, [this] { EditCoverArt(); });
   // Reading the stream may fail: the action's own boundary says why.
-  connect(Action("aGetTrackLength"), &QAction::triggered, this,
+  connect(Act(aGetTrackLength), &QAction::triggered, this,
           [this] { CatchToErrorBox(this, [this] { GetTrackLength(); }); });
   TListViewExt* frames = Editor_->lvAllFrames;
   connect(frames, &QWidget::customContextMenuRequested, this, [this, frames](const QPoint& pos) {
@@ -67,7 +67,7 @@ void TMainForm::ClearEditorBoxes() {
 
 void TMainForm::FillGenreList() {
   QStringList genres = Work_.GenreList();
-  genres << Settings.UserDefinedGenres;
+  genres << Settings_.UserDefinedGenres;
   Editor_->FillGenreList(std::move(genres));
 }
 
@@ -79,14 +79,14 @@ void TMainForm::ClearAll() {
 void TMainForm::ShowFileInEditor(const QString& fileName) {
   // Emptied first: a file that cannot be read leaves nothing of the one shown before.
   ClearAll();
-  Editor_->ShowData(Work_.LoadEditorPanel(fileName, Settings.ReadTag));
+  Editor_->ShowData(Work_.LoadEditorPanel(fileName, Settings_.ReadTag));
   ShownPath_ = fileName;
 }
 
 bool TMainForm::ResolveUnsavedEdits() {
   if (!Editor_->Modified()) return true;
   if (ShownPath_.isEmpty()) return ResolveUnsavedEditsOfSeveral();
-  switch (YesNoCancelBox(this, FormatMessage(LangResource.Message(kMessageSaveChanges),
+  switch (YesNoCancelBox(this, FormatMessage(LangResource_.Message(kMessageSaveChanges),
                                              {QDir::toNativeSeparators(ShownPath_)}))) {
     case baCancel: return false;
     case baNo: {
@@ -126,7 +126,7 @@ bool TMainForm::ResolveUnsavedEdits() {
   }
   const auto refuse = qScopeGuard([&writer] { writer.WriteProtection = TWriteProtection::Refuse; });
   const bool saved = CatchToErrorBox(this, [&] {
-    Work_.ApplyWriterSettings(Settings);
+    Work_.ApplyWriterSettings(Settings_);
     const QStringList dropped = Work_.SaveFile(path, values, nullptr);
     QMap<QString, int> counts;
     for (const QString& name : dropped) ++counts[name];
@@ -144,7 +144,7 @@ bool TMainForm::ResolveUnsavedEdits() {
 
 bool TMainForm::ResolveUnsavedEditsOfSeveral() {
   if (EditedPaths_.isEmpty()) return true;
-  switch (YesNoCancelBox(this, FormatMessage(LangResource.Message(kMessageSaveChangesSeveral),
+  switch (YesNoCancelBox(this, FormatMessage(LangResource_.Message(kMessageSaveChangesSeveral),
                                              {QString::number(EditedPaths_.size())}))) {
     case baCancel: return false;
     case baNo:
@@ -161,19 +161,19 @@ bool TMainForm::ResolveUnsavedEditsOfSeveral() {
   const TEditorChecks checks = EditorChecks();
   QStringList emptied;
   for (const TEditorField field : EmptiedFields(values, checks)) emptied << Editor_->FieldCaption(field);
-  if (!emptied.isEmpty() && !ConfirmLossBox(this, FormatMessage(LangResource.Message(kMessageFieldsEmptied),
+  if (!emptied.isEmpty() && !ConfirmLossBox(this, FormatMessage(LangResource_.Message(kMessageFieldsEmptied),
                                                                 {emptied.join(QStringLiteral(", ")),
                                                                  QString::number(EditedPaths_.size())})))
     return false;
   std::vector<TBatchItem> items;
   for (int row = 0; row < lvFileList->Model()->Count(); ++row)
     if (EditedPaths_.contains(FileData(row)->Path)) items.push_back({FileData(row)->Path, row});
-  Work_.ApplyWriterSettings(Settings);
+  Work_.ApplyWriterSettings(Settings_);
   TBatchResult result;
   QMap<QString, int> dropped;
   QStringList approximated;
   {
-    TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+    TSaveTagForm form(this, LangResource_.Message(90031), LangResource_.LoadLanguageFile());
     RunWithProgress(form, [&](TBatchRunner& runner) {
       runner.SetDeferredDurability(items.size() > 1);
       result = runner.Run(items, [&](const TBatchItem& item) {
@@ -218,11 +218,11 @@ void TMainForm::SaveTags() {
   if (selected > 1)
     for (const TEditorField field : EmptiedFields(values, checks)) emptied << Editor_->FieldCaption(field);
   if (!emptied.isEmpty()) {
-    if (!ConfirmLossBox(this, FormatMessage(LangResource.Message(kMessageFieldsEmptied),
+    if (!ConfirmLossBox(this, FormatMessage(LangResource_.Message(kMessageFieldsEmptied),
                                         {emptied.join(QStringLiteral(", ")), QString::number(selected)})))
       return;
-  } else if (Settings.ConfirmSavingTags &&
-             !ConfirmBox(this, FormatMessage(LangResource.Message(90011), {QString::number(selected)}))) {
+  } else if (Settings_.ConfirmSavingTags &&
+             !ConfirmBox(this, FormatMessage(LangResource_.Message(90011), {QString::number(selected)}))) {
     return;
   }
   // The frames the version saved has no place for, by name, with the files that lost
@@ -232,7 +232,7 @@ void TMainForm::SaveTags() {
   QStringList approximated;
   TBatchResult result;
   {
-    TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+    TSaveTagForm form(this, LangResource_.Message(90031), LangResource_.LoadLanguageFile());
     const auto tell = qScopeGuard([&] {
       TellDroppedFrames(dropped);
       TellApproximated(approximated);
@@ -258,8 +258,8 @@ void TMainForm::TellDroppedFrames(const QMap<QString, int>& dropped) {
   if (dropped.isEmpty()) return;
   QStringList names;
   for (auto it = dropped.cbegin(); it != dropped.cend(); ++it)
-    names << FormatMessage(LangResource.Message(kMessageFramesInFiles), {it.key(), QString::number(it.value())});
-  InformationBox(this, FormatMessage(LangResource.Message(kMessageFramesLeftOut),
+    names << FormatMessage(LangResource_.Message(kMessageFramesInFiles), {it.key(), QString::number(it.value())});
+  InformationBox(this, FormatMessage(LangResource_.Message(kMessageFramesLeftOut),
                                      {Work_.VersionSaved(), names.join(QStringLiteral(", "))}));
 }
 
@@ -269,8 +269,8 @@ void TMainForm::DeleteFrames() {
   if (rows.empty()) return;
   const int fileRow = lvFileList->FirstSelected();
   if (fileRow < 0) return;
-  if (Settings.ConfirmRemovingFrames &&
-      !ConfirmLossBox(this, FormatMessage(LangResource.Message(90009), {QString::number(rows.size())})))
+  if (Settings_.ConfirmRemovingFrames &&
+      !ConfirmLossBox(this, FormatMessage(LangResource_.Message(90009), {QString::number(rows.size())})))
     return;
   // The list may be sorted by any column: the № column gives each frame's position in
   // the tag.
@@ -284,7 +284,7 @@ void TMainForm::DeleteFrames() {
     removed.push_back(lvAllFrames->Model()->Item(*row));
     lvAllFrames->Model()->RemoveItem(*row);
   }
-  Work_.ApplyWriterSettings(Settings);
+  Work_.ApplyWriterSettings(Settings_);
   bool written = false;
   WriteSingleRowFile(fileRow, [&](const QString& path) {
     Work_.DeleteFrames(path, positions);

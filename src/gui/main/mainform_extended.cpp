@@ -23,15 +23,12 @@
 namespace app {
 
 void TMainForm::EditExtendedTags() {
+  if (!AnySelected()) return;
   const std::vector<int> rows = lvFileList->SelectedRows();
-  if (rows.empty()) {
-    WarningBox(this, LangResource.Message(90014));
-    return;
-  }
   // The files are read and written anew: an edit of the panel not saved yet goes first.
   if (!ResolveUnsavedEdits()) return;
   TExtendedEditorSetup setup;
-  Work_.ApplyWriterSettings(Settings);
+  Work_.ApplyWriterSettings(Settings_);
   // Every selected file is read, not only the first: a field shows a value, and starts
   // ticked, only where every file holds it, so nothing of one file is written into the
   // others unasked. A file that cannot be read keeps the window closed, as its values
@@ -42,16 +39,16 @@ void TMainForm::EditExtendedTags() {
   if (items.empty()) return;
   if (items.size() == 1) {
     if (!CatchToErrorBox(this, [&] {
-          setup.Selection.Add(ReadExtendedTags(Work_.Reader(), items.front().Path, Settings.ReadTag));
+          setup.Selection.Add(ReadExtendedTags(Work_.Reader(), items.front().Path, Settings_.ReadTag));
         }))
       return;
   } else {
     TBatchResult result;
-    TReadTagForm progress(this, LangResource.LoadLanguageFile(), LangResource.Message(90019));
+    TReadTagForm progress(this, LangResource_.LoadLanguageFile(), LangResource_.Message(90019));
     RunWithProgress(progress, [&](TBatchRunner& runner) {
       runner.SetStopAtFirstFailure(true);
       result = runner.Run(items, [&](const TBatchItem& item) {
-        setup.Selection.Add(ReadExtendedTags(Work_.Reader(), item.Path, Settings.ReadTag));
+        setup.Selection.Add(ReadExtendedTags(Work_.Reader(), item.Path, Settings_.ReadTag));
       });
     });
     if (!result.Ok()) {
@@ -62,20 +59,20 @@ void TMainForm::EditExtendedTags() {
   setup.Read = setup.Selection.Shown();
   setup.SelectedCount = int(items.size());
   QStringList genres = Work_.GenreList();
-  genres << Settings.UserDefinedGenres;
+  genres << Settings_.UserDefinedGenres;
   setup.Genres = genres;
   for (int i = 0; i < Editor_->edTrack->count(); ++i) setup.Tracks << Editor_->edTrack->itemText(i);
   for (int i = 0; i < Editor_->edTrackTotal->count(); ++i) setup.TrackTotals << Editor_->edTrackTotal->itemText(i);
   setup.DefaultLanguageIndex = Work_.Languages().DefaultIndex();
-  setup.CodePage = tags::CodePageOf(Settings.CodePage.toStdString()).value_or(tags::kDefaultCodePage);
-  setup.Language = LangResource.LoadLanguageFile();
-  setup.ConfirmSavingTags = Settings.ConfirmSavingTags;
-  setup.ConfirmPattern = LangResource.Message(90011);
-  setup.EmptyCommentWarning = LangResource.Message(90025);
-  setup.ReplacePattern = LangResource.Message(90015);
-  setup.DifferingText = LangResource.Message(kMessageValuesDiffer);
-  setup.LossPattern = LangResource.Message(kMessageValuesLost);
-  setup.FilesPattern = LangResource.Message(kMessageFramesInFiles);
+  setup.CodePage = tags::CodePageOf(Settings_.CodePage.toStdString()).value_or(tags::kDefaultCodePage);
+  setup.Language = LangResource_.LoadLanguageFile();
+  setup.ConfirmSavingTags = Settings_.ConfirmSavingTags;
+  setup.ConfirmPattern = LangResource_.Message(90011);
+  setup.EmptyCommentWarning = LangResource_.Message(90025);
+  setup.ReplacePattern = LangResource_.Message(90015);
+  setup.DifferingText = LangResource_.Message(kMessageValuesDiffer);
+  setup.LossPattern = LangResource_.Message(kMessageValuesLost);
+  setup.FilesPattern = LangResource_.Message(kMessageFramesInFiles);
   setup.Cover = CoverTexts();
   // Save writes while the window is open: a file that refuses what was typed (a value
   // it cannot take) keeps the window with every value, and the box says why.
@@ -84,7 +81,7 @@ void TMainForm::EditExtendedTags() {
     // them.
     QMap<QString, int> dropped;
     QStringList approximated;
-    TSaveTagForm progress(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+    TSaveTagForm progress(this, LangResource_.Message(90031), LangResource_.LoadLanguageFile());
     const auto tell = qScopeGuard([&] {
       TellDroppedFrames(dropped);
       TellApproximated(approximated);

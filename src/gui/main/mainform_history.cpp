@@ -22,7 +22,7 @@ void TMainForm::FillHistoryMenu() {
     pmHistoryList->removeAction(old);
     old->deleteLater();
   }
-  for (const QString& folder : Settings.HistoryList) {
+  for (const QString& folder : Settings_.HistoryList) {
     // A menu takes "&" for the mark of an access key; the caption doubles it so the
     // folder's name shows as it is. The item keeps the exact path as its data and hint.
     QString caption = folder;
@@ -36,9 +36,9 @@ void TMainForm::FillHistoryMenu() {
 }
 
 void TMainForm::RecordRecentFolder(const QString& folder) {
-  TRecentFolders history = TRecentFolders::FromSettings(Settings);
+  TRecentFolders history = TRecentFolders::FromSettings(Settings_);
   if (!history.Record(folder)) return;
-  history.ToSettings(Settings);
+  history.ToSettings(Settings_);
   FillHistoryMenu();
 }
 
@@ -50,30 +50,30 @@ void TMainForm::HistoryListItemExecute(const QString& folder) {
   }
   // Gone (deleted, renamed, a drive not mounted): the user says whether it stays listed,
   // as a drive that is only away for now will bring it back.
-  const QString question = FormatMessage(LangResource.Message(kMessageRecentFolderGone), {folder});
+  const QString question = FormatMessage(LangResource_.Message(kMessageRecentFolderGone), {folder});
   if (!ConfirmBox(this, question)) return;
-  TRecentFolders history = TRecentFolders::FromSettings(Settings);
+  TRecentFolders history = TRecentFolders::FromSettings(Settings_);
   if (!history.Remove(folder)) return;
-  history.ToSettings(Settings);
+  history.ToSettings(Settings_);
   FillHistoryMenu();
 }
 
 void TMainForm::ShowHistoryList() {
   std::optional<TRecentFolders> result;
   {
-    TRecentFoldersForm dialog(this, TRecentFolders::FromSettings(Settings), LangResource.LoadLanguageFile(),
-                              LangResource.Message(90002));
+    TRecentFoldersForm dialog(this, TRecentFolders::FromSettings(Settings_), LangResource_.LoadLanguageFile(),
+                              LangResource_.Message(90002));
     RunDialog(dialog);
     result = dialog.Result();
   }
   // Cancel, or the dialog closed otherwise, changes nothing.
   if (!result) return;
-  result->ToSettings(Settings);
+  result->ToSettings(Settings_);
   FillHistoryMenu();
   // The number is written now; the list, like the rest of the window's state, at close.
   WriteStore([this] {
     Store_->OpenKey(QStringLiteral("General"));
-    Store_->WriteInteger(QStringLiteral("NumberRecentFolders"), Settings.NumberRecentFolders);
+    Store_->WriteInteger(QStringLiteral("NumberRecentFolders"), Settings_.NumberRecentFolders);
   });
 }
 

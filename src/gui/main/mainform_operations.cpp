@@ -65,21 +65,21 @@ void ShowFailures(QWidget* parent, const TBatchResult& result) {
 }  // namespace
 
 void TMainForm::ConnectOperationActions() {
-  const auto on = [this](const char* name, void (TMainForm::*slot)()) {
-    connect(Action(name), &QAction::triggered, this, slot);
+  const auto on = [this](TActionId id, void (TMainForm::*slot)()) {
+    connect(Act(id), &QAction::triggered, this, slot);
   };
-  on("aCopyTag", &TMainForm::CopyTag);
-  on("aCutTag", &TMainForm::CutTag);
-  on("aPasteTag", &TMainForm::PasteTag);
-  on("aRemoveTag", &TMainForm::RemoveTag);
-  on("aSynchronizeTags", &TMainForm::SynchronizeTags);
-  on("aRepairTag", &TMainForm::RepairTags);
-  on("aDeleteFiles", &TMainForm::DeleteFiles);
-  on("aMoveFileUp", &TMainForm::MoveFilesUp);
-  on("aMoveFileDown", &TMainForm::MoveFilesDown);
-  on("aRenameFile", &TMainForm::RenameFile);
-  connect(Action("aCopyFilesToFolder"), &QAction::triggered, this, [this] { CopyOrMoveFilesToFolder(false); });
-  connect(Action("aMoveFilesToFolder"), &QAction::triggered, this, [this] { CopyOrMoveFilesToFolder(true); });
+  on(aCopyTag, &TMainForm::CopyTag);
+  on(aCutTag, &TMainForm::CutTag);
+  on(aPasteTag, &TMainForm::PasteTag);
+  on(aRemoveTag, &TMainForm::RemoveTag);
+  on(aSynchronizeTags, &TMainForm::SynchronizeTags);
+  on(aRepairTag, &TMainForm::RepairTags);
+  on(aDeleteFiles, &TMainForm::DeleteFiles);
+  on(aMoveFileUp, &TMainForm::MoveFilesUp);
+  on(aMoveFileDown, &TMainForm::MoveFilesDown);
+  on(aRenameFile, &TMainForm::RenameFile);
+  connect(Act(aCopyFilesToFolder), &QAction::triggered, this, [this] { CopyOrMoveFilesToFolder(false); });
+  connect(Act(aMoveFilesToFolder), &QAction::triggered, this, [this] { CopyOrMoveFilesToFolder(true); });
 
   // Names are edited only through Rename File (F2): a double click plays the file.
   lvFileList->Model()->SetCaptionEditable(true);
@@ -107,7 +107,7 @@ void TMainForm::RunWithProgress(TProgressForm& form, const std::function<void(TB
 }
 
 TBatchResult TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step) {
-  Work_.ApplyWriterSettings(Settings);
+  Work_.ApplyWriterSettings(Settings_);
   std::vector<TBatchItem> items;
   for (const int row : lvFileList->SelectedRows())
     if (const TFileData* data = FileData(row)) items.push_back({data->Path, row});
@@ -145,17 +145,17 @@ TWriteProtection TMainForm::WriteProtectionFor(const QString& path) {
     button = *WriteProtectedForAll_;
   } else {
     TChoiceRequest request;
-    request.Caption = LangResource.Message(90003);
-    request.Text = FormatMessage(LangResource.Message(kMessageWriteProtectedAsk), {QDir::toNativeSeparators(path)});
+    request.Caption = LangResource_.Message(90003);
+    request.Text = FormatMessage(LangResource_.Message(kMessageWriteProtectedAsk), {QDir::toNativeSeparators(path)});
     const QString cancel =
-        LangResource.LoadLanguageFile().Value(LangSectionName(lsButtons), 80005, QStringLiteral("Cancel"));
-    request.Buttons = {{QStringLiteral("btSaveAnyway"), LangResource.Message(kMessageSaveAnyway)},
-                       {QStringLiteral("btSkip"), LangResource.Message(kMessageSkip)},
+        LangResource_.LoadLanguageFile().Value(LangSectionName(lsButtons), 80005, QStringLiteral("Cancel"));
+    request.Buttons = {{QStringLiteral("btSaveAnyway"), LangResource_.Message(kMessageSaveAnyway)},
+                       {QStringLiteral("btSkip"), LangResource_.Message(kMessageSkip)},
                        {QStringLiteral("btCancel"), cancel}};
     // Enter keeps the protection the user chose: writing anyway must be asked for.
     request.DefaultButton = kSkip;
     request.EscapeButton = kCancelRun;
-    request.ForAllText = LangResource.Message(kMessageForAllWriteProtected);
+    request.ForAllText = LangResource_.Message(kMessageForAllWriteProtected);
     const TChoiceAnswer answer = Dialogs().Choose(this, request);
     button = answer.Button;
     if (answer.ForAll && (button == kSaveAnyway || button == kSkip)) WriteProtectedForAll_ = button;
@@ -169,7 +169,7 @@ TWriteProtection TMainForm::WriteProtectionFor(const QString& path) {
 
 void TMainForm::TellLeftOut(const TBatchResult& result) {
   if (result.LeftOut == 0) return;
-  InformationBox(this, FormatMessage(LangResource.Message(kMessageWriteProtectedSkipped),
+  InformationBox(this, FormatMessage(LangResource_.Message(kMessageWriteProtectedSkipped),
                                      {QString::number(result.LeftOut)}) +
                            u'\n' + ListOfFiles(result.LeftOutPaths()));
 }
@@ -190,13 +190,13 @@ void TMainForm::NoteApproximated(QStringList& lines, const QString& path) const 
       if (name == c.Name) caption = Editor_->FieldCaption(c.Field);
     captions << caption;
   }
-  lines << FormatMessage(LangResource.Message(kMessageApproximatedFile),
+  lines << FormatMessage(LangResource_.Message(kMessageApproximatedFile),
                          {QDir::toNativeSeparators(path), captions.join(QStringLiteral(", "))});
 }
 
 void TMainForm::TellApproximated(const QStringList& lines) {
   if (lines.isEmpty()) return;
-  InformationBox(this, FormatMessage(LangResource.Message(kMessageApproximatedHeading), {Settings.CodePage}) +
+  InformationBox(this, FormatMessage(LangResource_.Message(kMessageApproximatedHeading), {Settings_.CodePage}) +
                            u'\n' + ListOfFiles(lines));
 }
 
@@ -232,7 +232,7 @@ void TMainForm::WriteRowFile(TBatchRunner& runner, int row, const std::function<
     // Protected since it was asked about: refused before anything was written, in the
     // words of the language.
     throw EBatchStepFailed(
-        FormatMessage(LangResource.Message(kMessageWriteProtected), {QDir::toNativeSeparators(path)}));
+        FormatMessage(LangResource_.Message(kMessageWriteProtected), {QDir::toNativeSeparators(path)}));
   } catch (const EBatchStepFailed&) {
     runner.AfterCommit(follow);
     throw;
@@ -243,34 +243,34 @@ void TMainForm::WriteRowFile(TBatchRunner& runner, int row, const std::function<
   runner.AfterCommit(follow);
 }
 
-void TMainForm::EnablePasteTag() { Action("aPasteTag")->setEnabled(!Work_.Clipboard().Empty()); }
+void TMainForm::EnablePasteTag() { Act(aPasteTag)->setEnabled(!Work_.Clipboard().Empty()); }
 
 void TMainForm::CopyTag() {
   const TFileData* data = FileData(lvFileList->FirstSelected());
   if (!data) return;
-  Work_.ApplyWriterSettings(Settings);
+  Work_.ApplyWriterSettings(Settings_);
   // A file that cannot be read leaves the clipboard as it was, and says why; a file
   // without tags (or gone) leaves it too.
   CatchToErrorBox(this, [&] {
     if (!Work_.CopyTag(data->Path)) return;
     EnablePasteTag();
-    ShowResultLine(FormatMessage(LangResource.Message(kMessageTagCopied), {QFileInfo(data->Path).fileName()}));
+    ShowResultLine(FormatMessage(LangResource_.Message(kMessageTagCopied), {QFileInfo(data->Path).fileName()}));
   });
 }
 
 void TMainForm::CutTag() {
   const int row = lvFileList->FirstSelected();
   if (row < 0) return;
-  if (Settings.ConfirmCuttingTags && !ConfirmLossBox(this, LangResource.Message(90005))) return;
+  if (Settings_.ConfirmCuttingTags && !ConfirmLossBox(this, LangResource_.Message(90005))) return;
   QCoreApplication::processEvents();
   // Only the first selected file, however many are selected: there is one clipboard.
-  Work_.ApplyWriterSettings(Settings);
+  Work_.ApplyWriterSettings(Settings_);
   {
     // The clipboard may be filled although the removal then fails: Paste Tag follows it
     // either way.
     const auto paste = qScopeGuard([this] { EnablePasteTag(); });
     // The tags go only once they are on the clipboard: a failed copy removes nothing.
-    WriteSingleRowFile(row, [this](const QString& path) { Work_.CutTag(path, Settings.RemoveTag); });
+    WriteSingleRowFile(row, [this](const QString& path) { Work_.CutTag(path, Settings_.RemoveTag); });
   }
   UpdatePanels();
 }
@@ -278,55 +278,58 @@ void TMainForm::CutTag() {
 void TMainForm::PasteTag() {
   const int count = lvFileList->SelectedCount();
   if (count == 0 || Work_.Clipboard().Empty()) return;
-  if (Settings.ConfirmPastingTags &&
-      !ConfirmLossBox(this, FormatMessage(LangResource.Message(90008), {QString::number(count)})))
+  if (Settings_.ConfirmPastingTags &&
+      !ConfirmLossBox(this, FormatMessage(LangResource_.Message(90008), {QString::number(count)})))
     return;
-  TPasteTagForm form(this, LangResource.Message(90016), LangResource.LoadLanguageFile());
+  TPasteTagForm form(this, LangResource_.Message(90016), LangResource_.LoadLanguageFile());
   RunBatch(form, [this](const QString& path) { Work_.PasteTag(path); });
 }
 
 void TMainForm::RemoveTag() {
   const int count = lvFileList->SelectedCount();
   if (count == 0) return;
-  if (Settings.ConfirmRemovingTags &&
-      !ConfirmLossBox(this, FormatMessage(LangResource.Message(90010), {QString::number(count)})))
+  if (Settings_.ConfirmRemovingTags &&
+      !ConfirmLossBox(this, FormatMessage(LangResource_.Message(90010), {QString::number(count)})))
     return;
   // A Lyrics3 block goes with the ID3v1 tag in front of which it stands, as nothing finds
   // it without the tag; when the settings do not ask for Lyrics3 the user learns of it.
   QStringList lyrics3Too;
   {
-    TRemoveTagForm form(this, LangResource.Message(90021), LangResource.LoadLanguageFile());
+    TRemoveTagForm form(this, LangResource_.Message(90021), LangResource_.LoadLanguageFile());
     const auto tell = qScopeGuard([&] {
       if (!lyrics3Too.isEmpty())
-        InformationBox(this, FormatMessage(LangResource.Message(kMessageLyrics3Removed),
+        InformationBox(this, FormatMessage(LangResource_.Message(kMessageLyrics3Removed),
                                            {QString::number(lyrics3Too.size())}) +
                                  u'\n' + ListOfFiles(lyrics3Too));
     });
     // Like every batch, removal goes on past a file that fails: the rest of the
     // selection is written, and the failures are told once it is over.
     RunBatch(form, [&](const QString& path) {
-      if (Work_.Lyrics3WentUnasked(Work_.RemoveTag(path, Settings.RemoveTag))) lyrics3Too << path;
+      if (Work_.Lyrics3WentUnasked(Work_.RemoveTag(path, Settings_.RemoveTag))) lyrics3Too << path;
     });
   }
 }
 
+bool TMainForm::AnySelected() {
+  if (lvFileList->SelectedCount() > 0) return true;
+  WarningBox(this, LangResource_.Message(90014));
+  return false;
+}
+
 void TMainForm::RepairTags() {
-  if (lvFileList->SelectedCount() == 0) {
-    WarningBox(this, LangResource.Message(90014));
-    return;
-  }
+  if (!AnySelected()) return;
   // First what a repair would leave out, file by file, read without writing: the user
   // decides on what goes, not on a promise. Reading a large selection takes a while: it
   // has its progress and its Cancel, which repairs nothing.
   QStringList lines;
   int toRepair = 0;
-  Work_.ApplyWriterSettings(Settings);
+  Work_.ApplyWriterSettings(Settings_);
   std::vector<TBatchItem> items;
   for (const int row : lvFileList->SelectedRows())
     if (const TFileData* data = FileData(row)) items.push_back({data->Path, row});
   TBatchResult checked;
   {
-    TReadTagForm progress(this, LangResource.LoadLanguageFile(), LangResource.Message(90019));
+    TReadTagForm progress(this, LangResource_.LoadLanguageFile(), LangResource_.Message(90019));
     RunWithProgress(progress, [&](TBatchRunner& runner) {
       checked = runner.Run(items, [&](const TBatchItem& item) {
         const TRepairResult plan = Work_.RepairTag(item.Path, true);
@@ -335,7 +338,7 @@ void TMainForm::RepairTags() {
         QStringList dropped;
         for (const std::string& text : plan.Dropped) dropped << QString::fromStdString(text);
         lines << QDir::toNativeSeparators(item.Path) + QStringLiteral(": ") +
-                     (dropped.isEmpty() ? LangResource.Message(kMessageRepairDropsNothing)
+                     (dropped.isEmpty() ? LangResource_.Message(kMessageRepairDropsNothing)
                                         : dropped.join(QStringLiteral("; ")));
       });
     });
@@ -345,40 +348,37 @@ void TMainForm::RepairTags() {
   for (const TBatchFileResult* failure : checked.Failures())
     lines << QDir::toNativeSeparators(failure->Path) + QStringLiteral(": ") + failure->Message;
   if (toRepair == 0) {
-    InformationBox(this, lines.isEmpty() ? LangResource.Message(kMessageRepairNothing) : lines.join(u'\n'));
+    InformationBox(this, lines.isEmpty() ? LangResource_.Message(kMessageRepairNothing) : lines.join(u'\n'));
     return;
   }
-  if (!ConfirmLossBox(this, FormatMessage(LangResource.Message(kMessageRepairConfirm), {QString::number(toRepair)}) +
+  if (!ConfirmLossBox(this, FormatMessage(LangResource_.Message(kMessageRepairConfirm), {QString::number(toRepair)}) +
                                 u'\n' + ListOfFiles(lines)))
     return;
-  TSaveTagForm form(this, LangResource.Message(kMessageRepairing), LangResource.LoadLanguageFile());
+  TSaveTagForm form(this, LangResource_.Message(kMessageRepairing), LangResource_.LoadLanguageFile());
   RunBatch(form, [&](const QString& path) { Work_.RepairTag(path, false); });
 }
 
 void TMainForm::SynchronizeTags() {
-  if (lvFileList->SelectedCount() == 0) {
-    WarningBox(this, LangResource.Message(90014));
-    return;
-  }
+  if (!AnySelected()) return;
   std::optional<TSynchronizeChoice> choice;
   {
-    TSynchronizeTagsForm dialog(this, {Settings.TagsOverwrite, Settings.SyncDirection()},
-                                LangResource.LoadLanguageFile());
+    TSynchronizeTagsForm dialog(this, {Settings_.TagsOverwrite, Settings_.SyncDirection()},
+                                LangResource_.LoadLanguageFile());
     RunDialog(dialog);
     choice = dialog.Choice();
   }
   // Cancel keeps the settings as they were.
   if (!choice) return;
-  Settings.TagsOverwrite = choice->Overwrite;
-  Settings.SetSyncDirection(choice->Direction);
+  Settings_.TagsOverwrite = choice->Overwrite;
+  Settings_.SetSyncDirection(choice->Direction);
 
-  const TSyncDirection direction = Settings.SyncDirection();
+  const TSyncDirection direction = Settings_.SyncDirection();
   QStringList skipped;
   QStringList approximated;
   {
-    TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+    TSaveTagForm form(this, LangResource_.Message(90031), LangResource_.LoadLanguageFile());
     RunBatch(form, [&](const QString& path) {
-      if (Work_.SynchronizeTags(path, direction, Settings.TagsOverwrite) == srNoSourceTag) skipped << path;
+      if (Work_.SynchronizeTags(path, direction, Settings_.TagsOverwrite) == srNoSourceTag) skipped << path;
       NoteApproximated(approximated, path);
     });
   }
@@ -389,7 +389,7 @@ void TMainForm::SynchronizeTags() {
     const QString tag = direction == sdV1ToV2 ? QStringLiteral("ID3v1") : QStringLiteral("ID3v2");
     InformationBox(
         this,
-        FormatMessage(LangResource.Message(kMessageNoTagToCopy), {QString::number(skipped.size()), tag}) + u'\n' +
+        FormatMessage(LangResource_.Message(kMessageNoTagToCopy), {QString::number(skipped.size()), tag}) + u'\n' +
             ListOfFiles(skipped));
   }
 }
@@ -399,7 +399,7 @@ TFileOperationResult TMainForm::RunFileOperation(const QString& caption, const Q
   // Copying or moving thousands of files takes a while: a progress window with Cancel,
   // which stops after the file at hand. Its caption is the action's, its count needs
   // no words, so every text it shows is in the interface language.
-  const TLanguageFile language = LangResource.LoadLanguageFile();
+  const TLanguageFile language = LangResource_.LoadLanguageFile();
   TProgressForm form(this, "TFileOperationForm", "", "lbFileOperation", "pbFileOperation", QStringLiteral("%d / %d"),
                      language);
   form.setWindowTitle(QString(caption).remove(u'&'));
@@ -413,17 +413,17 @@ void TMainForm::CopyOrMoveFilesToFolder(bool move) {
   const std::vector<int> rows = lvFileList->SelectedRows();
   if (rows.empty()) return;
   const QString folder =
-      Dialogs().ChooseFolder(this, {LangResource.Message(30091), LangResource.Message(30086), SelectedFolder()});
+      Dialogs().ChooseFolder(this, {LangResource_.Message(30091), LangResource_.Message(30086), SelectedFolder()});
   if (folder.isEmpty()) return;
-  if ((move ? Settings.ConfirmMovingFiles : Settings.ConfirmCopyingFiles) &&
-      !ConfirmBox(this, FormatMessage(LangResource.Message(move ? 90007 : 90004),
+  if ((move ? Settings_.ConfirmMovingFiles : Settings_.ConfirmCopyingFiles) &&
+      !ConfirmBox(this, FormatMessage(LangResource_.Message(move ? 90007 : 90004),
                                       {QString::number(rows.size()), QDir::toNativeSeparators(folder)})))
     return;
   QStringList sources;
   for (const int row : rows)
     if (const TFileData* data = FileData(row)) sources << data->Path;
   const TFileOperationResult result =
-      RunFileOperation(Action(move ? "aMoveFilesToFolder" : "aCopyFilesToFolder")->text(), sources, folder,
+      RunFileOperation(Act(move ? aMoveFilesToFolder : aCopyFilesToFolder)->text(), sources, folder,
                        move ? foMove : foCopy);
   // A move that failed for some files still took the others away: their rows go. A file
   // moved into the folder it was in stays where it is, and so does its row.
@@ -443,17 +443,17 @@ void TMainForm::CopyOrMoveFilesToFolder(bool move) {
 void TMainForm::DeleteFiles() {
   const std::vector<int> rows = lvFileList->SelectedRows();
   if (rows.empty()) return;
-  if (Settings.ConfirmDeletingFiles) {
-    QString question = FormatMessage(LangResource.Message(90006), {QString::number(rows.size())});
+  if (Settings_.ConfirmDeletingFiles) {
+    QString question = FormatMessage(LangResource_.Message(90006), {QString::number(rows.size())});
     // The user decides knowing whether there is a way back.
-    if (Settings.DeleteToRecBin) question += u'\n' + LangResource.Message(kMessageToTrash);
+    if (Settings_.DeleteToRecBin) question += u'\n' + LangResource_.Message(kMessageToTrash);
     if (!ConfirmLossBox(this, question)) return;
   }
   QStringList sources;
   for (const int row : rows)
     if (const TFileData* data = FileData(row)) sources << data->Path;
-  const TFileOperationResult result = RunFileOperation(Action("aDeleteFiles")->text(), sources, {},
-                                                       Settings.DeleteToRecBin ? foDeleteToTrash : foDelete);
+  const TFileOperationResult result = RunFileOperation(Act(aDeleteFiles)->text(), sources, {},
+                                                       Settings_.DeleteToRecBin ? foDeleteToTrash : foDelete);
   for (const QString& path : result.Done) Work_.FileDeleted(path);
   RemoveRowsOf(result.Done);
   if (!result.Errors.isEmpty()) ErrorBox(this, ListOfFiles(result.Errors));
@@ -521,7 +521,7 @@ void TMainForm::lvFileListEdited(int row, const QString& text) {
     lvFileList->Model()->SetText(row, fcFileName, name);
     return;
   }
-  ErrorBox(this, FormatMessage(LangResource.Message(90040), {QStringLiteral("\n"), QDir::toNativeSeparators(oldPath)}));
+  ErrorBox(this, FormatMessage(LangResource_.Message(90040), {QStringLiteral("\n"), QDir::toNativeSeparators(oldPath)}));
   lvFileList->Model()->SetText(row, fcFileName, caption);
 }
 

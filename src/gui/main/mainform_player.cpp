@@ -37,7 +37,7 @@ void TMainForm::CreatePlayer() {
   if (!Audio_) {
     // Without any back end the program has nothing to play with and ends; the window
     // still needs an engine to stand on until it goes.
-    ErrorBox(this, LangResource.Message(90043), QStringLiteral("Sonivex"));
+    ErrorBox(this, LangResource_.Message(90043), QStringLiteral("Sonivex"));
     FatalStartError_ = true;
     Audio_ = std::make_unique<TNullAudioEngine>();
   }
@@ -54,12 +54,12 @@ void TMainForm::CreatePlayer() {
   Player_ = std::make_unique<TPlayer>(*Audio_, std::move(rows));
   Player_->OnAudioError = [this](const QString& text) { ErrorBox(this, text, QStringLiteral("Sonivex")); };
   Player_->OnStateChanged = [this] { SyncPlayerControls(); };
-  Player_->ShowVisualization = Settings.ShowVisualization;
+  Player_->ShowVisualization = Settings_.ShowVisualization;
   // Without a sound device or server no box holds the window up: the Player page and
   // the status bar say why (ShowSoundState), and the program runs on.
   Player_->Start();
 
-  const TPlayerSettings& p = Settings;
+  const TPlayerSettings& p = Settings_;
   Visualization->SetColor(FromColorValue(p.BackgroundColor, palette()));
   Visualization->SetBandsColor(FromColorValue(p.BandsColor, palette()));
   Visualization->SetPeaksColor(FromColorValue(p.PeaksColor, palette()));
@@ -70,20 +70,20 @@ void TMainForm::CreatePlayer() {
 }
 
 void TMainForm::ConnectPlayer() {
-  const auto on = [this](const char* name, auto&& slot) { connect(Action(name), &QAction::triggered, this, slot); };
-  on("aPlay", [this] { Player_->Play(); });
-  on("aPause", [this] { Player_->Pause(); });
-  on("aStopPlay", [this] { Player_->StopPlay(); });
-  on("aPlayNext", [this] { Player_->PlayNext(); });
-  on("aPlayPrevious", [this] { Player_->PlayPrevious(); });
-  on("aShowVisualization", [this](bool checked) {
-    Settings.ShowVisualization = checked;
+  const auto on = [this](TActionId id, auto&& slot) { connect(Act(id), &QAction::triggered, this, slot); };
+  on(aPlay, [this] { Player_->Play(); });
+  on(aPause, [this] { Player_->Pause(); });
+  on(aStopPlay, [this] { Player_->StopPlay(); });
+  on(aPlayNext, [this] { Player_->PlayNext(); });
+  on(aPlayPrevious, [this] { Player_->PlayPrevious(); });
+  on(aShowVisualization, [this](bool checked) {
+    Settings_.ShowVisualization = checked;
     Player_->ShowVisualization = checked;
   });
   connect(lvFileList, &QAbstractItemView::doubleClicked, this, [this] { Player_->PlayFromList(); });
   connect(tmPlayback, &QTimer::timeout, this, [this] { PlaybackTick(); });
   connect(tbrVolume, &QSlider::valueChanged, this, [this](int value) {
-    Settings.Volume = value;
+    Settings_.Volume = value;
     Player_->SetVolumePosition(value);
     tbrVolume->setToolTip(Player_->VolumeHint());
     if (Mpris_) Mpris_->NotifyChanged();
@@ -173,7 +173,7 @@ TMprisTrack TMainForm::PlayingTrack() const {
 
 void TMainForm::PlaybackTick() {
   const TPlaybackTick tick =
-      Player_->Tick(Settings.ShowVisualization, pTrackLength->Dragging(), pTrackLength->Travel(), Visualization->FFTData);
+      Player_->Tick(Settings_.ShowVisualization, pTrackLength->Dragging(), pTrackLength->Travel(), Visualization->FFTData);
   if (!tick.Ended) {
     if (!pTrackLength->Dragging()) pTrackLength->SetThumbLeft(tick.ThumbLeft);
     pTrackLength->Thumb()->setToolTip(tick.Hint);
@@ -221,7 +221,7 @@ void TMainForm::SyncPlayerControls() {
   pTrackLength->Thumb()->setVisible(Player_->ThumbVisible());
   if (!Player_->ThumbVisible()) pTrackLength->SetThumbLeft(0);
   pTrackLength->SetSeekable(Player_->PlayerMode() == bpmPlay && Player_->BassStream() != 0);
-  Action("aPause")->setChecked(Player_->PauseDown());
+  Act(aPause)->setChecked(Player_->PauseDown());
   Visualization->SetActive(Player_->DisplayActive());
   ShowNowPlaying();
   ShowSoundState();
@@ -233,11 +233,11 @@ QString TMainForm::NoSoundText(bool hint) const {
   int reason = kMessageNoSoundOther;
   if (Player_->SoundError() == aeDriver) reason = kMessageNoSoundDevice;
   else if (Player_->SoundError() == aeMemory) reason = kMessageNoSoundMemory;
-  QString text = LangResource.Message(reason);
-  if (hint) text += u' ' + LangResource.Message(kMessageNoSoundHint);
+  QString text = LangResource_.Message(reason);
+  if (hint) text += u' ' + LangResource_.Message(kMessageNoSoundHint);
   // A Play that asked again and found nothing either: the line shows it was tried.
   if (Player_->FailedStarts() > 1)
-    text += u' ' + FormatMessage(LangResource.Message(kMessageNoSoundRetried), {SoundRetryTime_});
+    text += u' ' + FormatMessage(LangResource_.Message(kMessageNoSoundRetried), {SoundRetryTime_});
   return text;
 }
 
@@ -268,8 +268,7 @@ void TMainForm::ShowSoundState() {
   // Play stays the way to ask for the output again; what needs a playing stream waits
   // for one.
   const bool ready = Player_->SoundReady() || Player_->FailedStarts() == 0;
-  for (const char* name : {"aPause", "aStopPlay", "aPlayPrevious", "aPlayNext"})
-    Action(name)->setEnabled(ready && !ActionsHeld_);
+  for (TActionId id : {aPause, aStopPlay, aPlayPrevious, aPlayNext}) Act(id)->setEnabled(ready && !ActionsHeld_);
 }
 
 }  // namespace app

@@ -11,27 +11,27 @@
 namespace app {
 
 void TMainForm::ConnectSkinActions() {
-  connect(Action("aSelectSkin"), &QAction::triggered, this, &TMainForm::SelectSkin);
+  connect(Act(aSelectSkin), &QAction::triggered, this, &TMainForm::SelectSkin);
 }
 
 void TMainForm::SelectSkin() {
   std::optional<TSkinChoice> choice;
   {
-    TSelectSkinForm dialog(this, SkinManager, LangResource.LoadLanguageFile(),
-                           {LangResource.Message(30091), LangResource.Message(30086)});
+    TSelectSkinForm dialog(this, SkinManager_, LangResource_.LoadLanguageFile(),
+                           {LangResource_.Message(30091), LangResource_.Message(30086)});
     RunDialog(dialog);
     choice = dialog.Choice();
   }
   if (!choice) return;  // Cancel changes nothing
-  SkinManager.SetSkinDirectory(choice->Folder);
-  SkinManager.SetSkinName(choice->Name);
+  SkinManager_.SetSkinDirectory(choice->Folder);
+  SkinManager_.SetSkinName(choice->Name);
   // A skin chosen while the stored one could not be found shows now when skins are on
   // (the dialog lists only skins it found, built-in ones even for a folder that does not
   // exist); with skins off it waits for them to be switched on. The settings follow the
   // manager, so the settings dialog hands back what was chosen here.
-  if (Settings.UseSkins && !SkinManager.Active() && SkinManager.HasSkin(SkinManager.SkinName()))
-    SkinManager.SetActive(true);
-  StoreSkinValues(SkinManager, Settings);
+  if (Settings_.UseSkins && !SkinManager_.Active() && SkinManager_.HasSkin(SkinManager_.SkinName()))
+    SkinManager_.SetActive(true);
+  StoreSkinValues(SkinManager_, Settings_);
 }
 
 }  // namespace app

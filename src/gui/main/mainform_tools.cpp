@@ -27,19 +27,16 @@
 namespace app {
 
 void TMainForm::ConnectToolActions() {
-  connect(Action("aGetTags"), &QAction::triggered, this, &TMainForm::GetTagsFromFileNames);
-  connect(Action("aRenameFiles"), &QAction::triggered, this, &TMainForm::RenameFilesFromTags);
-  connect(Action("aNumberingTracks"), &QAction::triggered, this, &TMainForm::NumberTracks);
-  connect(Action("aCreatePlaylist"), &QAction::triggered, this, &TMainForm::CreatePlaylist);
-  connect(Action("aExtendedTagsEdit"), &QAction::triggered, this, &TMainForm::EditExtendedTags);
+  connect(Act(aGetTags), &QAction::triggered, this, &TMainForm::GetTagsFromFileNames);
+  connect(Act(aRenameFiles), &QAction::triggered, this, &TMainForm::RenameFilesFromTags);
+  connect(Act(aNumberingTracks), &QAction::triggered, this, &TMainForm::NumberTracks);
+  connect(Act(aCreatePlaylist), &QAction::triggered, this, &TMainForm::CreatePlaylist);
+  connect(Act(aExtendedTagsEdit), &QAction::triggered, this, &TMainForm::EditExtendedTags);
 }
 
 void TMainForm::GetTagsFromFileNames() {
+  if (!AnySelected()) return;
   const std::vector<int> rows = lvFileList->SelectedRows();
-  if (rows.empty()) {
-    WarningBox(this, LangResource.Message(90014));
-    return;
-  }
   // The tags written are read back into the panel: an edit not saved yet would be lost.
   if (!ResolveUnsavedEdits()) return;
   QStringList paths, captions;
@@ -48,7 +45,7 @@ void TMainForm::GetTagsFromFileNames() {
       paths << data->Path;
       captions << lvFileList->Model()->Item(row).Texts.value(fcFileName);
     }
-  const TLanguageFile language = LangResource.LoadLanguageFile();
+  const TLanguageFile language = LangResource_.LoadLanguageFile();
   TGetTagsSettings kept;
   kept.Read(*Store_);
   TGetTagsForm dialog(this, paths, captions, kept, language);
@@ -61,7 +58,7 @@ void TMainForm::GetTagsFromFileNames() {
     // A comment the tool writes anew takes the language the settings give new frames.
     const std::string language = Work_.Languages().IndexToCode(Work_.Languages().DefaultIndex());
     if (!language.empty()) tool.SetDefaultLanguage(QByteArray::fromStdString(language));
-    TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+    TSaveTagForm form(this, LangResource_.Message(90031), LangResource_.LoadLanguageFile());
     const TBatchResult result = RunBatch(form, [&](const QString& path) {
       if (const TGetTagsRow* row = byPath.value(path)) tool.WriteRow(*row);
     });
@@ -72,11 +69,8 @@ void TMainForm::GetTagsFromFileNames() {
 }
 
 void TMainForm::RenameFilesFromTags() {
+  if (!AnySelected()) return;
   const std::vector<int> rows = lvFileList->SelectedRows();
-  if (rows.empty()) {
-    WarningBox(this, LangResource.Message(90014));
-    return;
-  }
   // The panel's edit belongs to the file's old name.
   if (!ResolveUnsavedEdits()) return;
   std::vector<TRenamingData> data;
@@ -92,15 +86,15 @@ void TMainForm::RenameFilesFromTags() {
     listRows.push_back(row);
     captions << texts.value(fcFileName);
   }
-  const TLanguageFile language = LangResource.LoadLanguageFile();
+  const TLanguageFile language = LangResource_.LoadLanguageFile();
   TRenameFilesSettings kept;
   kept.Read(*Store_);
-  TRenameFilesForm dialog(this, std::move(data), captions, kept, Settings.InitialCapsMask, language);
-  dialog.CannotRenamePattern = LangResource.Message(90040);
-  dialog.RenamedPattern = LangResource.Message(90012);
-  dialog.CannotUndoPattern = LangResource.Message(kMessageCannotUndoRename);
-  dialog.RenamingCaption = LangResource.Message(kMessageRenamingFiles);
-  dialog.RenamingPattern = LangResource.Message(kMessageRenamingProgress);
+  TRenameFilesForm dialog(this, std::move(data), captions, kept, Settings_.InitialCapsMask, language);
+  dialog.CannotRenamePattern = LangResource_.Message(90040);
+  dialog.RenamedPattern = LangResource_.Message(90012);
+  dialog.CannotUndoPattern = LangResource_.Message(kMessageCannotUndoRename);
+  dialog.RenamingCaption = LangResource_.Message(kMessageRenamingFiles);
+  dialog.RenamingPattern = LangResource_.Message(kMessageRenamingProgress);
   // The Cancel of every progress window.
   dialog.CancelText = language.Value(LangSectionName(lsButtons), 80005, dialog.CancelText);
   // The dialog's rows are the rows selected when it opened; the list cannot change
@@ -130,7 +124,7 @@ void TMainForm::NumberTracks() {
   if (!ResolveUnsavedEdits()) return;
   TNumberingSettings kept;
   kept.Read(*Store_);
-  TNumberingTracksForm dialog(this, int(rows.size()), kept, LangResource.LoadLanguageFile());
+  TNumberingTracksForm dialog(this, int(rows.size()), kept, LangResource_.LoadLanguageFile());
   RunDialog(dialog);
   dialog.Settings().Write(*Store_);
   const std::optional<TNumberingOptions> options = dialog.Choice();
@@ -139,13 +133,13 @@ void TMainForm::NumberTracks() {
   for (const int row : rows)
     if (const TFileData* data = FileData(row)) paths << data->Path;
   std::vector<TNumberingRow> planned;
-  if (!CatchToErrorBox(this, [&] { planned = TNumberingTool::Plan(paths, *options, Settings.WriteTag); })) return;
+  if (!CatchToErrorBox(this, [&] { planned = TNumberingTool::Plan(paths, *options, Settings_.WriteTag); })) return;
   // The batch walks the selected rows in list order, which is the plan's order; each
   // file gets its own row's number.
   QHash<QString, const TNumberingRow*> byPath;
   for (const TNumberingRow& row : planned) byPath.insert(row.Path, &row);
   TNumberingTool tool(Work_.Writer());
-  TSaveTagForm form(this, LangResource.Message(90031), LangResource.LoadLanguageFile());
+  TSaveTagForm form(this, LangResource_.Message(90031), LangResource_.LoadLanguageFile());
   RunBatch(form, [&](const QString& path) {
     if (const TNumberingRow* row = byPath.value(path)) tool.WriteRow(*row);
   });
@@ -174,9 +168,9 @@ void TMainForm::CreatePlaylist() {
   source.Folder = SelectedFolder();
   TPlaylistSettings kept;
   kept.Read(*Store_);
-  TPlaylistForm dialog(this, std::move(source), kept, LangResource.LoadLanguageFile());
-  dialog.NoFilesSelectedText = LangResource.Message(90014);
-  dialog.ReplacePattern = LangResource.Message(90015);
+  TPlaylistForm dialog(this, std::move(source), kept, LangResource_.LoadLanguageFile());
+  dialog.NoFilesSelectedText = LangResource_.Message(90014);
+  dialog.ReplacePattern = LangResource_.Message(90015);
   RunDialog(dialog);
   dialog.Settings().Write(*Store_);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "languagewidget.h"
+#include "widgetnames.h"
 
 namespace app {
 
@@ -19,12 +20,6 @@ namespace {
 // The box's client area; it grows only when a language's texts need more room.
 constexpr int kClientWidth = 457;
 constexpr int kClientHeight = 267;
-
-template <class TWidget>
-TWidget* Named(TWidget* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 
 #include "langcatalogue.h"
 #include "languagewidget.h"
+#include "okcancelrow.h"
+#include "widgetnames.h"
 #include "windowplacement.h"
 #include "modaldialog.h"
 
@@ -35,14 +37,10 @@ TRecentFoldersForm::TRecentFoldersForm(QWidget* owner, TRecentFolders history, T
   // Only a close button in the caption: no help button, nothing to shrink it to.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setMinimumSize(500, 338);
-  const auto named = [](auto* object, const char* name) {
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-  };
 
   gbManageRecentFolders =
-      named(new QGroupBox(QStringLiteral("Manage recent folders"), this), "gbManageRecentFolders");
-  lbxRecentFolders = named(new QListWidget(gbManageRecentFolders), "lbxRecentFolders");
+      Named(new QGroupBox(QStringLiteral("Manage recent folders"), this), "gbManageRecentFolders");
+  lbxRecentFolders = Named(new QListWidget(gbManageRecentFolders), "lbxRecentFolders");
   lbxRecentFolders->setSelectionMode(QAbstractItemView::ExtendedSelection);
   // Each entry shows its path as it is, "&" included (a list item has no access key),
   // and keeps it as its data.
@@ -51,16 +49,16 @@ TRecentFoldersForm::TRecentFoldersForm(QWidget* owner, TRecentFolders history, T
     item->setData(Qt::UserRole, folder);
     item->setToolTip(folder);
   }
-  btDelete = named(new QPushButton(QStringLiteral("Delete"), gbManageRecentFolders), "btDelete");
-  btClear = named(new QPushButton(QStringLiteral("Clear"), gbManageRecentFolders), "btClear");
+  btDelete = Named(new QPushButton(QStringLiteral("Delete"), gbManageRecentFolders), "btDelete");
+  btClear = Named(new QPushButton(QStringLiteral("Clear"), gbManageRecentFolders), "btClear");
 
   // The list's pop-up menu and the Del key do what the buttons do.
-  aDeleteItem = named(new QAction(btDelete->text(), this), "aDeleteItem");
+  aDeleteItem = Named(new QAction(btDelete->text(), this), "aDeleteItem");
   aDeleteItem->setShortcut(QKeySequence::Delete);
   aDeleteItem->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  aClearItems = named(new QAction(btClear->text(), this), "aClearItems");
+  aClearItems = Named(new QAction(btClear->text(), this), "aClearItems");
   lbxRecentFolders->addAction(aDeleteItem);
-  pmRecentFolders = named(new QMenu(this), "pmRecentFolders");
+  pmRecentFolders = Named(new QMenu(this), "pmRecentFolders");
   pmRecentFolders->addAction(aDeleteItem);
   pmRecentFolders->addAction(aClearItems);
   lbxRecentFolders->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -73,17 +71,16 @@ TRecentFoldersForm::TRecentFoldersForm(QWidget* owner, TRecentFolders history, T
   connect(btClear, &QPushButton::clicked, aClearItems, &QAction::trigger);
   connect(lbxRecentFolders, &QListWidget::itemSelectionChanged, this, &TRecentFoldersForm::UpdateButtons);
 
-  lbNumberFolders = named(new QLabel(QStringLiteral("Number of folders:"), this), "lbNumberFolders");
-  edNumberFolders = named(new QSpinBox(this), "edNumberFolders");
+  lbNumberFolders = Named(new QLabel(QStringLiteral("Number of folders:"), this), "lbNumberFolders");
+  edNumberFolders = Named(new QSpinBox(this), "edNumberFolders");
   edNumberFolders->setRange(TRecentFolders::kMinFolders, TRecentFolders::kMaxFolders);
   edNumberFolders->setValue(History_.Maximum());
   lbNumberFolders->setBuddy(edNumberFolders);
 
-  btOK = named(new QPushButton(QStringLiteral("OK"), this), "btOK");
-  btCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "btCancel");
-  btOK->setDefault(true);
+  const TOkCancelRow buttons = MakeOkCancelRow(this);
+  btOK = buttons.OK;
+  btCancel = buttons.Cancel;
   connect(btOK, &QPushButton::clicked, this, &TRecentFoldersForm::Confirm);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* side = new QVBoxLayout;
   side->addWidget(btDelete);
@@ -96,14 +93,10 @@ TRecentFoldersForm::TRecentFoldersForm(QWidget* owner, TRecentFolders history, T
   number->addWidget(lbNumberFolders);
   number->addWidget(edNumberFolders);
   number->addStretch(1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btOK);
-  buttons->addWidget(btCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(gbManageRecentFolders, 1);
   layout->addLayout(number);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Layout);
   resize(minimumSize());
   UpdateButtons();
 }

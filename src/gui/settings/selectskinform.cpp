@@ -14,6 +14,7 @@
 
 #include "langcatalogue.h"
 #include "languagewidget.h"
+#include "okcancelrow.h"
 #include "windowplacement.h"
 #include "modaldialog.h"
 #include "skinpreviewform.h"
@@ -57,31 +58,26 @@ TSelectSkinForm::TSelectSkinForm(QWidget* owner, const TSkinManager& mainManager
   lbxSkinList->setSelectionMode(QAbstractItemView::SingleSelection);
   lbxSkinList->setAccessibleName(windowTitle());
   pSkinPreview = Named(new QGroupBox(QStringLiteral("Skin preview"), this), "pSkinPreview");
-  btOK = Named(new QPushButton(QStringLiteral("OK"), this), "btOK");
-  btCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btCancel");
-  btOK->setDefault(true);
+  const TOkCancelRow buttons = MakeOkCancelRow(this);
+  btOK = buttons.OK;
+  btCancel = buttons.Cancel;
   btOK->setEnabled(false);
 
   connect(edDirectorySkin, &QLineEdit::textChanged, this, &TSelectSkinForm::edDirectorySkinChange);
   connect(aDirectorySkinBrowse, &QAction::triggered, this, &TSelectSkinForm::edDirectorySkinRightButtonClick);
   connect(lbxSkinList, &QListWidget::itemSelectionChanged, this, &TSelectSkinForm::lbxSkinListClick);
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* previewLayout = new QVBoxLayout(pSkinPreview);
   previewLayout->setContentsMargins(6, 6, 6, 6);
   auto* lists = new QHBoxLayout;
   lists->addWidget(lbxSkinList, 2);
   lists->addWidget(pSkinPreview, 3);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btOK);
-  buttons->addWidget(btCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lbDirectorySkins);
   layout->addWidget(edDirectorySkin);
   layout->addLayout(lists, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Layout);
   // Room for the preview's sample controls and its status bar of 250 pixels.
   pSkinPreview->setMinimumSize(300, 240);
   lbxSkinList->setMinimumWidth(170);

@@ -26,6 +26,7 @@
 #include "codepages.h"
 #include "helppage.h"
 #include "languagewidget.h"
+#include "okcancelrow.h"
 #include "widgetcolors.h"
 #include "modaldialog.h"
 #include "widgetnames.h"
@@ -108,20 +109,15 @@ TSettingsForm::TSettingsForm(QWidget* owner, TSettingsChoice choice, TSettingsEn
   BuildLanguage();
 
   btHelp = Named(new QPushButton(QStringLiteral("Help"), this), "btHelp");
-  btOK = Named(new QPushButton(QStringLiteral("OK"), this), "btOK");
-  btCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btCancel");
-  btOK->setDefault(true);
+  const TOkCancelRow buttons = MakeOkCancelRow(this);
+  btOK = buttons.OK;
+  btCancel = buttons.Cancel;
   connect(btHelp, &QPushButton::clicked, this, &TSettingsForm::Help);
   connect(btOK, &QPushButton::clicked, this, &TSettingsForm::Confirm);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btHelp);
-  buttons->addStretch(1);
-  buttons->addWidget(btOK);
-  buttons->addWidget(btCancel);
+  buttons.Layout->insertWidget(0, btHelp);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pcSettings, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Layout);
 
   Fill();
   pcSettings->setCurrentIndex(std::clamp(int(page), 0, kSettingsPageCount - 1));

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "languagewidget.h"
+#include "okcancelrow.h"
+#include "widgetnames.h"
 
 namespace app {
 
@@ -17,30 +19,24 @@ TNumberingTracksForm::TNumberingTracksForm(QWidget* owner, int selectedCount, TN
     : QDialog(owner), Settings_(std::move(settings)), Language_(std::move(language)) {
   setObjectName(QStringLiteral("NumberingTracksForm"));
   setWindowTitle(QStringLiteral("Auto numbering tracks"));
-  const auto named = [](auto* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-  };
-  lbBeginTrackNumber = named(new QLabel(QStringLiteral("Begin at track number"), this), "lbBeginTrackNumber");
-  edBeginTrackNumber = named(new QSpinBox(this), "edBeginTrackNumber");
+  lbBeginTrackNumber = Named(new QLabel(QStringLiteral("Begin at track number"), this), "lbBeginTrackNumber");
+  edBeginTrackNumber = Named(new QSpinBox(this), "edBeginTrackNumber");
   edBeginTrackNumber->setRange(1, int(kNumberingMaximum));
   edBeginTrackNumber->setValue(1);
   lbBeginTrackNumber->setBuddy(edBeginTrackNumber);
-  cbxTotalCountTracks = named(new QCheckBox(QStringLiteral("Add total count of tracks"), this), "cbxTotalCountTracks");
+  cbxTotalCountTracks = Named(new QCheckBox(QStringLiteral("Add total count of tracks"), this), "cbxTotalCountTracks");
   cbxTotalCountTracks->setChecked(true);
-  edTotalCountTracks = named(new QSpinBox(this), "edTotalCountTracks");
+  edTotalCountTracks = Named(new QSpinBox(this), "edTotalCountTracks");
   edTotalCountTracks->setRange(1, int(kNumberingMaximum));
   edTotalCountTracks->setValue(std::max(1, selectedCount));
-  cbxLeadingZero = named(new QCheckBox(QStringLiteral("Add leading zero for track number"), this), "cbxLeadingZero");
+  cbxLeadingZero = Named(new QCheckBox(QStringLiteral("Add leading zero for track number"), this), "cbxLeadingZero");
   cbxLeadingZero->setChecked(true);
-  btOK = named(new QPushButton(QStringLiteral("OK"), this), "btOK");
-  btCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "btCancel");
-  btOK->setDefault(true);
-  btCancel->setAutoDefault(false);
+  const TOkCancelRow buttons = MakeOkCancelRow(this);
+  btOK = buttons.OK;
+  btCancel = buttons.Cancel;
   // The total's edit keeps its value while disabled: the leading zeros still follow it.
   connect(cbxTotalCountTracks, &QCheckBox::toggled, edTotalCountTracks, &QWidget::setEnabled);
   connect(btOK, &QPushButton::clicked, this, &TNumberingTracksForm::Confirm);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* grid = new QGridLayout;
   grid->addWidget(lbBeginTrackNumber, 0, 0);
@@ -49,14 +45,10 @@ TNumberingTracksForm::TNumberingTracksForm(QWidget* owner, int selectedCount, TN
   grid->addWidget(edTotalCountTracks, 1, 1);
   grid->addWidget(cbxLeadingZero, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btOK);
-  buttons->addWidget(btCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addStretch(1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Layout);
   setSizeGripEnabled(false);
 
   edBeginTrackNumber->setValue(std::max(1, Settings_.TrackNumberStart));

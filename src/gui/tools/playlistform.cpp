@@ -16,6 +16,8 @@
 #include "modaldialog.h"
 #include "langcatalogue.h"
 #include "langresource.h"
+#include "okcancelrow.h"
+#include "widgetnames.h"
 
 namespace app {
 
@@ -36,35 +38,25 @@ TPlaylistForm::TPlaylistForm(QWidget* owner, TPlaylistSource source, TPlaylistSe
     : QDialog(owner), Source_(std::move(source)), Settings_(std::move(settings)), Language_(std::move(language)) {
   setObjectName(QStringLiteral("PlaylistForm"));
   setWindowTitle(QStringLiteral("Create playlist"));
-  const auto named = [](auto* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-  };
-  cbxExtendedM3U = named(new QCheckBox(QStringLiteral("Add extended M3U directives"), this), "cbxExtendedM3U");
-  cbxRelativePathname = named(new QCheckBox(QStringLiteral("Use relative pathname"), this), "cbxRelativePathname");
-  cbxSelectedFiles = named(new QCheckBox(QStringLiteral("Only selected files"), this), "cbxSelectedFiles");
-  lbPlaylistName = named(new QLabel(QStringLiteral("Playlist name"), this), "lbPlaylistName");
-  edPlaylistName = named(new QLineEdit(this), "edPlaylistName");
+  cbxExtendedM3U = Named(new QCheckBox(QStringLiteral("Add extended M3U directives"), this), "cbxExtendedM3U");
+  cbxRelativePathname = Named(new QCheckBox(QStringLiteral("Use relative pathname"), this), "cbxRelativePathname");
+  cbxSelectedFiles = Named(new QCheckBox(QStringLiteral("Only selected files"), this), "cbxSelectedFiles");
+  lbPlaylistName = Named(new QLabel(QStringLiteral("Playlist name"), this), "lbPlaylistName");
+  edPlaylistName = Named(new QLineEdit(this), "edPlaylistName");
   lbPlaylistName->setBuddy(edPlaylistName);
-  lbVariableHint = named(
+  lbVariableHint = Named(
       new QLabel(QStringLiteral("Possible file name variables: %1 - artist; %2 - album; %3 - year."), this),
       "lbVariableHint");
   lbVariableHint->setWordWrap(true);
-  btCreate = named(new QPushButton(QStringLiteral("Create"), this), "btCreate");
-  btCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "btCancel");
-  btHelp = named(new QPushButton(QStringLiteral("Help"), this), "btHelp");
-  btCreate->setDefault(true);
-  btCancel->setAutoDefault(false);
+  const TOkCancelRow buttons = MakeOkCancelRow(this, QStringLiteral("Create"), "btCreate");
+  btCreate = buttons.OK;
+  btCancel = buttons.Cancel;
+  btHelp = Named(new QPushButton(QStringLiteral("Help"), this), "btHelp");
   btHelp->setAutoDefault(false);
   connect(btCreate, &QPushButton::clicked, this, &TPlaylistForm::Create);
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btHelp, &QPushButton::clicked, this, &TPlaylistForm::Help);
+  buttons.Layout->insertWidget(0, btHelp);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btHelp);
-  buttons->addStretch(1);
-  buttons->addWidget(btCreate);
-  buttons->addWidget(btCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(cbxExtendedM3U);
   layout->addWidget(cbxRelativePathname);
@@ -74,7 +66,7 @@ TPlaylistForm::TPlaylistForm(QWidget* owner, TPlaylistSource source, TPlaylistSe
   layout->addWidget(edPlaylistName);
   layout->addWidget(lbVariableHint);
   layout->addStretch(1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Layout);
   setSizeGripEnabled(false);
   resize(360, sizeHint().height());
 

@@ -3,8 +3,11 @@
 // once from a script, so no test waits on a real modal window.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <QDialog>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,15 @@ class TScriptedDialogs : public app::TDialogSeam {
     const std::optional<QColor> answer = ColorAnswers.front();
     ColorAnswers.pop_front();
     return answer;
+  }
+  // The program's own dialogs (RunDialog): the function that answers each, setting its
+  // controls and pressing a button, in place of the nested loop of exec(); a dialog
+  // opened without one is a failure, answered with Cancel.
+  std::function<int(QDialog&)> ExecDialog;
+  int Exec(QDialog& dialog) override {
+    if (ExecDialog) return ExecDialog(dialog);
+    ADD_FAILURE() << "unexpected dialog " << dialog.objectName().toStdString();
+    return QDialog::Rejected;
   }
   std::vector<QUrl> OpenedUrls;
   std::deque<bool> OpenUrlAnswers;  // whether a viewer took each page; empty: taken

@@ -135,15 +135,17 @@ TEST_F(CliSameBytes, TheCommandLineWritesTheBytesTheWindowWrites) {
     testutil::WriteFile(Root.Path() + "/cli/" + std::to_string(i) + ".mp3", cases[i].File);
   }
   app::TMainForm& main = Open();
-  main.Settings.ConfirmSavingTags = false;
+  main.ChangeSettings([&](app::TMainSettings& s) { s.ConfirmSavingTags = false; });
   // Only the ID3v2 tag, in the version and encoding of the options given to the command line.
-  main.Settings.WriteTag = app::rtID3v2;
-  main.Settings.TextEncodingV3 = tags::ienUTF_16;
-  main.Settings.TextEncodingV4 = tags::ienUTF_8;
+  main.ChangeSettings([&](app::TMainSettings& s) {
+    s.WriteTag = app::rtID3v2;
+    s.TextEncodingV3 = tags::ienUTF_16;
+    s.TextEncodingV4 = tags::ienUTF_8;
+  });
   for (size_t i = 0; i < cases.size(); ++i) {
     const TSameCase& c = cases[i];
     SCOPED_TRACE(c.Name);
-    main.Settings.VersionToSave = c.Version;
+    main.ChangeSettings([&](app::TMainSettings& s) { s.VersionToSave = c.Version; });
     Select({int(i)});
     Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [&](TExtendedTagEditorForm& form) {
       form.show();

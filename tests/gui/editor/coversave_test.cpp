@@ -25,6 +25,7 @@
 #include "editorpanelframe.h"
 #include "extendedtageditorform.h"
 #include "framescoverframe.h"
+#include "mainformparts.h"
 #include "picturebuilders.h"
 #include "tabmenuframe.h"
 
@@ -74,10 +75,10 @@ class CoverSave : public TToolsTest {
  protected:
   app::TMainForm& OpenQuiet() {
     app::TMainForm& form = Open();
-    form.Settings.ConfirmSavingTags = false;
+    form.ChangeSettings([&](app::TMainSettings& s) { s.ConfirmSavingTags = false; });
     return form;
   }
-  app::TEditorPanelFrame& Panel() { return *Form->Editor(); }
+  app::TEditorPanelFrame& Panel() { return *testutil::EditorPanel(*Form); }
   QLabel* Value(const char* name) { return Panel().findChild<QLabel*>(QString::fromLatin1(name)); }
   // Opens Edit Cover, lets `edit` work on it and presses OK or Cancel.
   void EditCovers(const std::function<void(TEditCoverForm&)>& edit, bool ok) {
@@ -369,7 +370,7 @@ TEST_F(CoverSave, TheCoverPageIsWrittenAndReadBackByMutagen) {
   app::TMainForm& main = OpenQuiet();
   for (size_t i = 0; i < std::size(versions); ++i) {
     SCOPED_TRACE(versions[i].Version);
-    main.Settings.VersionToSave = versions[i].VersionToSave;
+    main.ChangeSettings([&](app::TMainSettings& s) { s.VersionToSave = versions[i].VersionToSave; });
     Select({int(i)});
     Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [&](TExtendedTagEditorForm& form) {
       form.show();

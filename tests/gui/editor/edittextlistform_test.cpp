@@ -22,6 +22,7 @@
 #include "editorpanelframe.h"
 #include "edittextlistform.h"
 #include "langfile.h"
+#include "mainformparts.h"
 #include "textlisteditor.h"
 
 namespace {
@@ -59,7 +60,7 @@ Bytes Tag(const std::string& id, const std::vector<std::array<std::string, 3>>& 
 
 class EditTextListForms : public TToolsTest {
  protected:
-  app::TEditorPanelFrame& Panel() { return *Form->Editor(); }
+  app::TEditorPanelFrame& Panel() { return *testutil::EditorPanel(*Form); }
   static QStringList Contents(const std::vector<app::TID3Comments>& items) {
     QStringList out;
     for (const auto& item : items) out << item.Content;
@@ -171,8 +172,8 @@ TEST_F(EditTextListForms, OKAfterDeletingEverythingEmptiesThePanelAndWritesNoFil
   EXPECT_EQ(Panel().udLyrics->toolTip(), "");
   EXPECT_EQ(testutil::ReadFile(MusicFile("b.mp3")), lyricsFile);
   // Saved, the panel's empty list empties the file's.
-  Form->Settings.ConfirmSavingTags = false;
-  Form->Action("aSaveTag")->trigger();
+  Form->ChangeSettings([&](app::TMainSettings& s) { s.ConfirmSavingTags = false; });
+  testutil::FindAction(*Form, "aSaveTag")->trigger();
   const Bytes saved = testutil::ReadFile(MusicFile("b.mp3"));
   EXPECT_EQ(std::search(saved.begin(), saved.end(), std::begin("USLT"), std::begin("USLT") + 4), saved.end());
   EXPECT_NE(saved, lyricsFile);
@@ -211,8 +212,8 @@ TEST_F(EditTextListForms, AddingWithoutALanguageGivesEngAndDeletingChoosesTheDef
   Put("a.mp3", mp3::Cat({Tag("COMM", {{"eng", "one", "first"}}), kAudio}));
   app::TMainForm& main = Open();
   const tags::TISO_639_2 languages;
-  main.Settings.DefaultFrameLanguage = languages.CodeToIndex("fra");
-  main.Work().ApplySettings(main.Settings);
+  main.ChangeSettings([&](app::TMainSettings& s) { s.DefaultFrameLanguage = languages.CodeToIndex("fra"); });
+  main.Work().ApplySettings(main.Settings());
   Select({0});
   Run<TEditCommentForm>("aEditComment", [&](TEditCommentForm& form) {
     form.show();
@@ -267,8 +268,8 @@ TEST_F(EditTextListForms, OKWithoutAChangeLeavesThePanelAsItWas) {
 TEST_F(EditTextListForms, TheDialogsSpeakGerman) {
   Put("a.mp3", mp3::Cat({Tag("COMM", {{"eng", "one", "first"}}), kAudio}));
   app::TMainForm& main = Open();
-  main.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-  main.LangResource.SetLanguage(QStringLiteral("German"));
+  main.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  main.Language().SetLanguage(QStringLiteral("German"));
   main.ApplyMainLanguage();
   Select({0});
   Run<TEditCommentForm>("aEditComment", [](TEditCommentForm& form) {

@@ -27,6 +27,7 @@
 #include "framesoriginalframe.h"
 #include "framesstandardframe.h"
 #include "id3v2tag.h"
+#include "mainformparts.h"
 #include "progressforms.h"
 #include "textlisteditor.h"
 
@@ -42,7 +43,7 @@ class ExtendedSave : public TToolsTest {
  protected:
   app::TMainForm& OpenQuiet() {
     app::TMainForm& form = Open();
-    form.Settings.ConfirmSavingTags = false;
+    form.ChangeSettings([&](app::TMainSettings& s) { s.ConfirmSavingTags = false; });
     return form;
   }
   QString InitialKey(const std::string& name) const {
@@ -107,7 +108,7 @@ TEST_F(ExtendedSave, AnUnchangedSaveOfAFileReadAsID3v1OnlyKeepsItsID3v2Frames) {
   Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "Two"}, {"COMM", "kept"}, {"TCOM", "Composer"}}), kAudio,
                          mp3::V1Tag({"One", "", "", "", "", 0, 255})}));
   app::TMainForm& main = OpenQuiet();
-  main.Settings.ReadTag = app::rtID3v1;
+  main.ChangeSettings([&](app::TMainSettings& s) { s.ReadTag = app::rtID3v1; });
   Select({0});
   Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [](TExtendedTagEditorForm& form) {
     form.show();
@@ -133,7 +134,7 @@ TEST_F(ExtendedSave, AnUnsavedEditOfThePanelIsSettledFirst) {
   app::TMainForm& main = OpenQuiet();
   main.show();
   Select({0});
-  QLineEdit* title = main.Editor()->edTitle;
+  QLineEdit* title = testutil::EditorPanel(main)->edTitle;
   ASSERT_EQ(title->text(), "Old");
   title->setFocus();
   title->selectAll();
@@ -169,7 +170,7 @@ TEST_F(ExtendedSave, DecliningTheConfirmationWritesNothing) {
   const Bytes file = mp3::Cat({mp3::V2Tag({{"TIT2", "Song"}}), kAudio});
   Put("a.mp3", file);
   app::TMainForm& main = Open();
-  main.Settings.ConfirmSavingTags = true;
+  main.ChangeSettings([&](app::TMainSettings& s) { s.ConfirmSavingTags = true; });
   Select({0});
   Dialogs->BoxAnswers = {false};
   Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [](TExtendedTagEditorForm& form) {
@@ -205,7 +206,7 @@ TEST_F(ExtendedSave, CancelAfterTheSecondOfFiveFilesLeavesTheOtherThreeUntouched
     Put(std::to_string(i) + ".mp3", files.back());
   }
   app::TMainForm& main = OpenQuiet();
-  main.lvFileList->SelectAll();
+  testutil::FileList(main)->SelectAll();
   // Before each file the events run: while the second is at hand, Cancel is pressed.
   std::unique_ptr<TLastText> last;
   QTimer poll;
@@ -295,11 +296,11 @@ TEST_F(ExtendedSave, EveryFieldOfTheThreePagesIsWrittenAndReadBackByMutagen) {
         mp3::Cat({mp3::V2Tag({{"TIT2", "old"}, {"COMM", "old comment"}, {"TKEY", "C"}}), kAudio}));
   app::TMainForm& main = OpenQuiet();
   // ID3v1 has no room for these texts: only the ID3v2 tag is written.
-  main.Settings.WriteTag = app::rtID3v2;
+  main.ChangeSettings([&](app::TMainSettings& s) { s.WriteTag = app::rtID3v2; });
   for (size_t i = 0; i < versions.size(); ++i) {
     const TVersionCase& version = versions[i];
     SCOPED_TRACE(version.VersionToSave);
-    main.Settings.VersionToSave = version.VersionToSave;
+    main.ChangeSettings([&](app::TMainSettings& s) { s.VersionToSave = version.VersionToSave; });
     Select({int(i)});
     const auto text = [&](const char* id) {
       for (const auto& [frame, value] : common)
@@ -383,7 +384,7 @@ TEST_F(ExtendedSave, SeveralFilesKeepTheirOwnValuesWhenOnlyOneFieldIsTyped) {
     Put(n + ".mp3", mp3::Cat({mp3::V2Tag(frames), kAudio}));
   }
   app::TMainForm& main = OpenQuiet();
-  main.lvFileList->SelectAll();
+  testutil::FileList(main)->SelectAll();
   Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [](TExtendedTagEditorForm& form) {
     form.show();
     auto* standard = form.FramesStandard;
@@ -436,7 +437,7 @@ TEST_F(ExtendedSave, ReplacingDifferingValuesOrEmptyingAFieldIsAskedAboutFirst) 
     Put(std::to_string(i) + ".mp3", files.back());
   }
   app::TMainForm& main = OpenQuiet();
-  main.lvFileList->SelectAll();
+  testutil::FileList(main)->SelectAll();
   Dialogs->BoxAnswers = {false};
   Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [&](TExtendedTagEditorForm& form) {
     form.show();
@@ -472,7 +473,7 @@ TEST_F(ExtendedSave, ARefusedSaveKeepsTheWindowAndWhatWasTyped) {
   const Bytes file = mp3::Cat({mp3::V2Tag({{"TIT2", "Song"}}), kAudio});
   Put("a.mp3", file);
   app::TMainForm& main = OpenQuiet();
-  main.Settings.VersionToSave = tags::ive2_3;
+  main.ChangeSettings([&](app::TMainSettings& s) { s.VersionToSave = tags::ive2_3; });
   Select({0});
   Run<TExtendedTagEditorForm>("aExtendedTagsEdit", [&](TExtendedTagEditorForm& form) {
     form.show();

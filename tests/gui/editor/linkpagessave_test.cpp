@@ -134,7 +134,7 @@ class LinkPagesSave : public TToolsTest {
  protected:
   app::TMainForm& OpenQuiet() {
     app::TMainForm& form = Open();
-    form.Settings.ConfirmSavingTags = false;
+    form.ChangeSettings([&](app::TMainSettings& s) { s.ConfirmSavingTags = false; });
     return form;
   }
   // Opens the extended editor on row `row`, lets `edit` change it and saves.
@@ -238,7 +238,7 @@ TEST_F(LinkPagesSave, NonLatinUserTextsSurviveBothKeptAndTyped) {
   const Bytes kept = Raw({std::string_view("\x03", 1), "Ключ", std::string_view("\0", 1), "Значение 値"});
   Put("a.mp3", mp3::Cat({Tag({{"TIT2", Raw({std::string_view("\x03Song", 5)})}, {"TXXX", kept}}, 4), kAudio}));
   app::TMainForm& main = OpenQuiet();
-  main.Settings.VersionToSave = tags::ive2_4;
+  main.ChangeSettings([&](app::TMainSettings& s) { s.VersionToSave = tags::ive2_4; });
   EditAndSave(0, [](TExtendedTagEditorForm& form) {
     app::TFramesUserDefinedFrame* page = form.FramesUserDefined;
     ASSERT_EQ(page->lvUserTextList->topLevelItemCount(), 1);
@@ -275,7 +275,7 @@ TEST_F(LinkPagesSave, EveryFieldOfTheLyricsURLAndUserPagesIsWrittenAndReadBackBy
                                 {"TXXX", Raw({std::string_view("\0OLD\0old", 8)})}}),
                            kAudio}));
     app::TMainForm& main = OpenQuiet();
-    main.Settings.VersionToSave = version;
+    main.ChangeSettings([&](app::TMainSettings& s) { s.VersionToSave = version; });
     EditAndSave(0, [](TExtendedTagEditorForm& form) {
       app::TTextListEditor* lyrics = form.FramesLyrics->Lyrics;
       lyrics->btDelete->click();

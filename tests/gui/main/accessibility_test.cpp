@@ -20,6 +20,7 @@
 
 #include "editorpanelframe.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
 
@@ -74,7 +75,7 @@ TEST(Accessibility, TheNamesFollowTheLanguage) {
   const QString albumLabel = form.findChild<QLabel*>(QStringLiteral("lbAlbum"))->text();
   EXPECT_EQ(form.findChild<QCheckBox*>(QStringLiteral("cbxAlbum"))->accessibleName(), albumLabel);
   form.findChild<QLabel*>(QStringLiteral("lbAlbum"))->setText(QStringLiteral("Albumtitel"));
-  form.Editor()->UpdateAccessibleNames();
+  testutil::EditorPanel(form)->UpdateAccessibleNames();
   EXPECT_EQ(form.findChild<QCheckBox*>(QStringLiteral("cbxAlbum"))->accessibleName(), "Albumtitel");
   EXPECT_EQ(form.findChild<QToolButton*>(QStringLiteral("sbCloseExplorer"))->accessibleName(),
             form.findChild<QToolButton*>(QStringLiteral("sbCloseExplorer"))->toolTip());

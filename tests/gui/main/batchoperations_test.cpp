@@ -25,6 +25,7 @@
 #include "langtemplate.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "progressforms.h"
 #include "scripteddialogs.h"
@@ -73,17 +74,17 @@ class BatchOperations : public testing::Test {
     return *Form;
   }
   void Select(std::initializer_list<int> rows) {
-    Form->lvFileList->UnselectAll();
-    for (int row : rows) Form->lvFileList->SetSelected(row, true);
+    testutil::FileList(*Form)->UnselectAll();
+    for (int row : rows) testutil::FileList(*Form)->SetSelected(row, true);
   }
   QStringList Names() const {
     QStringList names;
-    for (int row = 0; row < Form->lvFileList->Model()->Count(); ++row)
-      names << Form->lvFileList->Model()->Item(row).Texts[app::fcFileName];
+    for (int row = 0; row < testutil::FileList(*Form)->Model()->Count(); ++row)
+      names << testutil::FileList(*Form)->Model()->Item(row).Texts[app::fcFileName];
     return names;
   }
-  QString Cell(int row, app::TFileColumn column) const { return Form->lvFileList->Model()->Item(row).Texts[column]; }
-  void Trigger(const char* action) { Form->Action(action)->trigger(); }
+  QString Cell(int row, app::TFileColumn column) const { return testutil::FileList(*Form)->Model()->Item(row).Texts[column]; }
+  void Trigger(const char* action) { testutil::FindAction(*Form, action)->trigger(); }
 
   testutil::TTempFolder Root;
   testutil::TDialogScript Dialogs;
@@ -116,12 +117,12 @@ TEST_F(BatchOperations, CopyThenPasteReplacesTheTagsAndKeepsTheAudio) {
                              mp3::V1Tag({"Old v1", "", "", "", "", 1, 0})}));
     const Bytes source = Read("a_source.mp3");
     app::TMainForm& form = Open();
-    form.Settings.WriteLyrics3v2 = c.EditLyrics;
-    EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());  // nothing copied yet
+    form.ChangeSettings([&](app::TMainSettings& s) { s.WriteLyrics3v2 = c.EditLyrics; });
+    EXPECT_FALSE(testutil::FindAction(form, "aPasteTag")->isEnabled());  // nothing copied yet
 
     Select({0});
     Trigger("aCopyTag");
-    EXPECT_TRUE(form.Action("aPasteTag")->isEnabled());
+    EXPECT_TRUE(testutil::FindAction(form, "aPasteTag")->isEnabled());
     Select({1});
     Trigger("aPasteTag");
 
@@ -134,7 +135,7 @@ TEST_F(BatchOperations, CopyThenPasteReplacesTheTagsAndKeepsTheAudio) {
     EXPECT_EQ(Read("b_target.mp3"), expected);
     EXPECT_EQ(Read("a_source.mp3"), source);
     EXPECT_EQ(Cell(1, app::fcTitle), "From source");
-    EXPECT_EQ(form.PanelText(4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(source.size() + expected.size())));
+    EXPECT_EQ(testutil::PanelText(form, 4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(source.size() + expected.size())));
     EXPECT_EQ(form.findChild<app::TPasteTagForm*>(), nullptr);  // the progress window is gone
 
     Dialogs->Boxes.clear();
@@ -150,7 +151,7 @@ TEST_F(BatchOperations, CopyOfAFileWithoutTagsKeepsTheClipboardAndPasteTag) {
   app::TMainForm& form = Open();
   Select({0});
   Trigger("aCopyTag");
-  EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
+  EXPECT_FALSE(testutil::FindAction(form, "aPasteTag")->isEnabled());
   EXPECT_TRUE(form.Work().Clipboard().Empty());
 
   Select({1});
@@ -158,7 +159,7 @@ TEST_F(BatchOperations, CopyOfAFileWithoutTagsKeepsTheClipboardAndPasteTag) {
   const app::TTagClipboard copied = form.Work().Clipboard();
   Select({0});
   Trigger("aCopyTag");
-  EXPECT_TRUE(form.Action("aPasteTag")->isEnabled());
+  EXPECT_TRUE(testutil::FindAction(form, "aPasteTag")->isEnabled());
   EXPECT_EQ(form.Work().Clipboard().ID3v2TagStream, copied.ID3v2TagStream);
 
   Select({2});
@@ -172,7 +173,7 @@ TEST_F(BatchOperations, CutWithThreeRowsSelectedChangesOnlyTheFirst) {
     Put(name, Cat({mp3::V2Tag({{"TIT2", name}}), audio, mp3::V1Tag({name, "", "", "", "", 1, 0})}));
   const Bytes untouched = Read("b.mp3");
   app::TMainForm& form = Open();
-  form.lvFileList->SelectAll();
+  testutil::FileList(form)->SelectAll();
 
   Dialogs->BoxAnswers = {false};
   Trigger("aCutTag");
@@ -180,7 +181,7 @@ TEST_F(BatchOperations, CutWithThreeRowsSelectedChangesOnlyTheFirst) {
   EXPECT_EQ(Dialogs->Boxes[0].Text,
             "Do you really want to cut the tag of the selected file and copy the tag into the clipboard?");
   EXPECT_EQ(Read("a.mp3"), Cat({mp3::V2Tag({{"TIT2", "a.mp3"}}), audio, mp3::V1Tag({"a.mp3", "", "", "", "", 1, 0})}));
-  EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
+  EXPECT_FALSE(testutil::FindAction(form, "aPasteTag")->isEnabled());
 
   Trigger("aCutTag");
   EXPECT_EQ(Read("a.mp3"), audio);
@@ -188,8 +189,8 @@ TEST_F(BatchOperations, CutWithThreeRowsSelectedChangesOnlyTheFirst) {
   EXPECT_EQ(Read("c.mp3"), Cat({mp3::V2Tag({{"TIT2", "c.mp3"}}), audio, mp3::V1Tag({"c.mp3", "", "", "", "", 1, 0})}));
   EXPECT_EQ(Cell(0, app::fcTitle), "");
   EXPECT_EQ(Cell(1, app::fcTitle), "b.mp3");
-  EXPECT_TRUE(form.Action("aPasteTag")->isEnabled());
-  EXPECT_EQ(form.PanelText(4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(audio.size() + 2 * untouched.size())));
+  EXPECT_TRUE(testutil::FindAction(form, "aPasteTag")->isEnabled());
+  EXPECT_EQ(testutil::PanelText(form, 4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(audio.size() + 2 * untouched.size())));
 }
 
 TEST_F(BatchOperations, RemoveTagsAsksAndNoChangesNothing) {
@@ -213,12 +214,12 @@ TEST_F(BatchOperations, RemoveTagsAsksAndNoChangesNothing) {
   EXPECT_EQ(Read("c.mp3"), audio);
   EXPECT_EQ(Cell(0, app::fcTitle), "");
   EXPECT_EQ(Cell(1, app::fcTitle), "Title");
-  EXPECT_EQ(form.PanelText(4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(2 * audio.size() + tagged.size())));
-  EXPECT_EQ(form.PanelText(5), QStringLiteral("Selected: ") + app::FormatMegabytes(int64_t(2 * audio.size())));
+  EXPECT_EQ(testutil::PanelText(form, 4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(2 * audio.size() + tagged.size())));
+  EXPECT_EQ(testutil::PanelText(form, 5), QStringLiteral("Selected: ") + app::FormatMegabytes(int64_t(2 * audio.size())));
   EXPECT_EQ(form.findChild<app::TRemoveTagForm*>(), nullptr);
 
   // Without the confirmation setting nothing is asked.
-  form.Settings.ConfirmRemovingTags = false;
+  form.ChangeSettings([&](app::TMainSettings& s) { s.ConfirmRemovingTags = false; });
   Select({1});
   Trigger("aRemoveTag");
   EXPECT_EQ(Dialogs->Boxes.size(), 2u);
@@ -255,11 +256,11 @@ TEST_F(BatchOperations, AnErrorInARemovalGoesOnClosesTheProgressAndLeavesTheWind
   Put("b.mp3", tagged);
   Put("c.mp3", tagged);
   app::TMainForm& form = Open();
-  form.Settings.ConfirmRemovingTags = false;
-  form.lvFileList->SelectAll();
+  form.ChangeSettings([&](app::TMainSettings& s) { s.ConfirmRemovingTags = false; });
+  testutil::FileList(form)->SelectAll();
   fs::remove(MusicFile("b.mp3"));  // gone behind the program's back
   // Through the event loop, as a click would arrive: the error reaches the error box.
-  QTimer::singleShot(0, form.Action("aRemoveTag"), &QAction::trigger);
+  QTimer::singleShot(0, testutil::FindAction(form, "aRemoveTag"), &QAction::trigger);
   QCoreApplication::processEvents();
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
@@ -269,7 +270,7 @@ TEST_F(BatchOperations, AnErrorInARemovalGoesOnClosesTheProgressAndLeavesTheWind
   EXPECT_EQ(Read("a.mp3"), audio);
   EXPECT_EQ(Read("c.mp3"), audio);  // the rest of the selection is written past b.mp3
   EXPECT_EQ(form.findChild<app::TRemoveTagForm*>(), nullptr);
-  EXPECT_TRUE(form.Action("aRemoveTag")->isEnabled());
+  EXPECT_TRUE(testutil::FindAction(form, "aRemoveTag")->isEnabled());
   EXPECT_TRUE(form.centralWidget()->isEnabled());
 }
 
@@ -279,11 +280,11 @@ TEST_F(BatchOperations, APasteIntoAFileThatIsNoMPEGAudioIsReportedAndLeavesItAsI
   Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Source"}}), mp3::Frames(3)}));
   Put("b.mp3", png);
   app::TMainForm& form = Open();
-  form.Settings.ConfirmPastingTags = false;
+  form.ChangeSettings([&](app::TMainSettings& s) { s.ConfirmPastingTags = false; });
   Select({0});
   Trigger("aCopyTag");
   Select({1});
-  QTimer::singleShot(0, form.Action("aPasteTag"), &QAction::trigger);
+  QTimer::singleShot(0, testutil::FindAction(form, "aPasteTag"), &QAction::trigger);
   QCoreApplication::processEvents();
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
@@ -313,13 +314,13 @@ TEST_F(BatchOperations, FailingFilesInAPasteAreReportedInOneBoxAndTheRestAreWrit
     const std::vector<std::string> targets = {"b.mp3", "c.mp3", "d.mp3", "e.mp3"};
     for (const std::string& name : targets) Put(name, isPicture(name) ? png : audio);
     app::TMainForm& form = Open();
-    form.Settings.ConfirmPastingTags = false;
+    form.ChangeSettings([&](app::TMainSettings& s) { s.ConfirmPastingTags = false; });
     Dialogs->Boxes.clear();
     Select({0});
     Trigger("aCopyTag");
     Select({1, 2, 3, 4});
     // Through the event loop, as a click would arrive.
-    QTimer::singleShot(0, form.Action("aPasteTag"), &QAction::trigger);
+    QTimer::singleShot(0, testutil::FindAction(form, "aPasteTag"), &QAction::trigger);
     QCoreApplication::processEvents();
     QStringList refused;
     for (const std::string& name : c.Pictures)
@@ -360,7 +361,7 @@ TEST_F(BatchOperations, ACopyOfAFileThatCannotBeReadSaysWhyAndKeepsTheClipboard)
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
   EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(MusicFile("a.mp3")))) << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_TRUE(form.Work().Clipboard().Empty());
-  EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
+  EXPECT_FALSE(testutil::FindAction(form, "aPasteTag")->isEnabled());
 }
 
 // Cut takes the tags away only once they are on the clipboard: a tag that cannot be
@@ -370,11 +371,11 @@ TEST_F(BatchOperations, ACopyOfAFileThatCannotBeReadSaysWhyAndKeepsTheClipboard)
 TEST_F(BatchOperations, ACutWhoseCopyFailsRemovesNothingAndSaysWhy) {
   Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Inner"}}), mp3::Frames(2), mp3::V1Tag({"Title", "", "", "", "", 1, 0})}));
   app::TMainForm& form = Open();
-  form.Settings.ConfirmCuttingTags = false;
+  form.ChangeSettings([&](app::TMainSettings& s) { s.ConfirmCuttingTags = false; });
   fs::remove(MusicFile("a.mp3"));
   fs::create_directory(MusicFile("a.mp3"));
   testutil::WriteFile(MusicFile("a.mp3") + "/inside.mp3", mp3::Frames(2));
-  form.lvFileList->SetSelected(0, true);
+  testutil::FileList(form)->SetSelected(0, true);
   Dialogs->Boxes.clear();
   EXPECT_NO_THROW(Trigger("aCutTag"));
   ASSERT_GE(Dialogs->Boxes.size(), 1u);
@@ -382,7 +383,7 @@ TEST_F(BatchOperations, ACutWhoseCopyFailsRemovesNothingAndSaysWhy) {
   EXPECT_TRUE(Dialogs->Boxes.back().Text.contains(Q(MusicFile("a.mp3")))) << Dialogs->Boxes.back().Text.toStdString();
   EXPECT_EQ(testutil::ReadFile(MusicFile("a.mp3") + "/inside.mp3"), mp3::Frames(2));
   EXPECT_TRUE(form.Work().Clipboard().Empty());
-  EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
+  EXPECT_FALSE(testutil::FindAction(form, "aPasteTag")->isEnabled());
 }
 
 // ---------------------------------------------------------------- synchronisation
@@ -397,14 +398,14 @@ struct TSyncAnswer {
   std::optional<app::TSynchronizeChoice> Result;
 };
 
-void AnswerSynchronize(app::TMainForm& form, TSyncAnswer& answer) {
-  form.ExecDialog = [&answer, &form](QDialog& dialog) {
+void AnswerSynchronize(testutil::TScriptedDialogs& dialogs, app::TMainForm& form, TSyncAnswer& answer) {
+  dialogs.ExecDialog = [&answer, &form](QDialog& dialog) {
     ++answer.Opened;
     auto& sync = dynamic_cast<app::TSynchronizeTagsForm&>(dialog);
     EXPECT_EQ(sync.windowTitle(), "Synchronization ID3 tags");
     EXPECT_FALSE(sync.Choice());
-    EXPECT_EQ(sync.cbxOverwriteTags->isChecked(), form.Settings.TagsOverwrite);
-    EXPECT_EQ(sync.rbCopyV2ToV1->isChecked(), form.Settings.TagsTypeSynch == 1);
+    EXPECT_EQ(sync.cbxOverwriteTags->isChecked(), form.Settings().TagsOverwrite);
+    EXPECT_EQ(sync.rbCopyV2ToV1->isChecked(), form.Settings().TagsTypeSynch == 1);
     (answer.TypeSynch == 1 ? sync.rbCopyV2ToV1 : sync.rbCopyV1ToV2)->setChecked(true);
     sync.cbxOverwriteTags->setChecked(answer.Overwrite);
     (answer.Confirm ? sync.btSynchronize : sync.btCancel)->click();
@@ -420,15 +421,15 @@ TEST_F(BatchOperations, SynchronizeV2ToV1CopiesTrackNumberAndGenreNumber) {
   Put("a.mp3", Cat({v2, audio, mp3::V1Tag({"Old", "Old", "Old", "1990", "Keep me", 2, 0})}));
   Put("b.mp3", Cat({v2, audio}));  // no ID3v1 tag yet
   app::TMainForm& form = Open();
-  form.Settings.TagsTypeSynch = 0;
-  form.lvFileList->SelectAll();
+  form.ChangeSettings([&](app::TMainSettings& s) { s.TagsTypeSynch = 0; });
+  testutil::FileList(form)->SelectAll();
   TSyncAnswer answer;
-  AnswerSynchronize(form, answer);
+  AnswerSynchronize(*Dialogs, form, answer);
   Trigger("aSynchronizeTags");
 
   EXPECT_EQ(answer.Opened, 1);
   EXPECT_TRUE(answer.Result);
-  EXPECT_EQ(form.Settings.TagsTypeSynch, 1);
+  EXPECT_EQ(form.Settings().TagsTypeSynch, 1);
   EXPECT_TRUE(Dialogs->Boxes.empty());
   const Bytes expected = mp3::V1Tag({"Song", "Band", "Album", "2001", "Keep me", 7, 17});
   EXPECT_EQ(Tail(Read("a.mp3"), 128), expected);
@@ -445,13 +446,13 @@ TEST_F(BatchOperations, SynchronizeV1ToV2SkipsAFileWithoutID3v1AndSaysSo) {
   Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Old"}}), audio, mp3::V1Tag({"From v1", "Band", "", "", "", 4, 17})}));
   Put("b.mp3", noV1);
   app::TMainForm& form = Open();
-  form.lvFileList->SelectAll();
+  testutil::FileList(form)->SelectAll();
   TSyncAnswer answer;
   answer.TypeSynch = 0;
-  AnswerSynchronize(form, answer);
+  AnswerSynchronize(*Dialogs, form, answer);
   Trigger("aSynchronizeTags");
 
-  EXPECT_EQ(form.Settings.TagsTypeSynch, 0);
+  EXPECT_EQ(form.Settings().TagsTypeSynch, 0);
   EXPECT_EQ(Cell(0, app::fcTitle), "From v1");
   EXPECT_EQ(Cell(0, app::fcTrack), "4");
   EXPECT_EQ(Cell(0, app::fcGenre), "Rock");
@@ -469,7 +470,7 @@ TEST_F(BatchOperations, SynchronizeWithoutSelectionWarnsAndCancelWritesNothing) 
   app::TMainForm& form = Open();
   TSyncAnswer answer;
   answer.Confirm = false;
-  AnswerSynchronize(form, answer);
+  AnswerSynchronize(*Dialogs, form, answer);
 
   Trigger("aSynchronizeTags");
   EXPECT_EQ(answer.Opened, 0);
@@ -480,12 +481,12 @@ TEST_F(BatchOperations, SynchronizeWithoutSelectionWarnsAndCancelWritesNothing) 
 
   Select({0});
   answer.Result = app::TSynchronizeChoice{};  // left from an earlier run: the dialog resets it
-  form.Settings.TagsTypeSynch = 1;
+  form.ChangeSettings([&](app::TMainSettings& s) { s.TagsTypeSynch = 1; });
   answer.TypeSynch = 0;
   Trigger("aSynchronizeTags");
   EXPECT_EQ(answer.Opened, 1);
   EXPECT_FALSE(answer.Result);
-  EXPECT_EQ(form.Settings.TagsTypeSynch, 1);  // Cancel keeps the settings
+  EXPECT_EQ(form.Settings().TagsTypeSynch, 1);  // Cancel keeps the settings
   EXPECT_EQ(Read("a.mp3"), file);
 }
 
@@ -498,12 +499,12 @@ TEST_F(BatchOperations, SynchronizeKeepsTheConfirmedChoiceOnly) {
   TSyncAnswer answer;
   answer.TypeSynch = 0;
   answer.Overwrite = false;
-  AnswerSynchronize(form, answer);
+  AnswerSynchronize(*Dialogs, form, answer);
   Trigger("aSynchronizeTags");
   ASSERT_TRUE(answer.Result);
   EXPECT_TRUE(*answer.Result == (app::TSynchronizeChoice{false, app::sdV1ToV2}));
-  EXPECT_FALSE(form.Settings.TagsOverwrite);
-  EXPECT_EQ(form.Settings.TagsTypeSynch, 0);
+  EXPECT_FALSE(form.Settings().TagsOverwrite);
+  EXPECT_EQ(form.Settings().TagsTypeSynch, 0);
 
   answer.TypeSynch = 1;
   answer.Overwrite = true;
@@ -511,8 +512,8 @@ TEST_F(BatchOperations, SynchronizeKeepsTheConfirmedChoiceOnly) {
   Trigger("aSynchronizeTags");
   EXPECT_EQ(answer.Opened, 2);
   EXPECT_FALSE(answer.Result);
-  EXPECT_FALSE(form.Settings.TagsOverwrite);
-  EXPECT_EQ(form.Settings.TagsTypeSynch, 0);
+  EXPECT_FALSE(form.Settings().TagsOverwrite);
+  EXPECT_EQ(form.Settings().TagsTypeSynch, 0);
 }
 
 TEST(SynchronizeTagsForm, ShowsAndHandsBackTheChoiceAndSpeaksTheLanguage) {
@@ -554,8 +555,8 @@ TEST(SynchronizeTagsForm, ShowsAndHandsBackTheChoiceAndSpeaksTheLanguage) {
 
 // Edits the name of the first selected row as a user would: F2, type, Return.
 void RenameInPlace(app::TMainForm& form, const QString& text) {
-  form.Action("aRenameFile")->trigger();
-  auto* editor = form.lvFileList->viewport()->findChild<QLineEdit*>();
+  testutil::FindAction(form, "aRenameFile")->trigger();
+  auto* editor = testutil::FileList(form)->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr) << "no editor opened";
   editor->setText(text);
   QTest::keyClick(editor, Qt::Key_Return);
@@ -655,8 +656,8 @@ TEST_F(BatchOperations, RenamingInPlaceKeepsTheExtensionUnlessTheNewNameHasOne) 
     app::TMainForm& form = Open();
     form.show();
     Select({0});
-    form.Action("aRenameFile")->trigger();
-    auto* editor = form.lvFileList->viewport()->findChild<QLineEdit*>();
+    testutil::FindAction(form, "aRenameFile")->trigger();
+    auto* editor = testutil::FileList(form)->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr) << "no editor opened";
     EXPECT_EQ(editor->text(), "03 - River.mp3");
     EXPECT_EQ(editor->selectedText(), "03 - River");
@@ -684,7 +685,7 @@ TEST_F(BatchOperations, RemoveTagsTellsOfTheLyrics3BlockThatWentWithTheID3v1Tag)
   Put("a.mp3", Cat({mp3::V2Tag({{"TIT2", "Title"}}), audio, Lyrics3("words"), v1}));
   Put("b.mp3", Cat({audio, v1}));
   app::TMainForm& form = Open();
-  ASSERT_FALSE(form.Settings.WriteLyrics3v2.value_or(false));
+  ASSERT_FALSE(form.Settings().WriteLyrics3v2.value_or(false));
   Select({0, 1});
   Dialogs->BoxAnswers = {true};
   Trigger("aRemoveTag");
@@ -707,7 +708,7 @@ TEST_F(BatchOperations, DeleteFilesAsksThenRemovesTheFilesAndTheirRows) {
   Put("b.mp3", mp3::Frames(4));
   Put("c.mp3", small);
   app::TMainForm& form = Open();
-  form.Settings.DeleteToRecBin = false;
+  form.ChangeSettings([&](app::TMainSettings& s) { s.DeleteToRecBin = false; });
   Select({0, 2});
 
   Dialogs->BoxAnswers = {false};
@@ -715,14 +716,14 @@ TEST_F(BatchOperations, DeleteFilesAsksThenRemovesTheFilesAndTheirRows) {
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Text, "Do you really want to delete the 2 file(s)?");
   EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
-  EXPECT_EQ(form.PanelText(0), "Total files: 3");
+  EXPECT_EQ(testutil::PanelText(form, 0), "Total files: 3");
   EXPECT_TRUE(fs::exists(MusicFile("a.mp3")));
 
   Trigger("aDeleteFiles");
   EXPECT_EQ(Dialogs->Boxes.size(), 2u);  // no error box
   EXPECT_EQ(Names(), (QStringList{"b.mp3"}));
-  EXPECT_EQ(form.PanelText(0), "Total files: 1");
-  EXPECT_EQ(form.PanelText(4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(mp3::Frames(4).size())));
+  EXPECT_EQ(testutil::PanelText(form, 0), "Total files: 1");
+  EXPECT_EQ(testutil::PanelText(form, 4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(mp3::Frames(4).size())));
   EXPECT_FALSE(fs::exists(MusicFile("a.mp3")));
   EXPECT_FALSE(fs::exists(MusicFile("c.mp3")));
   EXPECT_EQ(Read("b.mp3"), mp3::Frames(4));
@@ -736,7 +737,7 @@ TEST_F(BatchOperations, TheConfirmationBeforeADeleteSaysWhenTheFilesGoToTheTrash
   Select({0, 1});
   for (const bool toTrash : {true, false}) {
     SCOPED_TRACE(toTrash);
-    form.Settings.DeleteToRecBin = toTrash;
+    form.ChangeSettings([&](app::TMainSettings& s) { s.DeleteToRecBin = toTrash; });
     Dialogs->Boxes.clear();
     Dialogs->BoxAnswers = {false};
     Trigger("aDeleteFiles");
@@ -771,11 +772,11 @@ TEST_F(BatchOperations, MoveFileUpAndDownMoveTheSelectedRowsWhichStaySelected) {
   for (const TMoveRowsCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Trigger("aRefreshFiles");  // back in the order of the names
-    form.lvFileList->UnselectAll();
-    for (int row : c.Selected) form.lvFileList->SetSelected(row, true);
+    testutil::FileList(form)->UnselectAll();
+    for (int row : c.Selected) testutil::FileList(form)->SetSelected(row, true);
     Trigger(c.Action);
     EXPECT_EQ(Names().join(u' '), c.Order.join(u' '));
-    EXPECT_EQ(form.lvFileList->SelectedRows(), c.SelectedAfter);
+    EXPECT_EQ(testutil::FileList(form)->SelectedRows(), c.SelectedAfter);
     for (int row = 0; row < 4; ++row) EXPECT_EQ(form.FileData(row)->Path, Q(MusicFile(Names()[row].toStdString())));
   }
 }
@@ -787,7 +788,7 @@ TEST_F(BatchOperations, CopyFilesToAFolderGivesAFreeNameAndKeepsTheRows) {
   fs::create_directories(target);
   testutil::WriteFile(target + "/a.mp3", testutil::ToBytes("already here"));
   app::TMainForm& form = Open();
-  form.lvFileList->SelectAll();
+  testutil::FileList(form)->SelectAll();
 
   Trigger("aCopyFilesToFolder");  // the chooser cancelled: nothing asked, nothing copied
   ASSERT_EQ(Dialogs->FolderRequests.size(), 1u);
@@ -828,14 +829,14 @@ TEST_F(BatchOperations, MoveFilesRemovesTheMovedRowsAndCountsAgain) {
   Trigger("aMoveFilesToFolder");
   EXPECT_EQ(Names(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
   EXPECT_EQ(Read("a.mp3"), mp3::Frames(3));
-  EXPECT_EQ(form.PanelText(0), "Total files: 3");
+  EXPECT_EQ(testutil::PanelText(form, 0), "Total files: 3");
 
   Dialogs->Boxes.clear();
   Trigger("aMoveFilesToFolder");
   EXPECT_EQ(Dialogs->Boxes.size(), 1u);  // the confirmation, no error box
   EXPECT_EQ(Names(), (QStringList{"b.mp3"}));
-  EXPECT_EQ(form.PanelText(0), "Total files: 1");
-  EXPECT_EQ(form.PanelText(4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(mp3::Frames(4).size())));
+  EXPECT_EQ(testutil::PanelText(form, 0), "Total files: 1");
+  EXPECT_EQ(testutil::PanelText(form, 4), QStringLiteral("Total: ") + app::FormatMegabytes(int64_t(mp3::Frames(4).size())));
   EXPECT_EQ(testutil::ReadFile(target + "/a.mp3"), mp3::Frames(3));
   EXPECT_EQ(testutil::ReadFile(target + "/c.mp3"), mp3::Frames(5));
   EXPECT_FALSE(fs::exists(MusicFile("a.mp3")));
@@ -846,7 +847,7 @@ TEST_F(BatchOperations, CancelStopsAMoveAfterTheFileAtHandAndTheRestStay) {
   const std::string target = Root.Path() + "/target";
   fs::create_directories(target);
   app::TMainForm& form = Open();
-  form.lvFileList->SelectAll();
+  testutil::FileList(form)->SelectAll();
   form.SetEventInterval(0);  // events run before every file
   // The progress window, captioned like the action, is up once the first events run.
   QString caption;

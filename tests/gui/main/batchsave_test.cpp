@@ -26,6 +26,7 @@
 #include "fileio.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
+#include "mainformparts.h"
 #include "numberingtracksform.h"
 #include "tagerror.h"
 #include "toolsfixture.h"
@@ -118,8 +119,8 @@ class BatchSave : public TToolsTest {
     for (int i = 0; i < count; ++i) Put(Name(i), OldFile(i));
   }
   void SelectAllRows() {
-    Form->lvFileList->UnselectAll();
-    for (int row = 0; row < Form->lvFileList->Model()->Count(); ++row) Form->lvFileList->SetSelected(row, true);
+    testutil::FileList(*Form)->UnselectAll();
+    for (int row = 0; row < testutil::FileList(*Form)->Model()->Count(); ++row) testutil::FileList(*Form)->SetSelected(row, true);
   }
   void UseFileSystem(tags::TFileSystem& fs) {
     Form->Work().Writer().ID3v2Tag.SetFileSystem(&fs);
@@ -130,7 +131,7 @@ class BatchSave : public TToolsTest {
     for (const char* name : app::kEditorBoxControls) Form->findChild<QCheckBox*>(name)->setChecked(false);
     Form->findChild<QCheckBox*>("cbxTitle")->setChecked(true);
     Form->findChild<QLineEdit*>("edTitle")->setText(title);
-    Form->Action("aSaveTag")->trigger();
+    testutil::FindAction(*Form, "aSaveTag")->trigger();
   }
   int64_t SizeOnDisk() const {
     int64_t size = 0;
@@ -145,7 +146,7 @@ class BatchSave : public TToolsTest {
 TEST_F(BatchSave, ManyGrowingSavesAreReadBackAfterTheirChunkWithTheAudioAsItWas) {
   PutFiles(kManyFiles);
   app::TMainForm& form = Open();
-  ASSERT_EQ(form.lvFileList->Model()->Count(), kManyFiles);
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), kManyFiles);
   TFaultyFileSystem counted(tags::SystemFileSystem());
   UseFileSystem(counted);
   SelectAllRows();
@@ -208,7 +209,7 @@ TEST_F(BatchSave, ACommitThatFailsForOneFileReportsItAndLeavesItAndItsRowAsTheyW
 TEST_F(BatchSave, NumberingTracksOverGrowingFilesWritesBothTags) {
   PutFiles(kManyFiles);
   app::TMainForm& form = Open();
-  form.Settings.WriteTag = app::rtBoth;
+  form.ChangeSettings([&](app::TMainSettings& s) { s.WriteTag = app::rtBoth; });
   TFaultyFileSystem counted(tags::SystemFileSystem());
   UseFileSystem(counted);
   SelectAllRows();
@@ -247,7 +248,7 @@ TEST_F(BatchSave, AKeptFileDateIsTheDateOfTheNewFile) {
   const timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 123456789}};
   for (int i = 0; i < kCount; ++i) ASSERT_EQ(::utimensat(AT_FDCWD, MusicFile(Name(i)).c_str(), times, 0), 0);
   app::TMainForm& form = Open();
-  form.Settings.ModifyFileDate = true;
+  form.ChangeSettings([&](app::TMainSettings& s) { s.ModifyFileDate = true; });
   SelectAllRows();
   const QString title = QString(600, u'd');
   SaveTitle(title);

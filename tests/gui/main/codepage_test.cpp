@@ -16,6 +16,7 @@
 #include "id3v2tag.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "registryext.h"
 #include "scripteddialogs.h"
@@ -65,26 +66,26 @@ TEST(CodePageWindow, OldTagsReadAndWriteInTheChosenPageAndForeignTextIsRefusedWh
     }
     app::TMainForm form(ini);
     form.LoadFolder(Q(folder));
-    ASSERT_EQ(form.lvFileList->Model()->Count(), 1);
-    EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcTitle], c.Title);
-    form.lvFileList->SetSelected(0, true);
+    ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 1);
+    EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).Texts[app::fcTitle], c.Title);
+    testutil::FileList(form)->SetSelected(0, true);
     auto* title = form.findChild<QLineEdit*>(QStringLiteral("edTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), c.Title);
 
     // A text of the page goes into the ID3v1 tag in its bytes (both tags are written).
-    ASSERT_EQ(form.Settings.WriteTag, 2);
+    ASSERT_EQ(form.Settings().WriteTag, 2);
     title->setText(c.NewTitle);
-    form.Action("aSaveTag")->trigger();
+    testutil::FindAction(form, "aSaveTag")->trigger();
     EXPECT_TRUE(dialogs->Boxes.empty());
     const Bytes written = testutil::ReadFile(path);
     ASSERT_GE(written.size(), 128u);
     EXPECT_EQ(std::string(written.end() - 125, written.end() - 125 + int(c.NewBytes.size())), c.NewBytes);
-    EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcTitle], c.NewTitle);
+    EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).Texts[app::fcTitle], c.NewTitle);
 
     // A text it cannot hold: nothing is written, and the box says where and why.
     title->setText(c.Foreign);
-    form.Action("aSaveTag")->trigger();
+    testutil::FindAction(form, "aSaveTag")->trigger();
     ASSERT_EQ(dialogs->Boxes.size(), 1u);
     const QString message = dialogs->Boxes[0].Text;
     EXPECT_TRUE(message.contains(QLatin1String("Title"))) << message.toStdString();
@@ -106,14 +107,14 @@ TEST(CodePageWindow, AGreekTitleIsSavedWithAnApproximatedID3v1TitleToldOnceForTh
   for (const std::string& path : paths)
     testutil::WriteFile(path, mp3::Cat({mp3::Frames(4), mp3::V1Tag({"Old", "Band", "", "1999", "", 2, 255})}));
   app::TMainForm form(Q(root.File("Sonivex.ini")));
-  ASSERT_EQ(form.Settings.V1TextChoice(), app::TV1Text::Approximate);
+  ASSERT_EQ(form.Settings().V1TextChoice(), app::TV1Text::Approximate);
   form.LoadFolder(Q(folder));
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 2);
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 2);
   // One file alone, then both (the ticked title into each).
   for (const int selected : {1, 2}) {
     SCOPED_TRACE(selected);
     dialogs->Boxes.clear();
-    for (int row = 0; row < 2; ++row) form.lvFileList->SetSelected(row, row < selected);
+    for (int row = 0; row < 2; ++row) testutil::FileList(form)->SetSelected(row, row < selected);
     auto* title = form.findChild<QLineEdit*>(QStringLiteral("edTitle"));
     ASSERT_NE(title, nullptr);
     // Only the title, into every selected file.
@@ -121,7 +122,7 @@ TEST(CodePageWindow, AGreekTitleIsSavedWithAnApproximatedID3v1TitleToldOnceForTh
     for (const char* name : app::kEditorBoxControls) form.findChild<QCheckBox*>(name)->setChecked(false);
     form.findChild<QCheckBox*>(QStringLiteral("cbxTitle"))->setChecked(true);
     title->setText(typed);
-    form.Action("aSaveTag")->trigger();
+    testutil::FindAction(form, "aSaveTag")->trigger();
     ASSERT_EQ(dialogs->Boxes.size(), 1u);
     EXPECT_EQ(dialogs->Boxes[0].Kind, app::bkInformation);
     const QString message = dialogs->Boxes[0].Text;

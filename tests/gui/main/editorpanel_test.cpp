@@ -43,6 +43,7 @@
 #include "languagewidget.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "opencounter.h"
 #include "progressforms.h"
@@ -162,7 +163,7 @@ class EditorPanelTest : public testing::Test {
     for (const char* name : app::kEditorBoxControls) Check(form, name, false);
   }
   static void SelectAll(app::TMainForm& form) {
-    for (int row = 0; row < form.lvFileList->Model()->Count(); ++row) form.lvFileList->SetSelected(row, true);
+    for (int row = 0; row < testutil::FileList(form)->Model()->Count(); ++row) testutil::FileList(form)->SetSelected(row, true);
   }
   static QString Cell(app::TMainForm& form, int row, int column) {
     return Control<QTableWidget>(form, "sgFileInformation")->item(row, column)->text();
@@ -178,7 +179,7 @@ TEST_F(EditorPanelTest, OneFileEditedAndSavedWritesEveryFieldIntoBothTags) {
                                          {"COMM", "Kept note"}}),
                              mp3::Frames(3), V1("Old", "Band", "", 3)}));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   EXPECT_EQ(Edit(*form, "edTitle")->text(), "Old");
   EXPECT_EQ(Edit(*form, "edArtist")->text(), "Band");
   EXPECT_EQ(ComboText(*form, "edTrack"), "3");
@@ -187,8 +188,8 @@ TEST_F(EditorPanelTest, OneFileEditedAndSavedWritesEveryFieldIntoBothTags) {
   // Longer than the 30 bytes of an ID3v1 title: ID3v2 keeps it whole.
   const QString title = QStringLiteral("A New Title That Runs Past Thirty");
   Edit(*form, "edTitle")->setText(title);
-  ASSERT_EQ(form->Settings.WriteTag, 2);
-  form->Action("aSaveTag")->trigger();
+  ASSERT_EQ(form->Settings().WriteTag, 2);
+  testutil::FindAction(*form, "aSaveTag")->trigger();
 
   TFileTags file(path);
   EXPECT_EQ(Q(file.V2.TextFrames().Title()), title);
@@ -201,7 +202,7 @@ TEST_F(EditorPanelTest, OneFileEditedAndSavedWritesEveryFieldIntoBothTags) {
   EXPECT_EQ(Q(file.V1.Album()), "Record");
   EXPECT_EQ(file.V1.Track(), 3);
   // The row and the panel show the file as it is now.
-  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcTitle], title);
+  EXPECT_EQ(testutil::FileList(*form)->Model()->Item(0).Texts[app::fcTitle], title);
   EXPECT_EQ(Edit(*form, "edTitle")->text(), title);
   EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
   EXPECT_TRUE(Dialogs->Boxes.empty());  // ConfirmSavingTags is off by default
@@ -217,14 +218,14 @@ TEST_F(EditorPanelTest, AfterASaveTheFileShownIsReadBackWithOneOpen) {
   tags::test::TFaultyFileSystem writes(tags::SystemFileSystem());
   form->Work().Writer().ID3v2Tag.SetFileSystem(&writes);
   form->Work().Writer().ID3v1Tag.SetFileSystem(&writes);
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   TOpenCounter counter(Folder());
   Edit(*form, "edTitle")->setText(QStringLiteral("New"));
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
   const int saveOpens = int(writes.Count(tags::test::TFaultOperation::Open));
   EXPECT_GE(saveOpens, 1);
   EXPECT_EQ(counter.Opens("a.mp3") - saveOpens, 1) << "the save opened the file " << saveOpens << " times";
-  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcTitle], "New");
+  EXPECT_EQ(testutil::FileList(*form)->Model()->Item(0).Texts[app::fcTitle], "New");
   EXPECT_EQ(Edit(*form, "edTitle")->text(), "New");
   EXPECT_EQ(Edit(*form, "edArtist")->text(), "Band");
   EXPECT_EQ(Cell(*form, 8, 3), "2.3.0");
@@ -239,7 +240,7 @@ TEST_F(EditorPanelTest, AfterASaveTheFileShownIsReadBackWithOneOpen) {
   Edit(*form, "edAlbum")->setText(QStringLiteral("Record"));
   counter.Opens("a.mp3");
   writes.Reset();
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
   EXPECT_EQ(counter.Opens("a.mp3") + counter.Opens("b.mp3") - int(writes.Count(tags::test::TFaultOperation::Open)), 2);
   EXPECT_EQ(Edit(*form, "edTitle")->text(), "");
 }
@@ -265,7 +266,7 @@ TEST_F(EditorPanelTest, SavingIntoSeveralFilesWritesOnlyTheCheckedFields) {
   UncheckAll(*form);
   Check(*form, "cbxAlbum", true);
   Edit(*form, "edAlbum")->setText(QStringLiteral("Shared"));
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
 
   for (size_t i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(paths[i]);
@@ -297,7 +298,7 @@ TEST_F(EditorPanelTest, ACheckedEmptyCommentRemovesTheCommentsOfEverySelectedFil
   SelectAll(*form);
   UncheckAll(*form);
   Check(*form, "cbxComment", true);
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
   for (const std::string& path : paths) {
     TFileTags file(path);
     EXPECT_EQ(file.V2.Comments().ItemCount(), 0) << path;
@@ -323,7 +324,7 @@ TEST_F(EditorPanelTest, ASaveIntoSeveralFilesNamesTheFieldsItWouldEmpty) {
     std::vector<Bytes> before;
     for (const std::string& path : paths) before.push_back(testutil::ReadFile(path));
     auto form = Open();
-    ASSERT_FALSE(form->Settings.ConfirmSavingTags);
+    ASSERT_FALSE(form->Settings().ConfirmSavingTags);
     SelectAll(*form);
     UncheckAll(*form);
     Check(*form, "cbxAlbum", true);  // yesterday's ticks
@@ -333,7 +334,7 @@ TEST_F(EditorPanelTest, ASaveIntoSeveralFilesNamesTheFieldsItWouldEmpty) {
     QTest::keyClicks(title, QStringLiteral("New"));
     EXPECT_TRUE(Control<QCheckBox>(*form, "cbxTitle")->isChecked());
     Dialogs->BoxAnswers = {confirmed};
-    form->Action("aSaveTag")->trigger();
+    testutil::FindAction(*form, "aSaveTag")->trigger();
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);
     EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkConfirm);
     EXPECT_EQ(Dialogs->Boxes[0].Text, "Album, Genre will be emptied in 2 files");
@@ -359,22 +360,22 @@ TEST_F(EditorPanelTest, ASaveIntoSeveralFilesNamesTheFieldsItWouldEmpty) {
 TEST_F(EditorPanelTest, ASaveIntoOneFileDoesNotAskAboutEmptyFields) {
   Put("a.mp3", mp3::Cat({RawTag({{"TALB", mp3::Cat({{0}, Text("Album")})}}), mp3::Frames(2)}));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   Edit(*form, "edAlbum")->setText(QString());
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
   EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
 TEST_F(EditorPanelTest, TrackAndTotalAreShownApartAndJoinedAgainOnSave) {
   const std::string path = Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TRCK", "7/12"}, {"TPOS", "1/2"}}), mp3::Frames(2)}));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   EXPECT_EQ(ComboText(*form, "edTrack"), "7");
   EXPECT_EQ(ComboText(*form, "edTrackTotal"), "12");
   EXPECT_EQ(Edit(*form, "edDisk")->text(), "1");
   EXPECT_EQ(Edit(*form, "edDiskTotal")->text(), "2");
   Control<QComboBox>(*form, "edTrackTotal")->setEditText(QString());
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
   TFileTags file(path);
   EXPECT_EQ(Q(file.V2.TextFrames().Track()), "7");
   EXPECT_EQ(Q(file.V2.TextFrames().Disk()), "1/2");
@@ -400,16 +401,16 @@ TEST_F(EditorPanelTest, TheGenreIsShownByItsNamesInTheListAndThePanel) {
   };
   for (const auto& c : cases) Put(c.Name, mp3::Cat({mp3::V2Tag({{"TCON", c.Stored}}, c.Major), mp3::Frames(2)}));
   auto form = Open();
-  ASSERT_EQ(form->lvFileList->Model()->Count(), int(std::size(cases)));
-  for (int row = 0; row < form->lvFileList->Model()->Count(); ++row) {
-    const QStringList& texts = form->lvFileList->Model()->Item(row).Texts;
+  ASSERT_EQ(testutil::FileList(*form)->Model()->Count(), int(std::size(cases)));
+  for (int row = 0; row < testutil::FileList(*form)->Model()->Count(); ++row) {
+    const QStringList& texts = testutil::FileList(*form)->Model()->Item(row).Texts;
     const auto c = std::find_if(std::begin(cases), std::end(cases),
                                 [&](const auto& x) { return texts[app::fcFileName] == x.Name; });
     ASSERT_NE(c, std::end(cases));
     EXPECT_EQ(texts[app::fcGenre], c->Shown) << c->Name;
-    form->lvFileList->SetSelected(row, true);
+    testutil::FileList(*form)->SetSelected(row, true);
     EXPECT_EQ(ComboText(*form, "edGenre"), c->Shown) << c->Name;
-    form->lvFileList->SetSelected(row, false);
+    testutil::FileList(*form)->SetSelected(row, false);
   }
 }
 
@@ -430,10 +431,10 @@ TEST_F(EditorPanelTest, AnUntouchedGenreIsSavedAsStoredAndATypedOneAsTyped) {
   const Bytes before = FrameBytes(testutil::ReadFile(path), "TCON");
   ASSERT_FALSE(before.empty());
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   EXPECT_EQ(ComboText(*form, "edGenre"), "Rock");
   Edit(*form, "edTitle")->setText(QStringLiteral("New"));
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
   {
     TFileTags file(path);
     EXPECT_EQ(Q(file.V2.TextFrames().Title()), "New");
@@ -441,20 +442,20 @@ TEST_F(EditorPanelTest, AnUntouchedGenreIsSavedAsStoredAndATypedOneAsTyped) {
   }
   EXPECT_EQ(FrameBytes(testutil::ReadFile(path), "TCON"), before);
   EXPECT_EQ(ComboText(*form, "edGenre"), "Rock");
-  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcGenre], "Rock");
+  EXPECT_EQ(testutil::FileList(*form)->Model()->Item(0).Texts[app::fcGenre], "Rock");
 
   Control<QComboBox>(*form, "edGenre")->setEditText(QStringLiteral("Jazz"));
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
   EXPECT_EQ(Q(TFileTags(path).V2.TextFrames().Genre()), "Jazz");
   EXPECT_EQ(ComboText(*form, "edGenre"), "Jazz");
-  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcGenre], "Jazz");
+  EXPECT_EQ(testutil::FileList(*form)->Model()->Item(0).Texts[app::fcGenre], "Jazz");
 }
 
 TEST_F(EditorPanelTest, ID3v1FillsOnlyWhatID3v2LeftEmpty) {
   Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "From v2"}}), mp3::Frames(2),
                          V1("From v1", "V1 artist", "V1 note", 5)}));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   EXPECT_EQ(Edit(*form, "edTitle")->text(), "From v2");
   EXPECT_EQ(Edit(*form, "edArtist")->text(), "V1 artist");
   EXPECT_EQ(ComboText(*form, "edTrack"), "5");
@@ -463,7 +464,7 @@ TEST_F(EditorPanelTest, ID3v1FillsOnlyWhatID3v2LeftEmpty) {
   EXPECT_EQ(Cell(*form, 8, 3), "2.3.0");
 
   // With the selection gone the panel empties.
-  form->lvFileList->SetSelected(0, false);
+  testutil::FileList(*form)->SetSelected(0, false);
   EXPECT_EQ(Edit(*form, "edTitle")->text(), "");
   EXPECT_EQ(Cell(*form, 8, 3), "");
 }
@@ -471,10 +472,11 @@ TEST_F(EditorPanelTest, ID3v1FillsOnlyWhatID3v2LeftEmpty) {
 TEST_F(EditorPanelTest, CaseConversionAppliesBeforeTheWrite) {
   const std::string path = Put("a.mp3", mp3::Frames(2));
   auto form = Open();
-  form->Settings.CaseLetters = 4;  // First Letter Of Each Word Uppercase, default mask
-  form->lvFileList->SetSelected(0, true);
+  // First Letter Of Each Word Uppercase, default mask.
+  form->ChangeSettings([](app::TMainSettings& s) { s.CaseLetters = 4; });
+  testutil::FileList(*form)->SetSelected(0, true);
   Edit(*form, "edTitle")->setText(QStringLiteral("the 1st song (live)"));
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
   TFileTags file(path);
   EXPECT_EQ(Q(file.V2.TextFrames().Title()), "The 1St Song (Live)");
   EXPECT_EQ(file.V1.Title(), "The 1St Song (Live)");
@@ -486,7 +488,7 @@ TEST_F(EditorPanelTest, DeleteFramesRemovesExactlyTheSelectedFramesOfASortedList
                                          {"COMM", "c"}}),
                              mp3::Frames(2)}));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   auto* frames = Control<app::TListViewExt>(*form, "lvAllFrames");
   ASSERT_EQ(frames->Model()->Count(), 5);
   EXPECT_EQ(frames->Model()->Item(0).Texts, (QStringList{"1", "TIT2", "Title/songname/content description", "2"}));
@@ -500,16 +502,16 @@ TEST_F(EditorPanelTest, DeleteFramesRemovesExactlyTheSelectedFramesOfASortedList
   frames->SetSelected(3, true);  // TPE1
 
   Dialogs->BoxAnswers = {false};
-  form->Action("aDeleteFrames")->trigger();
+  testutil::FindAction(*form, "aDeleteFrames")->trigger();
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Text, "Are you sure you want to remove the 2 frame(s)?");
   EXPECT_EQ(TFileTags(path).FrameNames().size(), 5u);  // No leaves the file alone
 
-  form->Action("aDeleteFrames")->trigger();
+  testutil::FindAction(*form, "aDeleteFrames")->trigger();
   EXPECT_EQ(TFileTags(path).FrameNames(), (std::vector<std::string>{"TIT2", "TYER", "COMM"}));
   EXPECT_EQ(frames->Model()->Count(), 3);
-  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcArtist], "");
-  EXPECT_EQ(form->Action("aDeleteFrames")->shortcut(), QKeySequence(Qt::Key_Delete));
+  EXPECT_EQ(testutil::FileList(*form)->Model()->Item(0).Texts[app::fcArtist], "");
+  EXPECT_EQ(testutil::FindAction(*form, "aDeleteFrames")->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 
 // The file went behind the program's back: Delete Frames says so from within the action
@@ -517,12 +519,12 @@ TEST_F(EditorPanelTest, DeleteFramesRemovesExactlyTheSelectedFramesOfASortedList
 TEST_F(EditorPanelTest, DeleteFramesOfAFileGoneMeanwhileSaysWhyAndCreatesNothing) {
   const std::string path = Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "t"}, {"TPE1", "a"}}), mp3::Frames(2)}));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   auto* frames = Control<app::TListViewExt>(*form, "lvAllFrames");
   ASSERT_EQ(frames->Model()->Count(), 2);
   frames->SetSelected(0, true);
   fs::remove(path);
-  EXPECT_NO_THROW(form->Action("aDeleteFrames")->trigger());
+  EXPECT_NO_THROW(testutil::FindAction(*form, "aDeleteFrames")->trigger());
   // The question, then the deletion's own failure (not a later read of the row).
   ASSERT_EQ(Dialogs->Boxes.size(), 2u);
   EXPECT_EQ(Dialogs->Boxes[1].Kind, app::bkError);
@@ -537,7 +539,7 @@ TEST_F(EditorPanelTest, DeleteFramesThatCannotBeWrittenKeepsEveryFrameInTheList)
       Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "t"}, {"TPE1", "a"}, {"TALB", "b"}}), mp3::Frames(2)}));
   const Bytes original = testutil::ReadFile(path);
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   auto* frames = Control<app::TListViewExt>(*form, "lvAllFrames");
   ASSERT_EQ(frames->Model()->Count(), 3);
   std::vector<QStringList> shown;
@@ -550,7 +552,7 @@ TEST_F(EditorPanelTest, DeleteFramesThatCannotBeWrittenKeepsEveryFrameInTheList)
   frames->SetSelected(0, true);
   frames->SetSelected(2, true);
 
-  EXPECT_NO_THROW(form->Action("aDeleteFrames")->trigger());
+  EXPECT_NO_THROW(testutil::FindAction(*form, "aDeleteFrames")->trigger());
   // The question, then the write's failure.
   ASSERT_EQ(Dialogs->Boxes.size(), 2u);
   EXPECT_EQ(Dialogs->Boxes[1].Kind, app::bkError);
@@ -565,7 +567,7 @@ TEST_F(EditorPanelTest, DeleteFramesThatCannotBeWrittenKeepsEveryFrameInTheList)
   frames->UnselectAll();
   frames->SetSelected(0, true);
   frames->SetSelected(2, true);
-  form->Action("aDeleteFrames")->trigger();
+  testutil::FindAction(*form, "aDeleteFrames")->trigger();
   EXPECT_EQ(TFileTags(path).FrameNames(), (std::vector<std::string>{"TPE1"}));
   ASSERT_EQ(frames->Model()->Count(), 1);
   EXPECT_EQ(frames->Model()->Item(0).Texts[1], "TPE1");
@@ -575,7 +577,7 @@ TEST_F(EditorPanelTest, TheUpDownBrowsesTheComments) {
   Put("a.mp3", mp3::Cat({RawTag({{"COMM", Comment("", "First")}, {"COMM", Comment("other", "Second")}}),
                          mp3::Frames(2)}));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   auto* upDown = Control<QSpinBox>(*form, "udComments");
   auto* memo = Control<QPlainTextEdit>(*form, "edComment");
   EXPECT_EQ(upDown->maximum(), 1);
@@ -587,10 +589,10 @@ TEST_F(EditorPanelTest, TheUpDownBrowsesTheComments) {
   upDown->stepDown();
   EXPECT_EQ(memo->toPlainText(), "First");
 
-  form->ClearAll();
+  testutil::FindAction(*form, "aUnselectAll")->trigger();  // no file: the panel empties
   EXPECT_EQ(upDown->maximum(), 0);
   EXPECT_EQ(upDown->toolTip(), "");
-  EXPECT_TRUE(form->Editor()->ListComments.empty());
+  EXPECT_TRUE(testutil::EditorPanel(*form)->ListComments.empty());
 }
 
 TEST_F(EditorPanelTest, APictureWithoutDataIsLeftOutOfTheCovers) {
@@ -599,8 +601,8 @@ TEST_F(EditorPanelTest, APictureWithoutDataIsLeftOutOfTheCovers) {
                                  {"APIC", Picture("image/png", 3, "Front", png)}}),
                          mp3::Frames(2)}));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
-  ASSERT_EQ(form->Editor()->ListPictures.size(), 1u);
+  testutil::FileList(*form)->SetSelected(0, true);
+  ASSERT_EQ(testutil::EditorPanel(*form)->ListPictures.size(), 1u);
   EXPECT_EQ(Control<QSpinBox>(*form, "udCovers")->maximum(), 0);
   EXPECT_EQ(Edit(*form, "edCoverDescription")->text(), "Front");
   EXPECT_EQ(Control<QComboBox>(*form, "edCoverType")->currentIndex(), 3);
@@ -618,7 +620,7 @@ TEST_F(EditorPanelTest, ALargeCoverIsScaledIntoTheAreaAndAnUndecodableOneIsNotSh
                                  {"APIC", Picture("image/tiff", 0, "", QByteArray("II*\0data", 8))}}),
                          mp3::Frames(2)}));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   EXPECT_EQ(Control<QLabel>(*form, "edCover")->pixmap().size(), QSize(195, 50));
   Control<QSpinBox>(*form, "udCovers")->stepUp();
   EXPECT_TRUE(Control<QLabel>(*form, "edCover")->pixmap().isNull());
@@ -630,7 +632,7 @@ TEST_F(EditorPanelTest, ThePropertiesGridShowsTheStreamOfAKnownFile) {
   const Bytes tag = mp3::V2Tag({{"TIT2", "x"}});
   Put("a.mp3", mp3::Cat({tag, mp3::Frames(100), V1("x", "", "", 1)}));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   const QString fileSize = QString::number(tag.size() + 41700 + 128);
   const QString expected[9][4] = {
       {"File size", fileSize + " bytes", "Frame size", "417 bytes"},
@@ -647,7 +649,7 @@ TEST_F(EditorPanelTest, ThePropertiesGridShowsTheStreamOfAKnownFile) {
     for (int column = 0; column < 4; ++column)
       EXPECT_EQ(Cell(*form, row, column), expected[row][column]) << row << "," << column;
 
-  form->ClearAll();
+  testutil::FindAction(*form, "aUnselectAll")->trigger();  // no file: the panel empties
   EXPECT_EQ(Cell(*form, 0, 0), "File size");  // the labels stay
   EXPECT_EQ(Cell(*form, 0, 1), "");
 }
@@ -665,7 +667,7 @@ TEST_F(EditorPanelTest, CancelStopsTheSaveAfterTheFileAtHand) {
   // file, and the first time they run is before the first. (The rows are read back only
   // once their chunk is committed, so a row's refresh is no longer that moment.)
   int refreshed = 0;
-  QObject::connect(form->lvFileList->Model(), &QAbstractItemModel::dataChanged, form.get(), [&] { ++refreshed; });
+  QObject::connect(testutil::FileList(*form)->Model(), &QAbstractItemModel::dataChanged, form.get(), [&] { ++refreshed; });
   form->SetEventInterval(0);
   QTimer::singleShot(0, form.get(), [&form] {
     auto* progress = form->findChild<app::TSaveTagForm*>();
@@ -673,7 +675,7 @@ TEST_F(EditorPanelTest, CancelStopsTheSaveAfterTheFileAtHand) {
     EXPECT_TRUE(progress->isVisible());
     progress->findChild<QPushButton*>(QStringLiteral("btCancel"))->click();
   });
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
   EXPECT_EQ(refreshed, 1);
   EXPECT_EQ(Q(TFileTags(paths[0]).V2.TextFrames().Album()), "After");
   EXPECT_EQ(Q(TFileTags(paths[1]).V2.TextFrames().Album()), "Before");
@@ -695,7 +697,7 @@ TEST_F(EditorPanelTest, AnErrorStopsTheSaveClosesTheProgressAndKeepsTheTotals) {
   Control<QComboBox>(*form, "edTrack")->setEditText(QStringLiteral("300"));  // no ID3v1 track
   // The failure stays inside the save and comes back in its error box, not out of the
   // action: each file is refused for the same value, and the box names both.
-  EXPECT_NO_THROW(form->Action("aSaveTag")->trigger());
+  EXPECT_NO_THROW(testutil::FindAction(*form, "aSaveTag")->trigger());
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
   EXPECT_EQ(Dialogs->Boxes[0].Text.toStdString(), "2 of 2 files could not be written; 0 files were written.\n" + paths[0] +
@@ -704,7 +706,7 @@ TEST_F(EditorPanelTest, AnErrorStopsTheSaveClosesTheProgressAndKeepsTheTotals) {
   EXPECT_EQ(testutil::ReadFile(paths[0]), original);
   EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
   EXPECT_TRUE(form->centralWidget()->isEnabled());
-  EXPECT_TRUE(form->Action("aSaveTag")->isEnabled());
+  EXPECT_TRUE(testutil::FindAction(*form, "aSaveTag")->isEnabled());
   EXPECT_EQ(form->Totals().TotalSize, total);
   EXPECT_EQ(form->Totals().SelectedSize, selected);
 }
@@ -720,7 +722,7 @@ TEST_F(EditorPanelTest, SavingIntoAFileThatIsNoMPEGAudioIsRefusedAndLeavesItAsIt
   SelectAll(*form);
   Edit(*form, "edTitle")->setText(QStringLiteral("New"));
   // The refusal comes back in the error box, not out of the action.
-  EXPECT_NO_THROW(form->Action("aSaveTag")->trigger());
+  EXPECT_NO_THROW(testutil::FindAction(*form, "aSaveTag")->trigger());
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
   EXPECT_EQ(Dialogs->Boxes[0].Text.toStdString(),
@@ -736,12 +738,12 @@ TEST_F(EditorPanelTest, FramesTheVersionSavedCannotHoldAreNamedAfterTheSave) {
                                                mp3::Frames(2)}));
   const std::string b = Put("b.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "B"}, {"TMOO", "Wild"}}, 4), mp3::Frames(2)}));
   auto form = Open();
-  form->Settings.VersionToSave = tags::ive2_3;
+  form->ChangeSettings([&](app::TMainSettings& s) { s.VersionToSave = tags::ive2_3; });
   SelectAll(*form);
   UncheckAll(*form);
   Check(*form, "cbxAlbum", true);
   Edit(*form, "edAlbum")->setText(QStringLiteral("Record"));
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
 
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkInformation);
@@ -753,7 +755,7 @@ TEST_F(EditorPanelTest, FramesTheVersionSavedCannotHoldAreNamedAfterTheSave) {
 
   // Saved again in the version they have now, nothing is left out and nothing is said.
   Dialogs->Boxes.clear();
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
   EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
@@ -761,11 +763,11 @@ TEST_F(EditorPanelTest, SavingAsksFirstWhenTheSettingsSaySo) {
   const std::string path = Put("a.mp3", mp3::Frames(2));
   const Bytes original = testutil::ReadFile(path);
   auto form = Open();
-  form->Settings.ConfirmSavingTags = true;
-  form->lvFileList->SetSelected(0, true);
+  form->ChangeSettings([&](app::TMainSettings& s) { s.ConfirmSavingTags = true; });
+  testutil::FileList(*form)->SetSelected(0, true);
   Edit(*form, "edTitle")->setText(QStringLiteral("New"));
   Dialogs->BoxAnswers = {false};
-  form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*form, "aSaveTag")->trigger();
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkConfirm);
   EXPECT_EQ(Dialogs->Boxes[0].Text, "Do you really want to save the tags in the 1 selected file(s)?");
@@ -789,8 +791,7 @@ TEST_F(EditorPanelTest, NoBoxComesBackTickedFromAnEarlierRun) {
 
 TEST_F(EditorPanelTest, TheGenreChoicesAreTheStandardAndTheUsersOwnSorted) {
   auto form = std::make_unique<app::TMainForm>(Ini());
-  form->Settings.UserDefinedGenres = {QStringLiteral("Zydeco Punk"), QStringLiteral("Aardvark Pop")};
-  form->FillGenreList();
+  form->ChangeSettings([&](app::TMainSettings& s) { s.UserDefinedGenres = {QStringLiteral("Zydeco Punk"), QStringLiteral("Aardvark Pop")}; });
   auto* genre = Control<QComboBox>(*form, "edGenre");
   EXPECT_EQ(genre->count(), 150);
   EXPECT_NE(genre->findText(QStringLiteral("Aardvark Pop")), -1);
@@ -805,7 +806,7 @@ TEST_F(EditorPanelTest, TheGenreChoicesAreTheStandardAndTheUsersOwnSorted) {
 // language applied to the window puts its texts into labels, tabs, grid and columns.
 TEST_F(EditorPanelTest, TheLanguageOfTheWindowReachesEveryPanelControl) {
   auto form = std::make_unique<app::TMainForm>(Ini());
-  const app::TEditorPanelFrame* panel = form->Editor();
+  const app::TEditorPanelFrame* panel = testutil::EditorPanel(*form);
   const app::TLanguageFile german =
       app::TLanguageFile::Load(QStringLiteral(SONIVEX_LANGUAGES_DIR "/German.lng"));
   ASSERT_FALSE(german.IsEmpty());
@@ -814,7 +815,7 @@ TEST_F(EditorPanelTest, TheLanguageOfTheWindowReachesEveryPanelControl) {
   for (const app::TLangEntry* e : app::LangWindowEntries(QStringLiteral("TMainForm"))) {
     if (e->Section != app::lsTagEditor) continue;
     SCOPED_TRACE(e->Control);
-    if (form->Action(e->Control)) continue;
+    if (form->findChild<QAction*>(QString::fromLatin1(e->Control), Qt::FindDirectChildrenOnly)) continue;
     QObject* control = panel->findChild<QObject*>(e->ControlName());
     ASSERT_NE(control, nullptr);
     const QString want = german.Value(app::LangSectionName(e->Section), e->Key);
@@ -861,8 +862,8 @@ TEST_F(EditorPanelTest, EveryFieldIsNamedByItsLabel) {
 TEST_F(EditorPanelTest, GetTrackLengthPutsTheDurationInMilliseconds) {
   Put("a.mp3", mp3::Frames(100));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
-  form->Action("aGetTrackLength")->trigger();
+  testutil::FileList(*form)->SetSelected(0, true);
+  testutil::FindAction(*form, "aGetTrackLength")->trigger();
   EXPECT_EQ(Edit(*form, "edTrackLength")->text(), "2606");
 }
 
@@ -871,11 +872,11 @@ TEST_F(EditorPanelTest, GetTrackLengthPutsTheDurationInMilliseconds) {
 TEST_F(EditorPanelTest, GetTrackLengthOfAFileThatCannotBeReadSaysWhy) {
   const std::string path = Put("a.mp3", mp3::Frames(100));
   auto form = Open();
-  form->lvFileList->SetSelected(0, true);
+  testutil::FileList(*form)->SetSelected(0, true);
   Edit(*form, "edTrackLength")->setText(QStringLiteral("1234"));
   fs::remove(path);
   fs::create_directory(path);
-  EXPECT_NO_THROW(form->Action("aGetTrackLength")->trigger());
+  EXPECT_NO_THROW(testutil::FindAction(*form, "aGetTrackLength")->trigger());
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
   EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(Q(path))) << Dialogs->Boxes[0].Text.toStdString();

@@ -21,6 +21,7 @@
 #include "../tools/toolsfixture.h"
 #include "editorpanelframe.h"
 #include "listviewext.h"
+#include "mainformparts.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ class EditorTicks : public TToolsTest {
                                 {"TALB", "Album " + std::to_string(i)}}),
                     mp3::Frames(2)}));
     Open();
-    Form->Settings.ConfirmSavingTags = false;
+    Form->ChangeSettings([&](app::TMainSettings& s) { s.ConfirmSavingTags = false; });
   }
-  app::TEditorPanelFrame& Panel() const { return *Form->Editor(); }
+  app::TEditorPanelFrame& Panel() const { return *testutil::EditorPanel(*Form); }
   void Type(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
@@ -77,7 +78,7 @@ TEST_F(EditorTicks, ASaveIntoOtherFilesWritesOnlyWhatWasTypedForThem) {
   Select({0});
   Type(Panel().edTitle, QStringLiteral("New title"));
   Type(Panel().edArtist, QStringLiteral("New artist"));
-  Form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*Form, "aSaveTag")->trigger();
   EXPECT_TRUE(Ticked().isEmpty()) << Ticked().join(u' ').toStdString();
 
   Select({1, 2, 3, 4});
@@ -85,7 +86,7 @@ TEST_F(EditorTicks, ASaveIntoOtherFilesWritesOnlyWhatWasTypedForThem) {
   Type(Panel().edAlbum, QStringLiteral("Shared"));
   EXPECT_EQ(Ticked(), QStringList{QStringLiteral("cbxAlbum")});
   Dialogs->Boxes.clear();
-  Form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*Form, "aSaveTag")->trigger();
   EXPECT_TRUE(Dialogs->Boxes.empty());
   for (int i = 1; i < 5; ++i) {
     SCOPED_TRACE(i);
@@ -132,7 +133,7 @@ TEST_F(EditorTicks, NoTickOutlivesItsSelection) {
     EXPECT_TRUE(Ticked().isEmpty()) << Ticked().join(u' ').toStdString();
     // Saved now, nothing is asked and nothing changes.
     Dialogs->Boxes.clear();
-    Form->Action("aSaveTag")->trigger();
+    testutil::FindAction(*Form, "aSaveTag")->trigger();
     EXPECT_TRUE(Dialogs->Boxes.empty());
     const std::optional<QJsonObject> frames = MutagenTexts(MusicFile("3.mp3"));
     if (frames) {
@@ -153,7 +154,7 @@ TEST_F(EditorTicks, EmptyingAFieldInSeveralFilesDefaultsToNo) {
   Panel().EditorBoxes[app::efArtist]->click();
   const Bytes before = testutil::ReadFile(MusicFile("2.mp3"));
   Dialogs->BoxAnswers = {false};
-  Form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*Form, "aSaveTag")->trigger();
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_TRUE(Dialogs->Boxes[0].DefaultNo);
   EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(QStringLiteral("Artist"))) << Dialogs->Boxes[0].Text.toStdString();
@@ -162,11 +163,13 @@ TEST_F(EditorTicks, EmptyingAFieldInSeveralFilesDefaultsToNo) {
 
 // Every confirmation whose Yes removes or replaces what files hold has No as its default.
 TEST_F(EditorTicks, QuestionsWhoseYesLosesDataDefaultToNo) {
-  Form->Settings.ConfirmRemovingTags = true;
-  Form->Settings.ConfirmCuttingTags = true;
-  Form->Settings.ConfirmDeletingFiles = true;
-  Form->Settings.ConfirmRemovingFrames = true;
-  Form->Settings.ConfirmPastingTags = true;
+  Form->ChangeSettings([&](app::TMainSettings& s) {
+    s.ConfirmRemovingTags = true;
+    s.ConfirmCuttingTags = true;
+    s.ConfirmDeletingFiles = true;
+    s.ConfirmRemovingFrames = true;
+    s.ConfirmPastingTags = true;
+  });
   const struct {
     const char* Action;
     std::function<void()> Before;
@@ -174,7 +177,7 @@ TEST_F(EditorTicks, QuestionsWhoseYesLosesDataDefaultToNo) {
       {"aRemoveTag", [] {}},
       {"aCutTag", [] {}},
       {"aDeleteFiles", [] {}},
-      {"aPasteTag", [&] { Form->Action("aCopyTag")->trigger(); }},
+      {"aPasteTag", [&] { testutil::FindAction(*Form, "aCopyTag")->trigger(); }},
       {"aDeleteFrames", [&] { Panel().lvAllFrames->SetSelected(0, true); }},
   };
   for (const auto& c : cases) {
@@ -184,7 +187,7 @@ TEST_F(EditorTicks, QuestionsWhoseYesLosesDataDefaultToNo) {
     const Bytes before = testutil::ReadFile(MusicFile("0.mp3"));
     Dialogs->Boxes.clear();
     Dialogs->BoxAnswers = {false};
-    Form->Action(c.Action)->trigger();
+    testutil::FindAction(*Form, c.Action)->trigger();
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);
     EXPECT_TRUE(Dialogs->Boxes[0].DefaultNo);
     EXPECT_EQ(testutil::ReadFile(MusicFile("0.mp3")), before);

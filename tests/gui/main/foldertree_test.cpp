@@ -23,6 +23,7 @@
 
 #include "foldertreemodel.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
 
@@ -101,13 +102,13 @@ class FolderTree : public testing::Test {
 
   // The window's tree with `Music()` expanded, once its rows are all in.
   app::TFolderTreeModel& Expand(app::TMainForm& form, int rows) {
-    auto* model = dynamic_cast<app::TFolderTreeModel*>(form.tvFolders->model());
+    auto* model = dynamic_cast<app::TFolderTreeModel*>(testutil::Part<QTreeView>(form, "tvFolders")->model());
     EXPECT_NE(model, nullptr);
     QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     const QModelIndex music = model->index(Q(Music()));
     EXPECT_TRUE(music.isValid());
-    for (QModelIndex up = music.parent(); up.isValid(); up = up.parent()) form.tvFolders->expand(up);
-    form.tvFolders->expand(music);
+    for (QModelIndex up = music.parent(); up.isValid(); up = up.parent()) testutil::Part<QTreeView>(form, "tvFolders")->expand(up);
+    testutil::Part<QTreeView>(form, "tvFolders")->expand(music);
     if (model->canFetchMore(music)) model->fetchMore(music);
     // As long as the machine takes: a generous bound, never a measure of speed.
     const QDeadlineTimer deadline(60000);
@@ -160,8 +161,8 @@ TEST_F(FolderTree, ExpandingAFolderListsItsFoldersAndOpensNoFile) {
   QCoreApplication::processEvents();
   // What an unreadable folder says follows the language.
   EXPECT_EQ(model.UnreadableText(), "This folder cannot be read.");
-  form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-  form.LangResource.SetLanguage(QStringLiteral("German"));
+  form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  form.Language().SetLanguage(QStringLiteral("German"));
   form.ApplyMainLanguage();
   EXPECT_EQ(model.UnreadableText(), "Dieser Ordner kann nicht gelesen werden.");
 

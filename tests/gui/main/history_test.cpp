@@ -29,6 +29,7 @@
 
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "recentfoldersform.h"
 #include "scripteddialogs.h"
@@ -59,22 +60,22 @@ class History : public testing::Test {
   // The history menu's items: what each shows, and the path it keeps.
   QStringList Captions() const {
     QStringList captions;
-    for (QAction* a : Form->pmHistoryList->actions()) captions << a->text();
+    for (QAction* a : testutil::Part<QMenu>(*Form, "pmHistoryList")->actions()) captions << a->text();
     return captions;
   }
   QStringList Paths() const {
     QStringList paths;
-    for (QAction* a : Form->pmHistoryList->actions()) paths << a->data().toString();
+    for (QAction* a : testutil::Part<QMenu>(*Form, "pmHistoryList")->actions()) paths << a->data().toString();
     return paths;
   }
   QAction* Item(const QString& path) const {
-    for (QAction* a : Form->pmHistoryList->actions())
+    for (QAction* a : testutil::Part<QMenu>(*Form, "pmHistoryList")->actions())
       if (a->data().toString() == path) return a;
     return nullptr;
   }
   // Answers the recent folders dialog with `step` each time it opens.
   void AnswerDialog(std::function<void(app::TRecentFoldersForm&)> step) {
-    Form->ExecDialog = [this, step](QDialog& dialog) {
+    Dialogs->ExecDialog = [this, step](QDialog& dialog) {
       ++DialogsOpened;
       auto& recent = dynamic_cast<app::TRecentFoldersForm&>(dialog);
       step(recent);
@@ -101,20 +102,20 @@ TEST_F(History, EveryFolderOpenedGoesToTheTopOfTheMenu) {
   const QString a = Folder("A"), b = Folder("B"), c = Folder("C"), d = Folder("D");
   QSettings(Ini(), QSettings::IniFormat).setValue("NumberRecentFolders", 3);
   app::TMainForm& form = Open();
-  EXPECT_TRUE(form.pmHistoryList->actions().isEmpty());
+  EXPECT_TRUE(testutil::Part<QMenu>(form, "pmHistoryList")->actions().isEmpty());
   form.SelectFolder(a);
   form.SelectFolder(b + "/");  // the same folder however its path is written
   // Open Folder's chooser, the tree and the menu are all ways of opening a folder.
   Dialogs->FolderAnswers.push_back(c);
-  form.Action("aOpenFolder")->trigger();
+  testutil::FindAction(form, "aOpenFolder")->trigger();
   form.SelectFolder(d);
   EXPECT_EQ(Paths(), (QStringList{d, c, b}));
-  EXPECT_EQ(form.Settings.HistoryList, (QStringList{d, c, b}));
+  EXPECT_EQ(form.Settings().HistoryList, (QStringList{d, c, b}));
   // A listed folder moves to the top; the menu has no item twice.
   form.SelectFolder(b);
   EXPECT_EQ(Paths(), (QStringList{b, d, c}));
   EXPECT_EQ(Captions(), (QStringList{b, d, c}));
-  for (QAction* item : form.pmHistoryList->actions()) EXPECT_EQ(item->toolTip(), item->data().toString());
+  for (QAction* item : testutil::Part<QMenu>(form, "pmHistoryList")->actions()) EXPECT_EQ(item->toolTip(), item->data().toString());
   Item(c)->trigger();
   EXPECT_EQ(Paths(), (QStringList{c, b, d}));
   EXPECT_EQ(form.SelectedFolder(), c);
@@ -130,7 +131,7 @@ TEST_F(History, AFolderWithAnAmpersandShowsItAndOpensItsExactPath) {
   form.show();
   form.SelectFolder(rock);
   form.SelectFolder(other);
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 1);
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 1);
   QAction* item = Item(rock);
   ASSERT_NE(item, nullptr);
   // The menu takes a lone "&" for an access key: the caption doubles it, and what the
@@ -140,13 +141,13 @@ TEST_F(History, AFolderWithAnAmpersandShowsItAndOpensItsExactPath) {
   EXPECT_EQ(item->toolTip(), rock);
   item->trigger();
   EXPECT_EQ(form.SelectedFolder(), rock);
-  EXPECT_EQ(form.lvFileList->Model()->Count(), 2);
-  EXPECT_EQ(form.Settings.LastFolder, rock);
+  EXPECT_EQ(testutil::FileList(form)->Model()->Count(), 2);
+  EXPECT_EQ(form.Settings().LastFolder, rock);
   // Selected in the tree and brought into view: its parents are open.
-  const QModelIndex current = form.tvFolders->currentIndex();
+  const QModelIndex current = testutil::Part<QTreeView>(form, "tvFolders")->currentIndex();
   ASSERT_TRUE(current.isValid());
   for (QModelIndex up = current.parent(); up.isValid(); up = up.parent())
-    EXPECT_TRUE(form.tvFolders->isExpanded(up)) << up.data().toString().toStdString();
+    EXPECT_TRUE(testutil::Part<QTreeView>(form, "tvFolders")->isExpanded(up)) << up.data().toString().toStdString();
   EXPECT_EQ(Paths(), (QStringList{rock, other}));
 }
 
@@ -167,16 +168,16 @@ TEST_F(History, AFolderThatIsGoneIsDroppedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(Paths(), (QStringList{kept, gone}));
   // Nothing else moves: the folder open stays open.
   EXPECT_EQ(form.SelectedFolder(), kept);
-  EXPECT_EQ(form.lvFileList->Model()->Count(), 1);
+  EXPECT_EQ(testutil::FileList(form)->Model()->Count(), 1);
 
   Dialogs->BoxAnswers = {true};
   Item(gone)->trigger();
   ASSERT_EQ(Dialogs->Boxes.size(), 2u);
   EXPECT_EQ(Dialogs->Boxes[1].Text, question);
   EXPECT_EQ(Paths(), QStringList{kept});
-  EXPECT_EQ(form.Settings.HistoryList, QStringList{kept});
+  EXPECT_EQ(form.Settings().HistoryList, QStringList{kept});
   EXPECT_EQ(form.SelectedFolder(), kept);
-  EXPECT_EQ(form.lvFileList->Model()->Count(), 1);
+  EXPECT_EQ(testutil::FileList(form)->Model()->Count(), 1);
 }
 
 TEST_F(History, TheDialogDeletesTheSelectedFoldersAndOKStoresTheList) {
@@ -207,9 +208,9 @@ TEST_F(History, TheDialogDeletesTheSelectedFoldersAndOKStoresTheList) {
     EXPECT_TRUE(Dialogs->Boxes.empty());
     dialog.btOK->click();
   });
-  form.Action("aShowHistoryList")->trigger();
+  testutil::FindAction(form, "aShowHistoryList")->trigger();
   EXPECT_EQ(DialogsOpened, 1);
-  EXPECT_EQ(form.Settings.HistoryList, QStringList{c});
+  EXPECT_EQ(form.Settings().HistoryList, QStringList{c});
   EXPECT_EQ(Paths(), QStringList{c});
   // The next folder goes on top of what the dialog left.
   form.SelectFolder(b);
@@ -220,7 +221,7 @@ TEST_F(History, TheDialogDeletesTheSelectedFoldersAndOKStoresTheList) {
     EXPECT_EQ(Shown(dialog), (QStringList{b, c}));
     dialog.btCancel->click();
   });
-  form.sbHistoryList->click();
+  testutil::Part<QToolButton>(form, "sbHistoryList")->click();
   EXPECT_EQ(DialogsOpened, 2);
 }
 
@@ -248,8 +249,8 @@ TEST_F(History, ClearAsksAndCancelKeepsTheHistory) {
     EXPECT_FALSE(dialog.btClear->isEnabled());
     dialog.btCancel->click();
   });
-  form.Action("aShowHistoryList")->trigger();
-  EXPECT_EQ(form.Settings.HistoryList, (QStringList{b, a}));
+  testutil::FindAction(form, "aShowHistoryList")->trigger();
+  EXPECT_EQ(form.Settings().HistoryList, (QStringList{b, a}));
   EXPECT_EQ(Paths(), (QStringList{b, a}));
 
   // Clear confirmed, then OK: the history is empty, and so is the menu.
@@ -258,9 +259,9 @@ TEST_F(History, ClearAsksAndCancelKeepsTheHistory) {
     dialog.aClearItems->trigger();
     dialog.btOK->click();
   });
-  form.Action("aShowHistoryList")->trigger();
-  EXPECT_TRUE(form.Settings.HistoryList.isEmpty());
-  EXPECT_TRUE(form.pmHistoryList->actions().isEmpty());
+  testutil::FindAction(form, "aShowHistoryList")->trigger();
+  EXPECT_TRUE(form.Settings().HistoryList.isEmpty());
+  EXPECT_TRUE(testutil::Part<QMenu>(form, "pmHistoryList")->actions().isEmpty());
 }
 
 TEST_F(History, TheDialogsMaximumIsStoredAndAppliesAtTheNextFolder) {
@@ -272,8 +273,8 @@ TEST_F(History, TheDialogsMaximumIsStoredAndAppliesAtTheNextFolder) {
     dialog.edNumberFolders->setValue(2);
     dialog.btOK->click();
   });
-  form.Action("aShowHistoryList")->trigger();
-  EXPECT_EQ(form.Settings.NumberRecentFolders, 2);
+  testutil::FindAction(form, "aShowHistoryList")->trigger();
+  EXPECT_EQ(form.Settings().NumberRecentFolders, 2);
   // Written when the dialog closes with OK, not only at close.
   EXPECT_EQ(QSettings(Ini(), QSettings::IniFormat).value("NumberRecentFolders").toInt(), 2);
   // The list is as long as before until a folder is opened.
@@ -288,15 +289,15 @@ TEST_F(History, TheDialogsMaximumIsStoredAndAppliesAtTheNextFolder) {
     dialog.edNumberFolders->setValue(7);
     dialog.btCancel->click();
   });
-  form.Action("aShowHistoryList")->trigger();
-  EXPECT_EQ(form.Settings.NumberRecentFolders, 2);
+  testutil::FindAction(form, "aShowHistoryList")->trigger();
+  EXPECT_EQ(form.Settings().NumberRecentFolders, 2);
 
   // 0 records nothing more.
   AnswerDialog([&](app::TRecentFoldersForm& dialog) {
     dialog.edNumberFolders->setValue(0);
     dialog.btOK->click();
   });
-  form.Action("aShowHistoryList")->trigger();
+  testutil::FindAction(form, "aShowHistoryList")->trigger();
   form.SelectFolder(folders[0]);
   EXPECT_EQ(Paths(), (QStringList{next, folders[4]}));
 }
@@ -317,7 +318,7 @@ TEST_F(History, TheListIsWrittenAtCloseAndThereAtTheNextStart) {
   EXPECT_FALSE(text.contains("@Invalid()")) << text.toStdString();
 
   app::TMainForm& form = Open();
-  EXPECT_EQ(form.Settings.HistoryList, (QStringList{b, a}));
+  EXPECT_EQ(form.Settings().HistoryList, (QStringList{b, a}));
   EXPECT_EQ(Paths(), (QStringList{b, a}));
   Item(b)->trigger();
   EXPECT_EQ(form.SelectedFolder(), b);
@@ -351,8 +352,8 @@ TEST_F(History, EveryControlOfTheDialogHasANameInEveryLanguage) {
   form.SelectFolder(a);
   for (const char* language : {"", "German"}) {
     SCOPED_TRACE(language);
-    form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-    form.LangResource.SetLanguage(QString::fromLatin1(language));
+    form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+    form.Language().SetLanguage(QString::fromLatin1(language));
     form.ApplyMainLanguage();
     AnswerDialog([&](app::TRecentFoldersForm& dialog) {
       dialog.show();
@@ -378,7 +379,7 @@ TEST_F(History, EveryControlOfTheDialogHasANameInEveryLanguage) {
       }
       dialog.btCancel->click();
     });
-    form.Action("aShowHistoryList")->trigger();
+    testutil::FindAction(form, "aShowHistoryList")->trigger();
   }
   // The question about a folder that is gone speaks the language too.
   fs::remove_all(a.toStdString());

@@ -18,6 +18,7 @@
 #include "editorpanelframe.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
@@ -32,15 +33,15 @@ TEST(GermanWindow, FramesPropertiesAndQuestionsSpeakGerman) {
     testutil::WriteFile(root.Path() + "/music/" + name,
                         mp3::Cat({mp3::V2Tag({{"TIT2", "t"}, {"TPE1", "p"}}), mp3::Frames(3)}));
   app::TMainForm form(QString::fromStdString(root.File("Sonivex.ini")));
-  form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-  form.LangResource.SetLanguage(QStringLiteral("German"));
+  form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  form.Language().SetLanguage(QStringLiteral("German"));
   form.ApplyMainLanguage();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.LoadFolder(QString::fromStdString(root.Path() + "/music"));
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 2);
-  form.lvFileList->SetSelected(0, true);
-  app::TEditorPanelFrame* editor = form.Editor();
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 2);
+  testutil::FileList(form)->SetSelected(0, true);
+  app::TEditorPanelFrame* editor = testutil::EditorPanel(form);
 
   const app::TListModel* frames = editor->lvAllFrames->Model();
   ASSERT_EQ(frames->Count(), 2);
@@ -58,21 +59,21 @@ TEST(GermanWindow, FramesPropertiesAndQuestionsSpeakGerman) {
       EXPECT_LT(grid->fontMetrics().horizontalAdvance(text), grid->columnWidth(column)) << text.toStdString();
     }
 
-  EXPECT_EQ(form.tbrVolume->accessibleName(), QStringLiteral("Lautstärke"));
+  EXPECT_EQ(testutil::Part<QSlider>(form, "tbrVolume")->accessibleName(), QStringLiteral("Lautstärke"));
 
   // The properties' labels and the header's position, the frames list's number column,
   // and the files' dates as German writes them.
   EXPECT_EQ(grid->item(2, 2)->text(), QStringLiteral("Vorverzerrung"));
   EXPECT_TRUE(grid->item(2, 1)->text().startsWith(QStringLiteral("Byte "))) << grid->item(2, 1)->text().toStdString();
   EXPECT_EQ(editor->lvAllFrames->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nr."));
-  const QString date = form.lvFileList->Model()->Item(0).Texts[app::fcDate];
+  const QString date = testutil::FileList(form)->Model()->Item(0).Texts[app::fcDate];
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$")).match(date).hasMatch())
       << date.toStdString();
 
   // An unsaved edit: the question is German too.
   editor->edTitle->setFocus();
   QTest::keyClicks(editor->edTitle, QStringLiteral("neu"));
-  form.lvFileList->selectionModel()->select(form.lvFileList->model()->index(1, 0),
+  testutil::FileList(form)->selectionModel()->select(testutil::FileList(form)->model()->index(1, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ASSERT_FALSE(dialogs->Boxes.empty());
   EXPECT_TRUE(dialogs->Boxes.back().Text.startsWith(QStringLiteral("Änderungen an "))) << dialogs->Boxes.back().Text.toStdString();

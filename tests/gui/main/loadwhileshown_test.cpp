@@ -18,6 +18,7 @@
 #include "editorpanelframe.h"
 #include "fileio.h"
 #include "gatedfilesystem.h"
+#include "mainformparts.h"
 #include "readtagform.h"
 
 namespace {
@@ -77,7 +78,7 @@ class LoadWhileShownTest : public TToolsTest {
   }
   // The rows, totals and panels agree with each other and with the position of each row.
   void ExpectConsistent() {
-    const app::TListModel& model = *Form->lvFileList->Model();
+    const app::TListModel& model = *testutil::FileList(*Form)->Model();
     int64_t size = 0;
     double time = 0;
     for (int row = 0; row < model.Count(); ++row) {
@@ -89,7 +90,7 @@ class LoadWhileShownTest : public TToolsTest {
     }
     EXPECT_EQ(Form->Totals().TotalSize, size);
     EXPECT_DOUBLE_EQ(Form->Totals().TotalTime, time);
-    EXPECT_EQ(Form->PanelText(0), QStringLiteral("Total files: %1").arg(model.Count()));
+    EXPECT_EQ(testutil::PanelText(*Form, 0), QStringLiteral("Total files: %1").arg(model.Count()));
   }
 
   TEnvironment CacheDir_;
@@ -99,7 +100,7 @@ TEST_F(LoadWhileShownTest, RowsArePaintedAndScrollWhileTheLoadRunsAndTheListIsUs
   const int count = 40;
   Make(count);
   MakeForm();
-  app::TListViewExt& list = *Form->lvFileList;
+  app::TListViewExt& list = *testutil::FileList(*Form);
   TPaintCounter paints(list.viewport());
   struct {
     bool Seen = false;
@@ -145,12 +146,12 @@ TEST_F(LoadWhileShownTest, RowsArePaintedAndScrollWhileTheLoadRunsAndTheListIsUs
   EXPECT_FALSE(list.BrowseOnly());
   EXPECT_TRUE(list.header()->sectionsClickable());
   EXPECT_TRUE(Form->findChild<app::TEditorPanelFrame*>()->isEnabled());
-  EXPECT_TRUE(Form->Action("aRefreshFiles")->isEnabled());
+  EXPECT_TRUE(testutil::FindAction(*Form, "aRefreshFiles")->isEnabled());
   ExpectConsistent();
   // Usable again: a click selects its row and the panel shows the file.
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(2, 0)).center());
   EXPECT_EQ(list.SelectedRows(), std::vector<int>{2});
-  EXPECT_EQ(Form->PanelText(1), "Selected files: 1");
+  EXPECT_EQ(testutil::PanelText(*Form, 1), "Selected files: 1");
   EXPECT_EQ(Form->findChild<QLineEdit*>(QStringLiteral("edTitle"))->text(), "Title 2");
 }
 
@@ -159,14 +160,14 @@ TEST_F(LoadWhileShownTest, CancelWhileTheRowsComeKeepsWhatWasReadConsistent) {
   Make(count);
   MakeForm();
   WhileLoading([&] {
-    if (Form->lvFileList->Model()->Count() == 0) return false;
+    if (testutil::FileList(*Form)->Model()->Count() == 0) return false;
     Form->findChild<app::TReadTagForm*>(QStringLiteral("ReadTagForm"))->btCancel->click();
     return true;
   });
   Form->SelectFolder(Q(Music()));
   EXPECT_FALSE(Form->Loading());
   EXPECT_EQ(Form->findChild<app::TReadTagForm*>(QStringLiteral("ReadTagForm")), nullptr);
-  const int rows = Form->lvFileList->Model()->Count();
+  const int rows = testutil::FileList(*Form)->Model()->Count();
   EXPECT_GT(rows, 0);
   EXPECT_LT(rows, count);
   ExpectConsistent();
@@ -190,13 +191,13 @@ TEST_F(LoadWhileShownTest, ClosingTheWindowWhileTheRowsComeCancelsTheLoadThenClo
   Make(count);
   MakeForm();
   WhileLoading([&] {
-    if (Form->lvFileList->Model()->Count() == 0) return false;
+    if (testutil::FileList(*Form)->Model()->Count() == 0) return false;
     Form->close();
     return true;
   });
   Form->SelectFolder(Q(Music()));
   EXPECT_FALSE(Form->Loading());
-  EXPECT_LT(Form->lvFileList->Model()->Count(), count);
+  EXPECT_LT(testutil::FileList(*Form)->Model()->Count(), count);
   ExpectConsistent();
   QCoreApplication::processEvents();  // the close waits in the queue until the load is over
   EXPECT_FALSE(Form->isVisible());
@@ -221,21 +222,21 @@ TEST_P(LoadOrderTest, TheFinalOrderAndTotalsAreThoseOfALoadWithoutBatches) {
   std::this_thread::sleep_for(std::chrono::milliseconds(120));  // older than the cache's racy window
   MakeForm();
   Form->SelectFolder(Q(Music()));
-  ASSERT_EQ(Form->lvFileList->Model()->Count(), 12);
+  ASSERT_EQ(testutil::FileList(*Form)->Model()->Count(), 12);
   for (int i = 1; i < 24; i += 2) Put(Name(i), Song("Title " + std::to_string(i % 5), "Artist " + std::to_string(i % 3)));
-  Form->lvFileList->SetSortOrder(c.Order);
-  Form->lvFileList->SetSortColumn(c.Column);
+  testutil::FileList(*Form)->SetSortOrder(c.Order);
+  testutil::FileList(*Form)->SetSortColumn(c.Column);
   int batches = 0;
-  QObject::connect(Form->lvFileList->Model(), &QAbstractItemModel::rowsInserted, [&] { ++batches; });
-  Form->Action("aRefreshFiles")->trigger();
+  QObject::connect(testutil::FileList(*Form)->Model(), &QAbstractItemModel::rowsInserted, [&] { ++batches; });
+  testutil::FindAction(*Form, "aRefreshFiles")->trigger();
 
   app::TLoadOptions options;
-  options.ReadTag = Form->Settings.ReadTag;
+  options.ReadTag = Form->Settings().ReadTag;
   options.SortColumn = c.Column;
   options.SortOrder = c.Order;
   app::TFileReader reader;
   const app::TFolderLoadResult expected = app::LoadFolder(Q(Music()), options, reader);
-  ASSERT_EQ(Form->lvFileList->Model()->Count(), int(expected.Rows.size()));
+  ASSERT_EQ(testutil::FileList(*Form)->Model()->Count(), int(expected.Rows.size()));
   EXPECT_GE(batches, 1);
   for (size_t row = 0; row < expected.Rows.size(); ++row) {
     EXPECT_EQ(RowPath(int(row)), expected.Rows[row].Data.Path) << row;
@@ -244,9 +245,9 @@ TEST_P(LoadOrderTest, TheFinalOrderAndTotalsAreThoseOfALoadWithoutBatches) {
   }
   EXPECT_EQ(Form->Totals().TotalSize, expected.Totals.TotalSize);
   EXPECT_DOUBLE_EQ(Form->Totals().TotalTime, expected.Totals.TotalTime);
-  EXPECT_EQ(Form->lvFileList->SortColumn(), int(c.Column));
+  EXPECT_EQ(testutil::FileList(*Form)->SortColumn(), int(c.Column));
   if (c.Order != app::soNone) {
-    EXPECT_EQ(Form->lvFileList->header()->sortIndicatorSection(), int(c.Column));
+    EXPECT_EQ(testutil::FileList(*Form)->header()->sortIndicatorSection(), int(c.Column));
   }
 }
 

@@ -28,6 +28,7 @@
 #include "layoutchecks.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "nullaudioengine.h"
 #include "positionbar.h"
@@ -107,13 +108,13 @@ class WindowLook : public testing::Test {
       store.setValue("Language", QString::fromLatin1(language));
     }
     auto form = std::make_unique<app::TMainForm>(ini);
-    form->LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-    form->LangResource.SetLanguage(QString::fromLatin1(language));
+    form->Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+    form->Language().SetLanguage(QString::fromLatin1(language));
     form->ApplyMainLanguage();
     return form;
   }
   void ShowPlayerPage(app::TMainForm& form) {
-    form.pcRibbon->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("tbsPlayer")));
+    testutil::Part<QTabWidget>(form, "pcRibbon")->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("tbsPlayer")));
     form.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -151,7 +152,7 @@ TEST_F(WindowLook, TheFirstStartUsesTheScreenAndTheSizeLeftIsKept) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_EQ(form->size(), QSize(1088, 765));
-    EXPECT_GT(form->lvFileList->height(), 300);
+    EXPECT_GT(testutil::FileList(*form)->height(), 300);
     form->resize(1000, 700);
     form->close();
   }
@@ -189,9 +190,9 @@ TEST_F(WindowLook, DrawnIconsFillARibbonButtonAndEachIsItsOwn) {
         EXPECT_NE(picture, image) << "looks like " << other.toStdString();
       }
     EXPECT_NE(image, tick);
-    EXPECT_NE(form->Action(name)->icon().cacheKey(), form->Action("aMoveFileUp")->icon().cacheKey());
+    EXPECT_NE(testutil::FindAction(*form, name)->icon().cacheKey(), testutil::FindAction(*form, "aMoveFileUp")->icon().cacheKey());
   }
-  EXPECT_NE(form->Action("aGetTags")->icon().cacheKey(), form->Action("aNumberingTracks")->icon().cacheKey());
+  EXPECT_NE(testutil::FindAction(*form, "aGetTags")->icon().cacheKey(), testutil::FindAction(*form, "aNumberingTracks")->icon().cacheKey());
 }
 
 TEST_F(WindowLook, ThePlayersIconsStandOutOnEverySkin) {
@@ -206,7 +207,7 @@ TEST_F(WindowLook, ThePlayersIconsStandOutOnEverySkin) {
       ASSERT_NE(button, nullptr);
       const QRect area(button->mapTo(form.get(), QPoint(0, 0)), button->size());
       const QColor background = CommonColour(shot, area);
-      const TInk ink = InkOf(IconImage(form->Action(name)->icon()));
+      const TInk ink = InkOf(IconImage(testutil::FindAction(*form, name)->icon()));
       ASSERT_TRUE(ink.Colour.isValid());
       EXPECT_GE(testutil::ContrastRatio(ink.Colour, background), 4.5)
           << ink.Colour.name().toStdString() << " on " << background.name().toStdString();
@@ -227,8 +228,8 @@ TEST_F(WindowLook, TheSpectrumAndThePositionBarAreSeenOnEverySkin) {
     const QImage shot = form->grab().toImage();
     const QWidget* page = form->findChild<QWidget*>(QStringLiteral("tbsPlayer"));
     const QColor background = CommonColour(shot, QRect(page->mapTo(form.get(), QPoint(0, 0)), page->size()));
-    for (const QWidget* part : {static_cast<const QWidget*>(form->Visualization),
-                                static_cast<const QWidget*>(form->pTrackLength)}) {
+    for (const QWidget* part : {static_cast<const QWidget*>(testutil::Part<app::TBASSVisualization>(*form, "Visualization")),
+                                static_cast<const QWidget*>(testutil::Part<app::TPositionBar>(*form, "pTrackLength"))}) {
       SCOPED_TRACE(part->objectName().toStdString());
       ASSERT_TRUE(part->isVisible());
       const QRect area(part->mapTo(form.get(), QPoint(0, 0)), part->size());
@@ -264,29 +265,29 @@ TEST_F(WindowLook, ThePlayerPageSaysWhatPlaysAndHowFarItIs) {
   testutil::WriteFile(music + "/c.mp3", mp3::Frames(3000));
   auto form = Open(nullptr);
   form->LoadFolder(QString::fromStdString(music));
-  ASSERT_EQ(form->lvFileList->Model()->Count(), 3);
-  EXPECT_EQ(form->lblNowPlaying->text(), QString());
-  EXPECT_EQ(form->lblPlayingTime->text(), QString());
-  EXPECT_EQ(form->lblNowPlaying->accessibleName(), "Now playing");
-  EXPECT_EQ(form->lblPlayingTime->accessibleName(), "Playing time");
+  ASSERT_EQ(testutil::FileList(*form)->Model()->Count(), 3);
+  EXPECT_EQ(testutil::Part<QLabel>(*form, "lblNowPlaying")->text(), QString());
+  EXPECT_EQ(testutil::Part<QLabel>(*form, "lblPlayingTime")->text(), QString());
+  EXPECT_EQ(testutil::Part<QLabel>(*form, "lblNowPlaying")->accessibleName(), "Now playing");
+  EXPECT_EQ(testutil::Part<QLabel>(*form, "lblPlayingTime")->accessibleName(), "Playing time");
   const struct {
     int Row;
     QString Line;
   } cases[] = {{0, QStringLiteral("The Artist \u2013 The Song")}, {1, "Only a Title"}, {2, "c.mp3"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Row);
-    form->lvFileList->selectionModel()->select(form->lvFileList->model()->index(c.Row, 0),
+    testutil::FileList(*form)->selectionModel()->select(testutil::FileList(*form)->model()->index(c.Row, 0),
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    form->Action("aPlay")->trigger();
-    EXPECT_EQ(form->lblNowPlaying->text(), c.Line);
-    EXPECT_EQ(form->lblPlayingTime->text(), "0:00 / 1:18");
+    testutil::FindAction(*form, "aPlay")->trigger();
+    EXPECT_EQ(testutil::Part<QLabel>(*form, "lblNowPlaying")->text(), c.Line);
+    EXPECT_EQ(testutil::Part<QLabel>(*form, "lblPlayingTime")->text(), "0:00 / 1:18");
     const int64_t length = form->Audio().ChannelGetLength(form->Player().BassStream());
     scope.Engine->Advance(length / 2);
     form->PlaybackTick();
-    EXPECT_EQ(form->lblPlayingTime->text(), "0:39 / 1:18");
-    form->Action("aStopPlay")->trigger();
-    EXPECT_EQ(form->lblNowPlaying->text(), QString());
-    EXPECT_EQ(form->lblPlayingTime->text(), QString());
+    EXPECT_EQ(testutil::Part<QLabel>(*form, "lblPlayingTime")->text(), "0:39 / 1:18");
+    testutil::FindAction(*form, "aStopPlay")->trigger();
+    EXPECT_EQ(testutil::Part<QLabel>(*form, "lblNowPlaying")->text(), QString());
+    EXPECT_EQ(testutil::Part<QLabel>(*form, "lblPlayingTime")->text(), QString());
   }
 }
 
@@ -340,11 +341,11 @@ TEST_F(WindowLook, TheSizesAreLabelledAndTheEmptyListSaysWhatToDo) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     // With the Open Folder shortcut, as the language writes its keys ("Strg+O").
-    const QString keys = form->Action("aOpenFolder")->shortcut().toString(QKeySequence::NativeText);
+    const QString keys = testutil::FindAction(*form, "aOpenFolder")->shortcut().toString(QKeySequence::NativeText);
     EXPECT_TRUE(keys.endsWith(QStringLiteral("+O"))) << keys.toStdString();
-    EXPECT_EQ(form->lvFileList->EmptyText(), c.Hint + QStringLiteral(" (") + keys + u')');
+    EXPECT_EQ(testutil::FileList(*form)->EmptyText(), c.Hint + QStringLiteral(" (") + keys + u')');
     // The hint is drawn in the middle of the empty list, and goes with the first row.
-    QWidget* viewport = form->lvFileList->viewport();
+    QWidget* viewport = testutil::FileList(*form)->viewport();
     const QRect middle(0, viewport->height() / 2 - 20, viewport->width(), 40);
     const auto inkInMiddle = [&] {
       QApplication::processEvents();
@@ -353,7 +354,7 @@ TEST_F(WindowLook, TheSizesAreLabelledAndTheEmptyListSaysWhatToDo) {
     };
     EXPECT_GT(inkInMiddle(), 30);
     form->LoadFolder(QString::fromStdString(music));
-    ASSERT_EQ(form->lvFileList->Model()->Count(), 1);
+    ASSERT_EQ(testutil::FileList(*form)->Model()->Count(), 1);
     EXPECT_EQ(inkInMiddle(), 0);
     for (int panel : {4, 5}) {
       auto* cell = form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
@@ -361,7 +362,7 @@ TEST_F(WindowLook, TheSizesAreLabelledAndTheEmptyListSaysWhatToDo) {
       EXPECT_TRUE(cell->text().startsWith(panel == 4 ? c.Total : c.Selected)) << cell->text().toStdString();
       EXPECT_TRUE(cell->text().endsWith(QStringLiteral(" MB"))) << cell->text().toStdString();
       EXPECT_EQ(cell->accessibleName(), cell->text());
-      EXPECT_EQ(form->PanelText(panel), cell->text());
+      EXPECT_EQ(testutil::PanelText(*form, panel), cell->text());
     }
   }
 }
@@ -379,7 +380,7 @@ TEST_F(WindowLook, TheSkinPreviewIsAPictureNotControls) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   int opened = 0;
-  form->ExecDialog = [&](QDialog& dialog) -> int {
+  Dialogs->ExecDialog = [&](QDialog& dialog) -> int {
     ++opened;
     auto& select = dynamic_cast<app::TSelectSkinForm&>(dialog);
     dialog.show();
@@ -420,8 +421,8 @@ TEST_F(WindowLook, TheSkinPreviewIsAPictureNotControls) {
     dialog.done(QDialog::Rejected);
     return dialog.result();
   };
-  form->Action("aSelectSkin")->trigger();
-  form->ExecDialog = nullptr;
+  testutil::FindAction(*form, "aSelectSkin")->trigger();
+  Dialogs->ExecDialog = nullptr;
   EXPECT_EQ(opened, 1);
 }
 

@@ -36,6 +36,7 @@
 #include "editorpanelframe.h"
 #include "helppages.h"
 #include "langcatalogue.h"
+#include "mainformparts.h"
 #include "positionbar.h"
 #include "langtemplate.h"
 #include "listviewext.h"
@@ -71,8 +72,8 @@ class MainFormTest : public testing::Test {
 
   QStringList Names(const app::TMainForm& form) const {
     QStringList names;
-    for (int row = 0; row < form.lvFileList->Model()->Count(); ++row)
-      names << form.lvFileList->Model()->Item(row).Texts[app::fcFileName];
+    for (int row = 0; row < testutil::FileList(form)->Model()->Count(); ++row)
+      names << testutil::FileList(form)->Model()->Item(row).Texts[app::fcFileName];
     return names;
   }
 
@@ -94,9 +95,9 @@ TEST_F(MainFormTest, SelectingAFolderInTheTreeLoadsItSortedByName) {
     EXPECT_EQ(data->ItemIndex, row);
     EXPECT_EQ(data->Path, Q(Music()) + u'/' + Names(form)[row]);
   }
-  EXPECT_EQ(form.lvFileList->Model()->Item(0).ImageIndex, 0);
-  EXPECT_EQ(form.PanelText(0), "Total files: 3");
-  EXPECT_EQ(form.PanelText(1), "Selected files: 0");
+  EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).ImageIndex, 0);
+  EXPECT_EQ(testutil::PanelText(form, 0), "Total files: 3");
+  EXPECT_EQ(testutil::PanelText(form, 1), "Selected files: 0");
   EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
@@ -104,26 +105,26 @@ TEST_F(MainFormTest, SelectingAFolderInTheTreeLoadsItSortedByName) {
 // Search Subfolders: it keeps its width meanwhile.
 TEST_F(MainFormTest, TheListHasTheColumnsOfTheFileList) {
   app::TMainForm form(Ini());
-  ASSERT_EQ(form.lvFileList->ColumnCount(), app::kFileColumnCount);
+  ASSERT_EQ(testutil::FileList(form)->ColumnCount(), app::kFileColumnCount);
   const auto columns = app::FileListColumns();
   for (int c = 0; c < app::kFileColumnCount; ++c) {
-    EXPECT_EQ(form.lvFileList->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+    EXPECT_EQ(testutil::FileList(form)->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
               QString::fromLatin1(columns[size_t(c)].Caption));
     if (c == app::fcFolder) {
-      EXPECT_TRUE(form.lvFileList->header()->isSectionHidden(c));
-      EXPECT_EQ(form.lvFileList->ExtendedColumns()[size_t(c)].Width, columns[size_t(c)].Width);
-      EXPECT_EQ(form.lvFileList->header()->visualIndex(c), 1);
+      EXPECT_TRUE(testutil::FileList(form)->header()->isSectionHidden(c));
+      EXPECT_EQ(testutil::FileList(form)->ExtendedColumns()[size_t(c)].Width, columns[size_t(c)].Width);
+      EXPECT_EQ(testutil::FileList(form)->header()->visualIndex(c), 1);
     } else {
-      EXPECT_FALSE(form.lvFileList->header()->isSectionHidden(c)) << c;
+      EXPECT_FALSE(testutil::FileList(form)->header()->isSectionHidden(c)) << c;
       // The design's width, or what the caption needs where the skin's padding asks more.
-      EXPECT_EQ(form.lvFileList->header()->sectionSize(c),
-                std::max(columns[size_t(c)].Width, app::SectionCaptionWidth(form.lvFileList->header(), c)))
+      EXPECT_EQ(testutil::FileList(form)->header()->sectionSize(c),
+                std::max(columns[size_t(c)].Width, app::SectionCaptionWidth(testutil::FileList(form)->header(), c)))
           << c;
     }
-    EXPECT_EQ(form.lvFileList->ExtendedColumns()[size_t(c)].SortMethod, columns[size_t(c)].SortMethod) << c;
+    EXPECT_EQ(testutil::FileList(form)->ExtendedColumns()[size_t(c)].SortMethod, columns[size_t(c)].SortMethod) << c;
   }
-  EXPECT_EQ(form.lvFileList->SortOrder(), app::soAscending);
-  EXPECT_EQ(form.lvFileList->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_EQ(testutil::FileList(form)->SortOrder(), app::soAscending);
+  EXPECT_EQ(testutil::FileList(form)->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 TEST_F(MainFormTest, SelectionTotalsFollowTheSelection) {
@@ -131,18 +132,18 @@ TEST_F(MainFormTest, SelectionTotalsFollowTheSelection) {
   Put("two.mp3", OneMinute());
   app::TMainForm form(Ini());
   form.SelectFolder(Q(Music()));
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 2);
-  EXPECT_EQ(form.PanelText(2), "Total time: 02:00");
-  form.lvFileList->SelectAll();
-  EXPECT_EQ(form.PanelText(1), "Selected files: 2");
-  EXPECT_EQ(form.PanelText(3), "Selected time: 02:00");
-  EXPECT_EQ(form.PanelText(5), QStringLiteral("Selected: ") + app::FormatMegabytes(2 * int64_t(OneMinute().size())));
-  form.lvFileList->SetSelected(0, false);
-  EXPECT_EQ(form.PanelText(1), "Selected files: 1");
-  EXPECT_EQ(form.PanelText(3), "Selected time: 01:00");
-  form.lvFileList->UnselectAll();
-  EXPECT_EQ(form.PanelText(3), "Selected time: 00:00");
-  EXPECT_EQ(form.PanelText(5), "Selected: 0.00 MB");
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 2);
+  EXPECT_EQ(testutil::PanelText(form, 2), "Total time: 02:00");
+  testutil::FileList(form)->SelectAll();
+  EXPECT_EQ(testutil::PanelText(form, 1), "Selected files: 2");
+  EXPECT_EQ(testutil::PanelText(form, 3), "Selected time: 02:00");
+  EXPECT_EQ(testutil::PanelText(form, 5), QStringLiteral("Selected: ") + app::FormatMegabytes(2 * int64_t(OneMinute().size())));
+  testutil::FileList(form)->SetSelected(0, false);
+  EXPECT_EQ(testutil::PanelText(form, 1), "Selected files: 1");
+  EXPECT_EQ(testutil::PanelText(form, 3), "Selected time: 01:00");
+  testutil::FileList(form)->UnselectAll();
+  EXPECT_EQ(testutil::PanelText(form, 3), "Selected time: 00:00");
+  EXPECT_EQ(testutil::PanelText(form, 5), "Selected: 0.00 MB");
 }
 
 TEST_F(MainFormTest, AFileOfFiveMillionBytesShowsItsSizeAndMegabytes) {
@@ -150,9 +151,9 @@ TEST_F(MainFormTest, AFileOfFiveMillionBytesShowsItsSizeAndMegabytes) {
   fs::resize_file(fs::path(Music()) / "big.mp3", 5000000);
   app::TMainForm form(Ini());
   form.SelectFolder(Q(Music()));
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 1);
-  EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcFileSize], "5000000");
-  EXPECT_EQ(form.PanelText(4), "Total: 4.77 MB");
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 1);
+  EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).Texts[app::fcFileSize], "5000000");
+  EXPECT_EQ(testutil::PanelText(form, 4), "Total: 4.77 MB");
 }
 
 TEST_F(MainFormTest, CancelAfterTheFirstOfTenFilesLeavesOneRow) {
@@ -168,8 +169,8 @@ TEST_F(MainFormTest, CancelAfterTheFirstOfTenFilesLeavesOneRow) {
     progress->findChild<QPushButton*>(QStringLiteral("btCancel"))->click();
   });
   form.LoadFolder(Q(Music()));
-  EXPECT_EQ(form.lvFileList->Model()->Count(), 1);
-  EXPECT_EQ(form.PanelText(0), "Total files: 1");
+  EXPECT_EQ(testutil::FileList(form)->Model()->Count(), 1);
+  EXPECT_EQ(testutil::PanelText(form, 0), "Total files: 1");
   EXPECT_EQ(form.findChild<app::TReadTagForm*>(QStringLiteral("ReadTagForm")), nullptr);  // closed and gone
   EXPECT_FALSE(form.Loading());
 }
@@ -182,14 +183,14 @@ TEST_F(MainFormTest, RefreshAndSearchSubfoldersReloadTheSelectedFolder) {
   EXPECT_EQ(Names(form), QStringList{"top.mp3"});
 
   Put("new.mp3");
-  form.Action("aRefreshFiles")->trigger();
+  testutil::FindAction(form, "aRefreshFiles")->trigger();
   EXPECT_EQ(Names(form), (QStringList{"new.mp3", "top.mp3"}));
-  EXPECT_EQ(form.Action("aRefreshFiles")->shortcut(), QKeySequence(Qt::Key_F5));
+  EXPECT_EQ(testutil::FindAction(form, "aRefreshFiles")->shortcut(), QKeySequence(Qt::Key_F5));
 
-  form.Action("aSearchSubfolders")->trigger();
-  EXPECT_TRUE(form.Settings.SearchSubDir);
+  testutil::FindAction(form, "aSearchSubfolders")->trigger();
+  EXPECT_TRUE(form.Settings().SearchSubDir);
   EXPECT_EQ(Names(form), (QStringList{"deep.mp3", "new.mp3", "top.mp3"}));  // hidden folders are searched
-  form.Action("aSearchSubfolders")->trigger();
+  testutil::FindAction(form, "aSearchSubfolders")->trigger();
   EXPECT_EQ(Names(form), (QStringList{"new.mp3", "top.mp3"}));
 }
 
@@ -208,22 +209,22 @@ TEST_F(MainFormTest, AFileRemovedFromTheTreeSelectionEmptiesTheList) {
   Put("a.mp3");
   app::TMainForm form(Ini());
   form.SelectFolder(Q(Music()));
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 1);
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 1);
   form.SelectFolder(Q(Root.File("no such folder")));
-  EXPECT_EQ(form.lvFileList->Model()->Count(), 0);
-  EXPECT_EQ(form.PanelText(0), "Total files: 0");
+  EXPECT_EQ(testutil::FileList(form)->Model()->Count(), 0);
+  EXPECT_EQ(testutil::PanelText(form, 0), "Total files: 0");
 }
 
 TEST_F(MainFormTest, RefreshInformationRereadsTheTagsOfOneRow) {
   Put("song.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "Old"}}), mp3::Frames(3)}));
   app::TMainForm form(Ini());
   form.SelectFolder(Q(Music()));
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 1);
-  EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcTitle], "Old");
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 1);
+  EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).Texts[app::fcTitle], "Old");
   const mp3::Bytes rewritten = mp3::Cat({mp3::V2Tag({{"TIT2", "New title"}}), mp3::Frames(3)});
   testutil::WriteFile(Music() + "/song.mp3", rewritten);
-  form.ID3RefreshInformation(form.FileData(0)->Path, 0);
-  EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcTitle], "New title");
+  testutil::FindAction(form, "aRefreshFiles")->trigger();  // F5: the row is read again
+  EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).Texts[app::fcTitle], "New title");
   EXPECT_EQ(form.FileData(0)->Size, int64_t(rewritten.size()));
 }
 
@@ -234,12 +235,12 @@ TEST_F(MainFormTest, SortColumnOrderFolderAndPanelPersistAcrossStarts) {
     app::TMainForm form(Ini());
     form.show();
     form.SelectFolder(Q(Music()));
-    emit form.lvFileList->header()->sectionClicked(app::fcFileSize);
+    emit testutil::FileList(form)->header()->sectionClicked(app::fcFileSize);
     EXPECT_EQ(Names(form), (QStringList{"b.mp3", "a.mp3"}));
-    emit form.lvFileList->header()->sectionClicked(app::fcFileSize);
+    emit testutil::FileList(form)->header()->sectionClicked(app::fcFileSize);
     EXPECT_EQ(Names(form), (QStringList{"a.mp3", "b.mp3"}));
-    form.Action("aShowFolderTree")->trigger();  // hide the folder panel
-    EXPECT_FALSE(form.Action("aShowFolderTree")->isChecked());
+    testutil::FindAction(form, "aShowFolderTree")->trigger();  // hide the folder panel
+    EXPECT_FALSE(testutil::FindAction(form, "aShowFolderTree")->isChecked());
     form.close();
   }
   QSettings ini(Ini(), QSettings::IniFormat);
@@ -249,9 +250,9 @@ TEST_F(MainFormTest, SortColumnOrderFolderAndPanelPersistAcrossStarts) {
   EXPECT_EQ(ini.value("MainForm/ViewFolders").toInt(), 0);
 
   app::TMainForm second(Ini());
-  EXPECT_EQ(second.lvFileList->SortColumn(), app::fcFileSize);
-  EXPECT_EQ(second.lvFileList->SortOrder(), app::soDescending);
-  EXPECT_FALSE(second.Action("aShowFolderTree")->isChecked());
+  EXPECT_EQ(testutil::FileList(second)->SortColumn(), app::fcFileSize);
+  EXPECT_EQ(testutil::FileList(second)->SortOrder(), app::soDescending);
+  EXPECT_FALSE(testutil::FindAction(second, "aShowFolderTree")->isChecked());
   second.Start();
   EXPECT_EQ(second.SelectedFolder(), Q(Music()));
   EXPECT_EQ(Names(second), (QStringList{"a.mp3", "b.mp3"}));
@@ -266,15 +267,15 @@ TEST_F(MainFormTest, WithSubfoldersTheFolderColumnGroupsEachFolderAndTheNameTipI
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.SelectFolder(Q(Music()));
-  QHeaderView* header = form.lvFileList->header();
+  QHeaderView* header = testutil::FileList(form)->header();
   EXPECT_TRUE(header->isSectionHidden(app::fcFolder));
   form.findChild<QAction*>(QStringLiteral("aSearchSubfolders"))->trigger();
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 5);
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 5);
   EXPECT_FALSE(header->isSectionHidden(app::fcFolder));
   const auto listed = [&form] {
     QStringList rows;
-    for (int row = 0; row < form.lvFileList->Model()->Count(); ++row) {
-      const QStringList& texts = form.lvFileList->Model()->Item(row).Texts;
+    for (int row = 0; row < testutil::FileList(form)->Model()->Count(); ++row) {
+      const QStringList& texts = testutil::FileList(form)->Model()->Item(row).Texts;
       rows << texts[app::fcFolder] + u':' + texts[app::fcFileName];
     }
     return rows.join(u' ');
@@ -287,16 +288,16 @@ TEST_F(MainFormTest, WithSubfoldersTheFolderColumnGroupsEachFolderAndTheNameTipI
                       QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
   };
   clickHeader(app::fcFolder);
-  EXPECT_EQ(form.lvFileList->SortColumn(), app::fcFolder);
+  EXPECT_EQ(testutil::FileList(form)->SortColumn(), app::fcFolder);
   EXPECT_EQ(listed(), ":top.mp3 CD1:01.mp3 CD1:02.mp3 CD2:01.mp3 CD2:02.mp3");
   clickHeader(app::fcFolder);
-  EXPECT_EQ(form.lvFileList->SortOrder(), app::soDescending);
+  EXPECT_EQ(testutil::FileList(form)->SortOrder(), app::soDescending);
   EXPECT_EQ(listed(), "CD2:01.mp3 CD2:02.mp3 CD1:01.mp3 CD1:02.mp3 :top.mp3");
   // A new load keeps the order by folder.
   form.findChild<QAction*>(QStringLiteral("aRefreshFiles"))->trigger();
   EXPECT_EQ(listed(), "CD2:01.mp3 CD2:02.mp3 CD1:01.mp3 CD1:02.mp3 :top.mp3");
 
-  const app::TListModel& model = *form.lvFileList->Model();
+  const app::TListModel& model = *testutil::FileList(form)->Model();
   for (int row = 0; row < model.Count(); ++row) {
     const QString& folder = model.Item(row).Texts[app::fcFolder];
     const QString path = Q(Music()) + u'/' + (folder.isEmpty() ? QString() : folder + u'/') +
@@ -324,9 +325,9 @@ TEST_F(MainFormTest, AnIniOfTheFormerColumnsKeepsItsWidths) {
     app::TMainForm form(Ini());
     form.show();
     for (int column = 0; column < 21; ++column)
-      EXPECT_EQ(form.lvFileList->header()->sectionSize(column), stored(column)) << column;
-    EXPECT_EQ(form.lvFileList->header()->sectionSize(app::fcFolder), folderDefault);
-    EXPECT_EQ(form.lvFileList->SortColumn(), app::fcDate);
+      EXPECT_EQ(testutil::FileList(form)->header()->sectionSize(column), stored(column)) << column;
+    EXPECT_EQ(testutil::FileList(form)->header()->sectionSize(app::fcFolder), folderDefault);
+    EXPECT_EQ(testutil::FileList(form)->SortColumn(), app::fcDate);
     form.close();
   }
   QSettings ini(Ini(), QSettings::IniFormat);
@@ -339,7 +340,7 @@ TEST_F(MainFormTest, AnIniOfTheFormerColumnsKeepsItsWidths) {
 // width that no column can have leaves the column as wide as a first start makes it.
 TEST_F(MainFormTest, ColumnWidthsPersistAcrossStartsAndANonsenseWidthLeavesTheDefault) {
   const auto width = [](const app::TMainForm& form, int column) {
-    return form.lvFileList->header()->sectionSize(column);
+    return testutil::FileList(form)->header()->sectionSize(column);
   };
   int defaultTitle = 0;
   int defaultArtist = 0;
@@ -352,7 +353,7 @@ TEST_F(MainFormTest, ColumnWidthsPersistAcrossStartsAndANonsenseWidthLeavesTheDe
   {
     app::TMainForm form(Ini());
     form.show();
-    form.lvFileList->header()->resizeSection(app::fcTitle, defaultTitle + 57);
+    testutil::FileList(form)->header()->resizeSection(app::fcTitle, defaultTitle + 57);
     form.close();
   }
   {
@@ -400,12 +401,12 @@ TEST_F(MainFormTest, AFolderDeepInTheTreeIsScrolledIntoViewOnceTheTreeHasReadIt)
     ASSERT_EQ(form.SelectedFolder(), Q(deep));
     // Until the tree has read every folder on the way down (and a moment for what it
     // does after), as long as that takes.
-    auto* model = qobject_cast<QFileSystemModel*>(form.tvFolders->model());
+    auto* model = qobject_cast<QFileSystemModel*>(testutil::Part<QTreeView>(form, "tvFolders")->model());
     ASSERT_NE(model, nullptr);
     QElapsedTimer clock;
     clock.start();
     const auto everyLevelRead = [&] {
-      for (QModelIndex up = form.tvFolders->currentIndex().parent(); up.isValid(); up = up.parent()) {
+      for (QModelIndex up = testutil::Part<QTreeView>(form, "tvFolders")->currentIndex().parent(); up.isValid(); up = up.parent()) {
         if (model->canFetchMore(up) || model->rowCount(up) == 0) return false;
         // Each level of the music folder holds 30 folders and the way down.
         if (model->filePath(up).startsWith(Q(Music())) && model->rowCount(up) != 31) return false;
@@ -416,9 +417,9 @@ TEST_F(MainFormTest, AFolderDeepInTheTreeIsScrolledIntoViewOnceTheTreeHasReadIt)
     ASSERT_TRUE(everyLevelRead());
     clock.restart();
     while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QRect shown = form.tvFolders->visualRect(form.tvFolders->currentIndex());
-    EXPECT_TRUE(shown.intersects(form.tvFolders->viewport()->rect()))
-        << shown.y() << " of " << form.tvFolders->viewport()->height();
+    const QRect shown = testutil::Part<QTreeView>(form, "tvFolders")->visualRect(testutil::Part<QTreeView>(form, "tvFolders")->currentIndex());
+    EXPECT_TRUE(shown.intersects(testutil::Part<QTreeView>(form, "tvFolders")->viewport()->rect()))
+        << shown.y() << " of " << testutil::Part<QTreeView>(form, "tvFolders")->viewport()->height();
   }
 }
 
@@ -433,7 +434,7 @@ TEST_F(MainFormTest, AnExceptionEscapingAnOperationShowsTheErrorBoxAndTheProgram
   EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkError);
   EXPECT_EQ(Dialogs->Boxes[0].Caption, "Sonivex");
   EXPECT_EQ(Dialogs->Boxes[0].Text, "The disk is full.");
-  form.Action("aRefreshFiles")->trigger();  // still working
+  testutil::FindAction(form, "aRefreshFiles")->trigger();  // still working
 }
 
 }  // namespace
@@ -471,13 +472,13 @@ TEST_F(FirstStart, AnEmptyStoreGivesACentredWindowAndWritesEveryAtCloseValue) {
     EXPECT_EQ(form.SelectedFolder(), MusicFolder());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((form.frameGeometry().center() - screen.center()).manhattanLength(), 2);
-    EXPECT_TRUE(form.Action("aShowFolderTree")->isChecked());
+    EXPECT_TRUE(testutil::FindAction(form, "aShowFolderTree")->isChecked());
     EXPECT_EQ(form.findChild<QWidget*>("pnlFolders")->width(), 240);
     EXPECT_EQ(form.size(), first);
-    EXPECT_FALSE(form.Action("aPasteTag")->isEnabled());
-    EXPECT_TRUE(form.Action("aShowVisualization")->isChecked());
-    EXPECT_TRUE(form.pmiThickBands->isChecked());
-    EXPECT_EQ(form.tbrVolume->value(), 50);
+    EXPECT_FALSE(testutil::FindAction(form, "aPasteTag")->isEnabled());
+    EXPECT_TRUE(testutil::FindAction(form, "aShowVisualization")->isChecked());
+    EXPECT_TRUE(testutil::Part<QAction>(form, "pmiThickBands")->isChecked());
+    EXPECT_EQ(testutil::Part<QSlider>(form, "tbrVolume")->value(), 50);
     form.close();
   }
   QSettings ini(Ini(), QSettings::IniFormat);
@@ -534,22 +535,22 @@ TEST_F(FirstStart, ASecondStartRestoresWhatTheFirstWrote) {
     form.SelectFolder(Q(Music()));
     form.move(33, 44);
     form.resize(1000, 700);
-    form.Action("aSearchSubfolders")->trigger();
-    form.tbrVolume->setValue(20);
-    form.pmiLines->trigger();
-    form.Action("aShowVisualization")->trigger();
+    testutil::FindAction(form, "aSearchSubfolders")->trigger();
+    testutil::Part<QSlider>(form, "tbrVolume")->setValue(20);
+    testutil::Part<QAction>(form, "pmiLines")->trigger();
+    testutil::FindAction(form, "aShowVisualization")->trigger();
     form.close();
   }
   QSettings(Ini(), QSettings::IniFormat).setValue("RowColorOdd", 0x123456);  // as the settings dialog would
   app::TMainForm form(Ini());
   EXPECT_EQ(form.pos(), QPoint(33, 44));
   EXPECT_EQ(form.size(), QSize(1000, 700));
-  EXPECT_TRUE(form.Settings.SearchSubDir);
-  EXPECT_TRUE(form.Action("aSearchSubfolders")->isChecked());
-  EXPECT_EQ(form.tbrVolume->value(), 20);
-  EXPECT_TRUE(form.pmiLines->isChecked());
-  EXPECT_FALSE(form.pmiThickBands->isChecked());
-  EXPECT_FALSE(form.Action("aShowVisualization")->isChecked());
+  EXPECT_TRUE(form.Settings().SearchSubDir);
+  EXPECT_TRUE(testutil::FindAction(form, "aSearchSubfolders")->isChecked());
+  EXPECT_EQ(testutil::Part<QSlider>(form, "tbrVolume")->value(), 20);
+  EXPECT_TRUE(testutil::Part<QAction>(form, "pmiLines")->isChecked());
+  EXPECT_FALSE(testutil::Part<QAction>(form, "pmiThickBands")->isChecked());
+  EXPECT_FALSE(testutil::FindAction(form, "aShowVisualization")->isChecked());
   form.Start();
   EXPECT_EQ(form.SelectedFolder(), Q(Music()));
   form.close();
@@ -603,16 +604,16 @@ TEST_F(FirstStart, OpenFolderSelectsTheChosenFolderAndCancelChangesNothing) {
   fs::create_directories(Root.Path() + "/other");
   app::TMainForm form(Ini());
   form.SelectFolder(Q(Music()));
-  form.Action("aOpenFolder")->trigger();  // no answer: Cancel
+  testutil::FindAction(form, "aOpenFolder")->trigger();  // no answer: Cancel
   ASSERT_EQ(Dialogs->FolderRequests.size(), 1u);
   EXPECT_EQ(Dialogs->FolderRequests[0].Title, "Browse for folder");
   EXPECT_EQ(Dialogs->FolderRequests[0].Status, "Select a folder");
   EXPECT_EQ(Dialogs->FolderRequests[0].StartFolder, Q(Music()));
   EXPECT_EQ(form.SelectedFolder(), Q(Music()));
   Dialogs->FolderAnswers.push_back(Q(Root.Path() + "/other"));
-  form.Action("aOpenFolder")->trigger();
+  testutil::FindAction(form, "aOpenFolder")->trigger();
   EXPECT_EQ(form.SelectedFolder(), Q(Root.Path() + "/other"));
-  EXPECT_EQ(form.lvFileList->Model()->Count(), 0);
+  EXPECT_EQ(testutil::FileList(form)->Model()->Count(), 0);
 }
 
 TEST_F(FirstStart, EveryActionHasItsShortcutAndTheRibbonItsTabs) {
@@ -633,39 +634,39 @@ TEST_F(FirstStart, EveryActionHasItsShortcutAndTheRibbonItsTabs) {
       {"aContents", QKeySequence("F1")},             {"aPlay", QKeySequence()},
   };
   for (const auto& [name, keys] : shortcuts) {
-    QAction* action = form.Action(name);
+    QAction* action = testutil::FindAction(form, name);
     ASSERT_NE(action, nullptr) << name;
     EXPECT_EQ(action->shortcut(), keys) << name;
   }
-  EXPECT_EQ(form.Action("aOpenFolder")->toolTip(), "Open folder of music files");
-  EXPECT_EQ(form.Action("aPasteTag")->toolTip(), "Paste tag from the clipboard into the selected files");
+  EXPECT_EQ(testutil::FindAction(form, "aOpenFolder")->toolTip(), "Open folder of music files");
+  EXPECT_EQ(testutil::FindAction(form, "aPasteTag")->toolTip(), "Paste tag from the clipboard into the selected files");
   QStringList tabs;
-  for (int i = 0; i < form.pcRibbon->count(); ++i) tabs << form.pcRibbon->tabText(i);
+  for (int i = 0; i < testutil::Part<QTabWidget>(form, "pcRibbon")->count(); ++i) tabs << testutil::Part<QTabWidget>(form, "pcRibbon")->tabText(i);
   EXPECT_EQ(tabs, (QStringList{"Sonivex", "File", "Edit Tags", "View", "Player", "Tools", "Options", "Help"}));
   // The first tab is the main menu's button: choosing it opens the menu, the page stays.
-  form.pcRibbon->setCurrentIndex(3);
+  testutil::Part<QTabWidget>(form, "pcRibbon")->setCurrentIndex(3);
   int opened = 0;
-  QObject::connect(form.pmMainMenu, &QMenu::aboutToShow, [&] {
+  QObject::connect(testutil::Part<QMenu>(form, "pmMainMenu"), &QMenu::aboutToShow, [&] {
     ++opened;
-    QMetaObject::invokeMethod(form.pmMainMenu, &QMenu::close, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(testutil::Part<QMenu>(form, "pmMainMenu"), &QMenu::close, Qt::QueuedConnection);
   });
-  form.pcRibbon->setCurrentIndex(0);
+  testutil::Part<QTabWidget>(form, "pcRibbon")->setCurrentIndex(0);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(form.pcRibbon->currentIndex(), 3);
+  EXPECT_EQ(testutil::Part<QTabWidget>(form, "pcRibbon")->currentIndex(), 3);
   QStringList main;
-  for (QAction* a : form.pmMainMenu->actions()) main << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+  for (QAction* a : testutil::Part<QMenu>(form, "pmMainMenu")->actions()) main << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
   EXPECT_EQ(main, (QStringList{"aSaveTag", "aRemoveTag", "aCutTag", "aCopyTag", "aPasteTag", "-", "aOpenFolder",
                                "aExtendedTagsEdit", "aSettings", "-", "aExit"}));
   QStringList editor;
-  for (int i = 0; i < form.Editor()->pcTagEditor->count(); ++i) editor << form.Editor()->pcTagEditor->tabText(i);
+  for (int i = 0; i < testutil::EditorPanel(form)->pcTagEditor->count(); ++i) editor << testutil::EditorPanel(form)->pcTagEditor->tabText(i);
   EXPECT_EQ(editor, (QStringList{"General", "Extended", "Lyrics", "Cover Art", "Frames", "Properties"}));
 }
 
 TEST_F(FirstStart, HelpAndWebActionsGoThroughTheDesktop) {
   app::TMainForm form(Ini());
-  form.Action("aContents")->trigger();
-  form.Action("aWebsite")->trigger();
-  form.Action("aFacebook")->trigger();
+  testutil::FindAction(form, "aContents")->trigger();
+  testutil::FindAction(form, "aWebsite")->trigger();
+  testutil::FindAction(form, "aFacebook")->trigger();
   ASSERT_EQ(Dialogs->OpenedUrls.size(), 3u);
   EXPECT_TRUE(Dialogs->OpenedUrls[0].isLocalFile());
   EXPECT_TRUE(Dialogs->OpenedUrls[0].toLocalFile().endsWith("Help/index.html"));
@@ -688,7 +689,7 @@ TEST_F(FirstStart, HelpAndWebsiteWithoutABrowserNameTheHelpFile) {
     SCOPED_TRACE(c.Action);
     Dialogs->Boxes.clear();
     Dialogs->OpenUrlAnswers = {false};
-    form.Action(c.Action)->trigger();
+    testutil::FindAction(form, c.Action)->trigger();
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);
     EXPECT_EQ(Dialogs->Boxes[0].Kind, app::bkInformation);
     const QString path = QDir::toNativeSeparators(app::HelpTopicPath(QString::fromLatin1(c.Page)));
@@ -701,9 +702,9 @@ TEST_F(FirstStart, HelpAndWebsiteWithoutABrowserNameTheHelpFile) {
 // languages.
 TEST_F(FirstStart, TheCommunityMenuHoldsOnlyLiveNetworks) {
   app::TMainForm form(Ini());
-  EXPECT_EQ(form.Action("aGooglePlus"), nullptr);
+  EXPECT_EQ(form.findChild<QAction*>(QStringLiteral("aGooglePlus")), nullptr);
   QStringList community;
-  for (QAction* a : form.pmCommunity->actions()) community << a->objectName();
+  for (QAction* a : testutil::Part<QMenu>(form, "pmCommunity")->actions()) community << a->objectName();
   EXPECT_EQ(community, (QStringList{"aFacebook", "aTwitter"}));
   for (const app::TLangEntry* e : app::LangWindowEntries(QStringLiteral("TMainForm")))
     EXPECT_NE(e->ControlName(), QStringLiteral("aGooglePlus")) << e->Key;
@@ -713,11 +714,11 @@ TEST_F(FirstStart, TheHistoryMenuListsTheStoredFoldersAndOpensThem) {
   Put("a.mp3");
   QSettings(Ini(), QSettings::IniFormat).setValue("HistoryList", QStringList{Q(Music()), QStringLiteral("/nowhere")});
   app::TMainForm form(Ini());
-  ASSERT_EQ(form.pmHistoryList->actions().size(), 2);
-  EXPECT_EQ(form.pmHistoryList->actions()[0]->text(), Q(Music()));
-  EXPECT_EQ(form.pmHistoryList->actions()[0]->toolTip(), Q(Music()));
-  form.pmHistoryList->actions()[0]->trigger();
-  EXPECT_EQ(form.lvFileList->Model()->Count(), 1);
+  ASSERT_EQ(testutil::Part<QMenu>(form, "pmHistoryList")->actions().size(), 2);
+  EXPECT_EQ(testutil::Part<QMenu>(form, "pmHistoryList")->actions()[0]->text(), Q(Music()));
+  EXPECT_EQ(testutil::Part<QMenu>(form, "pmHistoryList")->actions()[0]->toolTip(), Q(Music()));
+  testutil::Part<QMenu>(form, "pmHistoryList")->actions()[0]->trigger();
+  EXPECT_EQ(testutil::FileList(form)->Model()->Count(), 1);
 }
 
 }  // namespace
@@ -745,9 +746,9 @@ std::vector<std::pair<QString, QString>> VisibleTexts(app::TMainForm& form) {
   }
   for (QLabel* l : form.findChildren<QLabel*>()) add(l->objectName() + " label", l->text());
   for (QMenu* m : form.findChildren<QMenu*>()) add(m->objectName() + " title", m->title());
-  for (int c = 0; c < form.lvFileList->ColumnCount(); ++c)
-    add(QStringLiteral("lvFileList column %1").arg(c), form.lvFileList->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-  for (QTabWidget* tabs : {form.pcRibbon, form.Editor()->pcTagEditor})
+  for (int c = 0; c < testutil::FileList(form)->ColumnCount(); ++c)
+    add(QStringLiteral("lvFileList column %1").arg(c), testutil::FileList(form)->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+  for (QTabWidget* tabs : {testutil::Part<QTabWidget>(form, "pcRibbon"), testutil::EditorPanel(form)->pcTagEditor})
     for (int i = 0; i < tabs->count(); ++i) add(tabs->widget(i)->objectName() + " tab", tabs->tabText(i));
   return texts;
 }
@@ -762,8 +763,8 @@ TEST_F(MainFormTest, APseudoTranslationLeavesNoEnglishText) {
   pseudo.close();
 
   app::TMainForm form(Ini());
-  form.LangResource.SetLanguagesFolder(folder);
-  form.LangResource.SetLanguage(QStringLiteral("Pseudo"));
+  form.Language().SetLanguagesFolder(folder);
+  form.Language().SetLanguage(QStringLiteral("Pseudo"));
   form.ApplyMainLanguage();
   // The program's own name is no text of the language: the menu tab and the main
   // menu's title show the application title.
@@ -773,39 +774,39 @@ TEST_F(MainFormTest, APseudoTranslationLeavesNoEnglishText) {
       EXPECT_TRUE(text.startsWith(marker)) << where.toStdString() << ": " << text.toStdString();
     }
   }
-  for (int panel = 0; panel < 6; ++panel) EXPECT_TRUE(form.PanelText(panel).startsWith(marker)) << panel;
-  EXPECT_TRUE(form.tbrVolume->accessibleName().startsWith(marker));
-  EXPECT_TRUE(form.pTrackLength->accessibleName().startsWith(marker));
-  EXPECT_TRUE(form.pTrackLength->Thumb()->accessibleName().startsWith(marker));
+  for (int panel = 0; panel < 6; ++panel) EXPECT_TRUE(testutil::PanelText(form, panel).startsWith(marker)) << panel;
+  EXPECT_TRUE(testutil::Part<QSlider>(form, "tbrVolume")->accessibleName().startsWith(marker));
+  EXPECT_TRUE(testutil::Part<app::TPositionBar>(form, "pTrackLength")->accessibleName().startsWith(marker));
+  EXPECT_TRUE(testutil::Part<app::TPositionBar>(form, "pTrackLength")->Thumb()->accessibleName().startsWith(marker));
 
   // What a file brings: its frames' kinds, the labels of its properties, its stream's
   // channel mode and emphasis.
   Put("a.mp3", mp3::Cat({mp3::V2Tag({{"TIT2", "t"}, {"ZZZZ", "odd"}}), mp3::Frames(3)}));
   form.LoadFolder(Q(Music()));
-  form.lvFileList->SetSelected(0, true);
-  const app::TListModel* frames = form.Editor()->lvAllFrames->Model();
+  testutil::FileList(form)->SetSelected(0, true);
+  const app::TListModel* frames = testutil::EditorPanel(form)->lvAllFrames->Model();
   ASSERT_EQ(frames->Count(), 2);
   for (int row = 0; row < frames->Count(); ++row)
     EXPECT_TRUE(frames->Item(row).Texts[2].startsWith(marker)) << frames->Item(row).Texts[2].toStdString();
-  const QTableWidget* grid = form.Editor()->sgFileInformation;
+  const QTableWidget* grid = testutil::EditorPanel(form)->sgFileInformation;
   for (int row = 0; row < grid->rowCount(); ++row)
     for (const int column : {0, 2}) EXPECT_TRUE(grid->item(row, column)->text().startsWith(marker)) << row;
   EXPECT_TRUE(grid->item(1, 3)->text().startsWith(marker));  // channel mode
   EXPECT_TRUE(grid->item(2, 3)->text().startsWith(marker));  // emphasis
-  for (int type = 0; type < form.Editor()->edCoverType->count(); ++type)
-    EXPECT_TRUE(form.Editor()->edCoverType->itemText(type).startsWith(marker)) << type;
+  for (int type = 0; type < testutil::EditorPanel(form)->edCoverType->count(); ++type)
+    EXPECT_TRUE(testutil::EditorPanel(form)->edCoverType->itemText(type).startsWith(marker)) << type;
 
   // Back to English: every text is the built-in one again, none keeps the marker.
-  form.LangResource.SetLanguage(QStringLiteral("English"));
-  form.LangResource.SetLanguagesFolder(Q(Root.Path() + "/none"));
+  form.Language().SetLanguage(QStringLiteral("English"));
+  form.Language().SetLanguagesFolder(Q(Root.Path() + "/none"));
   form.ApplyMainLanguage();
   for (const auto& [where, text] : VisibleTexts(form)) EXPECT_FALSE(text.contains(marker)) << where.toStdString();
-  EXPECT_EQ(form.Action("aOpenFolder")->text(), "Open Folder");
-  EXPECT_EQ(form.PanelText(0), "Total files: 1");
+  EXPECT_EQ(testutil::FindAction(form, "aOpenFolder")->text(), "Open Folder");
+  EXPECT_EQ(testutil::PanelText(form, 0), "Total files: 1");
   // The file shown speaks English again too, without being read anew.
   EXPECT_EQ(frames->Item(0).Texts[2], "Title/songname/content description");
   EXPECT_EQ(grid->item(2, 3)->text(), "None");
-  EXPECT_EQ(form.Editor()->edCoverType->itemText(3), "Cover (front)");
+  EXPECT_EQ(testutil::EditorPanel(form)->edCoverType->itemText(3), "Cover (front)");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "nullaudioengine.h"
 #include "positionbar.h"
@@ -54,11 +55,11 @@ class PlayerWindowTest : public testing::Test {
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->LoadFolder(QString::fromStdString(Root.Path() + "/music"));
-    EXPECT_EQ(form->lvFileList->Model()->Count(), 3);
+    EXPECT_EQ(testutil::FileList(*form)->Model()->Count(), 3);
     return form;
   }
   void Select(app::TMainForm& form, int row) {
-    form.lvFileList->selectionModel()->select(form.lvFileList->model()->index(row, 0),
+    testutil::FileList(form)->selectionModel()->select(testutil::FileList(form)->model()->index(row, 0),
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   testutil::TTempFolder Root;
@@ -69,68 +70,68 @@ TEST_F(PlayerWindowTest, PlayPauseResumeAndStopDriveTheControls) {
   TEngineScope scope;
   auto form = Open();
   Select(*form, 1);
-  form->Action("aPlay")->trigger();
+  testutil::FindAction(*form, "aPlay")->trigger();
   app::TPlayer& player = form->Player();
   EXPECT_EQ(player.PlayerMode(), app::bpmPlay);
   EXPECT_EQ(player.PlayingTrackNumber(), 1);
   EXPECT_EQ(scope.Engine->LiveStreams(), 1);
-  EXPECT_TRUE(form->tmPlayback->isActive());
-  EXPECT_TRUE(!form->pTrackLength->Thumb()->isHidden());
-  EXPECT_TRUE(form->Visualization->Active());
-  EXPECT_FALSE(form->Action("aPause")->isChecked());
+  EXPECT_TRUE(testutil::Part<QTimer>(*form, "tmPlayback")->isActive());
+  EXPECT_TRUE(!testutil::Part<app::TPositionBar>(*form, "pTrackLength")->Thumb()->isHidden());
+  EXPECT_TRUE(testutil::Part<app::TBASSVisualization>(*form, "Visualization")->Active());
+  EXPECT_FALSE(testutil::FindAction(*form, "aPause")->isChecked());
 
-  form->Action("aPause")->trigger();
+  testutil::FindAction(*form, "aPause")->trigger();
   EXPECT_EQ(player.PlayerMode(), app::bpmPaused);
-  EXPECT_TRUE(form->Action("aPause")->isChecked());
-  EXPECT_FALSE(form->tmPlayback->isActive());
+  EXPECT_TRUE(testutil::FindAction(*form, "aPause")->isChecked());
+  EXPECT_FALSE(testutil::Part<QTimer>(*form, "tmPlayback")->isActive());
   // Play while paused resumes.
-  form->Action("aPlay")->trigger();
+  testutil::FindAction(*form, "aPlay")->trigger();
   EXPECT_EQ(player.PlayerMode(), app::bpmPlay);
-  EXPECT_FALSE(form->Action("aPause")->isChecked());
-  EXPECT_TRUE(form->tmPlayback->isActive());
+  EXPECT_FALSE(testutil::FindAction(*form, "aPause")->isChecked());
+  EXPECT_TRUE(testutil::Part<QTimer>(*form, "tmPlayback")->isActive());
 
-  form->Action("aStopPlay")->trigger();
+  testutil::FindAction(*form, "aStopPlay")->trigger();
   EXPECT_EQ(player.PlayerMode(), app::bpmStop);
   EXPECT_EQ(player.PlayingTrackNumber(), -1);
   EXPECT_EQ(scope.Engine->LiveStreams(), 0);
-  EXPECT_FALSE(form->tmPlayback->isActive());
-  EXPECT_FALSE(!form->pTrackLength->Thumb()->isHidden());
-  EXPECT_FALSE(form->Visualization->Active());
+  EXPECT_FALSE(testutil::Part<QTimer>(*form, "tmPlayback")->isActive());
+  EXPECT_FALSE(!testutil::Part<app::TPositionBar>(*form, "pTrackLength")->Thumb()->isHidden());
+  EXPECT_FALSE(testutil::Part<app::TBASSVisualization>(*form, "Visualization")->Active());
   // Pause while stopped leaves the button up.
-  form->Action("aPause")->trigger();
-  EXPECT_FALSE(form->Action("aPause")->isChecked());
+  testutil::FindAction(*form, "aPause")->trigger();
+  EXPECT_FALSE(testutil::FindAction(*form, "aPause")->isChecked());
 }
 
 TEST_F(PlayerWindowTest, TheTimerMovesTheThumbFeedsTheDisplayAndStopsAtTheEnd) {
   TEngineScope scope;
   auto form = Open();
   Select(*form, 0);
-  form->Action("aPlay")->trigger();
+  testutil::FindAction(*form, "aPlay")->trigger();
   app::TPlayer& player = form->Player();
   const int64_t length = form->Audio().ChannelGetLength(player.BassStream());
   ASSERT_GT(length, 0);
   scope.Engine->FFT.fill(0.02f);
   scope.Engine->Advance(length / 2);
   form->PlaybackTick();
-  EXPECT_NEAR(form->pTrackLength->ThumbLeft(), form->pTrackLength->Travel() / 2, 1);
-  EXPECT_FLOAT_EQ(form->Visualization->FFTData[10], 0.02f);
-  EXPECT_FALSE(form->pTrackLength->Thumb()->toolTip().isEmpty());
+  EXPECT_NEAR(testutil::Part<app::TPositionBar>(*form, "pTrackLength")->ThumbLeft(), testutil::Part<app::TPositionBar>(*form, "pTrackLength")->Travel() / 2, 1);
+  EXPECT_FLOAT_EQ(testutil::Part<app::TBASSVisualization>(*form, "Visualization")->FFTData[10], 0.02f);
+  EXPECT_FALSE(testutil::Part<app::TPositionBar>(*form, "pTrackLength")->Thumb()->toolTip().isEmpty());
 
   // The visualisation switched off takes effect within one tick.
-  form->Action("aShowVisualization")->trigger();
-  EXPECT_FALSE(form->Settings.ShowVisualization);
+  testutil::FindAction(*form, "aShowVisualization")->trigger();
+  EXPECT_FALSE(form->Settings().ShowVisualization);
   form->PlaybackTick();
-  EXPECT_FALSE(form->Visualization->Active());
+  EXPECT_FALSE(testutil::Part<app::TBASSVisualization>(*form, "Visualization")->Active());
 
   scope.Engine->Advance(length);
   form->PlaybackTick();
-  EXPECT_FALSE(form->tmPlayback->isActive());
-  EXPECT_FALSE(!form->pTrackLength->Thumb()->isHidden());
-  EXPECT_EQ(form->pTrackLength->ThumbLeft(), 0);
+  EXPECT_FALSE(testutil::Part<QTimer>(*form, "tmPlayback")->isActive());
+  EXPECT_FALSE(!testutil::Part<app::TPositionBar>(*form, "pTrackLength")->Thumb()->isHidden());
+  EXPECT_EQ(testutil::Part<app::TPositionBar>(*form, "pTrackLength")->ThumbLeft(), 0);
   // The row stays the playing one: Play starts it again from its beginning.
   EXPECT_EQ(player.PlayingTrackNumber(), 0);
-  form->Action("aPlay")->trigger();
-  EXPECT_TRUE(form->tmPlayback->isActive());
+  testutil::FindAction(*form, "aPlay")->trigger();
+  EXPECT_TRUE(testutil::Part<QTimer>(*form, "tmPlayback")->isActive());
   EXPECT_EQ(form->Audio().ChannelGetPosition(player.BassStream()), 0);
 }
 
@@ -138,33 +139,33 @@ TEST_F(PlayerWindowTest, TheVolumeBarSetsTheStreamAndItsHint) {
   TEngineScope scope;
   auto form = Open();
   Select(*form, 0);
-  form->Action("aPlay")->trigger();
-  form->tbrVolume->setValue(20);
+  testutil::FindAction(*form, "aPlay")->trigger();
+  testutil::Part<QSlider>(*form, "tbrVolume")->setValue(20);
   EXPECT_FLOAT_EQ(scope.Engine->VolumeOf(form->Player().BassStream()), 0.8f);
-  EXPECT_EQ(form->tbrVolume->toolTip(), "80%");
-  EXPECT_EQ(form->Settings.Volume, 20);
+  EXPECT_EQ(testutil::Part<QSlider>(*form, "tbrVolume")->toolTip(), "80%");
+  EXPECT_EQ(form->Settings().Volume, 20);
 }
 
 TEST_F(PlayerWindowTest, ADoubleClickPlaysTheRowAndAReloadLeavesNoRowBehind) {
   TEngineScope scope;
   auto form = Open();
   Select(*form, 2);
-  form->Action("aPlay")->trigger();
+  testutil::FindAction(*form, "aPlay")->trigger();
   ASSERT_EQ(form->Player().PlayingTrackNumber(), 2);
   Select(*form, 1);
-  emit form->lvFileList->doubleClicked(form->lvFileList->model()->index(1, 0));
+  emit testutil::FileList(*form)->doubleClicked(testutil::FileList(*form)->model()->index(1, 0));
   EXPECT_EQ(form->Player().PlayingTrackNumber(), 1);
 
   // The folder shrinks under the playing row: Next finds no row 2 and plays the first
   // selected one instead of reading past the list.
-  form->Action("aPlayNext")->trigger();
+  testutil::FindAction(*form, "aPlayNext")->trigger();
   ASSERT_EQ(form->Player().PlayingTrackNumber(), 2);
   std::filesystem::remove(Root.Path() + "/music/c.mp3");
   std::filesystem::remove(Root.Path() + "/music/b.mp3");
   form->LoadFolder(QString::fromStdString(Root.Path() + "/music"));
-  ASSERT_EQ(form->lvFileList->Model()->Count(), 1);
+  ASSERT_EQ(testutil::FileList(*form)->Model()->Count(), 1);
   Select(*form, 0);
-  form->Action("aPlayNext")->trigger();
+  testutil::FindAction(*form, "aPlayNext")->trigger();
   EXPECT_EQ(form->Player().PlayingTrackNumber(), 0);
   EXPECT_EQ(form->Player().PlayerMode(), app::bpmPlay);
 }
@@ -173,12 +174,12 @@ TEST_F(PlayerWindowTest, ClickingTheBarWhilePlayingSeeks) {
   TEngineScope scope;
   auto form = Open();
   Select(*form, 0);
-  form->Action("aPlay")->trigger();
+  testutil::FindAction(*form, "aPlay")->trigger();
   const app::TAudioHandle stream = form->Player().BassStream();
   const int64_t length = form->Audio().ChannelGetLength(stream);
-  QTest::mouseClick(form->pTrackLength, Qt::LeftButton, {}, QPoint(form->pTrackLength->width() - 2, 6));
+  QTest::mouseClick(testutil::Part<app::TPositionBar>(*form, "pTrackLength"), Qt::LeftButton, {}, QPoint(testutil::Part<app::TPositionBar>(*form, "pTrackLength")->width() - 2, 6));
   EXPECT_GT(form->Audio().ChannelGetPosition(stream), length / 2);
-  QTest::mouseClick(form->pTrackLength, Qt::LeftButton, {}, QPoint(10, 6));
+  QTest::mouseClick(testutil::Part<app::TPositionBar>(*form, "pTrackLength"), Qt::LeftButton, {}, QPoint(10, 6));
   EXPECT_EQ(form->Audio().ChannelGetPosition(stream), 0);
 }
 
@@ -198,7 +199,7 @@ TSoundShown SoundShown(app::TMainForm& form) {
     page = label->text();
     EXPECT_EQ(label->accessibleName(), page);
   }
-  const auto enabled = [&form](const char* name) { return form.Action(name)->isEnabled(); };
+  const auto enabled = [&form](const char* name) { return testutil::FindAction(form, name)->isEnabled(); };
   return {page,
           form.statusBar()->currentMessage(),
           enabled("aPlay"),
@@ -225,17 +226,17 @@ TEST_F(PlayerWindowTest, WithoutSoundTheWindowSaysWhyAndPlayTriesAgain) {
   EXPECT_EQ(shown.Page, kNoDeviceHint);
   EXPECT_EQ(shown.Status, kNoDevice);
   // The spectrum has nothing to show: the line takes its room.
-  EXPECT_TRUE(form->Visualization->isHidden() || form->Visualization->parentWidget()->isHidden());
+  EXPECT_TRUE(testutil::Part<app::TBASSVisualization>(*form, "Visualization")->isHidden() || testutil::Part<app::TBASSVisualization>(*form, "Visualization")->parentWidget()->isHidden());
   EXPECT_TRUE(shown.Play);
   EXPECT_FALSE(shown.Pause || shown.Stop || shown.Previous || shown.Next);
 
   // Play asks the engine again; still nothing: no box, and the line tells it tried.
   Select(*form, 0);
-  form->Action("aPlay")->trigger();
+  testutil::FindAction(*form, "aPlay")->trigger();
   EXPECT_EQ(scope.Engine->Inits, 2);
   EXPECT_TRUE(Dialogs->Boxes.empty()) << Dialogs->Boxes[0].Text.toStdString();
   EXPECT_EQ(form->Player().PlayerMode(), app::bpmStop);
-  EXPECT_FALSE(form->tmPlayback->isActive());
+  EXPECT_FALSE(testutil::Part<QTimer>(*form, "tmPlayback")->isActive());
   shown = SoundShown(*form);
   EXPECT_TRUE(shown.Page.startsWith(kNoDeviceHint + QStringLiteral(" Tried again at "))) << shown.Page.toStdString();
   EXPECT_TRUE(shown.Status.startsWith(kNoDevice + QStringLiteral(" Tried again at "))) << shown.Status.toStdString();
@@ -243,17 +244,17 @@ TEST_F(PlayerWindowTest, WithoutSoundTheWindowSaysWhyAndPlayTriesAgain) {
 
   // The sound server has started: Play opens it and plays the row.
   scope.Engine->InitFails = false;
-  form->Action("aPlay")->trigger();
+  testutil::FindAction(*form, "aPlay")->trigger();
   EXPECT_EQ(scope.Engine->Inits, 3);
   EXPECT_TRUE(Dialogs->Boxes.empty());
   EXPECT_EQ(form->Player().PlayerMode(), app::bpmPlay);
   EXPECT_EQ(form->Player().PlayingTrackNumber(), 0);
-  EXPECT_TRUE(form->tmPlayback->isActive());
+  EXPECT_TRUE(testutil::Part<QTimer>(*form, "tmPlayback")->isActive());
   shown = SoundShown(*form);
   EXPECT_EQ(shown.Page, QString());
   EXPECT_EQ(shown.Status, QString());
   EXPECT_TRUE(shown.Play && shown.Pause && shown.Stop && shown.Previous && shown.Next);
-  EXPECT_FALSE(form->Visualization->isHidden() || form->Visualization->parentWidget()->isHidden());
+  EXPECT_FALSE(testutil::Part<app::TBASSVisualization>(*form, "Visualization")->isHidden() || testutil::Part<app::TBASSVisualization>(*form, "Visualization")->parentWidget()->isHidden());
 }
 
 TEST_F(PlayerWindowTest, TheLineSaysWhyInTheWindowsLanguage) {
@@ -275,8 +276,8 @@ TEST_F(PlayerWindowTest, TheLineSaysWhyInTheWindowsLanguage) {
       engine.InitError = c.Code;
     });
     app::TMainForm form(QString::fromStdString(Root.File("Sonivex.ini")));
-    form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-    form.LangResource.SetLanguage(QString::fromLatin1(c.Language));
+    form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+    form.Language().SetLanguage(QString::fromLatin1(c.Language));
     form.ApplyMainLanguage();
     const TSoundShown shown = SoundShown(form);
     EXPECT_TRUE(shown.Page.startsWith(QString::fromUtf8(c.Starts) + u' ')) << shown.Page.toStdString();
@@ -301,19 +302,19 @@ TEST_F(PlayerWindowTest, ClosingTheWindowFreesTheStreamAndKeepsThePlayerSettings
   {
     auto form = Open();
     Select(*form, 0);
-    form->Action("aPlay")->trigger();
-    form->tbrVolume->setValue(30);
-    form->pmiLines->trigger();
-    EXPECT_EQ(form->Visualization->DrawMode(), app::dmLine);
+    testutil::FindAction(*form, "aPlay")->trigger();
+    testutil::Part<QSlider>(*form, "tbrVolume")->setValue(30);
+    testutil::Part<QAction>(*form, "pmiLines")->trigger();
+    EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*form, "Visualization")->DrawMode(), app::dmLine);
     ASSERT_EQ(scope.Engine->LiveStreams(), 1);
     form->close();
     EXPECT_EQ(scope.Engine->LiveStreams(), 0);
   }
   auto again = Open();
-  EXPECT_EQ(again->tbrVolume->value(), 30);
-  EXPECT_EQ(again->Visualization->DrawMode(), app::dmLine);
-  EXPECT_EQ(again->Visualization->objectName(), "Visualization");
-  EXPECT_EQ(again->Visualization->size(), QSize(280, 35));
+  EXPECT_EQ(testutil::Part<QSlider>(*again, "tbrVolume")->value(), 30);
+  EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*again, "Visualization")->DrawMode(), app::dmLine);
+  EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*again, "Visualization")->objectName(), "Visualization");
+  EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*again, "Visualization")->size(), QSize(280, 35));
 }
 
 }  // namespace

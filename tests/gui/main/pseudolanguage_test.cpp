@@ -36,6 +36,7 @@
 #include "editorpanelframe.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
@@ -81,9 +82,8 @@ class PseudoLanguage : public TToolsTest {
     const QByteArray pseudo = app::MakePseudoLanguageFile(kMarker, QStringLiteral("Pseudo"));
     testutil::WriteFile(languages + "/Pseudo.lng", testutil::Bytes(pseudo.begin(), pseudo.end()));
     Open();
-    Form->LangResource.SetLanguagesFolder(Q(languages));
-    Form->LangResource.SetLanguage(QStringLiteral("Pseudo"));
-    Form->Settings.Language = QStringLiteral("Pseudo");
+    Form->Language().SetLanguagesFolder(Q(languages));
+    Form->Language().SetLanguage(QStringLiteral("Pseudo"));
     Form->ApplyMainLanguage();
     Form->show();
     QApplication::processEvents();
@@ -181,7 +181,7 @@ TEST_F(PseudoLanguage, TheWindowAndEveryDialogShowOnlyTextsOfTheLanguageFile) {
     }
 
   int opened = 0;
-  Form->ExecDialog = [&](QDialog& dialog) {
+  Dialogs->ExecDialog = [&](QDialog& dialog) {
     ++opened;
     dialog.show();
     QApplication::processEvents();
@@ -203,10 +203,10 @@ TEST_F(PseudoLanguage, TheWindowAndEveryDialogShowOnlyTextsOfTheLanguageFile) {
   for (const char* action : dialogs) {
     SCOPED_TRACE(action);
     const int before = opened;
-    Form->Action(action)->trigger();
+    testutil::FindAction(*Form, action)->trigger();
     EXPECT_EQ(opened, before + 1);
   }
-  Form->ExecDialog = nullptr;
+  Dialogs->ExecDialog = nullptr;
   CheckBoxes();
   EXPECT_TRUE(Found.isEmpty()) << Found.join(u'\n').toStdString();
 }
@@ -219,7 +219,7 @@ TEST_F(PseudoLanguage, TheCoresRefusalsAndFailuresComeInTheLanguage) {
     // The track is an editable drop-down, the title a line.
     if (auto* combo = Form->findChild<QComboBox*>(edit)) combo->setEditText(value);
     else Form->findChild<QLineEdit*>(edit)->setText(value);
-    Form->Action("aSaveTag")->trigger();
+    testutil::FindAction(*Form, "aSaveTag")->trigger();
     QApplication::processEvents();
   };
   // A track ID3v1 cannot hold, in two files.
@@ -229,17 +229,17 @@ TEST_F(PseudoLanguage, TheCoresRefusalsAndFailuresComeInTheLanguage) {
   Select({2});
   save("cbxTitle", "edTitle", QStringLiteral("Gamma"));
   // A text the ID3v1 code page cannot hold, refused.
-  Form->Settings.V1Text = 1;
+  Form->ChangeSettings([&](app::TMainSettings& s) { s.V1Text = 1; });
   Select({0});
   save("cbxTitle", "edTitle", QStringLiteral("\u0416\u0443\u043a"));
   // A copy into a "folder" that is a file: no file can be made in it.
   Select({1});
   Dialogs->FolderAnswers.push_back(Q(MusicFile("a.mp3")));
-  Form->Action("aCopyFilesToFolder")->trigger();
+  testutil::FindAction(*Form, "aCopyFilesToFolder")->trigger();
   QApplication::processEvents();
   // A question whose Yes loses data, answered No.
   Dialogs->BoxAnswers.push_back(false);
-  Form->Action("aDeleteFiles")->trigger();
+  testutil::FindAction(*Form, "aDeleteFiles")->trigger();
   QApplication::processEvents();
 
   ASSERT_GE(Dialogs->Boxes.size(), 4u);

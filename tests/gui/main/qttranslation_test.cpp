@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "mainform.h"
+#include "mainformparts.h"
 #include "qttranslation.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
@@ -66,13 +67,13 @@ TEST(QtTranslation, StandardButtonsFollowTheWindowsLanguage) {
   testutil::TTempFolder root;
   testutil::TDialogScript dialogs;
   app::TMainForm form(QString::fromStdString(root.File("Sonivex.ini")));
-  form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
   const QDialogButtonBox earlier(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
   for (const auto& l : languages) {
     SCOPED_TRACE(l.Language);
-    form.LangResource.SetLanguage(QString::fromLatin1(l.Language));
+    form.Language().SetLanguage(QString::fromLatin1(l.Language));
     form.ApplyMainLanguage();
-    EXPECT_EQ(form.Action("aOpenFolder")->text(), QString::fromUtf8(l.OpenFolder));
+    EXPECT_EQ(testutil::FindAction(form, "aOpenFolder")->text(), QString::fromUtf8(l.OpenFolder));
     ExpectQtTexts(l.Buttons, earlier);
   }
 }

@@ -15,6 +15,7 @@
 
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "readtagform.h"
 #include "scripteddialogs.h"
@@ -58,12 +59,12 @@ class RepairTag : public testing::Test {
     testutil::WriteFile(MusicFile("b_sound.mp3"), Cat({mp3::V2Tag({{"TIT2", "Sound"}}), mp3::Frames(4)}));
     Form = std::make_unique<app::TMainForm>(Q(Root.File("Sonivex.ini")));
     Form->SelectFolder(Q(Music()));
-    ASSERT_EQ(Form->lvFileList->Model()->Count(), 2);
+    ASSERT_EQ(testutil::FileList(*Form)->Model()->Count(), 2);
   }
 
   void Select(std::initializer_list<int> rows) {
-    Form->lvFileList->UnselectAll();
-    for (int row : rows) Form->lvFileList->SetSelected(row, true);
+    testutil::FileList(*Form)->UnselectAll();
+    for (int row : rows) testutil::FileList(*Form)->SetSelected(row, true);
   }
 
   testutil::TTempFolder Root;
@@ -72,7 +73,7 @@ class RepairTag : public testing::Test {
 };
 
 TEST_F(RepairTag, TheListMarksAFileReadInPartAndThePropertiesSayWhy) {
-  const app::TListModel& model = *Form->lvFileList->Model();
+  const app::TListModel& model = *testutil::FileList(*Form)->Model();
   const QString tip = model.data(model.index(0, 0), Qt::ToolTipRole).toString();
   EXPECT_TRUE(tip.contains(QStringLiteral("TENC")) && tip.contains(QStringLiteral("Repair Tag"))) << tip.toStdString();
   // The tooltip names the file first, as every row's does.
@@ -95,7 +96,7 @@ TEST_F(RepairTag, NoKeepsTheFileAndYesRepairsOnlyTheFileThatNeedsIt) {
   const Bytes sound = testutil::ReadFile(MusicFile("b_sound.mp3"));
   Select({0, 1});
   Dialogs->BoxAnswers = {false};
-  Form->Action("aRepairTag")->trigger();
+  testutil::FindAction(*Form, "aRepairTag")->trigger();
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_TRUE(Dialogs->Boxes[0].DefaultNo) << "a question whose Yes drops bytes defaults to No";
   EXPECT_TRUE(Dialogs->Boxes[0].Text.contains(QStringLiteral("TENC")));
@@ -103,19 +104,19 @@ TEST_F(RepairTag, NoKeepsTheFileAndYesRepairsOnlyTheFileThatNeedsIt) {
   EXPECT_FALSE(Dialogs->Boxes[0].Text.contains(QStringLiteral("b_sound.mp3")));
   EXPECT_EQ(testutil::ReadFile(MusicFile("a_broken.mp3")), broken);
 
-  Form->Action("aRepairTag")->trigger();
+  testutil::FindAction(*Form, "aRepairTag")->trigger();
   ASSERT_EQ(Dialogs->Boxes.size(), 2u);
   const Bytes repaired = testutil::ReadFile(MusicFile("a_broken.mp3"));
   EXPECT_EQ(std::search(repaired.begin(), repaired.end(), kBrokenFrame.begin(), kBrokenFrame.end()), repaired.end());
   EXPECT_EQ(testutil::ReadFile(MusicFile("b_sound.mp3")), sound);
-  const app::TListModel& model = *Form->lvFileList->Model();
+  const app::TListModel& model = *testutil::FileList(*Form)->Model();
   EXPECT_TRUE(model.data(model.index(0, 0), Qt::DecorationRole).isNull() ||
               model.Item(0).Note.isEmpty());
   EXPECT_TRUE(model.Item(0).Note.isEmpty()) << "the row follows the repaired file";
   EXPECT_EQ(model.Item(0).Texts[app::fcTitle], QStringLiteral("River"));
 
   // Nothing left to repair: the user is told so, and nothing is written.
-  Form->Action("aRepairTag")->trigger();
+  testutil::FindAction(*Form, "aRepairTag")->trigger();
   ASSERT_EQ(Dialogs->Boxes.size(), 3u);
   EXPECT_EQ(Dialogs->Boxes[2].Kind, app::bkInformation);
   EXPECT_EQ(testutil::ReadFile(MusicFile("a_broken.mp3")), repaired);
@@ -138,7 +139,7 @@ TEST_F(RepairTag, TheCheckBeforeARepairHasItsProgressAndCancel) {
     poll.stop();
   });
   poll.start();
-  Form->Action("aRepairTag")->trigger();
+  testutil::FindAction(*Form, "aRepairTag")->trigger();
   EXPECT_TRUE(seen);
   EXPECT_TRUE(Dialogs->Boxes.empty());
   EXPECT_EQ(testutil::ReadFile(MusicFile("a_broken.mp3")), broken);

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "mainform.h"
+#include "mainformparts.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
 
@@ -39,8 +40,8 @@ TEST(Ribbon, EveryCaptionIsWholeAtTheDefaultSizeInEachLanguage) {
   for (const char* language : {"English", "German", "English"}) {
     SCOPED_TRACE(language);
     app::TMainForm form(QString::fromStdString(root.File("Sonivex.ini")));
-    form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-    form.LangResource.SetLanguage(QString::fromLatin1(language));
+    form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+    form.Language().SetLanguage(QString::fromLatin1(language));
     form.ApplyMainLanguage();
     // The first start opens larger on a larger screen: the captions are checked at the
     // least size the window takes, where they have the least room.
@@ -49,10 +50,10 @@ TEST(Ribbon, EveryCaptionIsWholeAtTheDefaultSizeInEachLanguage) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_EQ(form.size(), QSize(860, 620));
     int buttons = 0;
-    for (int tab = 1; tab < form.pcRibbon->count(); ++tab) {
-      form.pcRibbon->setCurrentIndex(tab);
+    for (int tab = 1; tab < testutil::Part<QTabWidget>(form, "pcRibbon")->count(); ++tab) {
+      testutil::Part<QTabWidget>(form, "pcRibbon")->setCurrentIndex(tab);
       QCoreApplication::processEvents();
-      QWidget* page = form.pcRibbon->widget(tab);
+      QWidget* page = testutil::Part<QTabWidget>(form, "pcRibbon")->widget(tab);
       for (const QToolButton* button : page->findChildren<QToolButton*>()) {
         ++buttons;
         const QString caption = button->defaultAction()->text();

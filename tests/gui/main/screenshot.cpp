@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include <QImage>
 #include <QPainter>
@@ -27,12 +29,46 @@
 #include "application.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "modaldialog.h"
 #include "qtaudioengine.h"
 #include "skinmanager.h"
 #include "versionresource.h"
 
 // The picture shows what the program shows, its about box included.
 SONIVEX_VERSION_RESOURCE("sonivex", "Sonivex MP3 tag editor");
+
+namespace {
+
+// The real boxes and choosers, except the program's own dialog the picture is taken of:
+// it is shown, pictured and closed by `Answer` instead of waiting for a user.
+class TAnsweredDialogs : public app::TDialogSeam {
+ public:
+  explicit TAnsweredDialogs(std::unique_ptr<app::TDialogSeam> real) : Real_(std::move(real)) {}
+  std::function<int(QDialog&)> Answer;
+
+  bool Box(QWidget* parent, const app::TBoxRequest& request) override { return Real().Box(parent, request); }
+  app::TBoxAnswer Ask(QWidget* parent, const app::TBoxRequest& request) override { return Real().Ask(parent, request); }
+  app::TChoiceAnswer Choose(QWidget* parent, const app::TChoiceRequest& request) override {
+    return Real().Choose(parent, request);
+  }
+  QString ChooseFolder(QWidget* parent, const app::TFolderRequest& request) override {
+    return Real().ChooseFolder(parent, request);
+  }
+  QString OpenFileName(QWidget* parent, const app::TFileRequest& request) override {
+    return Real().OpenFileName(parent, request);
+  }
+  QString SaveFileName(QWidget* parent, const app::TFileRequest& request) override {
+    return Real().SaveFileName(parent, request);
+  }
+  bool OpenUrl(const QUrl& url) override { return Real().OpenUrl(url); }
+  int Exec(QDialog& dialog) override { return Answer ? Answer(dialog) : Real().Exec(dialog); }
+
+ private:
+  app::TDialogSeam& Real() { return *Real_; }
+  std::unique_ptr<app::TDialogSeam> Real_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -61,10 +97,11 @@ int main(int argc, char** argv) {
   form.show();
   form.Start();
   int status = 1;
+  auto* list = form.findChild<app::TListViewExt*>(QStringLiteral("lvFileList"));
   QTimer::singleShot(1500, &form, [&] {
-    form.lvFileList->SetSelected(2, true);
+    list->SetSelected(2, true);
     if (play) {
-      form.Action("aPlay")->trigger();
+      form.findChild<QAction*>(QStringLiteral("aPlay"))->trigger();
       QTest::qWait(1500);
     }
     // SONIVEX_PAGES=tbsTools,tsProperties turns to those pages of the ribbon and the editor.
@@ -74,8 +111,9 @@ int main(int argc, char** argv) {
         else if (int i = tabs->indexOf(tabs->findChild<QWidget*>(name)); i >= 0) tabs->setCurrentIndex(i);
     QApplication::processEvents();
     if (const QString action = qEnvironmentVariable("SONIVEX_DIALOG"); !action.isEmpty()) {
-      for (int row = 0; row < form.lvFileList->Model()->Count(); ++row) form.lvFileList->SetSelected(row, true);
-      form.ExecDialog = [&](QDialog& dialog) {
+      for (int row = 0; row < list->Model()->Count(); ++row) list->SetSelected(row, true);
+      auto seam = std::make_unique<TAnsweredDialogs>(app::SetDialogs(nullptr));
+      seam->Answer = [&](QDialog& dialog) {
         dialog.show();
         auto* mask = dialog.findChild<QComboBox*>();
         if (mask && mask->isEditable() && qEnvironmentVariableIsSet("SONIVEX_MASK"))
@@ -84,7 +122,8 @@ int main(int argc, char** argv) {
         status = dialog.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
         return int(QDialog::Rejected);
       };
-      if (QAction* a = form.Action(action.toLatin1().constData())) a->trigger();
+      app::SetDialogs(std::move(seam));
+      if (auto* a = form.findChild<QAction*>(action)) a->trigger();
       QApplication::quit();
       return;
     }
@@ -96,8 +135,8 @@ int main(int argc, char** argv) {
       QList<QImage> shots;
       for (const QString& skin : skins) {
         // The window's own manager re-skins the program at once, as the skin dialog's OK does.
-        form.SkinManager.SetSkinName(skin.trimmed());
-        app::ApplyUseSkins(form.SkinManager, true);
+        form.Skins().SetSkinName(skin.trimmed());
+        app::ApplyUseSkins(form.Skins(), true);
         QTest::qWait(300);
         shots << form.grab().toImage().scaledToWidth(width, Qt::SmoothTransformation);
       }

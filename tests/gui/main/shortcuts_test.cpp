@@ -22,6 +22,7 @@
 #include "editorpanelframe.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
@@ -39,9 +40,9 @@ class ShortcutsTest : public testing::Test {
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     Form->LoadFolder(QString::fromStdString(Root.Path()));
-    ASSERT_EQ(Form->lvFileList->Model()->Count(), 3);
-    Form->lvFileList->SetSelected(1, true);
-    ASSERT_EQ(Form->lvFileList->SelectedCount(), 1);
+    ASSERT_EQ(testutil::FileList(*Form)->Model()->Count(), 3);
+    testutil::FileList(*Form)->SetSelected(1, true);
+    ASSERT_EQ(testutil::FileList(*Form)->SelectedCount(), 1);
     // The load's progress window took the activation; the window's shortcuts work in
     // the active window only.
     Form->activateWindow();
@@ -58,7 +59,7 @@ class ShortcutsTest : public testing::Test {
 // read-only memos included (their text is copied from there); the file list keeps its
 // one selected row, so the panel keeps the file.
 TEST_F(ShortcutsTest, SelectAllInATextFieldSelectsItsText) {
-  app::TEditorPanelFrame* editor = Form->Editor();
+  app::TEditorPanelFrame* editor = testutil::EditorPanel(*Form);
   editor->edComment->setPlainText(QStringLiteral("12"));
   editor->edLyrics->setPlainText(QStringLiteral("12"));
   struct TField {
@@ -80,14 +81,14 @@ TEST_F(ShortcutsTest, SelectAllInATextFieldSelectsItsText) {
     if (field.typed) QTest::keyClicks(field.widget, QStringLiteral("12"));
     QTest::keyClick(field.widget, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(field.selected(), QStringLiteral("12"));
-    EXPECT_EQ(Form->lvFileList->SelectedCount(), 1);
+    EXPECT_EQ(testutil::FileList(*Form)->SelectedCount(), 1);
   }
 }
 
 // The editing keys a line edit uses stay its own: Home, End, Del, and copy, cut and paste
 // of text (the window's tag clipboard takes Ctrl+Shift+C, X and V instead).
 TEST_F(ShortcutsTest, EditingKeysInAFieldEditTheField) {
-  QLineEdit* title = Form->Editor()->edTitle;
+  QLineEdit* title = testutil::EditorPanel(*Form)->edTitle;
   title->setFocus();
   QTest::keyClicks(title, QStringLiteral("abc"));
   QTest::keyClick(title, Qt::Key_Home);
@@ -101,15 +102,15 @@ TEST_F(ShortcutsTest, EditingKeysInAFieldEditTheField) {
   QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(title->text(), QStringLiteral("bcbc"));
   // Nothing of the window ran: no file deleted, no tag cut, the one row still selected.
-  EXPECT_EQ(Form->lvFileList->Model()->Count(), 3);
-  EXPECT_EQ(Form->lvFileList->SelectedCount(), 1);
+  EXPECT_EQ(testutil::FileList(*Form)->Model()->Count(), 3);
+  EXPECT_EQ(testutil::FileList(*Form)->SelectedCount(), 1);
   EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
 // Any kind of text box a window may hold keeps its keys, read-only or not: the window
 // asks no box to claim them, one filter answers for all.
 TEST_F(ShortcutsTest, EveryKindOfTextBoxKeepsSelectAll) {
-  auto* host = new QWidget(Form->Editor());
+  auto* host = new QWidget(testutil::EditorPanel(*Form));
   auto* layout = new QVBoxLayout(host);
   auto* readOnlyRich = new QTextEdit(host);
   readOnlyRich->setPlainText(QStringLiteral("12"));
@@ -135,44 +136,44 @@ TEST_F(ShortcutsTest, EveryKindOfTextBoxKeepsSelectAll) {
   };
   for (const auto& box : boxes) {
     SCOPED_TRACE(box.name);
-    Form->lvFileList->UnselectAll();
-    Form->lvFileList->SetSelected(1, true);
+    testutil::FileList(*Form)->UnselectAll();
+    testutil::FileList(*Form)->SetSelected(1, true);
     box.widget->setFocus();
     ASSERT_EQ(Form->focusWidget(), box.widget);
     QTest::keyClick(box.widget, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(box.selected(), QStringLiteral("12"));
-    EXPECT_EQ(Form->lvFileList->SelectedCount(), 1);
+    EXPECT_EQ(testutil::FileList(*Form)->SelectedCount(), 1);
   }
 }
 
 // A read-only memo's text is copied from there with Ctrl+A, Ctrl+C.
 TEST_F(ShortcutsTest, SelectAllAndCopyInAReadOnlyMemoCopyItsText) {
-  QPlainTextEdit* comment = Form->Editor()->edComment;
+  QPlainTextEdit* comment = testutil::EditorPanel(*Form)->edComment;
   comment->setPlainText(QStringLiteral("a comment"));
   QGuiApplication::clipboard()->clear();
   comment->setFocus();
   QTest::keyClick(comment, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(comment, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a comment"));
-  EXPECT_EQ(Form->lvFileList->SelectedCount(), 1);
+  EXPECT_EQ(testutil::FileList(*Form)->SelectedCount(), 1);
 }
 
 // In the file list the same key is the window's: every file.
 TEST_F(ShortcutsTest, SelectAllInTheFileListSelectsEveryFile) {
-  Form->lvFileList->setFocus();
-  QTest::keyClick(Form->lvFileList, Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(Form->lvFileList->SelectedCount(), 3);
+  testutil::FileList(*Form)->setFocus();
+  QTest::keyClick(testutil::FileList(*Form), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(testutil::FileList(*Form)->SelectedCount(), 3);
 }
 
 // Away from a text box the window's keys are the window's: Ctrl+A on a button of the
 // panel selects every file (so the keys the tests above keep in the boxes were live).
 TEST_F(ShortcutsTest, OutsideATextBoxTheWindowsKeysWork) {
-  QWidget* button = Form->Editor()->findChild<QWidget*>(QStringLiteral("aEditCommentButton"));
+  QWidget* button = testutil::EditorPanel(*Form)->findChild<QWidget*>(QStringLiteral("aEditCommentButton"));
   ASSERT_NE(button, nullptr);
   button->setFocus();
   ASSERT_EQ(Form->focusWidget(), button);
   QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(Form->lvFileList->SelectedCount(), 3);
+  EXPECT_EQ(testutil::FileList(*Form)->SelectedCount(), 3);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
@@ -23,13 +24,13 @@ TEST(StatusBar, EveryCellShowsItsWholeTextInEachLanguage) {
   for (const char* language : {"English", "German"}) {
     SCOPED_TRACE(language);
     app::TMainForm form(QString::fromStdString(root.File("Sonivex.ini")));
-    form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-    form.LangResource.SetLanguage(QString::fromLatin1(language));
+    form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+    form.Language().SetLanguage(QString::fromLatin1(language));
     form.ApplyMainLanguage();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.LoadFolder(QString::fromStdString(root.Path()));
-    form.lvFileList->SetSelected(0, true);
+    testutil::FileList(form)->SetSelected(0, true);
     QCoreApplication::processEvents();
     for (int i = 0; i < 6; ++i) {
       const auto* cell = form.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
@@ -59,8 +60,8 @@ TEST(StatusBar, ALoadTellsOfTheCopiesAnInterruptedSaveLeft) {
   EXPECT_EQ(line->text(), "Removed 2 hidden copy(ies) left by an interrupted save in " + folder);
   EXPECT_EQ(line->accessibleName(), line->text());
   EXPECT_TRUE(dialogs->Boxes.empty());  // a line, not a box
-  form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-  form.LangResource.SetLanguage(QStringLiteral("German"));
+  form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  form.Language().SetLanguage(QStringLiteral("German"));
   form.ApplyMainLanguage();
   EXPECT_EQ(line->text(), "2 verborgene Kopie(n) eines unterbrochenen Speicherns in " + folder + " entfernt");
   form.LoadFolder(folder);

@@ -17,6 +17,7 @@
 #include "../tools/toolsfixture.h"
 #include "editorpanelframe.h"
 #include "gatedfilesystem.h"
+#include "mainformparts.h"
 #include "opencounter.h"
 #include "tagcache.h"
 
@@ -38,7 +39,7 @@ class TagCacheWindowTest : public TToolsTest {
   QString DatabasePath() const { return app::TTagCache::DefaultPath(); }
   QStringList Titles() const {
     QStringList titles;
-    for (int row = 0; row < Form->lvFileList->Model()->Count(); ++row) titles << Cell(row, app::fcTitle);
+    for (int row = 0; row < testutil::FileList(*Form)->Model()->Count(); ++row) titles << Cell(row, app::fcTitle);
     return titles;
   }
 
@@ -54,7 +55,7 @@ TEST_F(TagCacheWindowTest, ASecondLoadOpensNoFileAndASaveKeepsTheEntryCurrent) {
   EXPECT_EQ(first, (QStringList{"Title a", "Title b", "Title c"}));
 
   TOpenCounter counter(Music());
-  Form->Action("aRefreshFiles")->trigger();
+  testutil::FindAction(*Form, "aRefreshFiles")->trigger();
   EXPECT_EQ(Titles(), first);
   for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) EXPECT_EQ(counter.Opens(name), 0) << name;
 
@@ -63,16 +64,16 @@ TEST_F(TagCacheWindowTest, ASecondLoadOpensNoFileAndASaveKeepsTheEntryCurrent) {
   auto* title = Form->findChild<QLineEdit*>(QStringLiteral("edTitle"));
   ASSERT_TRUE(title);
   title->setText(QStringLiteral("New"));
-  Form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*Form, "aSaveTag")->trigger();
   EXPECT_EQ(Cell(1, app::fcTitle), "New");
   counter.Opens("b.mp3");
-  Form->Action("aRefreshFiles")->trigger();
+  testutil::FindAction(*Form, "aRefreshFiles")->trigger();
   EXPECT_EQ(Titles(), (QStringList{"Title a", "New", "Title c"}));
   EXPECT_EQ(counter.Opens("b.mp3"), 0);
 
   // A change behind the program's back is seen: the file's key no longer matches.
   Put("c.mp3", Tagged("Changed elsewhere"));
-  Form->Action("aRefreshFiles")->trigger();
+  testutil::FindAction(*Form, "aRefreshFiles")->trigger();
   EXPECT_EQ(Cell(2, app::fcTitle), "Changed elsewhere");
   EXPECT_GE(counter.Opens("c.mp3"), 1);
 }
@@ -89,26 +90,28 @@ TEST_F(TagCacheWindowTest, RenamedMovedAndDeletedFilesTakeTheirEntriesAlong) {
   ASSERT_NE(cache, nullptr);
   cache->Flush();
   ASSERT_EQ(cache->Info().Entries, 4);
-  Form->Settings.ConfirmMovingFiles = false;
-  Form->Settings.ConfirmDeletingFiles = false;
-  Form->Settings.DeleteToRecBin = false;
+  Form->ChangeSettings([&](app::TMainSettings& s) {
+    s.ConfirmMovingFiles = false;
+    s.ConfirmDeletingFiles = false;
+    s.DeleteToRecBin = false;
+  });
 
   // a.mp3 renamed in place, b.mp3 moved away, c.mp3 deleted.
-  app::TListModel* model = Form->lvFileList->Model();
+  app::TListModel* model = testutil::FileList(*Form)->Model();
   ASSERT_TRUE(model->setData(model->index(0, app::fcFileName), QStringLiteral("renamed.mp3"), Qt::EditRole));
   ASSERT_TRUE(QFile::exists(Q(MusicFile("renamed.mp3"))));
   Select({1});
   Dialogs->FolderAnswers = {Q(elsewhere)};
-  Form->Action("aMoveFilesToFolder")->trigger();
+  testutil::FindAction(*Form, "aMoveFilesToFolder")->trigger();
   ASSERT_TRUE(QFile::exists(Q(elsewhere + "/b.mp3")));
   Select({1});
   ASSERT_EQ(Cell(1, app::fcFileName), "c.mp3");
-  Form->Action("aDeleteFiles")->trigger();
+  testutil::FindAction(*Form, "aDeleteFiles")->trigger();
   ASSERT_FALSE(QFile::exists(Q(MusicFile("c.mp3"))));
   EXPECT_EQ(cache->Info().Entries, 3);
 
   TOpenCounter counter(Music());
-  Form->Action("aRefreshFiles")->trigger();
+  testutil::FindAction(*Form, "aRefreshFiles")->trigger();
   EXPECT_EQ(Titles(), (QStringList{"Title d", "Title a"}));
   EXPECT_EQ(counter.Opens("renamed.mp3"), 0);
   TOpenCounter away(elsewhere);
@@ -148,8 +151,8 @@ TEST_F(TagCacheWindowTest, ADamagedDatabaseIsSetAsideWithALineInTheStatusBar) {
       << line->text().toStdString();
   EXPECT_EQ(line->accessibleName(), line->text());
   // The line speaks the window's language.
-  Form->LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-  Form->LangResource.SetLanguage(QStringLiteral("German"));
+  Form->Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  Form->Language().SetLanguage(QStringLiteral("German"));
   Form->ApplyMainLanguage();
   EXPECT_TRUE(line->text().startsWith("Der Tag-Cache war beschädigt; er wurde als " + aside))
       << line->text().toStdString();
@@ -169,15 +172,15 @@ TEST_F(TagCacheWindowTest, RowsShowWhileALongLoadRuns) {
   Form->SetEventInterval(0);
   int inserted = 0;
   bool reset = false;
-  QObject::connect(Form->lvFileList->Model(), &QAbstractItemModel::rowsInserted, [&] {
+  QObject::connect(testutil::FileList(*Form)->Model(), &QAbstractItemModel::rowsInserted, [&] {
     if (!reset && ++inserted >= 2) disk.Unblock();
   });
-  QObject::connect(Form->lvFileList->Model(), &QAbstractItemModel::modelReset, [&] {
+  QObject::connect(testutil::FileList(*Form)->Model(), &QAbstractItemModel::modelReset, [&] {
     if (inserted > 0) reset = true;
   });
   Form->SelectFolder(Q(Music()));
   EXPECT_GE(inserted, 2);
-  ASSERT_EQ(Form->lvFileList->Model()->Count(), count);
+  ASSERT_EQ(testutil::FileList(*Form)->Model()->Count(), count);
   EXPECT_EQ(Cell(0, app::fcFileName), "0000.mp3");
   EXPECT_EQ(Cell(count - 1, app::fcFileName), "1199.mp3");
 }

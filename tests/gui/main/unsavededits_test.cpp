@@ -17,6 +17,7 @@
 #include "id3v2tag.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
@@ -35,13 +36,13 @@ class UnsavedEditsTest : public testing::Test {
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     Form->LoadFolder(Music());
-    ASSERT_EQ(Form->lvFileList->Model()->Count(), 2);
-    Form->lvFileList->SetSelected(0, true);
+    ASSERT_EQ(testutil::FileList(*Form)->Model()->Count(), 2);
+    testutil::FileList(*Form)->SetSelected(0, true);
     ASSERT_EQ(Title()->text(), "Old a.mp3");
   }
   QString Music() const { return QString::fromStdString(Root.Path() + "/music"); }
   QString Path(const char* name) const { return Music() + u'/' + QString::fromLatin1(name); }
-  QLineEdit* Title() const { return Form->Editor()->edTitle; }
+  QLineEdit* Title() const { return testutil::EditorPanel(*Form)->edTitle; }
   // Types into the title as a user does.
   void TypeTitle(const QString& text) {
     Title()->setFocus();
@@ -56,7 +57,7 @@ class UnsavedEditsTest : public testing::Test {
   }
   // One click on the second row: the selection changes in one step, as a user's does.
   void SelectSecond() {
-    Form->lvFileList->selectionModel()->select(Form->lvFileList->model()->index(1, 0),
+    testutil::FileList(*Form)->selectionModel()->select(testutil::FileList(*Form)->model()->index(1, 0),
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   QString Question() const { return QStringLiteral("Save changes to %1?").arg(QDir::toNativeSeparators(Path("a.mp3"))); }
@@ -76,7 +77,7 @@ TEST_F(UnsavedEditsTest, AnotherRowAsksAndEachAnswerDoesWhatItSays) {
   EXPECT_EQ(Dialogs->Boxes[0].Text, Question());
   EXPECT_EQ(StoredTitle(Path("a.mp3")), "Typed");
   EXPECT_EQ(Title()->text(), "Old b.mp3");
-  EXPECT_EQ(Form->lvFileList->Model()->Item(0).Texts[app::fcTitle], "Typed");
+  EXPECT_EQ(testutil::FileList(*Form)->Model()->Item(0).Texts[app::fcTitle], "Typed");
 }
 
 TEST_F(UnsavedEditsTest, NoDropsTheEdit) {
@@ -92,10 +93,10 @@ TEST_F(UnsavedEditsTest, NoDropsTheEdit) {
 // them: another selection asks for those files too, and each answer does what it says.
 TEST_F(UnsavedEditsTest, AnEditOfSeveralFilesAsksBeforeItIsDropped) {
   const auto selectBoth = [&] {
-    Form->lvFileList->selectionModel()->select(
-        QItemSelection(Form->lvFileList->model()->index(0, 0), Form->lvFileList->model()->index(1, 0)),
+    testutil::FileList(*Form)->selectionModel()->select(
+        QItemSelection(testutil::FileList(*Form)->model()->index(0, 0), testutil::FileList(*Form)->model()->index(1, 0)),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    ASSERT_EQ(Form->lvFileList->SelectedCount(), 2);
+    ASSERT_EQ(testutil::FileList(*Form)->SelectedCount(), 2);
   };
   const QString question = QStringLiteral("Save the changes to the 2 files that were selected?");
   // Cancel: both stay selected, and the edit with them.
@@ -105,7 +106,7 @@ TEST_F(UnsavedEditsTest, AnEditOfSeveralFilesAsksBeforeItIsDropped) {
   SelectSecond();
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(Dialogs->Boxes[0].Text, question);
-  EXPECT_EQ(Form->lvFileList->SelectedCount(), 2);
+  EXPECT_EQ(testutil::FileList(*Form)->SelectedCount(), 2);
   EXPECT_EQ(Title()->text(), "Both");
   // No: dropped, nothing written.
   Dialogs->AskAnswers = {app::baNo};
@@ -123,7 +124,7 @@ TEST_F(UnsavedEditsTest, AnEditOfSeveralFilesAsksBeforeItIsDropped) {
   EXPECT_EQ(StoredTitle(Path("a.mp3")), "Both");
   EXPECT_EQ(StoredTitle(Path("b.mp3")), "Both");
   EXPECT_EQ(Title()->text(), "Both");
-  EXPECT_EQ(Form->lvFileList->Model()->Item(0).Texts[app::fcTitle], "Both");
+  EXPECT_EQ(testutil::FileList(*Form)->Model()->Item(0).Texts[app::fcTitle], "Both");
 }
 
 TEST_F(UnsavedEditsTest, CancelKeepsTheSelectionAndTheEdit) {
@@ -133,10 +134,10 @@ TEST_F(UnsavedEditsTest, CancelKeepsTheSelectionAndTheEdit) {
   EXPECT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(StoredTitle(Path("a.mp3")), "Old a.mp3");
   EXPECT_EQ(Title()->text(), "Typed");
-  EXPECT_EQ(Form->lvFileList->SelectedCount(), 1);
-  EXPECT_EQ(Form->lvFileList->FirstSelected(), 0);
+  EXPECT_EQ(testutil::FileList(*Form)->SelectedCount(), 1);
+  EXPECT_EQ(testutil::FileList(*Form)->FirstSelected(), 0);
   // The edit is still one: saving now writes it.
-  Form->Action("aSaveTag")->trigger();
+  testutil::FindAction(*Form, "aSaveTag")->trigger();
   EXPECT_EQ(StoredTitle(Path("a.mp3")), "Typed");
 }
 
@@ -162,9 +163,9 @@ TEST_F(UnsavedEditsTest, NothingToAskWithoutAnEditOrAfterASave) {
   SelectSecond();
   EXPECT_TRUE(Dialogs->Boxes.empty());
   TypeTitle(QStringLiteral("Saved"));
-  Form->Action("aSaveTag")->trigger();
-  Form->lvFileList->SetSelected(1, false);
-  Form->lvFileList->SetSelected(0, true);
+  testutil::FindAction(*Form, "aSaveTag")->trigger();
+  testutil::FileList(*Form)->SetSelected(1, false);
+  testutil::FileList(*Form)->SetSelected(0, true);
   EXPECT_TRUE(Dialogs->Boxes.empty());
   EXPECT_EQ(StoredTitle(Path("b.mp3")), "Saved");
 }

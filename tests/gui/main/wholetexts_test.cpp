@@ -29,6 +29,7 @@
 #include "layoutchecks.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "progressforms.h"
 #include "readtagform.h"
 #include "mp3builder.h"
@@ -139,14 +140,14 @@ TEST_P(WholeTexts, WindowAndDialogsShowEveryTextWhole) {
     store.setValue("UseSkins", skinned);
   }
   app::TMainForm form(QString::fromStdString(root.File("Sonivex.ini")));
-  form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-  form.LangResource.SetLanguage(language);
+  form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  form.Language().SetLanguage(language);
   form.ApplyMainLanguage();
   form.show();
   Settle();
   form.LoadFolder(QString::fromStdString(root.Path() + "/music"));
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 2);
-  form.lvFileList->SetSelected(0, true);
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 2);
+  testutil::FileList(form)->SetSelected(0, true);
   Settle();
   // The window's least size, where texts are the most likely to be cut.
   form.resize(860, 620);
@@ -164,7 +165,7 @@ TEST_P(WholeTexts, WindowAndDialogsShowEveryTextWhole) {
   // headers: far more than a handful.
   EXPECT_GT(measured, 150);
 
-  form.lvFileList->SetSelected(1, true);
+  testutil::FileList(form)->SetSelected(1, true);
   Settle();
   const char* const actions[] = {"aSettings",        "aSelectSkin",      "aAbout",           "aEditComment",
                                  "aEditLyrics",      "aEditCoverArt",    "aGetTags",         "aRenameFiles",
@@ -173,7 +174,7 @@ TEST_P(WholeTexts, WindowAndDialogsShowEveryTextWhole) {
   for (const char* action : actions) {
     SCOPED_TRACE(action);
     int opened = 0, dialogMeasured = 0;
-    form.ExecDialog = [&](QDialog& dialog) -> int {
+    dialogs->ExecDialog = [&](QDialog& dialog) -> int {
       ++opened;
       dialog.show();
       Settle();
@@ -183,8 +184,8 @@ TEST_P(WholeTexts, WindowAndDialogsShowEveryTextWhole) {
       dialog.done(QDialog::Rejected);
       return dialog.result();
     };
-    form.Action(action)->trigger();
-    form.ExecDialog = nullptr;
+    testutil::FindAction(form, action)->trigger();
+    dialogs->ExecDialog = nullptr;
     EXPECT_EQ(opened, 1);
     // Each dialog has at least its title-less buttons and a label or two.
     EXPECT_GE(dialogMeasured, 3);

@@ -17,6 +17,7 @@
 
 #include "editorpanelframe.h"
 #include "id3v2tag.h"
+#include "mainformparts.h"
 #include "toolsfixture.h"
 
 namespace {
@@ -61,7 +62,7 @@ class WriteProtected : public TToolsTest {
     ::chmod(MusicFile("b.mp3").c_str(), 0444);
     ::chmod(MusicFile("c.mp3").c_str(), 0440);
     Open();
-    ASSERT_EQ(Form->lvFileList->Model()->Count(), 3);
+    ASSERT_EQ(testutil::FileList(*Form)->Model()->Count(), 3);
     Select({0, 1, 2});
   }
   void TearDown() override {
@@ -72,7 +73,7 @@ class WriteProtected : public TToolsTest {
     for (const char* name : app::kEditorBoxControls) Form->findChild<QCheckBox*>(name)->setChecked(false);
     Form->findChild<QCheckBox*>("cbxTitle")->setChecked(true);
     Form->findChild<QLineEdit*>("edTitle")->setText(title);
-    Form->Action("aSaveTag")->trigger();
+    testutil::FindAction(*Form, "aSaveTag")->trigger();
   }
 };
 

@@ -26,6 +26,7 @@
 
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "mpris.h"
 #include "nullaudioengine.h"
@@ -501,8 +502,8 @@ TEST_F(MprisService, TheWindowPlaysFromTheBusAndNamesItsRow) {
   app::TMainForm form(QString::fromStdString(root.File("Sonivex.ini")));
   app::SetAudioEngineFactory({});
   form.LoadFolder(QString::fromStdString(root.Path() + "/music"));
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 2);
-  form.lvFileList->SetSelected(1, true);
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 2);
+  testutil::FileList(form)->SetSelected(1, true);
   ASSERT_TRUE(form.RegisterMpris(Connect()));
   EXPECT_EQ(Get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
   EXPECT_EQ(Metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path(),
@@ -523,7 +524,7 @@ TEST_F(MprisService, TheWindowPlaysFromTheBusAndNamesItsRow) {
   EXPECT_EQ(Get(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
   // The volume from the panel moves the window's bar.
   SetVolume(0.8);
-  EXPECT_EQ(form.tbrVolume->value(), 20);
+  EXPECT_EQ(testutil::Part<QSlider>(form, "tbrVolume")->value(), 20);
 }
 
 }  // namespace

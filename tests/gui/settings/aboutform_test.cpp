@@ -92,8 +92,8 @@ TEST_F(AboutFormTest, ShowsThisBuildsFourPartVersionInEnglishAndGerman) {
   const TShown again = ShowAbout();
   EXPECT_EQ(again.Version, english.Version);
 
-  Form->LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-  Form->LangResource.SetLanguage(QStringLiteral("German"));
+  Form->Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  Form->Language().SetLanguage(QStringLiteral("German"));
   const TShown german = ShowAbout();
   EXPECT_EQ(german.Title, QStringLiteral("Über Sonivex"));
   EXPECT_EQ(german.Version, QStringLiteral("Version " SONIVEX_VERSION));

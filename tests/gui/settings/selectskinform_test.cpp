@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "mainform.h"
+#include "mainformparts.h"
 #include "scripteddialogs.h"
 #include "selectskinform.h"
 #include "settingsform.h"
@@ -73,14 +74,14 @@ class SkinDialog : public testing::Test {
     }
     Form = std::make_unique<app::TMainForm>(Ini());
     // No skins of the user's own: the lists are what the folder and the program hold.
-    Form->SkinManager.SetUserSkinsFolder(Path(QStringLiteral("user")));
+    Form->Skins().SetUserSkinsFolder(Path(QStringLiteral("user")));
     return *Form;
   }
   // Runs aSelectSkin with `answer` as the dialog's whole life (shown first, as exec
   // shows it); Close when the answer leaves it open.
   void Run(const std::function<void(app::TSelectSkinForm&)>& answer) {
     int opened = 0;
-    Form->ExecDialog = [&](QDialog& dialog) {
+    Dialogs->ExecDialog = [&](QDialog& dialog) {
       ++opened;
       auto* typed = dynamic_cast<app::TSelectSkinForm*>(&dialog);
       EXPECT_TRUE(typed);
@@ -89,8 +90,8 @@ class SkinDialog : public testing::Test {
       if (dialog.isVisible()) dialog.done(QDialog::Rejected);
       return dialog.result();
     };
-    Form->Action("aSelectSkin")->trigger();
-    Form->ExecDialog = nullptr;
+    testutil::FindAction(*Form, "aSelectSkin")->trigger();
+    Dialogs->ExecDialog = nullptr;
     EXPECT_EQ(opened, 1);
   }
   static void Choose(app::TSelectSkinForm& dialog, const QString& name) {
@@ -106,7 +107,7 @@ class SkinDialog : public testing::Test {
 
 TEST_F(SkinDialog, WithoutASkinsFolderSkinningIsOffAndTheBuiltInSkinsAreListed) {
   app::TMainForm& form = Open(Path("no/Skins"), "Black Box");
-  EXPECT_FALSE(form.SkinManager.Active());
+  EXPECT_FALSE(form.Skins().Active());
   EXPECT_EQ(qApp->styleSheet(), QString());
   Run([&](app::TSelectSkinForm& dialog) {
     EXPECT_EQ(dialog.edDirectorySkin->text(), Path("no/Skins"));
@@ -118,7 +119,7 @@ TEST_F(SkinDialog, OpeningPreselectsTheCurrentSkinWithOkEnabledAndPreviewsIt) {
   const QString folder = Folder("Skins");
   Write(folder + "/Autumn.qss", "QWidget { background-color: #804000; }");
   app::TMainForm& form = Open(folder, "Autumn");
-  ASSERT_TRUE(form.SkinManager.Active());
+  ASSERT_TRUE(form.Skins().Active());
   Run([&](app::TSelectSkinForm& dialog) {
     EXPECT_EQ(Entries(*dialog.lbxSkinList), QStringList({"Autumn", "Black Box", "Daylight", "High Contrast"}));
     EXPECT_EQ(dialog.SelectedSkin(), "Autumn");
@@ -166,8 +167,8 @@ TEST_F(SkinDialog, CancelLeavesTheApplicationsSheetWhileThePreviewHadShownTheCho
     dialog.btCancel->click();
   });
   EXPECT_EQ(qApp->styleSheet(), BuiltIn("Black Box"));
-  EXPECT_EQ(form.SkinManager.SkinName(), "Black Box");
-  EXPECT_EQ(form.Settings.SkinName, "Black Box");
+  EXPECT_EQ(form.Skins().SkinName(), "Black Box");
+  EXPECT_EQ(form.Settings().SkinName, "Black Box");
 }
 
 TEST_F(SkinDialog, OkSkinsTheProgramAtOnceAndTheChoiceIsWrittenAtExit) {
@@ -181,8 +182,8 @@ TEST_F(SkinDialog, OkSkinsTheProgramAtOnceAndTheChoiceIsWrittenAtExit) {
     dialog.btOK->click();
   });
   EXPECT_EQ(qApp->styleSheet(), "QWidget { color: #101010; }");
-  EXPECT_EQ(form.SkinManager.SkinDirectory(), other);
-  EXPECT_EQ(form.SkinManager.SkinName(), "Autumn");
+  EXPECT_EQ(form.Skins().SkinDirectory(), other);
+  EXPECT_EQ(form.Skins().SkinName(), "Autumn");
   form.close();
   Form.reset();
   QSettings ini(Ini(), QSettings::IniFormat);
@@ -192,7 +193,7 @@ TEST_F(SkinDialog, OkSkinsTheProgramAtOnceAndTheChoiceIsWrittenAtExit) {
 
 TEST_F(SkinDialog, ABuiltInSkinChosenWhileTheStoredOneWasMissingShowsAtOnce) {
   app::TMainForm& form = Open(Path("unmounted/Skins"), "Autumn");
-  ASSERT_FALSE(form.SkinManager.Active());
+  ASSERT_FALSE(form.Skins().Active());
   Run([&](app::TSelectSkinForm& dialog) {
     // The folder does not exist: the built-in skins alone, none preselected.
     EXPECT_EQ(Entries(*dialog.lbxSkinList), kShipped);
@@ -200,9 +201,9 @@ TEST_F(SkinDialog, ABuiltInSkinChosenWhileTheStoredOneWasMissingShowsAtOnce) {
     Choose(dialog, "Daylight");
     dialog.btOK->click();
   });
-  EXPECT_TRUE(form.SkinManager.Active());
+  EXPECT_TRUE(form.Skins().Active());
   EXPECT_EQ(qApp->styleSheet(), BuiltIn("Daylight"));
-  EXPECT_EQ(form.Settings.SkinName, "Daylight");
+  EXPECT_EQ(form.Settings().SkinName, "Daylight");
 }
 
 TEST_F(SkinDialog, WithSkinsOffTheChoiceWaitsAndThePlatformsLookStays) {
@@ -214,10 +215,10 @@ TEST_F(SkinDialog, WithSkinsOffTheChoiceWaitsAndThePlatformsLookStays) {
     dialog.btOK->click();
   });
   EXPECT_EQ(qApp->styleSheet(), QString());
-  EXPECT_EQ(form.SkinManager.SkinName(), "High Contrast");
+  EXPECT_EQ(form.Skins().SkinName(), "High Contrast");
   // Switched on later (the settings dialog's "Use skins"), the choice shows.
-  form.Settings.UseSkins = true;
-  app::ApplyUseSkins(form.SkinManager, true);
+  form.ChangeSettings([&](app::TMainSettings& s) { s.UseSkins = true; });
+  app::ApplyUseSkins(form.Skins(), true);
   EXPECT_EQ(qApp->styleSheet(), BuiltIn("High Contrast"));
 }
 
@@ -248,16 +249,16 @@ TEST_F(SkinDialog, UseSkinsInTheSettingsDialogSwitchesBetweenTheSkinAndThePlatfo
   ASSERT_EQ(qApp->styleSheet(), BuiltIn("Daylight"));
   for (const bool on : {false, true}) {
     SCOPED_TRACE(on);
-    form.ExecDialog = [&](QDialog& dialog) {
+    Dialogs->ExecDialog = [&](QDialog& dialog) {
       auto& settings = dynamic_cast<app::TSettingsForm&>(dialog);
       settings.show();
       settings.cbxUseSkins->setChecked(on);
       settings.btOK->click();
       return settings.result();
     };
-    form.Action("aSettings")->trigger();
-    form.ExecDialog = nullptr;
-    EXPECT_EQ(form.SkinManager.Active(), on);
+    testutil::FindAction(form, "aSettings")->trigger();
+    Dialogs->ExecDialog = nullptr;
+    EXPECT_EQ(form.Skins().Active(), on);
     EXPECT_EQ(qApp->styleSheet(), on ? BuiltIn("Daylight") : QString());
   }
 }
@@ -292,8 +293,8 @@ TEST_F(SkinDialog, SpeaksTheWindowsLanguageAndNamesEveryControl) {
   for (const TLanguageCase& c : cases) {
     SCOPED_TRACE(c.Language);
     app::TMainForm& form = Open(Folder("Skins"), "Black Box");
-    form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-    form.LangResource.SetLanguage(QString::fromLatin1(c.Language));
+    form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+    form.Language().SetLanguage(QString::fromLatin1(c.Language));
     form.ApplyMainLanguage();
     Run([&](app::TSelectSkinForm& dialog) {
       EXPECT_EQ(dialog.windowTitle(), c.Title);
@@ -339,13 +340,13 @@ TEST(SkinPreview, HasTheSampleControlsOffAtCreation) {
 TEST_F(SkinDialog, AStoredBuiltInSkinShowsAtStartWithoutAFileOfIt) {
   // Before, only a file in the skins folder was accepted and the choice was dropped.
   app::TMainForm& form = Open(Folder("Skins"), "High Contrast");
-  EXPECT_TRUE(form.SkinManager.Active());
+  EXPECT_TRUE(form.Skins().Active());
   EXPECT_EQ(qApp->styleSheet(), BuiltIn("High Contrast"));
 }
 
 TEST_F(SkinDialog, ASkinsFolderMissingForOneRunKeepsTheStoredSkinAndFolder) {
   app::TMainForm& form = Open(Path("unmounted/Skins"), "Daylight");
-  EXPECT_FALSE(form.SkinManager.Active());
+  EXPECT_FALSE(form.Skins().Active());
   EXPECT_EQ(qApp->styleSheet(), QString());
   form.close();
   Form.reset();

@@ -35,6 +35,7 @@
 #include "codepages.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "qttranslation.h"
 #include "registryext.h"
 #include "scripteddialogs.h"
@@ -77,12 +78,12 @@ struct TWindow {
       store.Flush();
     }
     Form = std::make_unique<app::TMainForm>(Ini);
-    Form->LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+    Form->Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
   }
 
   // Opens the dialog through `action`, lets `edit` change it and presses OK or Cancel.
   void Open(const char* action, const std::function<void(TSettingsForm&)>& edit, bool ok) {
-    Form->ExecDialog = [&](QDialog& dialog) {
+    Dialogs->ExecDialog = [&](QDialog& dialog) {
       ++Opened;
       auto& settings = dynamic_cast<TSettingsForm&>(dialog);
       settings.show();
@@ -91,7 +92,7 @@ struct TWindow {
       (ok ? settings.btOK : settings.btCancel)->click();
       return settings.result();
     };
-    Form->Action(action)->trigger();
+    testutil::FindAction(*Form, action)->trigger();
     EXPECT_EQ(Opened, 1);
     Opened = 0;
   }
@@ -211,7 +212,7 @@ std::vector<TValueCase> EveryValue() {
 TEST(SettingsForm, EveryValueGoesThroughTheDialogIntoTheStoreAndTheWindow) {
   TWindow w;
   const std::vector<TValueCase> cases = EveryValue();
-  for (const TValueCase& c : cases) EXPECT_FALSE(c.Holds(w.Form->Settings)) << c.Name << " already holds";
+  for (const TValueCase& c : cases) EXPECT_FALSE(c.Holds(w.Form->Settings())) << c.Name << " already holds";
   w.Open(
       "aSettings",
       [&](TSettingsForm& f) {
@@ -221,7 +222,7 @@ TEST(SettingsForm, EveryValueGoesThroughTheDialogIntoTheStoreAndTheWindow) {
 
   // The window's working copy at once; General (and the tag values there) in the store
   // at once, Player when the window closes.
-  for (const TValueCase& c : cases) EXPECT_TRUE(c.Holds(w.Form->Settings)) << c.Name;
+  for (const TValueCase& c : cases) EXPECT_TRUE(c.Holds(w.Form->Settings())) << c.Name;
   const TMainSettings stored = ReadStore(w.Ini);
   const std::set<std::string> atClose{"ShowVisualization", "ShowPeaks", "BackgroundColor", "BandsColor", "PeaksColor",
                                       "DrawMode",          "BandWidth", "PeakFall",        "BandFall"};
@@ -232,22 +233,22 @@ TEST(SettingsForm, EveryValueGoesThroughTheDialogIntoTheStoreAndTheWindow) {
   EXPECT_TRUE(w.Dialogs->Boxes.empty());
 
   // The window follows: the list, the tag work, the spectrum display.
-  EXPECT_FALSE(w.Form->lvFileList->styleSheet().isEmpty());
+  EXPECT_FALSE(testutil::FileList(*w.Form)->styleSheet().isEmpty());
   EXPECT_EQ(w.Form->Work().Writer().Settings.CaseLetters, 3);
   EXPECT_EQ(w.Form->Work().Writer().Settings.V1Text, app::TV1Text::Keep);
   EXPECT_EQ(w.Form->Work().Writer().Settings.InitialCapsMask, QLatin1String(" -."));
   EXPECT_EQ(w.Form->Work().Writer().ID3v2Tag.VersionToSave(), tags::ive2_2);
   EXPECT_EQ(w.Form->Work().Languages().DefaultIndex(), 5);
-  EXPECT_FALSE(w.Form->Action("aShowVisualization")->isChecked());
-  EXPECT_TRUE(w.Form->pmiLines->isChecked());
-  EXPECT_EQ(w.Form->Visualization->DrawMode(), app::TDrawMode(2));
-  EXPECT_EQ(w.Form->Visualization->BandWidth(), 7);
-  EXPECT_EQ(w.Form->Visualization->PeakFall(), 4);
-  EXPECT_EQ(w.Form->Visualization->BandFall(), 9);
-  EXPECT_FALSE(w.Form->Visualization->ShowPeaks());
-  EXPECT_EQ(w.Form->Visualization->Color(), QColor(1, 2, 3));
-  EXPECT_EQ(w.Form->Visualization->BandsColor(), QColor(4, 5, 6));
-  EXPECT_EQ(w.Form->Visualization->PeaksColor(), QColor(7, 8, 9));
+  EXPECT_FALSE(testutil::FindAction(*w.Form, "aShowVisualization")->isChecked());
+  EXPECT_TRUE(testutil::Part<QAction>(*w.Form, "pmiLines")->isChecked());
+  EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*w.Form, "Visualization")->DrawMode(), app::TDrawMode(2));
+  EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*w.Form, "Visualization")->BandWidth(), 7);
+  EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*w.Form, "Visualization")->PeakFall(), 4);
+  EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*w.Form, "Visualization")->BandFall(), 9);
+  EXPECT_FALSE(testutil::Part<app::TBASSVisualization>(*w.Form, "Visualization")->ShowPeaks());
+  EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*w.Form, "Visualization")->Color(), QColor(1, 2, 3));
+  EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*w.Form, "Visualization")->BandsColor(), QColor(4, 5, 6));
+  EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*w.Form, "Visualization")->PeaksColor(), QColor(7, 8, 9));
 
   // A second opening shows what was stored, and closing the window keeps the Player values.
   w.Open(
@@ -316,7 +317,7 @@ TEST(SettingsForm, AColourChooserCancelledKeepsTheColour) {
         EXPECT_EQ(w.Dialogs->ColorRequests[0], app::FromColorValue(before, f.palette()));
       },
       true);
-  EXPECT_EQ(w.Form->Settings.BandsColor, app::TPlayerSettings().BandsColor);
+  EXPECT_EQ(w.Form->Settings().BandsColor, app::TPlayerSettings().BandsColor);
 }
 
 TEST(SettingsForm, GenresAreSortedOnceAndAnEmptyOneIsRefused) {
@@ -354,7 +355,7 @@ TEST(SettingsForm, GenresAreSortedOnceAndAnEmptyOneIsRefused) {
       },
       true);
   const QStringList expected{QStringLiteral("Blues"), QStringLiteral("Rock")};
-  EXPECT_EQ(w.Form->Settings.UserDefinedGenres, expected);
+  EXPECT_EQ(w.Form->Settings().UserDefinedGenres, expected);
   EXPECT_EQ(ReadStore(w.Ini).UserDefinedGenres, expected);
 }
 
@@ -384,9 +385,9 @@ TEST(SettingsForm, Version24WithUtf8StoresEncodingV4Three) {
 TEST(SettingsForm, CancelAfterChangingEveryPageChangesNothing) {
   TWindow w;
   const QByteArray storeBefore = FileBytes(w.Ini);
-  const TMainSettings before = w.Form->Settings;
-  const QString caption = w.Form->Action("aSettings")->text();
-  const QString sheet = w.Form->lvFileList->styleSheet();
+  const TMainSettings before = w.Form->Settings();
+  const QString caption = testutil::FindAction(*w.Form, "aSettings")->text();
+  const QString sheet = testutil::FileList(*w.Form)->styleSheet();
   w.Open(
       "aSettings",
       [&](TSettingsForm& f) {
@@ -399,11 +400,11 @@ TEST(SettingsForm, CancelAfterChangingEveryPageChangesNothing) {
       },
       false);
   EXPECT_EQ(FileBytes(w.Ini), storeBefore);
-  EXPECT_TRUE(w.Form->Settings == before);
-  EXPECT_EQ(w.Form->Action("aSettings")->text(), caption);
-  EXPECT_EQ(w.Form->lvFileList->styleSheet(), sheet);
-  EXPECT_EQ(w.Form->Visualization->BandWidth(), before.BandWidth);
-  EXPECT_TRUE(w.Form->pmiThickBands->isChecked());
+  EXPECT_TRUE(w.Form->Settings() == before);
+  EXPECT_EQ(testutil::FindAction(*w.Form, "aSettings")->text(), caption);
+  EXPECT_EQ(testutil::FileList(*w.Form)->styleSheet(), sheet);
+  EXPECT_EQ(testutil::Part<app::TBASSVisualization>(*w.Form, "Visualization")->BandWidth(), before.BandWidth);
+  EXPECT_TRUE(testutil::Part<QAction>(*w.Form, "pmiThickBands")->isChecked());
 }
 
 // Each shipped translation is offered on the Language page; choosing it translates the
@@ -422,7 +423,7 @@ TEST(SettingsForm, OkOnTheLanguagePageTranslatesTheWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Language);
     TWindow w;
-    ASSERT_EQ(w.Form->Action("aSettings")->text(), QLatin1String("Settings"));
+    ASSERT_EQ(testutil::FindAction(*w.Form, "aSettings")->text(), QLatin1String("Settings"));
     w.Open(
         "aLanguage",
         [&](TSettingsForm& f) {
@@ -433,13 +434,13 @@ TEST(SettingsForm, OkOnTheLanguagePageTranslatesTheWindow) {
           f.lvLanguages->setCurrentItem(rows[0]);
         },
         true);
-    EXPECT_EQ(w.Form->LangResource.Language(), QLatin1String(c.Language));
-    EXPECT_EQ(w.Form->Action("aSettings")->text(), QString::fromUtf8(c.Settings));
+    EXPECT_EQ(w.Form->Language().Language(), QLatin1String(c.Language));
+    EXPECT_EQ(testutil::FindAction(*w.Form, "aSettings")->text(), QString::fromUtf8(c.Settings));
     EXPECT_EQ(ReadStore(w.Ini).Language, QLatin1String(c.Language));
     const QString qtFile = QStringLiteral("%1/qtbase_%2.qm")
                                .arg(app::QtTranslationsFolder(),
                                     app::TLangResource::QtLocaleName(QString::fromLatin1(c.Language),
-                                                                     w.Form->LangResource.LoadLanguageFile()));
+                                                                     w.Form->Language().LoadLanguageFile()));
     if (QFileInfo::exists(qtFile)) {
       EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.Cancel));
     }
@@ -509,7 +510,7 @@ TEST(SettingsForm, StoredValuesOutOfRangeShowAndStoreTheDefault) {
     });
     w.Open(
         "aSettings", [&](TSettingsForm& f) { EXPECT_TRUE(c.ShowsDefault(f)); }, true);
-    EXPECT_TRUE(c.StoresDefault(w.Form->Settings));
+    EXPECT_TRUE(c.StoresDefault(w.Form->Settings()));
     w.Form->close();
     EXPECT_TRUE(c.StoresDefault(ReadStore(w.Ini)));
   }
@@ -527,7 +528,7 @@ TEST(SettingsForm, AStoreThatCannotBeWrittenSaysSo) {
   EXPECT_EQ(w.Dialogs->Boxes[0].Kind, app::bkError);
   EXPECT_EQ(w.Dialogs->Boxes[0].Text, QStringLiteral("Write param failed on ") + ini);
   // The window keeps the values all the same.
-  EXPECT_TRUE(w.Form->Settings.ShowHiddenFiles);
+  EXPECT_TRUE(w.Form->Settings().ShowHiddenFiles);
 }
 
 // The store is written again when the window closes (its size, the columns, the
@@ -537,8 +538,8 @@ TEST(SettingsForm, AStoreThatCannotBeWrittenAtCloseSaysSoInTheWindowsLanguage) {
   const std::string blocker = root.Put("blocker", {1});
   const QString ini = QString::fromStdString(blocker + "/Sonivex.ini");
   TWindow w({}, ini);
-  w.Form->LangResource.SetLanguage(QStringLiteral("German"));
-  w.Form->LangResource.LoadMessages();
+  w.Form->Language().SetLanguage(QStringLiteral("German"));
+  w.Form->Language().LoadMessages();
   w.Form->close();
   ASSERT_EQ(w.Dialogs->Boxes.size(), 1u);
   EXPECT_EQ(w.Dialogs->Boxes[0].Kind, app::bkError);

@@ -26,6 +26,7 @@
 
 #include "layoutchecks.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "scripteddialogs.h"
 #include "selectskinform.h"
 #include "skinpreviewform.h"
@@ -106,12 +107,12 @@ TEST_P(SkinRendering, EveryShippedSkinFitsAndReads) {
       store.setValue("Language", language);
     }
     app::TMainForm form(ini);
-    form.SkinManager.SetUserSkinsFolder(Root.filePath("user"));
-    form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-    form.LangResource.SetLanguage(language);
+    form.Skins().SetUserSkinsFolder(Root.filePath("user"));
+    form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+    form.Language().SetLanguage(language);
     form.ApplyMainLanguage();
-    ASSERT_TRUE(form.SkinManager.Active());
-    ASSERT_EQ(qApp->styleSheet(), *form.SkinManager.StyleSheet());
+    ASSERT_TRUE(form.Skins().Active());
+    ASSERT_EQ(qApp->styleSheet(), *form.Skins().StyleSheet());
     // At the least size the window takes (a first start on a larger screen opens
     // larger), where the texts have the least room.
     form.resize(form.minimumSize());
@@ -128,7 +129,7 @@ TEST_P(SkinRendering, EveryShippedSkinFitsAndReads) {
     std::printf("%s %s: %d sizes, %d contrasts\n", qPrintable(skin), qPrintable(language), measured, read);
 
     int opened = 0;
-    form.ExecDialog = [&](QDialog& dialog) -> int {
+    Dialogs->ExecDialog = [&](QDialog& dialog) -> int {
       ++opened;
       auto& select = dynamic_cast<app::TSelectSkinForm&>(dialog);
       dialog.show();
@@ -152,8 +153,8 @@ TEST_P(SkinRendering, EveryShippedSkinFitsAndReads) {
       dialog.done(QDialog::Rejected);
       return dialog.result();
     };
-    form.Action("aSelectSkin")->trigger();
-    form.ExecDialog = nullptr;
+    testutil::FindAction(form, "aSelectSkin")->trigger();
+    Dialogs->ExecDialog = nullptr;
     EXPECT_EQ(opened, 1);
     form.close();
   }

@@ -14,6 +14,7 @@
 #include "gettagsform.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
+#include "mainformparts.h"
 #include "registryext.h"
 #include "toolsfixture.h"
 
@@ -37,8 +38,8 @@ QString PreviewCell(const TGetTagsForm& dialog, int row, int column) {
 
 TEST_F(GetTagsFormTest, SavesTheValuesOfTheMaskIntoEveryFileAndMaySaveAgain) {
   app::TMainForm& form = Open();
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 3);
-  form.Settings.WriteTag = app::rtBoth;
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 3);
+  form.ChangeSettings([&](app::TMainSettings& s) { s.WriteTag = app::rtBoth; });
   Select({0, 1, 2});
   int saves = 0;
   EXPECT_EQ(Run<TGetTagsForm>("aGetTags",
@@ -104,8 +105,8 @@ TEST_F(GetTagsFormTest, AFileTheSaveRefusesIsReportedAndTheOthersAreWritten) {
   Put("300 Big.mp3", mp3::Frames(3));
   Put("7 Small.mp3", mp3::Frames(3));
   app::TMainForm& form = Open();
-  form.Settings.WriteTag = app::rtBoth;
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 5);
+  form.ChangeSettings([&](app::TMainSettings& s) { s.WriteTag = app::rtBoth; });
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 5);
   Select({3, 4});  // the list is sorted by name: "300 Big", "7 Small" come last
   ASSERT_EQ(Cell(3, app::fcFileName), "300 Big.mp3");
   const mp3::Bytes big = testutil::ReadFile(MusicFile("300 Big.mp3"));

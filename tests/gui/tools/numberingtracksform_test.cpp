@@ -13,6 +13,7 @@
 
 #include "id3v1tag.h"
 #include "id3v2tag.h"
+#include "mainformparts.h"
 #include "numberingtracksform.h"
 #include "toolsfixture.h"
 
@@ -80,9 +81,11 @@ class NumberingTracksFormTest : public TToolsTest {
 TEST_F(NumberingTracksFormTest, TwelveFilesGetTheirNumbersAndNothingElseChangesEvenWithTheCaseSettingOn) {
   PutFiles(12);
   app::TMainForm& form = Open();
-  ASSERT_EQ(form.lvFileList->Model()->Count(), 12);
-  form.Settings.WriteTag = app::rtBoth;
-  form.Settings.CaseLetters = 2;  // upper case: would change every text if applied
+  ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 12);
+  form.ChangeSettings([&](app::TMainSettings& s) {
+    s.WriteTag = app::rtBoth;
+    s.CaseLetters = 2;  // upper case: would change every text if applied
+  });
   const TFileTags before(MusicFile(Name(1)));
   const auto framesBefore = before.Frames();
   ASSERT_EQ(framesBefore.size(), 5u);
@@ -150,7 +153,7 @@ TEST_F(NumberingTracksFormTest, TheOptionsShapeTheNumbersOfTheSelectedRows) {
     PutFiles(5);
     const Bytes untouched = testutil::ReadFile(MusicFile(Name(1)));
     app::TMainForm& form = Open();
-    form.Settings.WriteTag = app::rtBoth;
+    form.ChangeSettings([&](app::TMainSettings& s) { s.WriteTag = app::rtBoth; });
     Select({1, 2, 4});
     Run<TNumberingTracksForm>("aNumberingTracks", [&](TNumberingTracksForm& dialog) {
       EXPECT_EQ(dialog.edTotalCountTracks->value(), 3);
@@ -175,7 +178,7 @@ TEST_F(NumberingTracksFormTest, ANumberID3v1CannotHoldIsReportedAndTheOthersAreW
   PutFiles(3);
   {
     app::TMainForm& form = Open();
-    form.Settings.WriteTag = app::rtBoth;
+    form.ChangeSettings([&](app::TMainSettings& s) { s.WriteTag = app::rtBoth; });
     Select({0, 1, 2});
     Run<TNumberingTracksForm>("aNumberingTracks",
                               [&](TNumberingTracksForm& dialog) { Number(dialog, 255, 300, true, false); });
@@ -204,7 +207,7 @@ TEST_F(NumberingTracksFormTest, ANumberID3v1CannotHoldIsReportedAndTheOthersAreW
   const Bytes second = testutil::ReadFile(MusicFile(Name(2)));
   Dialogs->Boxes.clear();
   app::TMainForm& form = Open();
-  form.Settings.WriteTag = app::rtID3v1;
+  form.ChangeSettings([&](app::TMainSettings& s) { s.WriteTag = app::rtID3v1; });
   Select({0, 1, 2});
   Run<TNumberingTracksForm>("aNumberingTracks",
                             [&](TNumberingTracksForm& dialog) { Number(dialog, 255, 3, true, true); });
@@ -284,8 +287,8 @@ TEST_F(NumberingTracksFormTest, EveryControlHasANameAndTheDialogSpeaksTheInterfa
     EXPECT_EQ(dialog.lbBeginTrackNumber->buddy(), dialog.edBeginTrackNumber);
     EXPECT_EQ(dialog.edTotalCountTracks->accessibleName(), "Add total count of tracks");
   });
-  Form->LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-  Form->LangResource.SetLanguage(QStringLiteral("German"));
+  Form->Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  Form->Language().SetLanguage(QStringLiteral("German"));
   Form->ApplyMainLanguage();
   Run<TNumberingTracksForm>("aNumberingTracks", [&](TNumberingTracksForm& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Titel automatisch nummerieren");

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "mainformparts.h"
 #include "playlistform.h"
 #include "toolsfixture.h"
 
@@ -33,8 +34,8 @@ class PlaylistFormTest : public TToolsTest {
   // The list with the subfolder's files too.
   app::TMainForm& OpenWithSubfolders() {
     Open();
-    Form->Action("aSearchSubfolders")->trigger();
-    EXPECT_TRUE(Form->Settings.SearchSubDir);
+    testutil::FindAction(*Form, "aSearchSubfolders")->trigger();
+    EXPECT_TRUE(Form->Settings().SearchSubDir);
     return *Form;
   }
   // Runs Create Playlist with `answer`; the chooser answers `file`.
@@ -49,7 +50,7 @@ class PlaylistFormTest : public TToolsTest {
   }
   QStringList RowPaths() const {
     QStringList paths;
-    for (int row = 0; row < Form->lvFileList->Model()->Count(); ++row) paths << RowPath(row);
+    for (int row = 0; row < testutil::FileList(*Form)->Model()->Count(); ++row) paths << RowPath(row);
     return paths;
   }
 };
@@ -73,7 +74,7 @@ QStringList Lines(QByteArray bytes) {
 // LF, and each location, relative to the playlist's folder, finds its row's file.
 TEST_F(PlaylistFormTest, AnM3U8OfEveryRowFindsEachFileFromWhereverItIsWritten) {
   OpenWithSubfolders();
-  ASSERT_EQ(Form->lvFileList->Model()->Count(), 3);
+  ASSERT_EQ(testutil::FileList(*Form)->Model()->Count(), 3);
   const QStringList paths = RowPaths();
   std::filesystem::create_directories(Root.Path() + "/lists");
   for (const QString& file : {Q(MusicFile("all.m3u8")), Q(Root.Path() + "/lists/все 全部.m3u8")}) {
@@ -269,7 +270,7 @@ TEST_F(PlaylistFormTest, AnEmptyListNeverOpensTheDialog) {
   std::filesystem::create_directories(Root.Path() + "/empty");
   Open();
   Form->SelectFolder(Q(Root.Path() + "/empty"));
-  ASSERT_EQ(Form->lvFileList->Model()->Count(), 0);
+  ASSERT_EQ(testutil::FileList(*Form)->Model()->Count(), 0);
   EXPECT_EQ(Run<QDialog>("aCreatePlaylist", [](QDialog&) {}), 0);
   EXPECT_TRUE(Dialogs->Boxes.empty());
 }
@@ -277,8 +278,8 @@ TEST_F(PlaylistFormTest, AnEmptyListNeverOpensTheDialog) {
 // Without a browser, Help says which file its page is, in the interface language.
 TEST_F(PlaylistFormTest, HelpWithoutABrowserNamesThePagesFile) {
   Open();
-  Form->LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-  Form->LangResource.SetLanguage(QStringLiteral("German"));
+  Form->Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  Form->Language().SetLanguage(QStringLiteral("German"));
   Form->ApplyMainLanguage();
   Dialogs->OpenUrlAnswers = {false};
   Run<TPlaylistForm>("aCreatePlaylist", [&](TPlaylistForm& dialog) { dialog.btHelp->click(); });
@@ -305,8 +306,8 @@ TEST_F(PlaylistFormTest, EveryControlHasANameHelpOpensItsPageAndTheDialogSpeaksT
   ASSERT_EQ(Dialogs->OpenedUrls.size(), 1u);
   EXPECT_TRUE(Dialogs->OpenedUrls[0].toLocalFile().endsWith(QStringLiteral("/create_playlist.html")));
 
-  Form->LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-  Form->LangResource.SetLanguage(QStringLiteral("German"));
+  Form->Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  Form->Language().SetLanguage(QStringLiteral("German"));
   Form->ApplyMainLanguage();
   const QString file = Q(MusicFile("x.m3u"));
   testutil::WriteFile(file.toStdString(), mp3::Text("old"));

@@ -18,6 +18,7 @@
 
 #include "batchrunner.h"
 #include "gettagsform.h"
+#include "mainformparts.h"
 #include "progressforms.h"
 #include "renamefilesform.h"
 #include "renamejournal.h"
@@ -38,7 +39,7 @@ class RenameFilesFormTest : public TToolsTest {
   std::string DataHome() const { return Root.Path() + "/data"; }
   QStringList Names() const {
     QStringList names;
-    for (int row = 0; row < Form->lvFileList->Model()->Count(); ++row) names << Cell(row, app::fcFileName);
+    for (int row = 0; row < testutil::FileList(*Form)->Model()->Count(); ++row) names << Cell(row, app::fcFileName);
     return names;
   }
 
@@ -279,8 +280,8 @@ TEST_F(RenameFilesFormTest, EveryControlHasANameAndHelpOpensItsPage) {
 // names follow it.
 TEST_F(RenameFilesFormTest, TheDialogsAndTheirReportsSpeakTheInterfaceLanguage) {
   Open();
-  Form->LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-  Form->LangResource.SetLanguage(QStringLiteral("German"));
+  Form->Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+  Form->Language().SetLanguage(QStringLiteral("German"));
   Form->ApplyMainLanguage();
   Select({0});
   Run<app::TGetTagsForm>("aGetTags", [&](app::TGetTagsForm& dialog) {

@@ -11,6 +11,7 @@
 #include "gettagsform.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "renamefilesform.h"
 #include "toolsfixture.h"
@@ -51,31 +52,31 @@ TEST_F(StatusLineTest, EachFinishedRunSaysWhatItDidInTheWindowsLanguage) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Language);
     app::TMainForm& form = Open();
-    form.LangResource.SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
-    form.LangResource.SetLanguage(QString::fromLatin1(c.Language));
+    form.Language().SetLanguagesFolder(QStringLiteral(SONIVEX_LANGUAGES_DIR));
+    form.Language().SetLanguage(QString::fromLatin1(c.Language));
     form.ApplyMainLanguage();
-    ASSERT_EQ(form.lvFileList->Model()->Count(), 3);
+    ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 3);
     ASSERT_NE(Line(), nullptr);
-    EXPECT_EQ(form.ResultLine(), QString());
+    EXPECT_EQ(testutil::ResultLine(form), QString());
 
     Select({0, 1, 2});
-    form.Action("aSaveTag")->trigger();
-    EXPECT_EQ(form.ResultLine(), c.SavedMany);
+    testutil::FindAction(form, "aSaveTag")->trigger();
+    EXPECT_EQ(testutil::ResultLine(form), c.SavedMany);
     EXPECT_EQ(Line()->accessibleName(), c.SavedMany);
     Select({1});
-    form.Action("aSaveTag")->trigger();
-    EXPECT_EQ(form.ResultLine(), c.SavedOne);
+    testutil::FindAction(form, "aSaveTag")->trigger();
+    EXPECT_EQ(testutil::ResultLine(form), c.SavedOne);
 
     Select({0, 1});
     Run<TGetTagsForm>("aGetTags", [&](TGetTagsForm& dialog) {
       dialog.MaskBox->setEditText(QStringLiteral("%6 %2"));
       dialog.btSave->click();
     });
-    EXPECT_EQ(form.ResultLine(), c.GotTags);
+    EXPECT_EQ(testutil::ResultLine(form), c.GotTags);
 
     Select({0});
-    form.Action("aCopyTag")->trigger();
-    EXPECT_EQ(form.ResultLine(), c.Copied);
+    testutil::FindAction(form, "aCopyTag")->trigger();
+    EXPECT_EQ(testutil::ResultLine(form), c.Copied);
 
     Select({0, 1, 2});
     Run<TRenameFilesForm>("aRenameFiles", [&](TRenameFilesForm& dialog) {
@@ -84,12 +85,12 @@ TEST_F(StatusLineTest, EachFinishedRunSaysWhatItDidInTheWindowsLanguage) {
       ASSERT_TRUE(dialog.btUndo->isEnabled());
       dialog.btUndo->click();
     });
-    EXPECT_EQ(form.ResultLine(), c.Undone);
+    EXPECT_EQ(testutil::ResultLine(form), c.Undone);
     EXPECT_TRUE(Dialogs->Boxes.size() >= 1u);  // the renaming's own count box
 
     // A new folder starts without a line.
     form.LoadFolder(Q(Music()));
-    EXPECT_EQ(form.ResultLine(), QString());
+    EXPECT_EQ(testutil::ResultLine(form), QString());
     EXPECT_TRUE(Line()->isHidden());
     Dialogs->Boxes.clear();
     Form.reset();

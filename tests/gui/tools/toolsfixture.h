@@ -23,6 +23,7 @@
 
 #include "listviewext.h"
 #include "mainform.h"
+#include "mainformparts.h"
 #include "mp3builder.h"
 #include "scripteddialogs.h"
 #include "testutil.h"
@@ -67,17 +68,17 @@ class TToolsTest : public testing::Test {
     return *Form;
   }
   void Select(std::initializer_list<int> rows) {
-    Form->lvFileList->UnselectAll();
-    for (int row : rows) Form->lvFileList->SetSelected(row, true);
+    testutil::FileList(*Form)->UnselectAll();
+    for (int row : rows) testutil::FileList(*Form)->SetSelected(row, true);
   }
-  QString Cell(int row, app::TFileColumn column) const { return Form->lvFileList->Model()->Item(row).Texts[column]; }
+  QString Cell(int row, app::TFileColumn column) const { return testutil::FileList(*Form)->Model()->Item(row).Texts[column]; }
   QString RowPath(int row) const { return Form->FileData(row)->Path; }
   // Runs the action with `answer` as the dialog's whole life; gives back how often a
   // dialog was opened.
   template <class TDialog>
   int Run(const char* action, const std::function<void(TDialog&)>& answer) {
     int opened = 0;
-    Form->ExecDialog = [&](QDialog& dialog) {
+    Dialogs->ExecDialog = [&](QDialog& dialog) {
       ++opened;
       auto* typed = dynamic_cast<TDialog*>(&dialog);
       EXPECT_TRUE(typed);
@@ -86,8 +87,8 @@ class TToolsTest : public testing::Test {
       dialog.done(QDialog::Rejected);
       return dialog.result();
     };
-    Form->Action(action)->trigger();
-    Form->ExecDialog = nullptr;
+    testutil::FindAction(*Form, action)->trigger();
+    Dialogs->ExecDialog = nullptr;
     return opened;
   }
 
