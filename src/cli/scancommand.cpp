@@ -135,17 +135,24 @@ int RunScan(const TScanRequest& request) {
     if (i + kPrefetchTexts < rowCount)
       for (const QString& cell : rows[order[i + kPrefetchTexts]].Cells) __builtin_prefetch(cell.constData());
     const app::TFileRow& row = rows[order[i]];
+    // The stored cell where the reader keeps it as shown, else the column's cell function.
+    QString made;
+    const auto cell = [&row, &made](int c) -> const QString& {
+      if (app::IsStoredCell(c)) return row.Cells[size_t(c)];
+      made = app::FileCell(row, c);
+      return made;
+    };
     if (request.Json) {
       TJsonWriter json;
       json.BeginObject().Key("path").Value(row.Data.Path.toStdU16String());
       for (int c = 0; c < app::kFileColumnCount; ++c)
-        json.Key(columns[size_t(c)].Caption).Value(row.Cells[size_t(c)].toStdU16String());
+        json.Key(columns[size_t(c)].Caption).Value(cell(c).toStdU16String());
       json.EndObject();
       out += json.Text();
     } else {
       for (int c = 0; c < app::kFileColumnCount; ++c) {
         if (c) out += '\t';
-        AppendTsvCell(out, row.Cells[size_t(c)]);
+        AppendTsvCell(out, cell(c));
       }
     }
     out += '\n';
