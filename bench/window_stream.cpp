@@ -36,6 +36,7 @@
 
 #include "application.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "readtagform.h"
 #include "sleepingfilesystem.h"

@@ -61,6 +61,7 @@ struct TBatchResult;
 class TFolderTreeModel;
 struct TCoverListTexts;
 class TEditorPanelFrame;
+class TFileListView;
 class TListViewExt;
 class TBASSVisualization;
 class TPositionBar;
@@ -124,7 +125,7 @@ class TMainForm : public QMainWindow {
   // into it at start and before each operation.
   TTagWork& Work() { return Work_; }
 
-  TListViewExt* lvFileList;
+  TFileListView* lvFileList;
   QTreeView* tvFolders;
   QTabWidget* pcRibbon;
   QSlider* tbrVolume;

@@ -24,6 +24,7 @@
 #include "langfile.h"
 #include "langtemplate.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mp3builder.h"
 #include "progressforms.h"
@@ -79,10 +80,10 @@ class BatchOperations : public testing::Test {
   QStringList Names() const {
     QStringList names;
     for (int row = 0; row < Form->lvFileList->Model()->Count(); ++row)
-      names << Form->lvFileList->Model()->Item(row).Texts[app::fcFileName];
+      names << Form->lvFileList->Model()->Row(row).Cells[app::fcFileName];
     return names;
   }
-  QString Cell(int row, app::TFileColumn column) const { return Form->lvFileList->Model()->Item(row).Texts[column]; }
+  QString Cell(int row, app::TFileColumn column) const { return Form->lvFileList->Model()->Row(row).Cells[column]; }
   void Trigger(const char* action) { Form->Action(action)->trigger(); }
 
   testutil::TTempFolder Root;

@@ -15,6 +15,7 @@
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mp3builder.h"
 #include "registryext.h"
@@ -66,7 +67,7 @@ TEST(CodePageWindow, OldTagsReadAndWriteInTheChosenPageAndForeignTextIsRefusedWh
     app::TMainForm form(ini);
     form.LoadFolder(Q(folder));
     ASSERT_EQ(form.lvFileList->Model()->Count(), 1);
-    EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcTitle], c.Title);
+    EXPECT_EQ(form.lvFileList->Model()->Row(0).Cells[app::fcTitle], c.Title);
     form.lvFileList->SetSelected(0, true);
     auto* title = form.findChild<QLineEdit*>(QStringLiteral("edTitle"));
     ASSERT_NE(title, nullptr);
@@ -80,7 +81,7 @@ TEST(CodePageWindow, OldTagsReadAndWriteInTheChosenPageAndForeignTextIsRefusedWh
     const Bytes written = testutil::ReadFile(path);
     ASSERT_GE(written.size(), 128u);
     EXPECT_EQ(std::string(written.end() - 125, written.end() - 125 + int(c.NewBytes.size())), c.NewBytes);
-    EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcTitle], c.NewTitle);
+    EXPECT_EQ(form.lvFileList->Model()->Row(0).Cells[app::fcTitle], c.NewTitle);
 
     // A text it cannot hold: nothing is written, and the box says where and why.
     title->setText(c.Foreign);

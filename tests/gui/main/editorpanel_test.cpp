@@ -42,6 +42,7 @@
 #include "langfile.h"
 #include "languagewidget.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mp3builder.h"
 #include "opencounter.h"
@@ -201,7 +202,7 @@ TEST_F(EditorPanelTest, OneFileEditedAndSavedWritesEveryFieldIntoBothTags) {
   EXPECT_EQ(Q(file.V1.Album()), "Record");
   EXPECT_EQ(file.V1.Track(), 3);
   // The row and the panel show the file as it is now.
-  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcTitle], title);
+  EXPECT_EQ(form->lvFileList->Model()->Row(0).Cells[app::fcTitle], title);
   EXPECT_EQ(Edit(*form, "edTitle")->text(), title);
   EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
   EXPECT_TRUE(Dialogs->Boxes.empty());  // ConfirmSavingTags is off by default
@@ -224,7 +225,7 @@ TEST_F(EditorPanelTest, AfterASaveTheFileShownIsReadBackWithOneOpen) {
   const int saveOpens = int(writes.Count(tags::test::TFaultOperation::Open));
   EXPECT_GE(saveOpens, 1);
   EXPECT_EQ(counter.Opens("a.mp3") - saveOpens, 1) << "the save opened the file " << saveOpens << " times";
-  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcTitle], "New");
+  EXPECT_EQ(form->lvFileList->Model()->Row(0).Cells[app::fcTitle], "New");
   EXPECT_EQ(Edit(*form, "edTitle")->text(), "New");
   EXPECT_EQ(Edit(*form, "edArtist")->text(), "Band");
   EXPECT_EQ(Cell(*form, 8, 3), "2.3.0");
@@ -402,7 +403,7 @@ TEST_F(EditorPanelTest, TheGenreIsShownByItsNamesInTheListAndThePanel) {
   auto form = Open();
   ASSERT_EQ(form->lvFileList->Model()->Count(), int(std::size(cases)));
   for (int row = 0; row < form->lvFileList->Model()->Count(); ++row) {
-    const QStringList& texts = form->lvFileList->Model()->Item(row).Texts;
+    const auto& texts = form->lvFileList->Model()->Row(row).Cells;
     const auto c = std::find_if(std::begin(cases), std::end(cases),
                                 [&](const auto& x) { return texts[app::fcFileName] == x.Name; });
     ASSERT_NE(c, std::end(cases));
@@ -441,13 +442,13 @@ TEST_F(EditorPanelTest, AnUntouchedGenreIsSavedAsStoredAndATypedOneAsTyped) {
   }
   EXPECT_EQ(FrameBytes(testutil::ReadFile(path), "TCON"), before);
   EXPECT_EQ(ComboText(*form, "edGenre"), "Rock");
-  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcGenre], "Rock");
+  EXPECT_EQ(form->lvFileList->Model()->Row(0).Cells[app::fcGenre], "Rock");
 
   Control<QComboBox>(*form, "edGenre")->setEditText(QStringLiteral("Jazz"));
   form->Action("aSaveTag")->trigger();
   EXPECT_EQ(Q(TFileTags(path).V2.TextFrames().Genre()), "Jazz");
   EXPECT_EQ(ComboText(*form, "edGenre"), "Jazz");
-  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcGenre], "Jazz");
+  EXPECT_EQ(form->lvFileList->Model()->Row(0).Cells[app::fcGenre], "Jazz");
 }
 
 TEST_F(EditorPanelTest, ID3v1FillsOnlyWhatID3v2LeftEmpty) {
@@ -496,8 +497,14 @@ TEST_F(EditorPanelTest, DeleteFramesRemovesExactlyTheSelectedFramesOfASortedList
   QStringList names;
   for (int row = 0; row < 5; ++row) names << frames->Model()->Item(row).Texts[1];
   ASSERT_EQ(names, (QStringList{"COMM", "TALB", "TIT2", "TPE1", "TYER"}));
+  // Each row holds its frame's position as a value, whatever the list's order.
+  for (int row = 0; row < 5; ++row)
+    EXPECT_EQ(frames->Model()->Item(row).Value, frames->Model()->Item(row).Texts[0].toInt() - 1) << row;
   frames->SetSelected(1, true);  // TALB
   frames->SetSelected(3, true);  // TPE1
+  // What the № column shows is for the user; the deletion does not read it back.
+  frames->Model()->SetText(1, 0, QString());
+  frames->Model()->SetText(3, 0, QStringLiteral("x"));
 
   Dialogs->BoxAnswers = {false};
   form->Action("aDeleteFrames")->trigger();
@@ -508,7 +515,7 @@ TEST_F(EditorPanelTest, DeleteFramesRemovesExactlyTheSelectedFramesOfASortedList
   form->Action("aDeleteFrames")->trigger();
   EXPECT_EQ(TFileTags(path).FrameNames(), (std::vector<std::string>{"TIT2", "TYER", "COMM"}));
   EXPECT_EQ(frames->Model()->Count(), 3);
-  EXPECT_EQ(form->lvFileList->Model()->Item(0).Texts[app::fcArtist], "");
+  EXPECT_EQ(form->lvFileList->Model()->Row(0).Cells[app::fcArtist], "");
   EXPECT_EQ(form->Action("aDeleteFrames")->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 

@@ -77,13 +77,13 @@ class LoadWhileShownTest : public TToolsTest {
   }
   // The rows, totals and panels agree with each other and with the position of each row.
   void ExpectConsistent() {
-    const app::TListModel& model = *Form->lvFileList->Model();
+    const app::TFileListModel& model = *Form->lvFileList->Model();
     int64_t size = 0;
     double time = 0;
     for (int row = 0; row < model.Count(); ++row) {
       const app::TFileData* data = Form->FileData(row);
       EXPECT_EQ(data->ItemIndex, row);
-      EXPECT_EQ(data->Path, Q(Music()) + u'/' + model.Item(row).Texts[app::fcFileName]);
+      EXPECT_EQ(data->Path, Q(Music()) + u'/' + model.Row(row).Cells[app::fcFileName]);
       size += data->Size;
       time += data->Duration;
     }

@@ -40,6 +40,7 @@
 #include "langtemplate.h"
 #include "listviewext.h"
 #include "languagewidget.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mp3builder.h"
 #include "readtagform.h"
@@ -72,7 +73,7 @@ class MainFormTest : public testing::Test {
   QStringList Names(const app::TMainForm& form) const {
     QStringList names;
     for (int row = 0; row < form.lvFileList->Model()->Count(); ++row)
-      names << form.lvFileList->Model()->Item(row).Texts[app::fcFileName];
+      names << form.lvFileList->Model()->Row(row).Cells[app::fcFileName];
     return names;
   }
 
@@ -94,7 +95,7 @@ TEST_F(MainFormTest, SelectingAFolderInTheTreeLoadsItSortedByName) {
     EXPECT_EQ(data->ItemIndex, row);
     EXPECT_EQ(data->Path, Q(Music()) + u'/' + Names(form)[row]);
   }
-  EXPECT_EQ(form.lvFileList->Model()->Item(0).ImageIndex, 0);
+  EXPECT_EQ(form.lvFileList->Model()->Row(0).ImageIndex, 0);
   EXPECT_EQ(form.PanelText(0), "Total files: 3");
   EXPECT_EQ(form.PanelText(1), "Selected files: 0");
   EXPECT_TRUE(Dialogs->Boxes.empty());
@@ -151,7 +152,7 @@ TEST_F(MainFormTest, AFileOfFiveMillionBytesShowsItsSizeAndMegabytes) {
   app::TMainForm form(Ini());
   form.SelectFolder(Q(Music()));
   ASSERT_EQ(form.lvFileList->Model()->Count(), 1);
-  EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcFileSize], "5000000");
+  EXPECT_EQ(form.lvFileList->Model()->Row(0).Cells[app::fcFileSize], "5000000");
   EXPECT_EQ(form.PanelText(4), "Total: 4.77 MB");
 }
 
@@ -219,11 +220,11 @@ TEST_F(MainFormTest, RefreshInformationRereadsTheTagsOfOneRow) {
   app::TMainForm form(Ini());
   form.SelectFolder(Q(Music()));
   ASSERT_EQ(form.lvFileList->Model()->Count(), 1);
-  EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcTitle], "Old");
+  EXPECT_EQ(form.lvFileList->Model()->Row(0).Cells[app::fcTitle], "Old");
   const mp3::Bytes rewritten = mp3::Cat({mp3::V2Tag({{"TIT2", "New title"}}), mp3::Frames(3)});
   testutil::WriteFile(Music() + "/song.mp3", rewritten);
   form.ID3RefreshInformation(form.FileData(0)->Path, 0);
-  EXPECT_EQ(form.lvFileList->Model()->Item(0).Texts[app::fcTitle], "New title");
+  EXPECT_EQ(form.lvFileList->Model()->Row(0).Cells[app::fcTitle], "New title");
   EXPECT_EQ(form.FileData(0)->Size, int64_t(rewritten.size()));
 }
 
@@ -274,7 +275,7 @@ TEST_F(MainFormTest, WithSubfoldersTheFolderColumnGroupsEachFolderAndTheNameTipI
   const auto listed = [&form] {
     QStringList rows;
     for (int row = 0; row < form.lvFileList->Model()->Count(); ++row) {
-      const QStringList& texts = form.lvFileList->Model()->Item(row).Texts;
+      const auto& texts = form.lvFileList->Model()->Row(row).Cells;
       rows << texts[app::fcFolder] + u':' + texts[app::fcFileName];
     }
     return rows.join(u' ');
@@ -296,11 +297,11 @@ TEST_F(MainFormTest, WithSubfoldersTheFolderColumnGroupsEachFolderAndTheNameTipI
   form.findChild<QAction*>(QStringLiteral("aRefreshFiles"))->trigger();
   EXPECT_EQ(listed(), "CD2:01.mp3 CD2:02.mp3 CD1:01.mp3 CD1:02.mp3 :top.mp3");
 
-  const app::TListModel& model = *form.lvFileList->Model();
+  const app::TFileListModel& model = *form.lvFileList->Model();
   for (int row = 0; row < model.Count(); ++row) {
-    const QString& folder = model.Item(row).Texts[app::fcFolder];
+    const QString& folder = model.Row(row).Cells[app::fcFolder];
     const QString path = Q(Music()) + u'/' + (folder.isEmpty() ? QString() : folder + u'/') +
-                         model.Item(row).Texts[app::fcFileName];
+                         model.Row(row).Cells[app::fcFileName];
     EXPECT_EQ(model.data(model.index(row, app::fcFileName), Qt::ToolTipRole).toString(), QDir::toNativeSeparators(path));
   }
   // Without subfolders the column goes again.

@@ -26,6 +26,7 @@
 
 #include "application.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "qtaudioengine.h"
 #include "skinmanager.h"

@@ -94,7 +94,7 @@ TEST_F(TagCacheWindowTest, RenamedMovedAndDeletedFilesTakeTheirEntriesAlong) {
   Form->Settings.DeleteToRecBin = false;
 
   // a.mp3 renamed in place, b.mp3 moved away, c.mp3 deleted.
-  app::TListModel* model = Form->lvFileList->Model();
+  app::TFileListModel* model = Form->lvFileList->Model();
   ASSERT_TRUE(model->setData(model->index(0, app::fcFileName), QStringLiteral("renamed.mp3"), Qt::EditRole));
   ASSERT_TRUE(QFile::exists(Q(MusicFile("renamed.mp3"))));
   Select({1});

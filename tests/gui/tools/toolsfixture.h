@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mp3builder.h"
 #include "scripteddialogs.h"
@@ -70,7 +71,7 @@ class TToolsTest : public testing::Test {
     Form->lvFileList->UnselectAll();
     for (int row : rows) Form->lvFileList->SetSelected(row, true);
   }
-  QString Cell(int row, app::TFileColumn column) const { return Form->lvFileList->Model()->Item(row).Texts[column]; }
+  QString Cell(int row, app::TFileColumn column) const { return Form->lvFileList->Model()->Row(row).Cells[column]; }
   QString RowPath(int row) const { return Form->FileData(row)->Path; }
   // Runs the action with `answer` as the dialog's whole life; gives back how often a
   // dialog was opened.
