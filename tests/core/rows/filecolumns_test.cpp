@@ -96,7 +96,7 @@ TEST(FileColumns, EveryCachedColumnRoundTripsThroughTheCache) {
   for (const app::TFileColumnInfo& column : app::FileListColumns())
     if (column.Cached) own.Cells[size_t(column.Column)] = QStringLiteral("cell of ") + QLatin1String(column.Key);
 
-  for (const TFileRow* stored : {&read, &own}) {
+  for (const TFileRow* stored : std::initializer_list<const TFileRow*>{&read, &own}) {
     testutil::TTempFolder cacheFolder;
     app::TTagCache cache(Q(cacheFolder.File("tagcache.sqlite")));
     const app::TTagProfile profile{app::rtBoth, 0};

@@ -99,7 +99,7 @@ TEST_F(LoadWhileShownTest, RowsArePaintedAndScrollWhileTheLoadRunsAndTheListIsUs
   const int count = 40;
   Make(count);
   MakeForm();
-  app::TListViewExt& list = *Form->lvFileList;
+  app::TFileListView& list = *Form->lvFileList;
   TPaintCounter paints(list.viewport());
   struct {
     bool Seen = false;

@@ -361,15 +361,18 @@ TEST_F(MainFormTest, ColumnWidthsPersistAcrossStartsAndANonsenseWidthLeavesTheDe
     EXPECT_EQ(width(second, app::fcTitle), defaultTitle + 57);
     EXPECT_EQ(width(second, app::fcArtist), defaultArtist);
   }
-  const QString key = QStringLiteral("MainForm/ColumnWidth%1").arg(int(app::fcTitle));
+  // Under the column's key and under the number older versions stored it by.
+  const QStringList keys = {QStringLiteral("MainForm/") + app::TMainFormSettings::ColumnWidthKey(app::fcTitle),
+                            QStringLiteral("MainForm/ColumnWidth%1").arg(int(app::fcTitle))};
   for (const char* stored : {"0", "-40", "900000", "wide", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(stored ? stored : "missing");
     {
       QSettings ini(Ini(), QSettings::IniFormat);
-      if (stored)
-        ini.setValue(key, QString::fromLatin1(stored));
-      else
-        ini.remove(key);
+      for (const QString& key : keys)
+        if (stored)
+          ini.setValue(key, QString::fromLatin1(stored));
+        else
+          ini.remove(key);
     }
     const app::TMainForm form(Ini());
     EXPECT_EQ(width(form, app::fcTitle), defaultTitle);
