@@ -18,6 +18,7 @@
 
 #include "application.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "readtagform.h"
 

@@ -19,6 +19,7 @@
 
 #include "application.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "qtaudioengine.h"
 

@@ -20,6 +20,7 @@
 
 #include "application.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "progressforms.h"
 

@@ -36,6 +36,7 @@
 
 #include "application.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "readtagform.h"
 #include "sleepingfilesystem.h"
@@ -52,7 +53,7 @@ class TFirstRowsPaint : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && At_ < 0 && Clock_.isValid() && List_.Model()->Count() > 0)
+    if (event->type() == QEvent::Paint && At_ < 0 && Clock_.isValid() && List_.Rows()->Count() > 0)
       At_ = Clock_.nsecsElapsed();
     return QObject::eventFilter(watched, event);
   }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "filecolumns.h"
 #include "filerow.h"
 #include "folderload.h"
 #include "folderscan.h"
@@ -82,19 +83,26 @@ class TScanLines {
 
   void Add(const app::TFileRow& row) {
     Starts_.push_back(Text_.size());
+    // The stored cell where the reader keeps it as shown, else the column's cell function.
+    QString made;
+    const auto cell = [&row, &made](int c) -> const QString& {
+      if (app::IsStoredCell(c)) return row.Cells[size_t(c)];
+      made = app::FileCell(row, c);
+      return made;
+    };
     if (Json_) {
       Text_ += "{\"path\":";
       AppendJsonString(Text_, U16(row.Data.Path));
       Text_ += ',';
       for (int c = 0; c < app::kFileColumnCount; ++c) {
         Text_ += Keys_[size_t(c)];
-        AppendJsonString(Text_, U16(row.Cells[size_t(c)]));
+        AppendJsonString(Text_, U16(cell(c)));
       }
       Text_ += '}';
     } else {
       for (int c = 0; c < app::kFileColumnCount; ++c) {
         if (c) Text_ += '\t';
-        AppendTsvCell(Text_, row.Cells[size_t(c)]);
+        AppendTsvCell(Text_, cell(c));
       }
     }
     Text_ += '\n';

@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include "filecolumns.h"
 #include "folderscan.h"
 #include "frametable.h"
 #include "mpegaudio.h"
@@ -106,36 +107,15 @@ constexpr TLangEntry kFirstCatalogue[] = {
     {lsMainWindow, 10084, "TMainForm", "aExtendedTagsEdit", ltHint, 0, 0, "Extended Tags Editor"},
     // "File list": 21 keys.
     {lsFileList, 20001, "TGetTagsForm", "lvFileList", ltColumn, 0, 0, "File name"},
-    {lsFileList, 20001, "TMainForm", "lvFileList", ltColumn, 0, 0, "File name"},
-    {lsFileList, 20002, "TMainForm", "lvFileList", ltColumn, 1, 0, "File size"},
     {lsFileList, 20003, "TGetTagsForm", "lvFileList", ltColumn, 1, 0, "Artist"},
-    {lsFileList, 20003, "TMainForm", "lvFileList", ltColumn, 2, 0, "Artist"},
     {lsFileList, 20004, "TGetTagsForm", "lvFileList", ltColumn, 2, 0, "Title"},
-    {lsFileList, 20004, "TMainForm", "lvFileList", ltColumn, 3, 0, "Title"},
     {lsFileList, 20005, "TGetTagsForm", "lvFileList", ltColumn, 3, 0, "Album"},
-    {lsFileList, 20005, "TMainForm", "lvFileList", ltColumn, 4, 0, "Album"},
     {lsFileList, 20006, "TGetTagsForm", "lvFileList", ltColumn, 4, 0, "Year"},
-    {lsFileList, 20006, "TMainForm", "lvFileList", ltColumn, 5, 0, "Year"},
     {lsFileList, 20007, "TGetTagsForm", "lvFileList", ltColumn, 6, 0, "Track"},
-    {lsFileList, 20007, "TMainForm", "lvFileList", ltColumn, 6, 0, "Track"},
     {lsFileList, 20008, "TGetTagsForm", "lvFileList", ltColumn, 5, 0, "Genre"},
-    {lsFileList, 20008, "TMainForm", "lvFileList", ltColumn, 7, 0, "Genre"},
     {lsFileList, 20009, "TGetTagsForm", "lvFileList", ltColumn, 7, 0, "Comment"},
-    {lsFileList, 20009, "TMainForm", "lvFileList", ltColumn, 8, 0, "Comment"},
-    {lsFileList, 20010, "TMainForm", "lvFileList", ltColumn, 9, 0, "Duration"},
-    {lsFileList, 20011, "TMainForm", "lvFileList", ltColumn, 10, 0, "Bitrate"},
-    {lsFileList, 20012, "TMainForm", "lvFileList", ltColumn, 11, 0, "Sample rate"},
-    {lsFileList, 20013, "TMainForm", "lvFileList", ltColumn, 12, 0, "BPM"},
     {lsFileList, 20014, "TGetTagsForm", "lvFileList", ltColumn, 9, 0, "Disk"},
-    {lsFileList, 20014, "TMainForm", "lvFileList", ltColumn, 13, 0, "Disk"},
     {lsFileList, 20015, "TGetTagsForm", "lvFileList", ltColumn, 8, 0, "Composer"},
-    {lsFileList, 20015, "TMainForm", "lvFileList", ltColumn, 14, 0, "Composer"},
-    {lsFileList, 20016, "TMainForm", "lvFileList", ltColumn, 15, 0, "Original artist"},
-    {lsFileList, 20017, "TMainForm", "lvFileList", ltColumn, 16, 0, "URL"},
-    {lsFileList, 20018, "TMainForm", "lvFileList", ltColumn, 17, 0, "Encoded by"},
-    {lsFileList, 20019, "TMainForm", "lvFileList", ltColumn, 18, 0, "Copyright"},
-    {lsFileList, 20020, "TMainForm", "lvFileList", ltColumn, 19, 0, "Publisher"},
-    {lsFileList, 20021, "TMainForm", "lvFileList", ltColumn, 20, 0, "Date"},
     // "Tag editor": 90 keys.
     {lsTagEditor, 30001, "TMainForm", "tsGeneral", ltCaption, 0, 0, "General"},
     {lsTagEditor, 30002, "TMainForm", "tsExtended", ltCaption, 0, 0, "Extended"},
@@ -609,8 +589,6 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMainWindow, 10501, "TMainForm", "aRepairTag", ltCaption, 0, 0, "Repair Tag"},
     {lsMainWindow, 10502, "TMainForm", "aRepairTag", ltHint, 0, 0,
      "Write the ID3v2 tags of the selected files anew from what could be read"},
-    // The file list's Folder column, which came after the first 21.
-    {lsMainWindow, 10620, "TMainForm", "lvFileList", ltColumn, 21, 0, "Folder"},
     // The in-place rename of one file's name (F2).
     {lsMainWindow, 10630, "TMainForm", "aRenameFile", ltCaption, 0, 0, "Rename File"},
     {lsMainWindow, 10631, "TMainForm", "aRenameFile", ltHint, 0, 0, "Rename file"},
@@ -817,6 +795,12 @@ std::vector<TLangEntry> BuildCatalogue() {
   for (int kind = 0; kind < tags::kFrameIDCount; ++kind)
     message(lsTagEditor, kFrameDescriptionKey + kind, tags::FrameTableRow(tags::TID3v2FrameID(kind)).Description);
   all.insert(all.end(), std::begin(kLaterMessages), std::end(kLaterMessages));
+  // The file list's captions come from its column table, the one place that names them;
+  // a column's key lies in the section of its thousand (20001- in the file list's, the
+  // later Folder column's 10620 in the main window's).
+  for (const TFileColumnInfo& column : kFileColumns)
+    all.push_back({column.CaptionKey < 20000 ? lsMainWindow : lsFileList, column.CaptionKey, kMainWindow, "lvFileList",
+                   ltColumn, column.Column, 0, column.Caption});
   // Into their sections, after the keys already there; a stable order keeps the
   // elements of one key together as the table lists them.
   std::stable_sort(all.begin(), all.end(), [](const TLangEntry& a, const TLangEntry& b) {

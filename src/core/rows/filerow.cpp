@@ -20,31 +20,6 @@ namespace app {
 
 namespace {
 
-constexpr TFileColumnInfo kColumns[kFileColumnCount] = {
-    {"File name", 250, false, smAlphaNoCase},
-    {"File size", 80, true, smNumeric},
-    {"Artist", 150, false, smAlphaNoCase},
-    {"Title", 150, false, smAlphaNoCase},
-    {"Album", 150, false, smAlphaNoCase},
-    {"Year", 50, false, smNumeric},
-    {"Track", 60, false, smNumberAndTotal},
-    {"Genre", 100, false, smAlphaNoCase},
-    {"Comment", 200, false, smAlphaNoCase},
-    {"Duration", 70, true, smTime},
-    {"Bitrate", 60, true, smNumeric},
-    {"Sample rate", 85, true, smNumeric},
-    {"BPM", 50, true, smNumeric},
-    {"Disk", 50, false, smNumberAndTotal},
-    {"Composer", 150, false, smAlphaNoCase},
-    {"Original artist", 150, false, smAlphaNoCase},
-    {"URL", 200, false, smAlphaNoCase},
-    {"Encoded by", 150, false, smAlphaNoCase},
-    {"Copyright", 150, false, smAlphaNoCase},
-    {"Publisher", 150, false, smAlphaNoCase},
-    {"Date", 105, false, smDateTime},
-    {"Folder", 150, false, smPath},
-};
-
 QString Wide(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 QStringList ReadWarningsOf(const tags::TID3v2Tag& tag) {
@@ -190,7 +165,6 @@ bool ReadStep(Step step, const QString& path, std::vector<TScanMessage>& message
 
 }  // namespace
 
-std::span<const TFileColumnInfo, kFileColumnCount> FileListColumns() { return kColumns; }
 
 TDateSeparators SystemDateSeparators() { return DateSeparatorsOf(QLocale::system()); }
 
@@ -274,12 +248,16 @@ int CompareCells(TSortMethod method, QStringView a, QStringView b) {
 TSortKeys::TSortKeys(std::span<const TFileRow> rows, int column)
     : TSortKeys(
           [&] {
+            // A cell a function makes is made once here and held while the keys are
+            // worked out; the keys keep copies of what they need.
+            std::vector<QString> made(IsStoredCell(column) ? 0 : rows.size());
+            for (size_t i = 0; i < made.size(); ++i) made[i] = FileCell(rows[i], column);
             std::vector<QStringView> cells;
             cells.reserve(rows.size());
-            for (const TFileRow& row : rows) cells.emplace_back(row.Cells[column]);
-            return cells;
-          }(),
-          kColumns[column].SortMethod) {}
+            for (size_t i = 0; i < rows.size(); ++i)
+              cells.emplace_back(made.empty() ? QStringView(rows[i].Cells[size_t(column)]) : QStringView(made[i]));
+            return TSortKeys(cells, FileColumn(column).SortMethod);
+          }()) {}
 
 TSortKeys::TSortKeys(std::span<const QStringView> cells, TSortMethod method) : Method_(method) {
   switch (Method_) {
@@ -367,8 +345,6 @@ void SortRows(std::vector<TFileRow>& rows, int column, TSortOrder order) {
     return c != 0 ? sign * c < 0 : thenKeys.Compare(a, b) < 0;
   });
 }
-
-int ThenSortColumn(int column) { return column == fcFolder ? fcFileName : -1; }
 
 QString RelativeFolder(QStringView root, QStringView path) {
   QStringView rest = path;

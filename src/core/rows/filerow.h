@@ -1,5 +1,5 @@
 #pragma once
-// One row of the file list: its 22 cells, the data object the row owns, how a file is
+// One row of the file list: its cells (one per TFileColumn), the data object the row owns, how a file is
 // read into them, and the totals the status bar shows. QtCore only, so the window and
 // the command line read files through the very same code.
 
@@ -17,72 +17,13 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "filecolumns.h"
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "mpegaudio.h"
 #include "readcache.h"
 
 namespace app {
-
-// The columns of the file list. Their numbers are what the settings store (a column's
-// width, the column sorted by), so a new column comes at the end; the list may show it
-// elsewhere.
-enum TFileColumn : int {
-  fcFileName,
-  fcFileSize,
-  fcArtist,
-  fcTitle,
-  fcAlbum,
-  fcYear,
-  fcTrack,
-  fcGenre,
-  fcComment,
-  fcDuration,
-  fcBitrate,
-  fcSampleRate,
-  fcBPM,
-  fcDisk,
-  fcComposer,
-  fcOriginalArtist,
-  fcURL,
-  fcEncodedBy,
-  fcCopyright,
-  fcPublisher,
-  fcDate,
-  // The file's folder relative to the folder loaded, "" for the loaded folder itself,
-  // subfolders joined with '/': what tells albums apart with Search Subfolders.
-  fcFolder,
-};
-inline constexpr int kFileColumnCount = 22;
-
-// How a column's texts are ordered when the list is sorted by it. smNumberAndTotal orders
-// "number/total" texts (Track, Disk) by the number, then by the total; empty cells come
-// first, as in the alphabetic orders, and cells that do not start with a digit after all
-// numbers, among themselves as they were. smPath orders relative paths as smAlphaNoCase
-// does, but with '/' before every other character, so that a folder's subfolders
-// follow it directly ("A", "A/B", "A-Z", not "A", "A-Z", "A/B").
-enum TSortMethod : int {
-  smAlphaNoCase,
-  smAlphabetic,
-  smNumeric,
-  smDateTime,
-  smTime,
-  smFloat,
-  smNumberAndTotal,
-  smPath,
-};
-enum TSortOrder : int { soNone, soAscending, soDescending };
-
-struct TFileColumnInfo {
-  const char* Caption;  // English caption; a language file may replace it
-  int Width;
-  bool AlignRight;
-  TSortMethod SortMethod;
-};
-std::span<const TFileColumnInfo, kFileColumnCount> FileListColumns();
-// The column that orders rows the sort column holds equal, always ascending; -1 when
-// none. Sorted by folder, the files of one folder stay together in name order.
-int ThenSortColumn(int column);
 
 // The values of ReadTag: which tags fill the row.
 enum TReadTag : int { rtID3v1 = 0, rtID3v2 = 1, rtBoth = 2 };

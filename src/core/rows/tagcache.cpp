@@ -532,11 +532,11 @@ bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFil
       !Intact(folder, found->first, e))
     return false;
   // Decoded aside first: a broken entry leaves the row as it was and counts as a miss.
-  std::array<QString, kLastCachedCell - kFirstCachedCell + 1> cells;
+  std::array<QString, kCachedCells> cells;
   const char* at = e.Cells.data();
   const char* end = at + e.Cells.size();
   for (size_t c = 0; c < cells.size(); ++c)
-    if (!NextText(at, end, cells[c], above ? &above->Cells[size_t(kFirstCachedCell) + c] : nullptr)) return false;
+    if (!NextText(at, end, cells[c], above ? &above->Cells[size_t(kCachedColumns[c])] : nullptr)) return false;
   if (at != end) return false;
   std::vector<QString> warnings;
   at = e.Warnings.data();
@@ -545,8 +545,7 @@ bool TTagCache::Find(const TFileRecord& record, const TTagProfile& profile, TFil
     if (!NextText(at, end, text)) return false;
     warnings.push_back(text);
   }
-  for (int c = kFirstCachedCell; c <= kLastCachedCell; ++c)
-    row.Cells[size_t(c)] = std::move(cells[size_t(c - kFirstCachedCell)]);
+  for (size_t c = 0; c < kCachedCells; ++c) row.Cells[size_t(kCachedColumns[c])] = std::move(cells[c]);
   row.Data.Duration = e.Duration;
   if (row.Data.Path.isEmpty()) row.Data.Path = record.Path + record.Name;
   row.Data.ReadWarnings.clear();
@@ -583,7 +582,7 @@ void TTagCache::Store(const TFileRecord& record, const TTagProfile& profile, con
   // of a folder knows none, and encodes no name for asking.)
   p.Known = FolderLoaded_ && !FolderEntries_.empty() && FolderBytes(record.Path) == Folder_ &&
             FolderEntries_.count(Native(record.Name)) != 0;
-  for (size_t c = 0; c < kCachedCells; ++c) p.RawCells[c] = row.Cells[size_t(kFirstCachedCell) + c];
+  for (size_t c = 0; c < kCachedCells; ++c) p.RawCells[c] = row.Cells[size_t(kCachedColumns[c])];
   for (const TScanMessage& m : messages) p.RawWarnings.push_back(m.Text);
   for (const QString& text : row.Data.ReadWarnings) p.RawWarnings.push_back(kRowWarning + text);
   p.Entry = {record.Size,

@@ -174,9 +174,9 @@ class TTagCache {
   // Whether the entry read is the one written: a system crash with the database not
   // waiting for the disk may leave an entry of pages from two writes.
   static bool Intact(const std::string& folder, const std::string& name, const TEntry& entry);
-  static constexpr int kFirstCachedCell = fcArtist;
-  static constexpr int kLastCachedCell = fcPublisher;
-  static constexpr size_t kCachedCells = size_t(kLastCachedCell - kFirstCachedCell + 1);
+  // The cells an entry holds, those the column table marks cached, in column order.
+  static constexpr std::array<TFileColumn, CachedFileColumnCount()> kCachedColumns = CachedFileColumns();
+  static constexpr size_t kCachedCells = kCachedColumns.size();
   struct TPending {
     std::string Folder, Name;
     TEntry Entry;

@@ -1,11 +1,13 @@
 #include "mainsettings.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "filecolumns.h"
 #include "recentfolders.h"
 #include "registryext.h"
 #include "storevalues.h"
@@ -38,7 +40,6 @@ const TValue<TGeneralSettings> kGeneralValues[] = {
     {"SearchSubDir", &TGeneralSettings::SearchSubDir},
     {"SkinName", &TGeneralSettings::SkinName},
     {"UseSkins", &TGeneralSettings::UseSkins},
-    {"SortColumn", &TGeneralSettings::SortColumn},
     {"DeleteToRecBin", &TGeneralSettings::DeleteToRecBin},
     {"ModifyFileDate", &TGeneralSettings::ModifyFileDate},
     {"ShowHiddenFiles", &TGeneralSettings::ShowHiddenFiles},
@@ -50,6 +51,31 @@ const TValue<TGeneralSettings> kGeneralValues[] = {
     {"UseTagCache", &TGeneralSettings::UseTagCache},
     {"TagCacheLimit", &TGeneralSettings::TagCacheLimit},
 };
+
+// The columns in the numbers the settings named them by before they named them by key
+// (ColumnWidth0, ..., SortColumn=5): a store of those versions is read through this
+// list once, so no user's layout is lost. It never changes; a new column has no number.
+constexpr const char* kColumnsByOldNumber[] = {
+    "FileName", "FileSize", "Artist",    "Title",          "Album", "Year",      "Track",     "Genre",
+    "Comment",  "Duration", "Bitrate",   "SampleRate",     "BPM",   "Disk",      "Composer",  "OriginalArtist",
+    "URL",      "EncodedBy", "Copyright", "Publisher",     "Date",  "Folder",
+};
+
+// The column a store of the numbered versions named `number`; -1 when none.
+int ColumnOfOldNumber(int number) {
+  if (number < 0 || number >= int(std::size(kColumnsByOldNumber))) return -1;
+  return FileColumnByKey(QString::fromLatin1(kColumnsByOldNumber[number]));
+}
+
+// The number a store of those versions names `column` by; -1 for a column they lack.
+int OldNumberOfColumn(int column) {
+  for (size_t number = 0; number < std::size(kColumnsByOldNumber); ++number)
+    if (QLatin1String(kColumnsByOldNumber[number]) == QLatin1String(FileColumn(column).Key)) return int(number);
+  return -1;
+}
+
+const QString kSortColumnKey = QStringLiteral("SortColumnKey");
+const QString kOldSortColumn = QStringLiteral("SortColumn");
 
 const TValue<TTagSettings> kTagValues[] = {
     {"CodePage", &TTagSettings::CodePage},
@@ -118,6 +144,9 @@ void TGeneralSettings::Read(TRegistryExt& store, const QString& musicFolder, con
   LastFolder = store.ReadString(QStringLiteral("LastFolder"), musicFolder);
   if (UseSpecificFolder) LastFolder = SpecificFolder;
   SkinsFolder = store.ReadString(QStringLiteral("SkinsFolder"), skinsFolder);
+  // By its key; a store written before keys has only the number.
+  SortColumn = store.ValueExists(kSortColumnKey) ? FileColumnByKey(store.ReadString(kSortColumnKey))
+                                                 : ColumnOfOldNumber(store.ReadInteger(kOldSortColumn, fcFileName));
   if (SortColumn < 0 || SortColumn >= kFileColumnCount) SortColumn = fcFileName;
   // 2 is descending; anything else sorts ascending.
   SortOrder = store.ReadInteger(QStringLiteral("SortOrder"), 1) == 2 ? soDescending : soAscending;
@@ -125,8 +154,21 @@ void TGeneralSettings::Read(TRegistryExt& store, const QString& musicFolder, con
   Language = store.ReadString(QStringLiteral("Language"));
 }
 
+namespace {
+
+// The key, and the number as well where the column had one, so that an older Sonivex
+// started on the same settings still finds the column.
+void WriteSortColumn(TRegistryExt& store, int column) {
+  if (column < 0 || column >= kFileColumnCount) return;
+  store.WriteString(kSortColumnKey, QLatin1String(FileColumn(column).Key));
+  if (const int number = OldNumberOfColumn(column); number >= 0) store.WriteInteger(kOldSortColumn, number);
+}
+
+}  // namespace
+
 void TGeneralSettings::Write(TRegistryExt& store) const {
   WriteValues(store, kGeneral, *this, kGeneralValues);
+  WriteSortColumn(store, SortColumn);
   store.WriteString(QStringLiteral("SpecificFolder"), SpecificFolder);
   store.WriteString(QStringLiteral("LastFolder"), LastFolder);
   store.WriteString(QStringLiteral("SkinsFolder"), SkinsFolder);
@@ -141,7 +183,7 @@ void TGeneralSettings::WriteAtClose(TRegistryExt& store, TColorValue oddInUse, T
   store.WriteBool(QStringLiteral("SearchSubDir"), SearchSubDir);
   store.WriteString(QStringLiteral("SkinsFolder"), SkinsFolder);
   store.WriteString(QStringLiteral("SkinName"), SkinName);
-  store.WriteInteger(QStringLiteral("SortColumn"), SortColumn);
+  WriteSortColumn(store, SortColumn);
   store.WriteInteger(QStringLiteral("SortOrder"), SortOrder == soDescending ? 2 : 1);
   if (!store.ValueExists(QStringLiteral("RowColorOdd"))) store.WriteColor(QStringLiteral("RowColorOdd"), oddInUse);
   if (!store.ValueExists(QStringLiteral("RowColorEven"))) store.WriteColor(QStringLiteral("RowColorEven"), evenInUse);
@@ -195,12 +237,19 @@ void TMainFormSettings::Read(TRegistryExt& store) {
   for (int i = 0; i < kEditorBoxCount; ++i) ReadValue(store, N(kEditorBoxSettings[size_t(i)]), EditorBoxes[size_t(i)]);
   for (int column = 0; column < kFileColumnCount; ++column) {
     int& width = ColumnWidths[size_t(column)];
-    ReadValue(store, ColumnWidthKey(column), width);
+    width = 0;
+    // By the column's key; a store written before keys has only the number.
+    if (store.ValueExists(ColumnWidthKey(column))) ReadValue(store, ColumnWidthKey(column), width);
+    else if (const int number = OldNumberOfColumn(column); number >= 0) ReadValue(store, OldColumnWidthKey(number), width);
     if (width < kMinColumnWidth || width > kMaxColumnWidth) width = 0;
   }
 }
 
-QString TMainFormSettings::ColumnWidthKey(int column) { return QStringLiteral("ColumnWidth%1").arg(column); }
+QString TMainFormSettings::ColumnWidthKey(int column) {
+  return QStringLiteral("ColumnWidth") + QLatin1String(FileColumn(column).Key);
+}
+
+QString TMainFormSettings::OldColumnWidthKey(int number) { return QStringLiteral("ColumnWidth%1").arg(number); }
 
 void TMainFormSettings::Write(TRegistryExt& store) const {
   store.OpenKey(kMainForm);
@@ -208,8 +257,12 @@ void TMainFormSettings::Write(TRegistryExt& store) const {
   store.WriteBool(QStringLiteral("ViewFolders"), ViewFolders);
   store.WriteInteger(QStringLiteral("FoldersWidth"), FoldersWidth);
   for (int i = 0; i < kEditorBoxCount; ++i) store.WriteBool(N(kEditorBoxSettings[size_t(i)]), EditorBoxes[size_t(i)]);
-  for (int column = 0; column < kFileColumnCount; ++column)
+  // The numbered keys too, for an older Sonivex started on the same settings.
+  for (int column = 0; column < kFileColumnCount; ++column) {
     store.WriteInteger(ColumnWidthKey(column), ColumnWidths[size_t(column)]);
+    if (const int number = OldNumberOfColumn(column); number >= 0)
+      store.WriteInteger(OldColumnWidthKey(number), ColumnWidths[size_t(column)]);
+  }
 }
 
 // ---- Every group

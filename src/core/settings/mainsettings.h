@@ -184,13 +184,16 @@ struct TMainFormSettings {
   int FoldersWidth = 240;
   TWindowPlacement Window;
   std::array<bool, kEditorBoxCount> EditorBoxes{};
-  // The file list's column widths in pixels, by TFileColumn (keys ColumnWidth0, ...);
+  // The file list's column widths in pixels, by TFileColumn, stored by the column's key
+  // (ColumnWidthArtist, ...; read from the numbered ColumnWidth0, ... of older stores);
   // 0 leaves the window's own width. A stored width outside what a column can take
   // (a hidden column's 0, a negative or a huge one) reads as 0.
   std::array<int, kFileColumnCount> ColumnWidths{};
   static constexpr int kMinColumnWidth = 8;
   static constexpr int kMaxColumnWidth = 10000;
   static QString ColumnWidthKey(int column);
+  // The key older stores kept a width under: the column's number in those versions.
+  static QString OldColumnWidthKey(int number);
 
   void Read(TRegistryExt& store);
   // A part of the placement not set is left as the store has it.

@@ -17,36 +17,42 @@ namespace app {
 
 // ---------------------------------------------------------------------------- model
 
-TListModel::TListModel(QObject* parent) : QAbstractTableModel(parent) {}
+TRowModel::TRowModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int TListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Items_.size()); }
+int TRowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
 
-int TListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Columns_.size()); }
+int TRowModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Columns_.size()); }
 
-QVariant TListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= int(Items_.size()) || index.column() >= int(Columns_.size())) return {};
-  const TListItemExt& item = Items_[size_t(index.row())];
+QVariant TRowModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= Count() || index.column() >= int(Columns_.size())) return {};
+  const int row = index.row();
   switch (role) {
     case Qt::ToolTipRole: {
       if (index.column() != 0) return {};
-      if (!CaptionTip_ && !item.Note.isEmpty())
-        return NotePrefix_.isEmpty() ? item.Note : NotePrefix_ + u'\n' + item.Note;
-      QString tip = CaptionTip_ ? CaptionTip_(item) : item.Texts.isEmpty() ? QString() : item.Texts[0];
-      if (!item.Note.isEmpty()) {
+      const QString note = RowNote(row);
+      QString tip = CaptionTip(row);
+      if (tip.isNull()) {
+        if (note.isEmpty()) return {};
+        return NotePrefix_.isEmpty() ? note : QString(NotePrefix_ + u'\n' + note);
+      }
+      if (!note.isEmpty()) {
         if (!NotePrefix_.isEmpty()) tip += u'\n' + NotePrefix_;
-        tip += u'\n' + item.Note;
+        tip += u'\n' + note;
       }
       return tip;
     }
     case Qt::DisplayRole:
     case Qt::EditRole:
       if (role != Qt::DisplayRole && index.column() != 0) return {};
-      return index.column() < item.Texts.size() ? item.Texts[index.column()] : QString();
+      return CellText(row, index.column());
     case Qt::TextAlignmentRole: return QVariant::fromValue(Columns_[size_t(index.column())].Alignment | Qt::AlignVCenter);
-    case Qt::DecorationRole:
-      if (index.column() == 0 && !item.Note.isEmpty() && !NoteIcon_.isNull()) return NoteIcon_;
-      if (index.column() == 0 && item.ImageIndex >= 0 && item.ImageIndex < Icons_.size()) return Icons_[item.ImageIndex];
+    case Qt::DecorationRole: {
+      if (index.column() != 0) return {};
+      if (!NoteIcon_.isNull() && !RowNote(row).isEmpty()) return NoteIcon_;
+      const int image = RowImage(row);
+      if (image >= 0 && image < Icons_.size()) return Icons_[image];
       return {};
+    }
     case Qt::BackgroundRole:
       if (!RowColor_.Enabled) return {};
       return index.row() % 2 == 0 ? RowColor_.RowEven : RowColor_.RowOdd;
@@ -54,14 +60,14 @@ QVariant TListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-QVariant TListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant TRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= int(Columns_.size())) return {};
   if (role == Qt::DisplayRole) return Columns_[size_t(section)].Caption;
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Columns_[size_t(section)].Alignment | Qt::AlignVCenter);
   return {};
 }
 
-bool TListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+bool TRowModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(Columns_.size()))
     return false;
   Columns_[size_t(section)].Caption = value.toString();
@@ -69,34 +75,115 @@ bool TListModel::setHeaderData(int section, Qt::Orientation orientation, const Q
   return true;
 }
 
-Qt::ItemFlags TListModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags TRowModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags result = QAbstractTableModel::flags(index);
   if (CaptionEditable_ && index.isValid() && index.column() == 0) result |= Qt::ItemIsEditable;
   return result;
 }
 
-bool TListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!CaptionEditable_ || role != Qt::EditRole || !index.isValid() || index.column() != 0 ||
-      index.row() >= int(Items_.size()))
+bool TRowModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!CaptionEditable_ || role != Qt::EditRole || !index.isValid() || index.column() != 0 || index.row() >= Count())
     return false;
   emit CaptionEdited(index.row(), value.toString());
   return true;
 }
 
-void TListModel::InsertColumn(int index, const QString& caption, Qt::Alignment alignment) {
+void TRowModel::InsertColumn(int index, const QString& caption, Qt::Alignment alignment) {
   beginInsertColumns({}, index, index);
   Columns_.insert(Columns_.begin() + index, {caption, alignment});
-  for (TListItemExt& item : Items_)
-    if (index <= item.Texts.size()) item.Texts.insert(index, QString());
+  InsertCells(index);
   endInsertColumns();
 }
 
-void TListModel::RemoveColumn(int index) {
+void TRowModel::RemoveColumn(int index) {
   beginRemoveColumns({}, index, index);
   Columns_.erase(Columns_.begin() + index);
-  for (TListItemExt& item : Items_)
-    if (index < item.Texts.size()) item.Texts.removeAt(index);
+  RemoveCells(index);
   endRemoveColumns();
+}
+
+void TRowModel::RemoveItem(int row) {
+  beginRemoveRows({}, row, row);
+  EraseRow(row);
+  endRemoveRows();
+}
+
+void TRowModel::Clear() {
+  beginResetModel();
+  EraseAll();
+  endResetModel();
+}
+
+void TRowModel::ItemChanged(int row) {
+  if (Columns_.empty()) return;
+  emit dataChanged(index(row, 0), index(row, int(Columns_.size()) - 1));
+}
+
+void TRowModel::MoveItem(int from, int to) {
+  if (from == to) return;
+  // The destination is the row the moved one will stand in front of.
+  if (!beginMoveRows({}, from, from, {}, to > from ? to + 1 : to)) return;
+  MoveRow(from, to);
+  endMoveRows();
+}
+
+void TRowModel::Sort(int column, TSortMethod method, TSortOrder order) {
+  if (order == soNone || Count() < 2) return;
+  Reorder(SortPermutation(SortKeys(column), method, order));
+}
+
+void TRowModel::Sort(int column, TSortMethod method, TSortOrder order, int thenColumn, TSortMethod thenMethod) {
+  if (thenColumn < 0) return Sort(column, method, order);
+  if (order == soNone || Count() < 2) return;
+  Reorder(SortPermutation(SortKeys(column), method, order, SortKeys(thenColumn), thenMethod));
+}
+
+void TRowModel::Reorder(const std::vector<int>& order) {
+  if (order.size() != size_t(Count())) throw EListError("Invalid row order");
+  if (Count() < 2) return;
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<int> newRow(order.size());
+  for (size_t k = 0; k < order.size(); ++k) newRow[size_t(order[k])] = int(k);
+  PermuteRows(order);
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& i : from) to.append(index(newRow[size_t(i.row())], i.column()));
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TRowModel::SetRowColor(const TRowColor& rowColor) {
+  RowColor_ = rowColor;
+  if (Count() > 0 && !Columns_.empty())
+    emit dataChanged(index(0, 0), index(Count() - 1, int(Columns_.size()) - 1), {Qt::BackgroundRole});
+}
+
+// ---------------------------------------------------------------------------- text rows
+
+TListModel::TListModel(QObject* parent) : TRowModel(parent) {}
+
+QString TListModel::CellText(int row, int column) const {
+  const TListItemExt& item = Items_[size_t(row)];
+  return column < item.Texts.size() ? item.Texts[column] : QString();
+}
+
+QString TListModel::CaptionTip(int row) const {
+  const TListItemExt& item = Items_[size_t(row)];
+  if (CaptionTip_) return CaptionTip_(item);
+  // A note alone, without the caption above it.
+  if (!item.Note.isEmpty()) return {};
+  return item.Texts.isEmpty() ? QStringLiteral("") : item.Texts[0];
+}
+
+void TListModel::InsertCells(int column) {
+  for (TListItemExt& item : Items_)
+    if (column <= item.Texts.size()) item.Texts.insert(column, QString());
+}
+
+void TListModel::RemoveCells(int column) {
+  for (TListItemExt& item : Items_)
+    if (column < item.Texts.size()) item.Texts.removeAt(column);
 }
 
 void TListModel::SetItems(std::vector<TListItemExt> items) {
@@ -125,14 +212,6 @@ void TListModel::InsertItem(int row, TListItemExt item) {
   endInsertRows();
 }
 
-void TListModel::RemoveItem(int row) {
-  beginRemoveRows({}, row, row);
-  Items_.erase(Items_.begin() + row);
-  endRemoveRows();
-}
-
-void TListModel::Clear() { SetItems({}); }
-
 std::vector<TListItemExt> TListModel::TakeItems() {
   beginResetModel();
   std::vector<TListItemExt> items = std::move(Items_);
@@ -149,30 +228,10 @@ void TListModel::SetText(int row, int column, const QString& text) {
   emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
-void TListModel::ItemChanged(int row) {
-  if (Columns_.empty()) return;
-  emit dataChanged(index(row, 0), index(row, int(Columns_.size()) - 1));
-}
-
-void TListModel::MoveItem(int from, int to) {
-  if (from == to) return;
-  // The destination is the row the moved one will stand in front of.
-  if (!beginMoveRows({}, from, from, {}, to > from ? to + 1 : to)) return;
+void TListModel::MoveRow(int from, int to) {
   TListItemExt moved = std::move(Items_[size_t(from)]);
   Items_.erase(Items_.begin() + from);
   Items_.insert(Items_.begin() + to, std::move(moved));
-  endMoveRows();
-}
-
-void TListModel::Sort(int column, TSortMethod method, TSortOrder order) {
-  if (order == soNone || Items_.size() < 2) return;
-  Reorder(SortPermutation(SortKeys(column), method, order));
-}
-
-void TListModel::Sort(int column, TSortMethod method, TSortOrder order, int thenColumn, TSortMethod thenMethod) {
-  if (thenColumn < 0) return Sort(column, method, order);
-  if (order == soNone || Items_.size() < 2) return;
-  Reorder(SortPermutation(SortKeys(column), method, order, SortKeys(thenColumn), thenMethod));
 }
 
 std::vector<QStringView> TListModel::SortKeys(int column) const {
@@ -183,30 +242,11 @@ std::vector<QStringView> TListModel::SortKeys(int column) const {
   return keys;
 }
 
-void TListModel::Reorder(const std::vector<int>& order) {
-  if (order.size() != Items_.size()) throw EListError("Invalid row order");
-  if (Items_.size() < 2) return;
-  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<int> newRow(Items_.size());
+void TListModel::PermuteRows(const std::vector<int>& order) {
   std::vector<TListItemExt> sorted;
   sorted.reserve(Items_.size());
-  for (size_t k = 0; k < order.size(); ++k) {
-    newRow[size_t(order[k])] = int(k);
-    sorted.push_back(std::move(Items_[size_t(order[k])]));
-  }
+  for (const int from : order) sorted.push_back(std::move(Items_[size_t(from)]));
   Items_ = std::move(sorted);
-  const QModelIndexList from = persistentIndexList();
-  QModelIndexList to;
-  to.reserve(from.size());
-  for (const QModelIndex& i : from) to.append(index(newRow[size_t(i.row())], i.column()));
-  changePersistentIndexList(from, to);
-  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-void TListModel::SetRowColor(const TRowColor& rowColor) {
-  RowColor_ = rowColor;
-  if (!Items_.empty() && !Columns_.empty())
-    emit dataChanged(index(0, 0), index(int(Items_.size()) - 1, int(Columns_.size()) - 1), {Qt::BackgroundRole});
 }
 
 void TListModel::SetNote(int row, QString note) {
@@ -216,7 +256,7 @@ void TListModel::SetNote(int row, QString note) {
   emit dataChanged(at, at, {Qt::DecorationRole, Qt::ToolTipRole});
 }
 
-void TListModel::SetIcons(QList<QIcon> icons) {
+void TRowModel::SetIcons(QList<QIcon> icons) {
   Icons_.clear();
   // Selected rows show their icons in their own colours, not tinted by the highlight.
   for (const QIcon& icon : icons) {
@@ -232,7 +272,9 @@ void TListModel::SetIcons(QList<QIcon> icons) {
 
 // ---------------------------------------------------------------------------- view
 
-TListViewExt::TListViewExt(QWidget* parent) : QTreeView(parent), Model_(new TListModel(this)) {
+TListViewExt::TListViewExt(QWidget* parent, TRowModel* rows)
+    : QTreeView(parent), Model_(rows ? rows : new TListModel(this)) {
+  Model_->setParent(this);
   setModel(Model_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -250,7 +292,7 @@ TListViewExt::TListViewExt(QWidget* parent) : QTreeView(parent), Model_(new TLis
   head->viewport()->installEventFilter(this);
   viewport()->installEventFilter(this);  // for SetBrowseOnly
   connect(head, &QHeaderView::sectionClicked, this, &TListViewExt::HeaderClicked);
-  connect(Model_, &TListModel::CaptionEdited, this, &TListViewExt::OnEdited);
+  connect(Model_, &TRowModel::CaptionEdited, this, &TListViewExt::OnEdited);
   connect(head, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     if (HeaderPopupMenu_) HeaderPopupMenu_->popup(header()->mapToGlobal(pos));
   });

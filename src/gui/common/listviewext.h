@@ -1,9 +1,8 @@
 #pragma once
 // TListViewExt: the report-style list of the file list and of the frame lists. Rows are
-// plain text held by one model (no widget per row), so 100,000 rows scroll and sort
+// values held by one model (no widget per row), so 100,000 rows scroll and sort
 // smoothly: a sort computes the new order once and moves every row in one layout step.
 
-#include <any>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -26,12 +25,13 @@ class EListError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One row: Texts[0] is the caption, Texts[k] the sub-item k - 1. Data is the row's own
-// object (the file list keeps a TFileData there) and moves with the row.
+// One row of a text list: Texts[0] is the caption, Texts[k] the sub-item k - 1.
 struct TListItemExt {
   QStringList Texts;
   int ImageIndex = -1;
-  std::any Data;
+  // The row's own number, which moves with the row and is never shown: the frames list
+  // keeps each frame's position in the tag here, whatever order the rows are in.
+  int Value = 0;
   // A warning about the row (a tag read only in part): a mark beside its caption and
   // the text in its tooltip.
   QString Note;
@@ -59,10 +59,14 @@ struct TRowColor {
   QColor RowEven;  // rows at even positions: 0, 2, 4, ...
 };
 
-class TListModel : public QAbstractTableModel {
+// What every list's model shares, whatever its rows are: the column heads, the row
+// colours, the icons, the mark of a row with a note, the in-place edit of a caption,
+// and the moves and sorts that keep selection and focus on their rows. A model over
+// its own kind of rows gives the cells, icons and notes and moves its rows.
+class TRowModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit TListModel(QObject* parent = nullptr);
+  explicit TRowModel(QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -81,21 +85,9 @@ class TListModel : public QAbstractTableModel {
   void InsertColumn(int index, const QString& caption, Qt::Alignment alignment);
   void RemoveColumn(int index);
 
-  const TListItemExt& Item(int row) const { return Items_[size_t(row)]; }
-  TListItemExt& MutableItem(int row) { return Items_[size_t(row)]; }
-  int Count() const { return int(Items_.size()); }
-  // Replaces every row in one reset: the way a folder load fills the list.
-  void SetItems(std::vector<TListItemExt> items);
-  int AddItem(TListItemExt item);
-  // Appends rows in one insertion: the rows of a folder load as they come.
-  void AddItems(std::vector<TListItemExt> items);
-  void InsertItem(int row, TListItemExt item);
+  virtual int Count() const = 0;
   void RemoveItem(int row);
   void Clear();
-  // Empties the list in one reset and hands its rows over, so that whoever freeing
-  // 100,000 of them would hold up can free them elsewhere.
-  std::vector<TListItemExt> TakeItems();
-  void SetText(int row, int column, const QString& text);
   // Tells the views that a row's texts or icon changed.
   void ItemChanged(int row);
   // Moves one row to another position; its selection and focus go with it.
@@ -105,9 +97,10 @@ class TListModel : public QAbstractTableModel {
   // The same, rows of equal keys then ascending by `thenColumn` (none when -1).
   void Sort(int column, TSortMethod method, TSortOrder order, int thenColumn, TSortMethod thenMethod);
   // The texts of `column` for every row, in row order (an empty view where a row has
-  // no such cell): the keys of a sort. The views stay valid while no row changes, so a
-  // sort of many rows can work out its order on another thread meanwhile.
-  std::vector<QStringView> SortKeys(int column) const;
+  // no such cell): the keys of a sort. The views stay valid while no row changes and
+  // until the next call for the same column, so a sort of many rows can work out its
+  // order on another thread meanwhile.
+  virtual std::vector<QStringView> SortKeys(int column) const = 0;
   // Moves every row at once: position k gets the row that stood at order[k] (a
   // permutation of all rows). Selection and focus stay on the same rows.
   void Reorder(const std::vector<int>& order);
@@ -115,41 +108,98 @@ class TListModel : public QAbstractTableModel {
   void SetRowColor(const TRowColor& rowColor);
   const TRowColor& RowColor() const { return RowColor_; }
   void SetIcons(QList<QIcon> icons);
-  // The mark of a row with a Note, and the line its tooltip starts with.
+  // The mark of a row with a note, and the line its tooltip starts with.
   void SetNoteMark(QIcon icon, QString prefix) {
     NoteIcon_ = std::move(icon);
     NotePrefix_ = std::move(prefix);
   }
-  // What the caption's tooltip says of a row (the caption itself when not given); a
-  // row's note follows it.
-  void SetCaptionTip(std::function<QString(const TListItemExt&)> tip) { CaptionTip_ = std::move(tip); }
-  // A row's note, as after its data was read again.
-  void SetNote(int row, QString note);
 
  signals:
   void CaptionEdited(int row, const QString& text);
+
+ protected:
+  // The text of one cell; the caption is column 0.
+  virtual QString CellText(int row, int column) const = 0;
+  virtual int RowImage(int row) const = 0;
+  virtual QString RowNote(int row) const = 0;
+  // The caption's tooltip before the row's note; null for a note alone.
+  virtual QString CaptionTip(int row) const = 0;
+  // Make room for a new column's cells, or drop a column's, where rows keep them.
+  virtual void InsertCells(int /*column*/) {}
+  virtual void RemoveCells(int /*column*/) {}
+  // The row storage's own moves, inside the model's begin and end calls.
+  virtual void MoveRow(int from, int to) = 0;
+  virtual void EraseRow(int row) = 0;
+  virtual void EraseAll() = 0;
+  // Position k gets the row that stood at order[k].
+  virtual void PermuteRows(const std::vector<int>& order) = 0;
 
  private:
   struct TColumnHead {
     QString Caption;
     Qt::Alignment Alignment;
   };
-  std::vector<TListItemExt> Items_;
   std::vector<TColumnHead> Columns_;
   TRowColor RowColor_;
   QList<QIcon> Icons_;
   QIcon NoteIcon_;
   QString NotePrefix_;
-  std::function<QString(const TListItemExt&)> CaptionTip_;
   bool CaptionEditable_ = false;
+};
+
+// A list of text rows (TListItemExt): the frames list and the lists of the dialogs.
+class TListModel : public TRowModel {
+  Q_OBJECT
+ public:
+  explicit TListModel(QObject* parent = nullptr);
+
+  const TListItemExt& Item(int row) const { return Items_[size_t(row)]; }
+  TListItemExt& MutableItem(int row) { return Items_[size_t(row)]; }
+  int Count() const override { return int(Items_.size()); }
+  // Replaces every row in one reset.
+  void SetItems(std::vector<TListItemExt> items);
+  int AddItem(TListItemExt item);
+  // Appends rows in one insertion.
+  void AddItems(std::vector<TListItemExt> items);
+  void InsertItem(int row, TListItemExt item);
+  // Empties the list in one reset and hands its rows over.
+  std::vector<TListItemExt> TakeItems();
+  void SetText(int row, int column, const QString& text);
+  std::vector<QStringView> SortKeys(int column) const override;
+  // What the caption's tooltip says of a row (the caption itself when not given); a
+  // row's note follows it.
+  void SetCaptionTip(std::function<QString(const TListItemExt&)> tip) { CaptionTip_ = std::move(tip); }
+  // A row's note, as after its data was read again.
+  void SetNote(int row, QString note);
+
+ protected:
+  QString CellText(int row, int column) const override;
+  int RowImage(int row) const override { return Items_[size_t(row)].ImageIndex; }
+  QString RowNote(int row) const override { return Items_[size_t(row)].Note; }
+  QString CaptionTip(int row) const override;
+  void InsertCells(int column) override;
+  void RemoveCells(int column) override;
+  void MoveRow(int from, int to) override;
+  void EraseRow(int row) override { Items_.erase(Items_.begin() + row); }
+  void EraseAll() override { Items_.clear(); }
+  void PermuteRows(const std::vector<int>& order) override;
+
+ private:
+  std::vector<TListItemExt> Items_;
+  std::function<QString(const TListItemExt&)> CaptionTip_;
 };
 
 class TListViewExt : public QTreeView {
   Q_OBJECT
  public:
-  explicit TListViewExt(QWidget* parent = nullptr);
+  // Over `rows` when given (the view takes it as its child), else over a list of text
+  // rows of its own.
+  explicit TListViewExt(QWidget* parent = nullptr, TRowModel* rows = nullptr);
 
-  TListModel* Model() const { return Model_; }
+  // The rows, whatever their kind.
+  TRowModel* Rows() const { return Model_; }
+  // The text rows; null for a view over rows of another kind.
+  TListModel* Model() const { return qobject_cast<TListModel*>(Model_); }
 
   void AddColumn(const TListColumn& column);
   void InsertColumn(int index, const TListColumn& column);
@@ -234,7 +284,7 @@ class TListViewExt : public QTreeView {
   int Move(int index, int to, bool focus);
   void Select(int row, bool focus);
 
-  TListModel* Model_;
+  TRowModel* Model_;
   std::vector<TListExtendedColumn> ExtendedColumns_;
   int SortColumn_ = 0;
   TSortOrder SortOrder_ = soNone;

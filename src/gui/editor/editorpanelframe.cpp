@@ -484,6 +484,7 @@ void TEditorPanelFrame::ShowLanguageTexts() {
     rows.reserve(ShownFrames_.size());
     for (const TFrameListRow& frame : ShownFrames_) {
       TListItemExt item;
+      item.Value = frame.Number - 1;  // the frame's position in the tag, whatever the list's order
       const QString description = Language_.Message(kFrameDescriptionKey + frame.Kind);
       item.Texts = {QString::number(frame.Number), frame.Name, description.isEmpty() ? frame.Description : description,
                     QString::number(frame.Size)};

@@ -30,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <any>
 #include <exception>
 #include <mutex>
 #include <numeric>
@@ -51,6 +50,7 @@
 #include "languagewidget.h"
 #include "messageformat.h"
 #include "listsort.h"
+#include "filelistmodel.h"
 #include "listviewext.h"
 #include "modaldialog.h"
 #include "positionbar.h"
@@ -123,16 +123,6 @@ void RunAside(const std::function<void()>& work, std::atomic<bool>& cancel) {
 void RunAside(const std::function<void()>& work) {
   std::atomic<bool> unused{false};
   RunAside(work, unused);
-}
-
-TListItemExt ToItem(TFileRow&& row) {
-  TListItemExt item;
-  item.Texts.reserve(kFileColumnCount);
-  for (QString& cell : row.Cells) item.Texts.append(std::move(cell));
-  item.ImageIndex = row.ImageIndex;
-  item.Note = row.Data.ReadWarnings.join(u'\n');
-  item.Data = std::move(row.Data);
-  return item;
 }
 
 QString WithoutTrailingSeparator(QString path) {
@@ -765,34 +755,23 @@ void TMainForm::CreateFolderPanel() {
 }
 
 void TMainForm::CreateFileList() {
-  lvFileList = new TListViewExt(this);
+  lvFileList = new TFileListView(this);
   lvFileList->setObjectName(QStringLiteral("lvFileList"));
   // Each column as wide as the user left it, where the settings have a sound width.
-  for (const TFileColumnInfo& column : FileListColumns()) {
-    const int index = lvFileList->ColumnCount();
-    const int stored = index < kFileColumnCount ? Settings_.ColumnWidths[size_t(index)] : 0;
-    lvFileList->AddColumn({QString::fromLatin1(column.Caption), stored > 0 ? stored : column.Width,
-                           column.AlignRight ? Qt::AlignRight : Qt::AlignLeft, column.SortMethod});
-  }
+  for (int column = 0; column < kFileColumnCount; ++column)
+    if (const int stored = Settings_.ColumnWidths[size_t(column)]; stored > 0)
+      lvFileList->header()->resizeSection(column, stored);
   // Widths from the store are the user's: the language of the start leaves them as they
   // are, while the program's own widths grow to captions longer than English ones. A later
   // switch of language fits every column to its new caption.
   lvFileList->header()->setProperty(
       kKeepColumnWidths, std::any_of(Settings_.ColumnWidths.begin(), Settings_.ColumnWidths.end(),
                                      [](int width) { return width > 0; }));
-  // Sorted by folder, each folder's files stay together in name order.
-  for (int column = 0; column < kFileColumnCount; ++column)
-    if (ThenSortColumn(column) >= 0) lvFileList->SetColumnThenBy(column, ThenSortColumn(column));
-  // The Folder column is the last by number (the settings keep the numbers) but shows
-  // beside the file name, and only while the list holds subfolders' files: it tells
-  // one album's "01 Intro.mp3" from another's.
+  // The Folder column is the last by number but shows beside the file name, and only
+  // while the list holds subfolders' files: it tells one album's "01 Intro.mp3" from
+  // another's.
   lvFileList->header()->moveSection(lvFileList->header()->visualIndex(fcFolder), fcFileName + 1);
   lvFileList->SetColumnVisible(fcFolder, Settings_.SearchSubDir);
-  // The name's tooltip names the whole file, folder and all, as the system writes it.
-  lvFileList->Model()->SetCaptionTip([](const TListItemExt& item) {
-    const auto* data = std::any_cast<TFileData>(&item.Data);
-    return data ? QDir::toNativeSeparators(data->Path) : item.Texts.value(fcFileName);
-  });
   lvFileList->Model()->SetIcons({FileTypeIcon(0), FileTypeIcon(1), FileTypeIcon(2)});
   lvFileList->SetSortOrder(Settings_.SortOrder);
   lvFileList->SetSortColumn(Settings_.SortColumn);
@@ -1027,7 +1006,7 @@ void TMainForm::LoadFolder(const QString& folder) {
   const auto oneDone = [&waiting, &pending] {
     if (--pending == 0) QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
   };
-  std::thread freeing([old = lvFileList->Model()->TakeItems(), oneDone]() mutable {
+  std::thread freeing([old = lvFileList->Model()->TakeRows(), oneDone]() mutable {
     old = {};
     oneDone();
   });
@@ -1080,10 +1059,7 @@ void TMainForm::LoadFolder(const QString& folder) {
     if (!all && sinceAppend.elapsed() < std::min(250, listed / 1000)) return;
     std::vector<TFileRow> rows = load.TakeRows();
     if (rows.empty()) return;
-    std::vector<TListItemExt> items;
-    items.reserve(rows.size());
-    for (TFileRow& row : rows) items.push_back(ToItem(std::move(row)));
-    lvFileList->Model()->AddItems(std::move(items));
+    lvFileList->Model()->AddRows(std::move(rows));
     sinceAppend.restart();
   };
   ticks.setInterval(std::max(1, EventIntervalMs_));
@@ -1135,7 +1111,7 @@ void TMainForm::LoadFolder(const QString& folder) {
 }
 
 void TMainForm::PutLoadedRowsInOrder() {
-  TListModel* model = lvFileList->Model();
+  TFileListModel* model = lvFileList->Model();
   const size_t count = size_t(model->Count());
   // The rows came in the order they were read (cached ones first); each knows its place
   // in the search.
@@ -1171,7 +1147,7 @@ void TMainForm::PutLoadedRowsInOrder() {
     for (size_t k = 0; k < count; ++k) finalOrder[k] = bySearch[size_t(permutation[k])];
   });
   lvFileList->MakeSortWith(finalOrder);
-  for (size_t i = 0; i < count; ++i) std::any_cast<TFileData>(&model->MutableItem(int(i)).Data)->ItemIndex = int(i);
+  for (size_t i = 0; i < count; ++i) model->MutableRow(int(i)).Data.ItemIndex = int(i);
 }
 
 void TMainForm::SetLoadingState(bool loading) {
@@ -1227,8 +1203,8 @@ void TMainForm::ShowScanMessages(const std::vector<TScanMessage>& messages) {
 
 void TMainForm::ID3RefreshInformation(const QString& fileName, int index) {
   if (index < 0 || index >= lvFileList->Model()->Count()) return;
-  TListItemExt& item = lvFileList->Model()->MutableItem(index);
-  TFileData& data = *std::any_cast<TFileData>(&item.Data);
+  TFileRow& row = lvFileList->Model()->MutableRow(index);
+  TFileData& data = row.Data;
   // The panel shows the one selected file as it is now on disk. When that is this file,
   // the read that refreshes the row fills the panel too: one open of the file, not two.
   const int single = OnlySelectedRow();
@@ -1236,11 +1212,8 @@ void TMainForm::ID3RefreshInformation(const QString& fileName, int index) {
   TEditorPanelData panel;
   std::vector<TScanMessage> messages;
   // The cells are refreshed where the list keeps them: a batch refreshes every row it writes.
-  item.Texts.resize(kFileColumnCount);
-  const bool read =
-      Work_.RefreshRowAndPanel(fileName, std::span<QString, kFileColumnCount>(item.Texts.data(), kFileColumnCount),
-                               data, Settings_.ReadTag, messages, Separators_, panelFromRead ? &panel : nullptr);
-  item.Note = data.ReadWarnings.join(u'\n');
+  const bool read = Work_.RefreshRowAndPanel(fileName, row.Cells, data, Settings_.ReadTag, messages, Separators_,
+                                             panelFromRead ? &panel : nullptr);
   lvFileList->Model()->ItemChanged(index);
   ShowScanMessages(messages);
   if (panelFromRead && read) {
@@ -1253,7 +1226,7 @@ void TMainForm::ID3RefreshInformation(const QString& fileName, int index) {
 
 const TFileData* TMainForm::FileData(int row) const {
   if (row < 0 || row >= lvFileList->Model()->Count()) return nullptr;
-  return std::any_cast<TFileData>(&lvFileList->Model()->Item(row).Data);
+  return &lvFileList->Model()->Row(row).Data;
 }
 
 void TMainForm::SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {

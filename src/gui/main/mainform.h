@@ -61,6 +61,7 @@ struct TBatchResult;
 class TFolderTreeModel;
 struct TCoverListTexts;
 class TEditorPanelFrame;
+class TFileListView;
 class TListViewExt;
 class TBASSVisualization;
 class TPositionBar;
@@ -198,7 +199,7 @@ class TMainForm : public QMainWindow {
   // The interface language: chosen at start, applied to the window and its messages.
   TLangResource LangResource_;
 
-  TListViewExt* lvFileList = nullptr;
+  TFileListView* lvFileList = nullptr;
   QTreeView* tvFolders = nullptr;
   QTabWidget* pcRibbon = nullptr;
   QSlider* tbrVolume = nullptr;

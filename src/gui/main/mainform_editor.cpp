@@ -22,6 +22,7 @@
 #include "editormodel.h"
 #include "editorpanelframe.h"
 #include "langcatalogue.h"
+#include "filelistmodel.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "messageformat.h"
@@ -272,10 +273,9 @@ void TMainForm::DeleteFrames() {
   if (Settings_.ConfirmRemovingFrames &&
       !ConfirmLossBox(this, FormatMessage(LangResource_.Message(90009), {QString::number(rows.size())})))
     return;
-  // The list may be sorted by any column: the № column gives each frame's position in
-  // the tag.
+  // The list may be sorted by any column: each row keeps its frame's position in the tag.
   std::vector<int> positions;
-  for (int row : rows) positions.push_back(lvAllFrames->Model()->Item(row).Texts[fcNumber].toInt() - 1);
+  for (int row : rows) positions.push_back(lvAllFrames->Model()->Item(row).Value);
   // The rows go at once. A write that fails leaves the file with every frame, so they
   // come back to their places (the other fields keep what the user typed); after a
   // write the refresh shows the file as it is now.

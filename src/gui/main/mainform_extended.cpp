@@ -14,6 +14,7 @@
 #include "extendedtageditorform.h"
 #include "extendedtags.h"
 #include "langcatalogue.h"
+#include "filelistmodel.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "modaldialog.h"

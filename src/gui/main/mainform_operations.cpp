@@ -19,6 +19,7 @@
 #include "fileoperations.h"
 #include "filerewrite.h"
 #include "langcatalogue.h"
+#include "filelistmodel.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "messageformat.h"
@@ -462,7 +463,7 @@ void TMainForm::DeleteFiles() {
 void TMainForm::RemoveRowsOf(const QStringList& gone) {
   if (gone.isEmpty()) return;
   const QSet<QString> paths(gone.begin(), gone.end());
-  TListModel* model = lvFileList->Model();
+  TFileListModel* model = lvFileList->Model();
   lvFileList->setUpdatesEnabled(false);
   for (int row = model->Count() - 1; row >= 0; --row)
     if (const TFileData* data = FileData(row); data && paths.contains(data->Path)) model->RemoveItem(row);
@@ -497,13 +498,13 @@ void TMainForm::MoveFilesDown() {
 void TMainForm::RenameFile() {
   const int row = lvFileList->FirstSelected();
   // Only the name is selected: what the user types replaces it and the extension stays.
-  if (row >= 0) lvFileList->EditCaption(row, BaseNameLength(lvFileList->Model()->Item(row).Texts.value(fcFileName)));
+  if (row >= 0) lvFileList->EditCaption(row, BaseNameLength(lvFileList->Model()->Row(row).Cells[fcFileName]));
 }
 
 void TMainForm::lvFileListEdited(int row, const QString& text) {
   if (row < 0 || row >= lvFileList->Model()->Count()) return;
-  TFileData* data = std::any_cast<TFileData>(&lvFileList->Model()->MutableItem(row).Data);
-  const QString caption = lvFileList->Model()->Item(row).Texts.value(fcFileName);
+  TFileData* data = &lvFileList->Model()->MutableRow(row).Data;
+  const QString caption = lvFileList->Model()->Row(row).Cells[fcFileName];
   const QString oldPath = data->Path;
   const QFileInfo old(oldPath);
   // A name typed without its extension keeps the file's: without one the file would
@@ -518,11 +519,11 @@ void TMainForm::lvFileListEdited(int row, const QString& text) {
   if (plainName && RenameNoReplace(oldPath, newPath)) {
     Work_.FileMoved(oldPath, newPath);
     data->Path = newPath;
-    lvFileList->Model()->SetText(row, fcFileName, name);
+    lvFileList->Model()->SetCell(row, fcFileName, name);
     return;
   }
   ErrorBox(this, FormatMessage(LangResource_.Message(90040), {QStringLiteral("\n"), QDir::toNativeSeparators(oldPath)}));
-  lvFileList->Model()->SetText(row, fcFileName, caption);
+  lvFileList->Model()->SetCell(row, fcFileName, caption);
 }
 
 }  // namespace app

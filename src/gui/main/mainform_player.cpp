@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "langcatalogue.h"
+#include "filelistmodel.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "messageformat.h"
@@ -158,12 +159,12 @@ TMprisTrack TMainForm::PlayingTrack() const {
   const int row = Player_->PlayingTrackNumber();
   const TFileData* data = Player_->BassStream() != 0 ? FileData(row) : nullptr;
   if (!data) return track;
-  const TListItemExt& item = lvFileList->Model()->Item(row);
+  const TFileListModel& rows = *lvFileList->Model();
   track.Valid = true;
   track.Row = row;
-  track.Title = item.Texts[fcTitle];
-  track.Artist = item.Texts[fcArtist];
-  track.Album = item.Texts[fcAlbum];
+  track.Title = rows.Cell(row, fcTitle);
+  track.Artist = rows.Cell(row, fcArtist);
+  track.Album = rows.Cell(row, fcAlbum);
   track.Path = data->Path;
   const TAudioHandle stream = Player_->BassStream();
   const int64_t length = Audio_->ChannelGetLength(stream);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 
+#include "filelistmodel.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "messageformat.h"

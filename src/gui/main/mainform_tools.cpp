@@ -14,6 +14,7 @@
 #include "batchrunner.h"
 #include "gettagsform.h"
 #include "langcatalogue.h"
+#include "filelistmodel.h"
 #include "listviewext.h"
 #include "mainform.h"
 #include "modaldialog.h"
@@ -43,7 +44,7 @@ void TMainForm::GetTagsFromFileNames() {
   for (const int row : rows)
     if (const TFileData* data = FileData(row)) {
       paths << data->Path;
-      captions << lvFileList->Model()->Item(row).Texts.value(fcFileName);
+      captions << lvFileList->Model()->Cell(row, fcFileName);
     }
   const TLanguageFile language = LangResource_.LoadLanguageFile();
   TGetTagsSettings kept;
@@ -79,12 +80,11 @@ void TMainForm::RenameFilesFromTags() {
   for (const int row : rows) {
     const TFileData* file = FileData(row);
     if (!file) continue;
-    const QStringList& texts = lvFileList->Model()->Item(row).Texts;
     std::array<QString, kFileColumnCount> cells;
-    for (int column = 0; column < kFileColumnCount; ++column) cells[size_t(column)] = texts.value(column);
+    for (int column = 0; column < kFileColumnCount; ++column) cells[size_t(column)] = lvFileList->Model()->Cell(row, column);
     data.push_back(RenamingDataFromRow(file->Path, cells));
     listRows.push_back(row);
-    captions << texts.value(fcFileName);
+    captions << cells[fcFileName];
   }
   const TLanguageFile language = LangResource_.LoadLanguageFile();
   TRenameFilesSettings kept;
@@ -103,11 +103,11 @@ void TMainForm::RenameFilesFromTags() {
     if (index < 0 || size_t(index) >= listRows.size()) return;
     const int row = listRows[size_t(index)];
     if (row >= lvFileList->Model()->Count()) return;
-    TFileData* file = std::any_cast<TFileData>(&lvFileList->Model()->MutableItem(row).Data);
+    TFileData* file = &lvFileList->Model()->MutableRow(row).Data;
     if (ShownPath_ == file->Path) ShownPath_ = path;
     Work_.FileMoved(file->Path, path);
     file->Path = path;
-    lvFileList->Model()->SetText(row, fcFileName, QFileInfo(path).fileName());
+    lvFileList->Model()->SetCell(row, fcFileName, QFileInfo(path).fileName());
   };
   dialog.OnUndone = [this](int count) {
     ShowResultLine(count > 0 ? CountLine(count, kMessageUndoneOne, kMessageUndoneMany) : QString());
@@ -153,18 +153,16 @@ void TMainForm::CreatePlaylist() {
   for (int row = 0; row < count; ++row) {
     const TFileData* data = FileData(row);
     if (!data) continue;
-    const QStringList& texts = lvFileList->Model()->Item(row).Texts;
     TFileRow cells;
-    for (int column = 0; column < kFileColumnCount; ++column) cells.Cells[size_t(column)] = texts.value(column);
+    for (int column = 0; column < kFileColumnCount; ++column) cells.Cells[size_t(column)] = lvFileList->Model()->Cell(row, column);
     cells.Data = *data;
     source.Entries.push_back(PlaylistEntryFromRow(cells));
     source.Selected.push_back(lvFileList->IsSelected(row));
   }
   // The name's variables come from the first row, whatever is selected.
-  const QStringList& first = lvFileList->Model()->Item(0).Texts;
-  source.Artist = first.value(fcArtist);
-  source.Album = first.value(fcAlbum);
-  source.Year = first.value(fcYear);
+  source.Artist = lvFileList->Model()->Cell(0, fcArtist);
+  source.Album = lvFileList->Model()->Cell(0, fcAlbum);
+  source.Year = lvFileList->Model()->Cell(0, fcYear);
   source.Folder = SelectedFolder();
   TPlaylistSettings kept;
   kept.Read(*Store_);

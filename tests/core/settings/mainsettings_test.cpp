@@ -138,6 +138,62 @@ TEST(MainSettings, AStoredSortColumnOutsideTheListFallsBackToTheName) {
   }
 }
 
+// The file list's layout is stored by the columns' keys; a store of the versions that
+// numbered the columns is read through those numbers until the keys are written.
+TEST(MainSettings, TheListLayoutIsReadByKeyAndFromTheNumberedKeysOfOlderStores) {
+  const struct {
+    const char* Name;
+    std::vector<std::pair<const char*, QVariant>> General, MainForm;
+    int SortColumn;
+    std::vector<std::pair<int, int>> Widths;  // column, width read
+  } cases[] = {
+      {"NumberedOnly", {{"SortColumn", 2}}, {{"ColumnWidth2", 321}, {"ColumnWidth21", 99}}, app::fcArtist,
+       {{app::fcArtist, 321}, {app::fcFolder, 99}, {app::fcTitle, 0}}},
+      {"KeysOnly", {{"SortColumnKey", "Duration"}}, {{"ColumnWidthDuration", 77}}, app::fcDuration,
+       {{app::fcDuration, 77}, {app::fcArtist, 0}}},
+      // Written by this version: the keys win over the numbers beside them.
+      {"KeysWin", {{"SortColumnKey", "Year"}, {"SortColumn", 2}}, {{"ColumnWidthYear", 55}, {"ColumnWidth5", 66}},
+       app::fcYear, {{app::fcYear, 55}}},
+      // A key of a column this version lacks: the name, as for a number out of range.
+      {"UnknownKey", {{"SortColumnKey", "Mood"}}, {}, app::fcFileName, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testutil::TTempFolder root;
+    {
+      QSettings ini(Ini(root), QSettings::IniFormat);
+      // General's keys are the file's own, outside any section.
+      for (const auto& [key, value] : c.General) ini.setValue(QString::fromLatin1(key), value);
+      for (const auto& [key, value] : c.MainForm) ini.setValue(QStringLiteral("MainForm/") + key, value);
+    }
+    TRegistryExt store(Ini(root));
+    app::TMainSettings s;
+    s.Read(store, "/music", "/skins");
+    EXPECT_EQ(s.SortColumn, c.SortColumn);
+    app::TMainFormSettings form;
+    form.Read(store);
+    for (const auto& [column, width] : c.Widths) EXPECT_EQ(form.ColumnWidths[size_t(column)], width) << column;
+  }
+}
+
+TEST(MainSettings, TheListLayoutIsWrittenByKeyAndForOlderVersionsByNumber) {
+  testutil::TTempFolder root;
+  {
+    TRegistryExt store(Ini(root));
+    app::TGeneralSettings general;
+    general.SortColumn = app::fcFolder;
+    general.Write(store);
+    app::TMainFormSettings form;
+    form.ColumnWidths[app::fcArtist] = 210;
+    form.Write(store);
+  }
+  QSettings ini(Ini(root), QSettings::IniFormat);
+  EXPECT_EQ(ini.value("SortColumnKey").toString(), "Folder");
+  EXPECT_EQ(ini.value("SortColumn").toInt(), 21);
+  EXPECT_EQ(ini.value("MainForm/ColumnWidthArtist").toInt(), 210);
+  EXPECT_EQ(ini.value("MainForm/ColumnWidth2").toInt(), 210);
+}
+
 // ---------------------------------------------------------------- the groups
 
 // Every value of every group away from its default.
@@ -299,7 +355,7 @@ struct TWriteCase {
 TEST(SettingsGroups, AGroupsWriteTouchesOnlyItsOwnKeys) {
   const std::vector<std::string> generalKeys = {
       "HistoryList", "NumberRecentFolders", "SpecificFolder", "UseSpecificFolder", "LastFolder", "SearchSubDir",
-      "SkinsFolder", "SkinName", "UseSkins", "SortColumn", "SortOrder", "DeleteToRecBin", "ModifyFileDate",
+      "SkinsFolder", "SkinName", "UseSkins", "SortColumn", "SortColumnKey", "SortOrder", "DeleteToRecBin", "ModifyFileDate",
       "ShowHiddenFiles", "GridLines", "UseRowColor", "RowColorOdd", "RowColorEven", "Language", "UserDefinedGenres",
       "UseTagCache", "TagCacheLimit"};
   const std::vector<std::string> tagKeys = {
@@ -318,6 +374,9 @@ TEST(SettingsGroups, AGroupsWriteTouchesOnlyItsOwnKeys) {
   std::vector<std::string> mainFormKeys = mainFormValueKeys;
   for (int column = 0; column < app::kFileColumnCount; ++column)
     mainFormKeys.push_back("MainForm/" + app::TMainFormSettings::ColumnWidthKey(column).toStdString());
+  // The numbered keys of the versions before the keys, written for them beside.
+  for (int number = 0; number < 22; ++number)
+    mainFormKeys.push_back("MainForm/" + app::TMainFormSettings::OldColumnWidthKey(number).toStdString());
   const app::TGeneralSettings general = SomeGeneral();
   const app::TTagSettings tags = SomeTags();
   const app::TConfirmationSettings confirmations = SomeConfirmations();
@@ -333,7 +392,7 @@ TEST(SettingsGroups, AGroupsWriteTouchesOnlyItsOwnKeys) {
       // no confirmation, the whole Player and MainForm.
       {"General at close",
        [&](TRegistryExt& s) { app::TGeneralSettings{}.WriteAtClose(s, 1, 2); },
-       {"HistoryList", "LastFolder", "SearchSubDir", "SkinsFolder", "SkinName", "SortColumn", "SortOrder",
+       {"HistoryList", "LastFolder", "SearchSubDir", "SkinsFolder", "SkinName", "SortColumn", "SortColumnKey", "SortOrder",
         "RowColorOdd", "RowColorEven", "Language"}},
       {"Tags at close", [&](TRegistryExt& s) { tags.WriteAtClose(s); }, {"TagsOverwrite", "TagsTypeSynch"}},
       {"Confirmations at close", [&](TRegistryExt& s) { confirmations.WriteAtClose(s); }, {}},

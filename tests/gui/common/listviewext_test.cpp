@@ -182,7 +182,7 @@ TEST(ListViewExt, SelectionAndDataStayWithTheirRowsThroughASort) {
   list.SetSortOrder(app::soAscending);
   EXPECT_EQ(list.SelectedRows(), std::vector<int>{2});
   EXPECT_EQ(list.Model()->Item(2).Texts[0], "30");
-  EXPECT_EQ(std::any_cast<int>(list.Model()->Item(2).Data), 0);
+  EXPECT_EQ(list.Model()->Item(2).Value, 0);
   EXPECT_EQ(list.currentIndex().row(), 1);
 }
 
@@ -205,7 +205,7 @@ TEST(ListViewExt, MakeSortWithAnOrderWorkedOutElsewhereEndsAsMakeSort) {
   for (TListViewExt* list : {&sorted, &viaOrder}) {
     EXPECT_EQ(list->SelectedRows(), std::vector<int>{0});
     EXPECT_EQ(list->currentIndex().row(), 3);
-    EXPECT_EQ(std::any_cast<int>(list->Model()->Item(1).Data), 2);
+    EXPECT_EQ(list->Model()->Item(1).Value, 2);
     EXPECT_TRUE(list->header()->isSortIndicatorShown());
     EXPECT_EQ(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
   }
@@ -312,7 +312,7 @@ TEST(ListViewExt, MovedRowTakesItsTextsDataAndSelection) {
   list.SetSelected(0, true);
   EXPECT_EQ(list.MoveDown(2, true), 3);
   EXPECT_EQ(Column(list), (QStringList{"a", "b", "d", "c"}));
-  EXPECT_EQ(std::any_cast<int>(list.Model()->Item(3).Data), 2);
+  EXPECT_EQ(list.Model()->Item(3).Value, 2);
   EXPECT_EQ(list.SelectedRows(), (std::vector<int>{0, 3}));
   EXPECT_EQ(list.currentIndex().row(), 3);
 

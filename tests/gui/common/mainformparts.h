@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "editorpanelframe.h"
+#include "filelistmodel.h"
 #include "listviewext.h"
 #include "mainform.h"
 
@@ -26,7 +27,7 @@ T* Part(const QObject& window, const char* name) {
 // The window's action `name` ("aSaveTag"): triggering it is choosing it.
 inline QAction* FindAction(const QObject& window, const char* name) { return Part<QAction>(window, name); }
 
-inline app::TListViewExt* FileList(const QObject& window) { return Part<app::TListViewExt>(window, "lvFileList"); }
+inline app::TFileListView* FileList(const QObject& window) { return Part<app::TFileListView>(window, "lvFileList"); }
 inline app::TEditorPanelFrame* EditorPanel(const QObject& window) {
   return Part<app::TEditorPanelFrame>(window, "EditorPanel");
 }

@@ -24,6 +24,7 @@
 #include "langfile.h"
 #include "langtemplate.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"
@@ -80,10 +81,10 @@ class BatchOperations : public testing::Test {
   QStringList Names() const {
     QStringList names;
     for (int row = 0; row < testutil::FileList(*Form)->Model()->Count(); ++row)
-      names << testutil::FileList(*Form)->Model()->Item(row).Texts[app::fcFileName];
+      names << testutil::FileList(*Form)->Model()->Row(row).Cells[app::fcFileName];
     return names;
   }
-  QString Cell(int row, app::TFileColumn column) const { return testutil::FileList(*Form)->Model()->Item(row).Texts[column]; }
+  QString Cell(int row, app::TFileColumn column) const { return testutil::FileList(*Form)->Model()->Row(row).Cells[column]; }
   void Trigger(const char* action) { testutil::FindAction(*Form, action)->trigger(); }
 
   testutil::TTempFolder Root;

@@ -15,6 +15,7 @@
 #include "id3v1tag.h"
 #include "id3v2tag.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"
@@ -67,7 +68,7 @@ TEST(CodePageWindow, OldTagsReadAndWriteInTheChosenPageAndForeignTextIsRefusedWh
     app::TMainForm form(ini);
     form.LoadFolder(Q(folder));
     ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 1);
-    EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).Texts[app::fcTitle], c.Title);
+    EXPECT_EQ(testutil::FileList(form)->Model()->Row(0).Cells[app::fcTitle], c.Title);
     testutil::FileList(form)->SetSelected(0, true);
     auto* title = form.findChild<QLineEdit*>(QStringLiteral("edTitle"));
     ASSERT_NE(title, nullptr);
@@ -81,7 +82,7 @@ TEST(CodePageWindow, OldTagsReadAndWriteInTheChosenPageAndForeignTextIsRefusedWh
     const Bytes written = testutil::ReadFile(path);
     ASSERT_GE(written.size(), 128u);
     EXPECT_EQ(std::string(written.end() - 125, written.end() - 125 + int(c.NewBytes.size())), c.NewBytes);
-    EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).Texts[app::fcTitle], c.NewTitle);
+    EXPECT_EQ(testutil::FileList(form)->Model()->Row(0).Cells[app::fcTitle], c.NewTitle);
 
     // A text it cannot hold: nothing is written, and the box says where and why.
     title->setText(c.Foreign);

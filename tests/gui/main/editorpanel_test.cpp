@@ -42,6 +42,7 @@
 #include "langfile.h"
 #include "languagewidget.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"
@@ -202,7 +203,7 @@ TEST_F(EditorPanelTest, OneFileEditedAndSavedWritesEveryFieldIntoBothTags) {
   EXPECT_EQ(Q(file.V1.Album()), "Record");
   EXPECT_EQ(file.V1.Track(), 3);
   // The row and the panel show the file as it is now.
-  EXPECT_EQ(testutil::FileList(*form)->Model()->Item(0).Texts[app::fcTitle], title);
+  EXPECT_EQ(testutil::FileList(*form)->Model()->Row(0).Cells[app::fcTitle], title);
   EXPECT_EQ(Edit(*form, "edTitle")->text(), title);
   EXPECT_EQ(form->findChild<app::TSaveTagForm*>(), nullptr);
   EXPECT_TRUE(Dialogs->Boxes.empty());  // ConfirmSavingTags is off by default
@@ -225,7 +226,7 @@ TEST_F(EditorPanelTest, AfterASaveTheFileShownIsReadBackWithOneOpen) {
   const int saveOpens = int(writes.Count(tags::test::TFaultOperation::Open));
   EXPECT_GE(saveOpens, 1);
   EXPECT_EQ(counter.Opens("a.mp3") - saveOpens, 1) << "the save opened the file " << saveOpens << " times";
-  EXPECT_EQ(testutil::FileList(*form)->Model()->Item(0).Texts[app::fcTitle], "New");
+  EXPECT_EQ(testutil::FileList(*form)->Model()->Row(0).Cells[app::fcTitle], "New");
   EXPECT_EQ(Edit(*form, "edTitle")->text(), "New");
   EXPECT_EQ(Edit(*form, "edArtist")->text(), "Band");
   EXPECT_EQ(Cell(*form, 8, 3), "2.3.0");
@@ -403,7 +404,7 @@ TEST_F(EditorPanelTest, TheGenreIsShownByItsNamesInTheListAndThePanel) {
   auto form = Open();
   ASSERT_EQ(testutil::FileList(*form)->Model()->Count(), int(std::size(cases)));
   for (int row = 0; row < testutil::FileList(*form)->Model()->Count(); ++row) {
-    const QStringList& texts = testutil::FileList(*form)->Model()->Item(row).Texts;
+    const auto& texts = testutil::FileList(*form)->Model()->Row(row).Cells;
     const auto c = std::find_if(std::begin(cases), std::end(cases),
                                 [&](const auto& x) { return texts[app::fcFileName] == x.Name; });
     ASSERT_NE(c, std::end(cases));
@@ -442,13 +443,13 @@ TEST_F(EditorPanelTest, AnUntouchedGenreIsSavedAsStoredAndATypedOneAsTyped) {
   }
   EXPECT_EQ(FrameBytes(testutil::ReadFile(path), "TCON"), before);
   EXPECT_EQ(ComboText(*form, "edGenre"), "Rock");
-  EXPECT_EQ(testutil::FileList(*form)->Model()->Item(0).Texts[app::fcGenre], "Rock");
+  EXPECT_EQ(testutil::FileList(*form)->Model()->Row(0).Cells[app::fcGenre], "Rock");
 
   Control<QComboBox>(*form, "edGenre")->setEditText(QStringLiteral("Jazz"));
   testutil::FindAction(*form, "aSaveTag")->trigger();
   EXPECT_EQ(Q(TFileTags(path).V2.TextFrames().Genre()), "Jazz");
   EXPECT_EQ(ComboText(*form, "edGenre"), "Jazz");
-  EXPECT_EQ(testutil::FileList(*form)->Model()->Item(0).Texts[app::fcGenre], "Jazz");
+  EXPECT_EQ(testutil::FileList(*form)->Model()->Row(0).Cells[app::fcGenre], "Jazz");
 }
 
 TEST_F(EditorPanelTest, ID3v1FillsOnlyWhatID3v2LeftEmpty) {
@@ -498,8 +499,14 @@ TEST_F(EditorPanelTest, DeleteFramesRemovesExactlyTheSelectedFramesOfASortedList
   QStringList names;
   for (int row = 0; row < 5; ++row) names << frames->Model()->Item(row).Texts[1];
   ASSERT_EQ(names, (QStringList{"COMM", "TALB", "TIT2", "TPE1", "TYER"}));
+  // Each row holds its frame's position as a value, whatever the list's order.
+  for (int row = 0; row < 5; ++row)
+    EXPECT_EQ(frames->Model()->Item(row).Value, frames->Model()->Item(row).Texts[0].toInt() - 1) << row;
   frames->SetSelected(1, true);  // TALB
   frames->SetSelected(3, true);  // TPE1
+  // What the № column shows is for the user; the deletion does not read it back.
+  frames->Model()->SetText(1, 0, QString());
+  frames->Model()->SetText(3, 0, QStringLiteral("x"));
 
   Dialogs->BoxAnswers = {false};
   testutil::FindAction(*form, "aDeleteFrames")->trigger();
@@ -510,7 +517,7 @@ TEST_F(EditorPanelTest, DeleteFramesRemovesExactlyTheSelectedFramesOfASortedList
   testutil::FindAction(*form, "aDeleteFrames")->trigger();
   EXPECT_EQ(TFileTags(path).FrameNames(), (std::vector<std::string>{"TIT2", "TYER", "COMM"}));
   EXPECT_EQ(frames->Model()->Count(), 3);
-  EXPECT_EQ(testutil::FileList(*form)->Model()->Item(0).Texts[app::fcArtist], "");
+  EXPECT_EQ(testutil::FileList(*form)->Model()->Row(0).Cells[app::fcArtist], "");
   EXPECT_EQ(testutil::FindAction(*form, "aDeleteFrames")->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 

@@ -28,6 +28,7 @@
 #include <QTreeView>
 
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"

@@ -17,6 +17,7 @@
 
 #include "editorpanelframe.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"
@@ -66,7 +67,7 @@ TEST(GermanWindow, FramesPropertiesAndQuestionsSpeakGerman) {
   EXPECT_EQ(grid->item(2, 2)->text(), QStringLiteral("Vorverzerrung"));
   EXPECT_TRUE(grid->item(2, 1)->text().startsWith(QStringLiteral("Byte "))) << grid->item(2, 1)->text().toStdString();
   EXPECT_EQ(editor->lvAllFrames->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nr."));
-  const QString date = testutil::FileList(form)->Model()->Item(0).Texts[app::fcDate];
+  const QString date = testutil::FileList(form)->Model()->Row(0).Cells[app::fcDate];
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$")).match(date).hasMatch())
       << date.toStdString();
 

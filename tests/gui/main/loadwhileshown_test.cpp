@@ -78,13 +78,13 @@ class LoadWhileShownTest : public TToolsTest {
   }
   // The rows, totals and panels agree with each other and with the position of each row.
   void ExpectConsistent() {
-    const app::TListModel& model = *testutil::FileList(*Form)->Model();
+    const app::TFileListModel& model = *testutil::FileList(*Form)->Model();
     int64_t size = 0;
     double time = 0;
     for (int row = 0; row < model.Count(); ++row) {
       const app::TFileData* data = Form->FileData(row);
       EXPECT_EQ(data->ItemIndex, row);
-      EXPECT_EQ(data->Path, Q(Music()) + u'/' + model.Item(row).Texts[app::fcFileName]);
+      EXPECT_EQ(data->Path, Q(Music()) + u'/' + model.Row(row).Cells[app::fcFileName]);
       size += data->Size;
       time += data->Duration;
     }
@@ -100,7 +100,7 @@ TEST_F(LoadWhileShownTest, RowsArePaintedAndScrollWhileTheLoadRunsAndTheListIsUs
   const int count = 40;
   Make(count);
   MakeForm();
-  app::TListViewExt& list = *testutil::FileList(*Form);
+  app::TFileListView& list = *testutil::FileList(*Form);
   TPaintCounter paints(list.viewport());
   struct {
     bool Seen = false;

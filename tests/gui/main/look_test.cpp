@@ -27,6 +27,7 @@
 
 #include "layoutchecks.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"

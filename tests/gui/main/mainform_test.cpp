@@ -41,6 +41,7 @@
 #include "langtemplate.h"
 #include "listviewext.h"
 #include "languagewidget.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mp3builder.h"
 #include "readtagform.h"
@@ -73,7 +74,7 @@ class MainFormTest : public testing::Test {
   QStringList Names(const app::TMainForm& form) const {
     QStringList names;
     for (int row = 0; row < testutil::FileList(form)->Model()->Count(); ++row)
-      names << testutil::FileList(form)->Model()->Item(row).Texts[app::fcFileName];
+      names << testutil::FileList(form)->Model()->Row(row).Cells[app::fcFileName];
     return names;
   }
 
@@ -95,7 +96,7 @@ TEST_F(MainFormTest, SelectingAFolderInTheTreeLoadsItSortedByName) {
     EXPECT_EQ(data->ItemIndex, row);
     EXPECT_EQ(data->Path, Q(Music()) + u'/' + Names(form)[row]);
   }
-  EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).ImageIndex, 0);
+  EXPECT_EQ(testutil::FileList(form)->Model()->Row(0).ImageIndex, 0);
   EXPECT_EQ(testutil::PanelText(form, 0), "Total files: 3");
   EXPECT_EQ(testutil::PanelText(form, 1), "Selected files: 0");
   EXPECT_TRUE(Dialogs->Boxes.empty());
@@ -152,7 +153,7 @@ TEST_F(MainFormTest, AFileOfFiveMillionBytesShowsItsSizeAndMegabytes) {
   app::TMainForm form(Ini());
   form.SelectFolder(Q(Music()));
   ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 1);
-  EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).Texts[app::fcFileSize], "5000000");
+  EXPECT_EQ(testutil::FileList(form)->Model()->Row(0).Cells[app::fcFileSize], "5000000");
   EXPECT_EQ(testutil::PanelText(form, 4), "Total: 4.77 MB");
 }
 
@@ -220,11 +221,11 @@ TEST_F(MainFormTest, RefreshInformationRereadsTheTagsOfOneRow) {
   app::TMainForm form(Ini());
   form.SelectFolder(Q(Music()));
   ASSERT_EQ(testutil::FileList(form)->Model()->Count(), 1);
-  EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).Texts[app::fcTitle], "Old");
+  EXPECT_EQ(testutil::FileList(form)->Model()->Row(0).Cells[app::fcTitle], "Old");
   const mp3::Bytes rewritten = mp3::Cat({mp3::V2Tag({{"TIT2", "New title"}}), mp3::Frames(3)});
   testutil::WriteFile(Music() + "/song.mp3", rewritten);
   testutil::FindAction(form, "aRefreshFiles")->trigger();  // F5: the row is read again
-  EXPECT_EQ(testutil::FileList(form)->Model()->Item(0).Texts[app::fcTitle], "New title");
+  EXPECT_EQ(testutil::FileList(form)->Model()->Row(0).Cells[app::fcTitle], "New title");
   EXPECT_EQ(form.FileData(0)->Size, int64_t(rewritten.size()));
 }
 
@@ -275,7 +276,7 @@ TEST_F(MainFormTest, WithSubfoldersTheFolderColumnGroupsEachFolderAndTheNameTipI
   const auto listed = [&form] {
     QStringList rows;
     for (int row = 0; row < testutil::FileList(form)->Model()->Count(); ++row) {
-      const QStringList& texts = testutil::FileList(form)->Model()->Item(row).Texts;
+      const auto& texts = testutil::FileList(form)->Model()->Row(row).Cells;
       rows << texts[app::fcFolder] + u':' + texts[app::fcFileName];
     }
     return rows.join(u' ');
@@ -297,11 +298,11 @@ TEST_F(MainFormTest, WithSubfoldersTheFolderColumnGroupsEachFolderAndTheNameTipI
   form.findChild<QAction*>(QStringLiteral("aRefreshFiles"))->trigger();
   EXPECT_EQ(listed(), "CD2:01.mp3 CD2:02.mp3 CD1:01.mp3 CD1:02.mp3 :top.mp3");
 
-  const app::TListModel& model = *testutil::FileList(form)->Model();
+  const app::TFileListModel& model = *testutil::FileList(form)->Model();
   for (int row = 0; row < model.Count(); ++row) {
-    const QString& folder = model.Item(row).Texts[app::fcFolder];
+    const QString& folder = model.Row(row).Cells[app::fcFolder];
     const QString path = Q(Music()) + u'/' + (folder.isEmpty() ? QString() : folder + u'/') +
-                         model.Item(row).Texts[app::fcFileName];
+                         model.Row(row).Cells[app::fcFileName];
     EXPECT_EQ(model.data(model.index(row, app::fcFileName), Qt::ToolTipRole).toString(), QDir::toNativeSeparators(path));
   }
   // Without subfolders the column goes again.
@@ -361,15 +362,18 @@ TEST_F(MainFormTest, ColumnWidthsPersistAcrossStartsAndANonsenseWidthLeavesTheDe
     EXPECT_EQ(width(second, app::fcTitle), defaultTitle + 57);
     EXPECT_EQ(width(second, app::fcArtist), defaultArtist);
   }
-  const QString key = QStringLiteral("MainForm/ColumnWidth%1").arg(int(app::fcTitle));
+  // Under the column's key and under the number older versions stored it by.
+  const QStringList keys = {QStringLiteral("MainForm/") + app::TMainFormSettings::ColumnWidthKey(app::fcTitle),
+                            QStringLiteral("MainForm/ColumnWidth%1").arg(int(app::fcTitle))};
   for (const char* stored : {"0", "-40", "900000", "wide", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(stored ? stored : "missing");
     {
       QSettings ini(Ini(), QSettings::IniFormat);
-      if (stored)
-        ini.setValue(key, QString::fromLatin1(stored));
-      else
-        ini.remove(key);
+      for (const QString& key : keys)
+        if (stored)
+          ini.setValue(key, QString::fromLatin1(stored));
+        else
+          ini.remove(key);
     }
     const app::TMainForm form(Ini());
     EXPECT_EQ(width(form, app::fcTitle), defaultTitle);

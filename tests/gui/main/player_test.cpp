@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"

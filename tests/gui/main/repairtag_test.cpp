@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"
@@ -73,7 +74,7 @@ class RepairTag : public testing::Test {
 };
 
 TEST_F(RepairTag, TheListMarksAFileReadInPartAndThePropertiesSayWhy) {
-  const app::TListModel& model = *testutil::FileList(*Form)->Model();
+  const app::TFileListModel& model = *testutil::FileList(*Form)->Model();
   const QString tip = model.data(model.index(0, 0), Qt::ToolTipRole).toString();
   EXPECT_TRUE(tip.contains(QStringLiteral("TENC")) && tip.contains(QStringLiteral("Repair Tag"))) << tip.toStdString();
   // The tooltip names the file first, as every row's does.
@@ -109,11 +110,11 @@ TEST_F(RepairTag, NoKeepsTheFileAndYesRepairsOnlyTheFileThatNeedsIt) {
   const Bytes repaired = testutil::ReadFile(MusicFile("a_broken.mp3"));
   EXPECT_EQ(std::search(repaired.begin(), repaired.end(), kBrokenFrame.begin(), kBrokenFrame.end()), repaired.end());
   EXPECT_EQ(testutil::ReadFile(MusicFile("b_sound.mp3")), sound);
-  const app::TListModel& model = *testutil::FileList(*Form)->Model();
+  const app::TFileListModel& model = *testutil::FileList(*Form)->Model();
   EXPECT_TRUE(model.data(model.index(0, 0), Qt::DecorationRole).isNull() ||
-              model.Item(0).Note.isEmpty());
-  EXPECT_TRUE(model.Item(0).Note.isEmpty()) << "the row follows the repaired file";
-  EXPECT_EQ(model.Item(0).Texts[app::fcTitle], QStringLiteral("River"));
+              model.Row(0).Data.ReadWarnings.isEmpty());
+  EXPECT_TRUE(model.Row(0).Data.ReadWarnings.isEmpty()) << "the row follows the repaired file";
+  EXPECT_EQ(model.Row(0).Cells[app::fcTitle], QStringLiteral("River"));
 
   // Nothing left to repair: the user is told so, and nothing is written.
   testutil::FindAction(*Form, "aRepairTag")->trigger();

@@ -28,6 +28,7 @@
 
 #include "application.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "modaldialog.h"
 #include "qtaudioengine.h"

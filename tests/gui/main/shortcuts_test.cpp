@@ -21,6 +21,7 @@
 
 #include "editorpanelframe.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"

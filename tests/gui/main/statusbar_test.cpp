@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"

@@ -97,7 +97,7 @@ TEST_F(TagCacheWindowTest, RenamedMovedAndDeletedFilesTakeTheirEntriesAlong) {
   });
 
   // a.mp3 renamed in place, b.mp3 moved away, c.mp3 deleted.
-  app::TListModel* model = testutil::FileList(*Form)->Model();
+  app::TFileListModel* model = testutil::FileList(*Form)->Model();
   ASSERT_TRUE(model->setData(model->index(0, app::fcFileName), QStringLiteral("renamed.mp3"), Qt::EditRole));
   ASSERT_TRUE(QFile::exists(Q(MusicFile("renamed.mp3"))));
   Select({1});

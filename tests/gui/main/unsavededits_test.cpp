@@ -16,6 +16,7 @@
 #include "editorpanelframe.h"
 #include "id3v2tag.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"
@@ -77,7 +78,7 @@ TEST_F(UnsavedEditsTest, AnotherRowAsksAndEachAnswerDoesWhatItSays) {
   EXPECT_EQ(Dialogs->Boxes[0].Text, Question());
   EXPECT_EQ(StoredTitle(Path("a.mp3")), "Typed");
   EXPECT_EQ(Title()->text(), "Old b.mp3");
-  EXPECT_EQ(testutil::FileList(*Form)->Model()->Item(0).Texts[app::fcTitle], "Typed");
+  EXPECT_EQ(testutil::FileList(*Form)->Model()->Row(0).Cells[app::fcTitle], "Typed");
 }
 
 TEST_F(UnsavedEditsTest, NoDropsTheEdit) {
@@ -124,7 +125,7 @@ TEST_F(UnsavedEditsTest, AnEditOfSeveralFilesAsksBeforeItIsDropped) {
   EXPECT_EQ(StoredTitle(Path("a.mp3")), "Both");
   EXPECT_EQ(StoredTitle(Path("b.mp3")), "Both");
   EXPECT_EQ(Title()->text(), "Both");
-  EXPECT_EQ(testutil::FileList(*Form)->Model()->Item(0).Texts[app::fcTitle], "Both");
+  EXPECT_EQ(testutil::FileList(*Form)->Model()->Row(0).Cells[app::fcTitle], "Both");
 }
 
 TEST_F(UnsavedEditsTest, CancelKeepsTheSelectionAndTheEdit) {

@@ -28,6 +28,7 @@
 
 #include "layoutchecks.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "progressforms.h"

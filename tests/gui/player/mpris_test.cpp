@@ -25,6 +25,7 @@
 #include <QSlider>
 
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"

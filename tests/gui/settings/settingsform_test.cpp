@@ -34,6 +34,7 @@
 
 #include "codepages.h"
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "qttranslation.h"

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include "listviewext.h"
+#include "filelistmodel.h"
 #include "mainform.h"
 #include "mainformparts.h"
 #include "mp3builder.h"
@@ -71,7 +72,7 @@ class TToolsTest : public testing::Test {
     testutil::FileList(*Form)->UnselectAll();
     for (int row : rows) testutil::FileList(*Form)->SetSelected(row, true);
   }
-  QString Cell(int row, app::TFileColumn column) const { return testutil::FileList(*Form)->Model()->Item(row).Texts[column]; }
+  QString Cell(int row, app::TFileColumn column) const { return testutil::FileList(*Form)->Model()->Row(row).Cells[column]; }
   QString RowPath(int row) const { return Form->FileData(row)->Path; }
   // Runs the action with `answer` as the dialog's whole life; gives back how often a
   // dialog was opened.
