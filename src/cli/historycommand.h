@@ -12,16 +12,21 @@
 
 namespace cli {
 
+// The run of the history a command works on, by its number.
+constexpr TOptionSpec RunIdOption(std::string_view help) {
+  return {.Name = "--run",
+          .Kind = TOptionKind::Whole,
+          .Value = "ID",
+          .Min = 1,
+          .Max = INT64_MAX,
+          .Missing = "--run needs the ID of a run",
+          .Invalid = "--run needs the ID of a run, not \"{value}\"",
+          .Help = help};
+}
+
 inline constexpr TOptionSpec kHistoryOptions[] = {
     {.Name = "--json", .Help = "one JSON object per line instead of a table"},
-    {.Name = "--run",
-     .Kind = TOptionKind::Whole,
-     .Value = "ID",
-     .Min = 1,
-     .Max = INT64_MAX,
-     .Missing = "--run needs the ID of a run",
-     .Invalid = "--run needs the ID of a run, not \"{value}\"",
-     .Help = "list the files of this run, each with its state"},
+    RunIdOption("list the files of this run, each with its state"),
     {.Name = "--limit",
      .Kind = TOptionKind::Whole,
      .Value = "MB",
@@ -35,14 +40,7 @@ inline constexpr TOptionSpec kHistoryOptions[] = {
 
 inline constexpr TOptionSpec kUndoOptions[] = {
     {.Name = "--last", .Help = "undo the newest run with files not undone yet\n(default)"},
-    {.Name = "--run",
-     .Kind = TOptionKind::Whole,
-     .Value = "ID",
-     .Min = 1,
-     .Max = INT64_MAX,
-     .Missing = "--run needs the ID of a run",
-     .Invalid = "--run needs the ID of a run, not \"{value}\"",
-     .Help = "undo the run with this ID"},
+    RunIdOption("undo the run with this ID"),
     DryRunOption("change nothing; each line says whether the file\n"
                  "would be undone"),
 };

@@ -1,8 +1,5 @@
 #include "historystore.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +9,8 @@
 #include <QTimeZone>
 
 #include <sqlite3.h>
+
+#include "apppaths.h"
 
 namespace app {
 
@@ -108,19 +107,12 @@ sqlite3_stmt* THistoryStore::Prepare(const char* sql) const {
 
 void THistoryStore::MoveAside(const char* why) {
   Close();
-  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-  QString aside = FileName_ + u'.' + QLatin1String(why) + u'-' + stamp;
-  for (int n = 2; QFile::exists(aside); ++n)
-    aside = FileName_ + u'.' + QLatin1String(why) + u'-' + stamp + u'-' + QString::number(n);
-  const QByteArray from = QFile::encodeName(FileName_);
-  const QByteArray to = QFile::encodeName(aside);
-  if (std::rename(from.constData(), to.constData()) != 0 && errno != ENOENT)
+  QString error;
+  const QString aside = SetDatabaseAside(FileName_, why, error);
+  if (aside.isEmpty())
     throw std::runtime_error(QStringLiteral("The history %1 is damaged or not this program's, and cannot be set aside: %2")
-                                 .arg(FileName_, QString::fromLocal8Bit(std::strerror(errno)))
+                                 .arg(FileName_, error)
                                  .toStdString());
-  // Its log belongs to it, not to the new database.
-  for (const char* suffix : {"-wal", "-shm", "-journal"})
-    std::rename((from + suffix).constData(), (to + suffix).constData());
   SetAside_ = aside;
 }
 

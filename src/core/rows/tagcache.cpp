@@ -22,6 +22,8 @@
 
 #include <sqlite3.h>
 
+#include "apppaths.h"
+
 namespace app {
 
 namespace {
@@ -429,20 +431,12 @@ bool TTagCache::OpenFile() {
 
 void TTagCache::SetAside(const char* why) {
   Close();
-  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-  QString aside = Path_ + u'.' + QLatin1String(why) + u'-' + stamp;
-  for (int n = 2; QFile::exists(aside); ++n)
-    aside = Path_ + u'.' + QLatin1String(why) + u'-' + stamp + u'-' + QString::number(n);
-  const QByteArray from = QFile::encodeName(Path_);
-  const QByteArray to = QFile::encodeName(aside);
-  // Another program may have set it aside already: then there is nothing left to move.
-  if (std::rename(from.constData(), to.constData()) != 0 && errno != ENOENT) {
-    Status_ = OffStatus(QStringLiteral("the damaged or foreign file %1 cannot be set aside (%2)")
-                          .arg(Path_, QString::fromLocal8Bit(std::strerror(errno))));
+  QString error;
+  const QString aside = SetDatabaseAside(Path_, why, error);
+  if (aside.isEmpty()) {
+    Status_ = OffStatus(QStringLiteral("the damaged or foreign file %1 cannot be set aside (%2)").arg(Path_, error));
     return;
   }
-  // The log and index of the old database belong to it, not to the new one.
-  for (const char* suffix : {"-wal", "-shm"}) std::rename((from + suffix).constData(), (to + suffix).constData());
   Status_ = {std::strcmp(why, "damaged") == 0 ? tsDamagedSetAside : tsForeignSetAside, aside};
 }
 

@@ -15,4 +15,11 @@ QStringList DataFolderCandidates(const QString& name);
 // (beside the program), so messages and listings name the expected place.
 QString FindDataFolder(const QString& name);
 
+// Moves a database of the program's own (the tag cache, the history) that cannot be used
+// out of the way, beside where it was: "<path>.<why>-<yyyyMMdd-hhmmss>[-n]", its SQLite
+// log and index along with it. Returns the new name; an empty one when the file could not
+// be moved, with the system's reason in `error`. A file already gone (another program set
+// it aside first) counts as moved.
+QString SetDatabaseAside(const QString& path, const char* why, QString& error);
+
 }  // namespace app
