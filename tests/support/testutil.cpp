@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,6 +62,12 @@ std::vector<std::string> TErrorCapture::Texts() const {
   std::vector<std::string> texts;
   for (const TMessage& m : Messages_) texts.push_back(m.Text);
   return texts;
+}
+
+std::filesystem::file_time_type SetOldTime(const std::string& path) {
+  const auto old = std::filesystem::last_write_time(path) - std::chrono::hours(24 * 400);
+  std::filesystem::last_write_time(path, old);
+  return old;
 }
 
 Bytes ReadFile(const std::string& path) {

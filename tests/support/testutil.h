@@ -3,6 +3,7 @@
 // engine's messages, whole-file reads and writes, checksums and reproducible bytes.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ class TErrorCapture {
 
 // Whole-file access; failures end the test with a readable assertion message.
 Bytes ReadFile(const std::string& path);
+// Gives the file a last-write time 400 days back, so that a kept or restored date cannot
+// be mistaken for "now"; returns that time.
+std::filesystem::file_time_type SetOldTime(const std::string& path);
 void WriteFile(const std::string& path, const Bytes& content);
 
 // zlib's CRC-32, to compare large byte ranges in one readable number.

@@ -6,10 +6,8 @@
 
 #include <QFile>
 
-#include "batchrunner.h"
 #include "filelayout.h"
-#include "filerewrite.h"
-#include "tagerror.h"
+#include "tagedit.h"
 #include "tagsave.h"
 
 namespace app {
@@ -22,36 +20,18 @@ uint32_t Checksum(const QByteArray& bytes) {
   return uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
-// Both ends of the file as it is now.
-struct TEndsNow {
-  TFileLayout Layout;
-  QByteArray Head;
-  QByteArray Tail;
-  uint64_t TailLength() const { return Layout.ID3v1Length + Layout.Lyrics3Length; }
-};
-
-TEndsNow ReadEnds(tags::TFileSystem& fs, const std::string& path) {
-  TEndsNow ends;
-  ends.Layout = MeasureLayout(fs, path);
-  // An ID3v1 block found inside the ID3v2 region goes with that region.
-  const uint64_t tail = std::min(ends.TailLength(), ends.Layout.Size - ends.Layout.ID3v2Region);
-  ends.Layout.ID3v1Length = std::min(ends.Layout.ID3v1Length, tail);
-  ends.Layout.Lyrics3Length = tail - ends.Layout.ID3v1Length;
-  ends.Head = ReadRange(fs, path, 0, ends.Layout.ID3v2Region);
-  ends.Tail = ReadRange(fs, path, ends.Layout.Size - tail, tail);
-  return ends;
-}
-
 }  // namespace
 
 THistoryFile TakeEndsBefore(tags::TFileSystem& fs, const QString& path) {
   const std::string native = Native(path);
-  TEndsNow ends = ReadEnds(fs, native);
+  const TFileLayout layout = MeasureLayout(fs, native);
+  // An ID3v1 block found inside the ID3v2 region goes with that region.
+  const uint64_t tail = std::min(layout.ID3v1Length + layout.Lyrics3Length, layout.Size - layout.ID3v2Region);
   THistoryFile file;
   file.Path = path;
-  file.SizeBefore = ends.Layout.Size;
-  file.HeadBefore = std::move(ends.Head);
-  file.TailBefore = std::move(ends.Tail);
+  file.SizeBefore = layout.Size;
+  file.HeadBefore = ReadRange(fs, native, 0, layout.ID3v2Region);
+  file.TailBefore = ReadRange(fs, native, layout.Size - tail, tail);
   struct stat st {};
   if (::stat(native.c_str(), &st) == 0) {
     file.Device = uint64_t(st.st_dev);
@@ -61,43 +41,32 @@ THistoryFile TakeEndsBefore(tags::TFileSystem& fs, const QString& path) {
   return file;
 }
 
-TEndsAfter MeasureEndsAfter(tags::TFileSystem& fs, const QString& path) {
-  const TEndsNow ends = ReadEnds(fs, Native(path));
-  return {ends.Layout.Size, uint64_t(ends.Head.size()), uint64_t(ends.Tail.size()), Checksum(ends.Head),
-          Checksum(ends.Tail)};
+TEndsAfter EndsOf(const THistoryFile& ends) {
+  return {ends.SizeBefore, uint64_t(ends.HeadBefore.size()), uint64_t(ends.TailBefore.size()),
+          Checksum(ends.HeadBefore), Checksum(ends.TailBefore)};
 }
 
-TEndsAfter EndsBeforeRun(const THistoryFile& file) {
-  return {file.SizeBefore, uint64_t(file.HeadBefore.size()), uint64_t(file.TailBefore.size()),
-          Checksum(file.HeadBefore), Checksum(file.TailBefore)};
-}
+TEndsAfter MeasureEndsAfter(tags::TFileSystem& fs, const QString& path) { return EndsOf(TakeEndsBefore(fs, path)); }
 
-QString UndoRefusal(tags::TFileSystem& fs, const THistoryFile& file) {
-  const std::string native = Native(file.Path);
-  if (!fs.Status(native).Exists) return QStringLiteral("The file is gone.");
+QString UndoRefusal(const THistoryFile& file, const THistoryFile& now) {
   if (!file.After)
     return QStringLiteral("The run did not finish writing this file, so what it wrote cannot be recognised.");
-  const TEndsAfter now = MeasureEndsAfter(fs, file.Path);
-  if (now == *file.After) {
-    // The audio between the ends must be the one the old ends were around.
-    const uint64_t audioBefore = file.SizeBefore - uint64_t(file.HeadBefore.size() + file.TailBefore.size());
-    if (now.Size - now.HeadLength - now.TailLength != audioBefore)
-      return QStringLiteral("The audio of the file moved in the run, so its old tags cannot be put back exactly.");
-    return {};
-  }
-  return QStringLiteral("The file was changed after the run; it is left as it is.");
+  if (EndsOf(now) != *file.After) return QStringLiteral("The file was changed after the run; it is left as it is.");
+  // The audio between the ends must be the one the old ends were around.
+  const uint64_t audioBefore = file.SizeBefore - uint64_t(file.HeadBefore.size() + file.TailBefore.size());
+  const uint64_t audioNow = now.SizeBefore - uint64_t(now.HeadBefore.size() + now.TailBefore.size());
+  if (audioNow != audioBefore)
+    return QStringLiteral("The audio of the file moved in the run, so its old tags cannot be put back exactly.");
+  return {};
 }
 
 void RestoreEnds(tags::TFileSystem& fs, const THistoryFile& file) {
-  const QString refusal = UndoRefusal(fs, file);
-  if (!refusal.isEmpty()) throw EBatchStepFailed(QStringLiteral("\"%1\": %2").arg(file.Path, refusal));
-  const std::string native = Native(file.Path);
-  const TEndsNow now = ReadEnds(fs, native);
-  const tags::TFileStatus status = tags::MakeOwnerWritable(fs, native);
-  const uint64_t tailBase = now.Layout.Size - uint64_t(now.Tail.size());
-  tags::WriteFileEnds(fs, native,
-                      {Span(file.HeadBefore), uint64_t(now.Head.size()), tailBase, Span(now.Tail), Span(file.TailBefore)},
-                      status);
+  TTagWriter writer(&fs);
+  TTagEdit edit;
+  edit.Ends = TTagEdit::TEnds{file.HeadBefore, file.TailBefore};
+  // The time the file had before the run follows (RestoreTimeBefore), not the one it has.
+  edit.KeepDate = false;
+  writer.SaveEdit(file.Path, edit);
 }
 
 void RestoreTimeBefore(const THistoryFile& file) {

@@ -16,20 +16,20 @@ namespace app {
 // cannot be read.
 THistoryFile TakeEndsBefore(tags::TFileSystem& fs, const QString& path);
 
+// What the ends of a record look like, as a later look at the file compares them.
+TEndsAfter EndsOf(const THistoryFile& ends);
+
 // What the file's ends look like now, to be compared with what a run left.
 TEndsAfter MeasureEndsAfter(tags::TFileSystem& fs, const QString& path);
 
-// What the file's ends looked like before the run, as MeasureEndsAfter would have found
-// them: what an undo of the run leaves.
-TEndsAfter EndsBeforeRun(const THistoryFile& file);
+// Why a file of a run cannot be undone, given the file as it is `now` (TakeEndsBefore);
+// empty when it can: its ends are not what the run left (changed since, by this program
+// or another), or the run never saw its write end.
+QString UndoRefusal(const THistoryFile& file, const THistoryFile& now);
 
-// Why a file of a run cannot be undone; empty when it can: it is gone, or its ends are
-// not what the run left (changed since, by this program or another).
-QString UndoRefusal(tags::TFileSystem& fs, const THistoryFile& file);
-
-// Puts the ends the file had before the run back, in one step that completes or leaves
-// the file as it is. Throws EBatchStepFailed with UndoRefusal's reason when the file is
-// not as the run left it, tags::ETagError when the write fails.
+// Puts the ends the file had before the run back, through the one save, in one step
+// that completes or leaves the file as it is. The caller has looked at UndoRefusal.
+// Throws tags::ETagError when the write fails.
 void RestoreEnds(tags::TFileSystem& fs, const THistoryFile& file);
 // Gives the file the last-write time it had before the run. Throws tags::EFileError.
 void RestoreTimeBefore(const THistoryFile& file);

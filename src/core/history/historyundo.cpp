@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QFile>
+
 #include "fileends.h"
 
 namespace app {
@@ -29,20 +31,21 @@ TBatchResult UndoRun(THistoryStore& store, tags::TFileSystem& fs, const THistory
   int64_t undoRun = 0;
   return runner.Run(items, [&](const TBatchItem& item) {
     const THistoryFile& file = files[size_t(item.Id)];
-    if (request.DryRun) {
-      const QString refusal = UndoRefusal(fs, file);
-      if (!refusal.isEmpty()) throw EBatchStepFailed(QStringLiteral("\"%1\": %2").arg(file.Path, refusal));
-      return;
-    }
-    const QString refusal = UndoRefusal(fs, file);
-    if (!refusal.isEmpty()) throw EBatchStepFailed(QStringLiteral("\"%1\": %2").arg(file.Path, refusal));
-    // The file as the run left it is recorded, on the disk, before it is written.
-    // What the undo leaves is known before it writes: the ends the run found.
+    const auto refuse = [&file](const QString& why) {
+      throw EBatchStepFailed(QStringLiteral("\"%1\": %2").arg(file.Path, why));
+    };
+    if (!fs.Status(QFile::encodeName(file.Path).toStdString()).Exists) refuse(QStringLiteral("The file is gone."));
+    // One look at the file: what it holds decides the refusal and is what the undo's own
+    // record keeps.
     std::vector<THistoryFile> record{TakeEndsBefore(fs, file.Path)};
-    record.front().After = EndsBeforeRun(file);
+    if (const QString refusal = UndoRefusal(file, record.front()); !refusal.isEmpty()) refuse(refusal);
+    if (request.DryRun) return;
+    // What the undo leaves is known before it writes: the ends the run found.
+    record.front().After = EndsOf(file);
     if (undoRun == 0)
       undoRun = store.BeginRun(QStringLiteral("Undo"), request.Command,
                                QStringLiteral("{\"run\":%1}").arg(request.RunId), request.RunId);
+    // On the disk before the file is written.
     store.Record(undoRun, record);
     RestoreEnds(fs, file);
     store.MarkUndone({file.Id}, undoRun);

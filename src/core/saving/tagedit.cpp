@@ -349,6 +349,10 @@ struct TEditRun {
   bool ApplyRepair();
   void Write();
   void WritePaste();
+  void WriteEnds();
+  // `head` in place of the ID3v2 region when given, `tail` in place of the ID3v1 tag (and
+  // of the Lyrics3 block in front of it with `withLyrics`) when given.
+  void ReplaceEnds(const QByteArray* head, const QByteArray* tail, bool withLyrics);
   bool PlainRemoval();
 };
 
@@ -673,31 +677,35 @@ void TEditRun::WritePaste() {
   RefuseOtherContent(*Fs, Path);
   Report.Written = true;
   if (DryRun()) return;
+  // Without the Lyrics3 setting the file's block stays; only the 128-byte tag is replaced.
+  const bool withLyrics = W.ID3v1Tag.EditLyrics();
+  const QByteArray tail =
+      withLyrics ? clipboard.ID3v1TagStream : clipboard.ID3v1TagStream.right(qsizetype(kID3v1BlockSize));
+  ReplaceEnds(pasteV2 ? &clipboard.ID3v2TagStream : nullptr, pasteV1 ? &tail : nullptr, withLyrics);
+}
+
+// The bytes the file once held at its ends, put back as they were: no look at the
+// content, which the file had then as now.
+void TEditRun::WriteEnds() {
+  Report.Written = true;
+  if (DryRun()) return;
+  ReplaceEnds(&Edit.Ends->Head, &Edit.Ends->Tail, true);
+}
+
+// Both ends in one step: whatever fails, the file is either as it was or has both.
+void TEditRun::ReplaceEnds(const QByteArray* head, const QByteArray* tail, bool withLyrics) {
   TWriteProtectionScope writable(*Fs, Path, W.WriteProtection);
   const TFileStatus status = MakeOwnerWritable(*Fs, Path);
   const TFileLayout layout = MeasureLayout(*Fs, Path);
-  QByteArray head, tail;
-  uint64_t keepFrom = 0;
+  const uint64_t keepFrom = head ? layout.ID3v2Region : 0;
   uint64_t keepTo = layout.Size;
-  if (pasteV2) {
-    head = clipboard.ID3v2TagStream;
-    keepFrom = layout.ID3v2Region;
-  }
-  if (pasteV1) {
-    const QByteArray& stream = clipboard.ID3v1TagStream;
-    if (W.ID3v1Tag.EditLyrics()) {
-      keepTo -= layout.ID3v1Length + layout.Lyrics3Length;
-      tail = stream;
-    } else {
-      // The file's Lyrics3 block stays; only the 128-byte tag is replaced.
-      keepTo -= layout.ID3v1Length;
-      tail = stream.right(qsizetype(kID3v1BlockSize));
-    }
-  }
+  if (tail) keepTo -= layout.ID3v1Length + (withLyrics ? layout.Lyrics3Length : 0);
   // An ID3v1 block found inside the old ID3v2 region goes with that region.
   keepTo = std::max(keepTo, keepFrom);
   const QByteArray oldTail = ReadRange(*Fs, Path, keepTo, layout.Size - keepTo);
-  WriteFileEnds(*Fs, Path, {Span(head), keepFrom, keepTo, Span(oldTail), Span(tail)}, status);
+  const QByteArray none;
+  WriteFileEnds(*Fs, Path, {Span(head ? *head : none), keepFrom, keepTo, Span(oldTail), Span(tail ? *tail : none)},
+                status);
   Release();
   writable.Restore();
 }
@@ -754,9 +762,9 @@ TSaveReport TTagWriter::SaveEditAt(const std::string& path, const TTagEdit& edit
   run.V1 = writeTag == rtID3v1 || writeTag == rtBoth;
   run.V2 = writeTag == rtID3v2 || writeTag == rtBoth;
   const bool plainRemoval = (edit.RemoveID3v1 || edit.RemoveID3v2) && !run.ChangesFields() &&
-                            (!edit.RemoveLyrics3 || edit.RemoveID3v1) && !edit.Paste && !edit.SyncDirection &&
-                            !edit.Repair;
-  if (!edit.SyncDirection && !edit.Repair && !plainRemoval && !run.V1 && !run.V2) return report;
+                            (!edit.RemoveLyrics3 || edit.RemoveID3v1) && !edit.Paste && !edit.Ends &&
+                            !edit.SyncDirection && !edit.Repair;
+  if (!edit.SyncDirection && !edit.Repair && !edit.Ends && !plainRemoval && !run.V1 && !run.V2) return report;
   Approximated.clear();
 
   // The settings this edit writes with; the writer's own come back after it, as do the
@@ -795,9 +803,10 @@ TSaveReport TTagWriter::SaveEditAt(const std::string& path, const TTagEdit& edit
   // one. Opening the next file reads it afresh. After a failure they are closed, so that
   // values refused or half applied are not left in them.
   try {
-    if (edit.Paste || plainRemoval) {
+    if (edit.Paste || edit.Ends || plainRemoval) {
       if (!one.Status(run.Path).Exists) throw EFileError("open", run.Path, ENOENT);
       if (edit.Paste) run.WritePaste();
+      else if (edit.Ends) run.WriteEnds();
       else run.PlainRemoval();
     } else {
       const bool sync = edit.SyncDirection.has_value();

@@ -142,6 +142,14 @@ struct TTagEdit {
   bool RemoveLyrics3 = false;
   // The clipboard's tags replace the file's (by WriteTag); nothing else of the edit applies.
   const TTagClipboard* Paste = nullptr;
+  // Both ends of the file replaced by these exact bytes, whatever WriteTag says: `Head` in
+  // place of the ID3v2 region, `Tail` in place of the Lyrics3 block and the ID3v1 tag
+  // (an undo puts back what the file held). Nothing else of the edit applies.
+  struct TEnds {
+    QByteArray Head;
+    QByteArray Tail;
+  };
+  std::optional<TEnds> Ends;
   // Album, Artist, Genre, Title, Track and Year copied from one tag kind to the other
   // (0: ID3v1 to ID3v2, 1: ID3v2 to ID3v1); with SyncOverwrite every target field is
   // replaced, else only the empty ones are filled.

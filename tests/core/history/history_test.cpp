@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,12 +27,6 @@ using mp3::Bytes;
 using mp3::Cat;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-std::filesystem::file_time_type SetOldTime(const std::string& path) {
-  const auto old = std::filesystem::last_write_time(path) - std::chrono::hours(24 * 400);
-  std::filesystem::last_write_time(path, old);
-  return old;
-}
 
 Bytes SampleFile() {
   return Cat({mp3::V2Tag({{"TIT2", "Title"}, {"TPE1", "Artist"}, {"TALB", "Album"}}), mp3::Frames(6),
@@ -96,7 +89,7 @@ class HistoryWrites : public History, public ::testing::WithParamInterface<TWrit
 
 TEST_P(HistoryWrites, AnUndoGivesTheFileBackExactlyWithItsDate) {
   const std::string path = Folder_.Put("song.mp3", SampleFile());
-  const auto old = SetOldTime(path);
+  const auto old = testutil::SetOldTime(path);
   const Bytes before = testutil::ReadFile(path);
   const int64_t run = RecordedWrite({path}, [&](const std::string& p) {
     app::TTagEdit edit;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,12 +23,6 @@ using mp3::Bytes;
 using mp3::Cat;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-std::filesystem::file_time_type SetOldTime(const std::string& path) {
-  const auto old = std::filesystem::last_write_time(path) - std::chrono::hours(24 * 400);
-  std::filesystem::last_write_time(path, old);
-  return old;
-}
 
 struct TEditCase {
   const char* Name;
@@ -97,7 +90,7 @@ class TagEdit : public ::testing::TestWithParam<TEditCase> {
 
 TEST_P(TagEdit, ADryRunReportsWhatTheWriteDoesAndLeavesTheFileAndItsDate) {
   const std::string path = MakeFile();
-  const auto old = SetOldTime(path);
+  const auto old = testutil::SetOldTime(path);
   const Bytes before = testutil::ReadFile(path);
   app::TTagWriter writer;
   const app::TSaveReport dry = writer.SaveEdit(Q(path), Edit(), app::TSaveMode::DryRun);
