@@ -50,6 +50,8 @@ const TValue<TGeneralSettings> kGeneralValues[] = {
     {"UserDefinedGenres", &TGeneralSettings::UserDefinedGenres},
     {"UseTagCache", &TGeneralSettings::UseTagCache},
     {"TagCacheLimit", &TGeneralSettings::TagCacheLimit},
+    {"UseWriteHistory", &TGeneralSettings::UseWriteHistory},
+    {"WriteHistoryLimit", &TGeneralSettings::WriteHistoryLimit},
 };
 
 // The columns in the numbers the settings named them by before they named them by key
@@ -140,6 +142,7 @@ void TGeneralSettings::Read(TRegistryExt& store, const QString& musicFolder, con
   ReadValues(store, kGeneral, *this, kGeneralValues);
   NumberRecentFolders = TRecentFolders::ClampMaximum(NumberRecentFolders);
   TagCacheLimit = std::clamp(TagCacheLimit, kMinimumTagCacheLimit, kMaximumTagCacheLimit);
+  WriteHistoryLimit = std::clamp(WriteHistoryLimit, kMinimumWriteHistoryLimit, kMaximumWriteHistoryLimit);
   SpecificFolder = store.ReadString(QStringLiteral("SpecificFolder"), musicFolder);
   LastFolder = store.ReadString(QStringLiteral("LastFolder"), musicFolder);
   if (UseSpecificFolder) LastFolder = SpecificFolder;

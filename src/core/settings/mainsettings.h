@@ -56,6 +56,10 @@ QString DefaultInitialCapsMask();
 constexpr int kDefaultTagCacheLimit = 256;
 constexpr int kMinimumTagCacheLimit = 16;
 constexpr int kMaximumTagCacheLimit = 16384;
+// The history of writes' size limit, in whole megabytes within these bounds.
+constexpr int kDefaultWriteHistoryLimit = 1024;
+constexpr int kMinimumWriteHistoryLimit = 16;
+constexpr int kMaximumWriteHistoryLimit = 65536;
 
 // Section General: the folders, the list, the language, the skins.
 struct TGeneralSettings {
@@ -72,6 +76,11 @@ struct TGeneralSettings {
   // it may take on disk, in megabytes.
   bool UseTagCache = true;
   int TagCacheLimit = kDefaultTagCacheLimit;
+  // The lasting history of every write, so a run can be undone later: on or off, and
+  // the most it may take on disk, in megabytes (the oldest runs go first; the limit
+  // never stops a save).
+  bool UseWriteHistory = true;
+  int WriteHistoryLimit = kDefaultWriteHistoryLimit;
   int SortColumn = fcFileName;
   TSortOrder SortOrder = soAscending;
   bool DeleteToRecBin = true;

@@ -56,6 +56,7 @@ namespace app {
 // at the space that leaves the longer line shortest when it is wider than `width`.
 QString RibbonCaption(const QString& caption, const QFontMetrics& metrics, int width);
 
+class THistoryStore;
 class TBatchRunner;
 struct TBatchResult;
 class TFolderTreeModel;
@@ -385,6 +386,9 @@ class TMainForm : public QMainWindow {
   // as the settings say; its status line.
   void ApplyTagCache();
   void ShowTagCacheStatus();
+  // The history of writes the window's runs record into and undo from; null while the
+  // settings turn it off. Opened when first asked for.
+  THistoryStore* WriteHistory();
   // The status line on hidden copies of an interrupted save that the last load removed
   // (RemovedCopies_); hidden when it removed none.
   void ShowRemovedCopies();
@@ -403,6 +407,9 @@ class TMainForm : public QMainWindow {
   // off. Declared before the work that uses it, so it outlives it.
   std::unique_ptr<TTagCache> TagCache_;
   int TagCacheLimit_ = 0;  // the limit the cache was opened with, in megabytes
+  // The history of writes (mainform_writehistory.cpp); none while the setting is off or
+  // before the first write.
+  std::unique_ptr<THistoryStore> History_;
   TTagWork Work_;
   TFileTotals Totals_;
   TDateSeparators Separators_;
