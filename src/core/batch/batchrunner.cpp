@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QSet>
 
 #include "filerewrite.h"
 #include "tagerror.h"
@@ -112,8 +113,39 @@ void TBatchRunner::AfterCommit(std::function<void()> action) {
   else action();
 }
 
-TBatchResult TBatchRunner::Run(const std::vector<TBatchItem>& items, const TStep& step) {
-  if (Deferred_) return RunDeferred(items, step);
+void TBatchRunner::PrepareRecords(const std::vector<TBatchItem>& items, size_t index) {
+  if (!Recorder_) return;
+  if (index >= PreparedEnd_) {
+    // The group: from here, at most a chunk's files, ending before a file listed again.
+    QSet<QString> paths;
+    size_t end = index;
+    while (end < items.size() && end - index < kChunkFiles && !paths.contains(items[end].Path))
+      paths.insert(items[end++].Path);
+    const std::vector<TBatchItem> group(items.begin() + ptrdiff_t(index), items.begin() + ptrdiff_t(end));
+    Refusals_.resize(items.size());
+    try {
+      std::vector<QString> answers = Recorder_->Prepare(group);
+      answers.resize(group.size());
+      for (size_t k = 0; k < group.size(); ++k) Refusals_[index + k] = std::move(answers[k]);
+    } catch (...) {
+      const QString message = CurrentFailureMessage();
+      for (size_t k = index; k < end; ++k) Refusals_[k] = message;
+    }
+    PreparedEnd_ = end;
+  }
+}
+
+TBatchResult TBatchRunner::Run(const std::vector<TBatchItem>& items, const TStep& plainStep) {
+  Refusals_.clear();
+  PreparedEnd_ = 0;
+  // A file the recorder could not keep is not written: it fails with the reason.
+  size_t at = 0;
+  const TStep recordedStep = [&](const TBatchItem& item) {
+    if (at < Refusals_.size() && !Refusals_[at].isEmpty()) throw EBatchStepFailed(Refusals_[at]);
+    plainStep(item);
+  };
+  const TStep& step = Recorder_ ? recordedStep : plainStep;
+  if (Deferred_) return RunDeferred(items, step, at);
   TBatchResult result;
   result.Files.reserve(items.size());
   const int total = int(items.size());
@@ -124,6 +156,8 @@ TBatchResult TBatchRunner::Run(const std::vector<TBatchItem>& items, const TStep
       Progress_->SetProgress(i, total);
       Progress_->RunEvents();
     }
+    at = size_t(i);
+    PrepareRecords(items, at);
     TBatchFileResult file{item.Path, item.Id, true, false, {}};
     try {
       step(item);
@@ -143,6 +177,7 @@ TBatchResult TBatchRunner::Run(const std::vector<TBatchItem>& items, const TStep
       ++result.Failed;
     }
     result.Files.push_back(std::move(file));
+    if (Recorder_) Recorder_->Settled(result.Files.back());
     if (OnSettled_) OnSettled_(result.Files.back());
     const bool last = i + 1 == total;
     if (!result.Files.back().Ok && StopAtFirstFailure_) {
@@ -191,7 +226,7 @@ std::vector<tags::TRewriteOutcome> TBatchRunner::CommitChunk(tags::TRewriteBatch
   return outcomes;
 }
 
-TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, const TStep& step) {
+TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, const TStep& step, size_t& at) {
   TBatchResult result;
   result.Files.reserve(items.size());
   const int total = int(items.size());
@@ -209,8 +244,10 @@ TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, con
   size_t told = 0;
   const auto tellSettled = [&] {
     const size_t end = waiting.empty() ? result.Files.size() : waiting.front().Result;
-    for (; told < end; ++told)
+    for (; told < end; ++told) {
+      if (Recorder_) Recorder_->Settled(result.Files[told]);
       if (OnSettled_) OnSettled_(result.Files[told]);
+    }
   };
   const auto runActions = [&](TBatchFileResult& file, std::vector<std::function<void()>>& actions) {
     for (auto& action : actions) {
@@ -255,6 +292,13 @@ TBatchResult TBatchRunner::RunDeferred(const std::vector<TBatchItem>& items, con
     // A file listed again while its copy still waits is written on its new content,
     // not refused: its chunk goes first.
     if (WaitsInBatch(&batch, item.Path)) commit();
+    at = size_t(i);
+    if (Recorder_ && at >= PreparedEnd_) {
+      // A group's files are looked at as they are on the disk: what earlier files left
+      // waiting goes in place first, so a file listed again is seen as last written.
+      if (batch.Waiting() > 0) commit();
+      PrepareRecords(items, at);
+    }
     TBatchFileResult file{item.Path, item.Id, true, false, {}};
     std::vector<std::function<void()>> actions;
     const size_t before = batch.Waiting();

@@ -113,6 +113,20 @@ struct TBatchResult {
 // `batch` for its commit; false for no batch, and for a file that is gone.
 bool WaitsInBatch(const tags::TRewriteBatch* batch, const QString& path);
 
+// What a run keeps of the files it writes, so that it can be undone later (the history
+// of writes): told of the files ahead of their steps, a group at a time, and of each
+// file once its result is final.
+class TBatchRecorder {
+ public:
+  virtual ~TBatchRecorder() = default;
+  // Before the step of any of `items` runs. One text per item: empty where the file's
+  // record is kept, else why it could not be (that file fails unwritten). Throws when
+  // nothing could be kept: each of them fails unwritten with the message.
+  virtual std::vector<QString> Prepare(const std::vector<TBatchItem>& items) = 0;
+  // The file's result is final: its writes are in place, or it failed.
+  virtual void Settled(const TBatchFileResult& file) = 0;
+};
+
 class TBatchRunner {
  public:
   using TStep = std::function<void(const TBatchItem&)>;
@@ -157,6 +171,13 @@ class TBatchRunner {
   // never reached.
   void SetOnSettled(std::function<void(const TBatchFileResult&)> settled) { OnSettled_ = std::move(settled); }
 
+  // What the run keeps of the files before they are written; none: nothing is kept.
+  // The files are told to it in groups of at most kChunkFiles, a group ending before a
+  // file it already holds, so that a file written twice is looked at again after its
+  // first write is in place.
+  void SetRecorder(TBatchRecorder* recorder) { Recorder_ = recorder; }
+  TBatchRecorder* Recorder() const { return Recorder_; }
+
   // Runs `step` on every item in order. The step of one file is the unit: Cancel is
   // looked at after each, and a failure ends only that file's step. A step may leave its
   // file out (EBatchStepSkipped) or end the run (EBatchStopped).
@@ -164,9 +185,12 @@ class TBatchRunner {
 
  private:
   bool EventsDue(QElapsedTimer& sinceEvents) const;
-  TBatchResult RunDeferred(const std::vector<TBatchItem>& items, const TStep& step);
+  TBatchResult RunDeferred(const std::vector<TBatchItem>& items, const TStep& step, size_t& at);
   // Commits the chunk, running the events meanwhile when there is a progress to show.
   std::vector<tags::TRewriteOutcome> CommitChunk(tags::TRewriteBatch& batch) const;
+  // Asks the recorder about the group of files that starts at `index` when that group is
+  // not prepared yet; its answers go to Refusals_.
+  void PrepareRecords(const std::vector<TBatchItem>& items, size_t index);
 
   TBatchProgress* Progress_ = nullptr;
   int EventIntervalMs_ = 25;
@@ -175,6 +199,10 @@ class TBatchRunner {
   // The actions AfterCommit collected in the step at hand; null outside a run.
   std::vector<std::function<void()>>* Actions_ = nullptr;
   std::function<void(const TBatchFileResult&)> OnSettled_;
+  TBatchRecorder* Recorder_ = nullptr;
+  // The recorder's answers for the items of the run at hand, up to PreparedEnd_.
+  std::vector<QString> Refusals_;
+  size_t PreparedEnd_ = 0;
 };
 
 }  // namespace app

@@ -24,14 +24,17 @@ uint32_t Checksum(const QByteArray& bytes) {
 
 THistoryFile TakeEndsBefore(tags::TFileSystem& fs, const QString& path) {
   const std::string native = Native(path);
-  const TFileLayout layout = MeasureLayout(fs, native);
+  // One handle for both ends: a look before every write of a run is paid per file.
+  const auto handle = fs.Open(native, tags::TOpenMode::Read);
+  const TFileLayout layout = MeasureLayout(*handle, native);
   // An ID3v1 block found inside the ID3v2 region goes with that region.
   const uint64_t tail = std::min(layout.ID3v1Length + layout.Lyrics3Length, layout.Size - layout.ID3v2Region);
   THistoryFile file;
   file.Path = path;
   file.SizeBefore = layout.Size;
-  file.HeadBefore = ReadRange(fs, native, 0, layout.ID3v2Region);
-  file.TailBefore = ReadRange(fs, native, layout.Size - tail, tail);
+  file.HeadBefore = ReadRange(*handle, native, 0, layout.ID3v2Region);
+  file.TailBefore = ReadRange(*handle, native, layout.Size - tail, tail);
+  handle->Close();
   struct stat st {};
   if (::stat(native.c_str(), &st) == 0) {
     file.Device = uint64_t(st.st_dev);
@@ -49,9 +52,16 @@ TEndsAfter EndsOf(const THistoryFile& ends) {
 TEndsAfter MeasureEndsAfter(tags::TFileSystem& fs, const QString& path) { return EndsOf(TakeEndsBefore(fs, path)); }
 
 QString UndoRefusal(const THistoryFile& file, const THistoryFile& now) {
-  if (!file.After)
-    return QStringLiteral("The run did not finish writing this file, so what it wrote cannot be recognised.");
-  if (EndsOf(now) != *file.After) return QStringLiteral("The file was changed after the run; it is left as it is.");
+  if (!file.After) {
+    // The run was cut off (a crash, a power cut) between storing the record and looking
+    // at the file after its write. A file still as it was needs nothing; one that
+    // changed around the same audio is taken for what the run wrote and put back, as
+    // the record was stored for exactly that.
+    if (EndsOf(now) == EndsOf(file))
+      return QStringLiteral("The run was cut off before it wrote this file: it is as it was.");
+  } else if (EndsOf(now) != *file.After) {
+    return QStringLiteral("The file was changed after the run; it is left as it is.");
+  }
   // The audio between the ends must be the one the old ends were around.
   const uint64_t audioBefore = file.SizeBefore - uint64_t(file.HeadBefore.size() + file.TailBefore.size());
   const uint64_t audioNow = now.SizeBefore - uint64_t(now.HeadBefore.size() + now.TailBefore.size());

@@ -237,6 +237,43 @@ void THistoryStore::SetAfter(int64_t fileId, const TEndsAfter& after) {
   if (sqlite3_step(s) != SQLITE_DONE) Fail("written");
 }
 
+void THistoryStore::Settle(const std::vector<std::pair<int64_t, std::optional<TEndsAfter>>>& files) {
+  if (files.empty()) return;
+  Open();
+  Exec("BEGIN IMMEDIATE");
+  try {
+    TStatement set(Prepare(
+        "UPDATE files SET after_size = ?2, after_head = ?3, after_tail = ?4, after_head_sum = ?5,"
+        " after_tail_sum = ?6 WHERE id = ?1"));
+    TStatement forget(Prepare("DELETE FROM files WHERE id = ?1"));
+    for (const auto& [id, after] : files) {
+      sqlite3_stmt* s = after ? set : forget;
+      sqlite3_reset(s);
+      sqlite3_bind_int64(s, 1, id);
+      if (after) {
+        sqlite3_bind_int64(s, 2, int64_t(after->Size));
+        sqlite3_bind_int64(s, 3, int64_t(after->HeadLength));
+        sqlite3_bind_int64(s, 4, int64_t(after->TailLength));
+        sqlite3_bind_int64(s, 5, after->HeadChecksum);
+        sqlite3_bind_int64(s, 6, after->TailChecksum);
+      }
+      if (sqlite3_step(s) != SQLITE_DONE) Fail("written");
+    }
+    Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(Db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+bool THistoryStore::DropRunIfEmpty(int64_t runId) {
+  Open();
+  TStatement s(Prepare("DELETE FROM runs WHERE id = ?1 AND NOT EXISTS (SELECT 1 FROM files WHERE run = ?1)"));
+  sqlite3_bind_int64(s, 1, runId);
+  if (sqlite3_step(s) != SQLITE_DONE) Fail("written");
+  return sqlite3_changes(Db_) > 0;
+}
+
 void THistoryStore::MarkUndone(const std::vector<int64_t>& fileIds, int64_t undoRunId) {
   Open();
   Exec("BEGIN IMMEDIATE");

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -101,6 +102,11 @@ class THistoryStore {
   // What the file looks like after its write. Not made durable at once: the next
   // Record or the store's close does it.
   void SetAfter(int64_t fileId, const TEndsAfter& after);
+  // What became of files recorded before their write, in one transaction: the ends a
+  // file has after it, or none for a file its run left as it was (its record goes).
+  void Settle(const std::vector<std::pair<int64_t, std::optional<TEndsAfter>>>& files);
+  // Removes the run when it holds no file (a run that wrote nothing); whether it did.
+  bool DropRunIfEmpty(int64_t runId);
   // Marks the files as undone by the run `undoRunId`.
   void MarkUndone(const std::vector<int64_t>& fileIds, int64_t undoRunId);
 

@@ -772,6 +772,7 @@ constexpr TLangEntry kLaterMessages[] = {
     {lsMessages, kMessageUndoneMany, "messages", "", ltMessage, 0, 0, "%d file has its old name again|%d files have their old names again"},
     {lsMessages, kMessageNowPlaying, "messages", "", ltMessage, 0, 0, "Now playing"},
     {lsMessages, kMessagePlayingTime, "messages", "", ltMessage, 0, 0, "Playing time"},
+    {lsMessages, kMessageHistoryUnwritable, "messages", "", ltMessage, 0, 0, "Not written, because the history of changes cannot keep it (%s). Turn the history off on the General page of the settings to save without it."},
 };
 
 constexpr const char* kFileOperations[] = {

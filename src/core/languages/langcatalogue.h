@@ -167,6 +167,8 @@ inline constexpr int kMessageUndoneMany = 90729;
 // names them (90730-).
 inline constexpr int kMessageNowPlaying = 90730;
 inline constexpr int kMessagePlayingTime = 90731;
+// The history of writes cannot keep a file, so it is not written.
+inline constexpr int kMessageHistoryUnwritable = 90740;
 
 // The frames list's number column, the header's position on the Properties page ("byte
 // %d") and a picture's size in pixels (30700-).

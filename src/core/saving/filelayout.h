@@ -27,6 +27,10 @@ struct TFileLayout {
 
 TFileLayout MeasureLayout(tags::TFileSystem& fs, const std::string& path);
 QByteArray ReadRange(tags::TFileSystem& fs, const std::string& path, uint64_t position, uint64_t count);
+// The same on a file already open (`path` names it in errors), for a caller that looks
+// at both ends through one handle.
+TFileLayout MeasureLayout(tags::TFile& file, const std::string& path);
+QByteArray ReadRange(tags::TFile& file, const std::string& path, uint64_t position, uint64_t count);
 
 inline std::span<const uint8_t> Span(const QByteArray& bytes) {
   return {reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};

@@ -166,14 +166,48 @@ TEST_F(History, ChosenFilesOfARunAreUndoneAndTheOthersStayOffered) {
   EXPECT_EQ(testutil::ReadFile(b), before);
 }
 
-TEST_F(History, AFileWhoseWriteWasNeverSeenEndIsNotGuessedAt) {
-  const std::string path = Folder_.Put("song.mp3", SampleFile());
-  const int64_t run = Store_.BeginRun("Save Tags", "test", "{}");
-  std::vector<app::THistoryFile> files{app::TakeEndsBefore(tags::SystemFileSystem(), Q(path))};
-  Store_.Record(run, files);
-  const app::TBatchResult result = Undo(run);
-  EXPECT_EQ(result.Failed, 1);
-  EXPECT_TRUE(result.FailureLines().join(u'\n').contains("did not finish writing"));
+// A run cut off between its record and its look at the file after the write: a file it
+// never wrote is left as it is, one it wrote goes back, and one whose audio moved is
+// not guessed at.
+TEST_F(History, AFileWhoseWriteWasNeverSeenEndGoesBackOnlyWhenItChangedAroundTheSameAudio) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const std::string&)> Write;  // what the cut-off run did
+    bool Undone;
+    const char* Refusal;
+  };
+  const TCase cases[] = {
+      {"NotWritten", [](const std::string&) {}, false, "cut off before it wrote"},
+      {"WrittenInPlace",
+       [](const std::string& p) {
+         app::TTagEdit edit;
+         edit.ID3v1Fields.push_back({"Title", "Other"});
+         app::TTagWriter().SaveEdit(Q(p), edit);
+       },
+       true, ""},
+      {"AudioCut",
+       [](const std::string& p) {
+         Bytes bytes = testutil::ReadFile(p);
+         // A frame's worth of audio gone, before the ID3v1 tag.
+         bytes.erase(bytes.end() - 128 - 500, bytes.end() - 128 - 400);
+         testutil::WriteFile(p, bytes);
+       },
+       false, "audio of the file moved"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Folder_.Put("song.mp3", SampleFile());
+    const Bytes before = testutil::ReadFile(path);
+    const int64_t run = Store_.BeginRun("Save Tags", "test", "{}");
+    std::vector<app::THistoryFile> files{app::TakeEndsBefore(tags::SystemFileSystem(), Q(path))};
+    Store_.Record(run, files);
+    c.Write(path);
+    const Bytes cutOff = testutil::ReadFile(path);
+    const app::TBatchResult result = Undo(run);
+    EXPECT_EQ(result.Failed, c.Undone ? 0 : 1);
+    EXPECT_TRUE(result.FailureLines().join(u'\n').contains(c.Refusal));
+    EXPECT_EQ(testutil::ReadFile(path), c.Undone ? before : cutOff);
+  }
 }
 
 // A fault at any step of an undo leaves the file as the run left it or as it was before

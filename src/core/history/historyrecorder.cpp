@@ -1,0 +1,102 @@
+#include "historyrecorder.h"
+
+#include "fileends.h"
+#include "langcatalogue.h"
+#include "langresource.h"
+#include "messageformat.h"
+
+namespace app {
+
+THistoryRecorder::THistoryRecorder(THistoryStore& store, tags::TFileSystem& fs, THistoryRunInfo run,
+                                   int64_t limitBytes)
+    : Store_(store), Fs_(fs), Info_(std::move(run)), LimitBytes_(limitBytes) {}
+
+THistoryRecorder::~THistoryRecorder() { Finish(); }
+
+std::vector<QString> THistoryRecorder::Prepare(const std::vector<TBatchItem>& items) {
+  std::vector<QString> refusals(items.size());
+  std::vector<THistoryFile> records;
+  std::vector<size_t> recorded;
+  records.reserve(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    try {
+      records.push_back(TakeEndsBefore(Fs_, items[i].Path));
+      recorded.push_back(i);
+    } catch (const std::exception& e) {
+      // A file that cannot be read is not written either; its step would fail on the
+      // same reason, which is what the user is told.
+      refusals[i] = FailureMessage(e);
+    }
+  }
+  try {
+    if (RunId_ == 0) RunId_ = Store_.BeginRun(Info_.Action, Info_.Command, Info_.Settings);
+    // The results of the group before go in the same breath, then this group's records,
+    // on the disk before any of its files is written.
+    StoreSettled();
+    Store_.Record(RunId_, records);
+  } catch (const std::exception& e) {
+    throw EBatchStepFailed(FormatMessage(LanguageText(kMessageHistoryUnwritable), {FailureMessage(e)}));
+  }
+  size_t next = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    TPending pending{items[i].Path, 0, {}};
+    if (next < recorded.size() && recorded[next] == i) {
+      pending.FileId = records[next].Id;
+      pending.Before = EndsOf(records[next]);
+      ++next;
+    }
+    Pending_.push_back(std::move(pending));
+  }
+  return refusals;
+}
+
+void THistoryRecorder::Settled(const TBatchFileResult& file) {
+  // Results come in the order the files were prepared; a file the run never reached
+  // has none, and is found out at Finish.
+  while (!Pending_.empty() && Pending_.front().Path != file.Path) {
+    if (Pending_.front().FileId != 0) Settled_.push_back({Pending_.front().FileId, std::nullopt});
+    Pending_.pop_front();
+  }
+  if (Pending_.empty()) return;
+  const TPending pending = std::move(Pending_.front());
+  Pending_.pop_front();
+  if (pending.FileId == 0) return;
+  // Whatever the step said, the file is looked at: a step that failed after its write
+  // went in place still changed it, and a save that had nothing to change did not.
+  std::optional<TEndsAfter> after;
+  try {
+    after = MeasureEndsAfter(Fs_, pending.Path);
+  } catch (const std::exception&) {
+    // Gone or unreadable after its write: the record stays without its ends after, and
+    // an undo refuses it rather than guess.
+    return;
+  }
+  Settled_.push_back({pending.FileId, *after == pending.Before ? std::nullopt : after});
+}
+
+void THistoryRecorder::StoreSettled() {
+  if (Settled_.empty()) return;
+  Store_.Settle(Settled_);
+  Settled_.clear();
+}
+
+void THistoryRecorder::Finish() noexcept {
+  if (Finished_) return;
+  Finished_ = true;
+  try {
+    // Files the run never reached were not written.
+    for (const TPending& pending : Pending_)
+      if (pending.FileId != 0) Settled_.push_back({pending.FileId, std::nullopt});
+    Pending_.clear();
+    if (RunId_ == 0) return;
+    StoreSettled();
+    if (Store_.DropRunIfEmpty(RunId_)) RunId_ = 0;
+    else if (LimitBytes_ > 0) Store_.Trim(LimitBytes_);
+  } catch (const std::exception& e) {
+    Error_ = QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    Error_ = QStringLiteral("Unknown error.");
+  }
+}
+
+}  // namespace app
