@@ -16,6 +16,8 @@
 #include "fileio.h"
 #include "filerewrite.h"
 #include "folderscan.h"
+#include "historyrecorder.h"
+#include "historystore.h"
 #include "jsonwriter.h"
 #include "tagerror.h"
 
@@ -175,7 +177,30 @@ std::string CheckOptionValue(TArgument& argument) {
   return ok ? std::string() : InvalidValue(option, value);
 }
 
+namespace {
+std::string gCalledAs;
+}  // namespace
+
+void SetCalledAs(const std::string& command, const std::vector<std::string>& args) {
+  gCalledAs = "sonivex-cli " + command;
+  for (const std::string& arg : args) {
+    gCalledAs += ' ';
+    // Quoted where a shell would split or expand it, so the line reads as typed.
+    const bool plain = !arg.empty() && arg.find_first_of(" \t\n'\"\\$`*?[]{}()<>|&;#~") == std::string::npos;
+    if (plain) {
+      gCalledAs += arg;
+      continue;
+    }
+    gCalledAs += '\'';
+    for (const char c : arg) gCalledAs += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    gCalledAs += '\'';
+  }
+}
+
+const std::string& CalledAs() { return gCalledAs; }
+
 int RunCommand(const TCommand& command, const std::vector<std::string>& args) {
+  SetCalledAs(std::string(command.Name), args);
   if (AsksForHelp(args)) {
     std::fputs(CommandHelp(command).c_str(), stdout);
     return esSuccess;
@@ -352,9 +377,20 @@ int RunPerFile(const std::vector<std::string>& files, const TFileStep& step) {
   return allOk ? esSuccess : esFileFailed;
 }
 
-int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& step) {
-  if (files.size() < 2) return RunPerFile(files, step);
+int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& step, const std::string& recordAs,
+                      bool deferred) {
+  const bool record = !recordAs.empty() && qEnvironmentVariable("SONIVEX_HISTORY") != QLatin1String("off");
+  if ((files.size() < 2 || !deferred) && !record) return RunPerFile(files, step);
   TLeftoverSweep sweep(files);
+  // The history of writes: each file's ends stored before it is written.
+  std::optional<app::THistoryStore> history;
+  std::optional<app::THistoryRecorder> recorder;
+  tags::TFileSystem& fs = tags::SystemFileSystem();
+  if (record) {
+    history.emplace();
+    recorder.emplace(*history, fs, app::THistoryRunInfo{QString::fromStdString(recordAs),
+                                                        QString::fromStdString(CalledAs()), QString()});
+  }
   // The window's batch runner commits the growing saves in chunks; a file's line is
   // printed once its result is final (its copy in place, or its chunk failed for it),
   // in the order of the files.
@@ -366,7 +402,9 @@ int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& st
   std::vector<char> stepOk(files.size(), 0);
   bool allOk = true;
   app::TBatchRunner runner;
-  runner.SetDeferredDurability(true);
+  // One file alone is flushed on its own, as RunPerFile does.
+  runner.SetDeferredDurability(deferred && files.size() > 1);
+  if (recorder) runner.SetRecorder(&*recorder);
   runner.SetOnSettled([&](const app::TBatchFileResult& file) {
     const size_t i = size_t(file.Id);
     if (file.Ok) {
@@ -392,6 +430,11 @@ int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& st
     stepOk[i] = ok;
     sweep.ReportWhenDone();
   });
+  if (recorder) {
+    recorder->Finish();
+    if (!recorder->Error().isEmpty())
+      std::fprintf(stderr, "sonivex-cli: warning: the history of writes: %s\n", recorder->Error().toLocal8Bit().constData());
+  }
   sweep.Finish();
   return allOk ? esSuccess : esFileFailed;
 }

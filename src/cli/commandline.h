@@ -146,6 +146,19 @@ int RunPerFile(const std::vector<std::string>& files, const TFileStep& step);
 // order of the files; a file whose commit failed (its original untouched) gets
 // {"file": PATH, "ok": false, "error": ...} instead of the step's line. One file is
 // run as RunPerFile runs it, flushed on its own.
-int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& step);
+//
+// A command that writes tags names itself in `recordAs` ("set", ...): its run is kept in
+// the history of writes (app::THistoryRecorder), every file's ends stored before it is
+// written, so that `sonivex-cli undo` or the window can put it back; a file the history
+// cannot keep is not written. Empty: nothing is kept (a dry run). SONIVEX_HISTORY=off
+// in the environment turns the history off for the command.
+// With `deferred` false, every file is flushed on its own (a step that writes a file
+// twice).
+int RunPerFileInBatch(const std::vector<std::string>& files, const TFileStep& step, const std::string& recordAs = {},
+                      bool deferred = true);
+
+// The command line as the program was called, for the history's record of a run.
+void SetCalledAs(const std::string& command, const std::vector<std::string>& args);
+const std::string& CalledAs();
 
 }  // namespace cli

@@ -111,7 +111,9 @@ int RunCopyTag(const TCopyTagRequest& request) {
     json.EndArray();
     return std::string();
   };
-  return converts ? RunPerFile(request.Targets, paste) : RunPerFileInBatch(request.Targets, paste);
+  // A conversion writes each file twice, which a waiting copy cannot take: each file
+  // is flushed on its own then.
+  return RunPerFileInBatch(request.Targets, paste, "copy-tag", !converts);
 }
 
 }  // namespace cli

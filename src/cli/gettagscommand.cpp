@@ -143,7 +143,7 @@ int RunGetTags(const TGetTagsRequest& request) {
     WriteValues(json, "old", row.Values, &report.CellsBefore);
     WriteValues(json, "new", row.Values, &report.CellsAfter);
     return {};
-  });
+  }, request.DryRun ? std::string() : std::string("get-tags"));
 }
 
 }  // namespace cli

@@ -108,7 +108,7 @@ int RunNumber(const TNumberRequest& request) {
     if (request.DryRun) json.Key("dry_run").Value(true);
     json.Key("ok").Value(error.empty());
     return error;
-  });
+  }, request.DryRun ? std::string() : std::string("number"));
 }
 
 }  // namespace cli

@@ -39,7 +39,7 @@ int RunRepair(const TRepairRequest& request) {
     json.Key("repaired").Value(result.Written);
     if (request.DryRun) json.Key("dry_run").Value(true);
     return std::string();
-  });
+  }, request.DryRun ? std::string() : std::string("repair"));
 }
 
 }  // namespace cli

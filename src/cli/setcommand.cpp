@@ -546,7 +546,7 @@ int RunSet(const TSetRequest& request) {
   return RunPerFileInBatch(request.Files, [&](const std::string& path, TJsonWriter& json,
                                               std::vector<std::string>& warnings) {
     return SetFile(path, request, run, writer, json, warnings);
-  });
+  }, "set");
 }
 
 }  // namespace cli

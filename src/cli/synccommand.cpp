@@ -70,7 +70,7 @@ int RunSync(const TSyncRequest& request) {
       json.EndArray();
     }
     return std::string();
-  });
+  }, "sync");
 }
 
 }  // namespace cli
