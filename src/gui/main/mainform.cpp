@@ -40,6 +40,7 @@
 
 #include "application.h"
 #include "folderload.h"
+#include "historystore.h"
 #include "apppaths.h"
 #include "editormodel.h"
 #include "drawnicons.h"

@@ -57,6 +57,7 @@ namespace app {
 QString RibbonCaption(const QString& caption, const QFontMetrics& metrics, int width);
 
 class THistoryStore;
+class THistoryRecorder;
 class TBatchRunner;
 struct TBatchResult;
 class TFolderTreeModel;
@@ -323,8 +324,8 @@ class TMainForm : public QMainWindow {
   // file `step`, the row read again, the totals kept, the progress shown; stops after
   // the file at hand on Cancel. A file that fails is noted and the walk goes on; the
   // failures are shown in one error box at the end, with how many were written; the
-  // run's result comes back.
-  TBatchResult RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step);
+  // run's result comes back. The run is kept in the history of writes as `action`.
+  TBatchResult RunBatch(TProgressForm& form, TActionId action, const std::function<void(const QString&)>& step);
   // After a save: which frames the version saved could not carry, and in how many files.
   void TellDroppedFrames(const QMap<QString, int>& dropped);
   // The ID3v1 fields the writer's last save or sync approximated in `path`, as one line
@@ -338,11 +339,18 @@ class TMainForm : public QMainWindow {
   void WriteRowFile(TBatchRunner& runner, int row, const std::function<void(const QString&)>& write);
   // Runs `walk` with `form` up and the rest of the window waiting; the runner it gets
   // reports to `form` and lets events run every EventIntervalMs_. However the walk
-  // ends, the form goes and the window is usable again.
-  void RunWithProgress(TProgressForm& form, const std::function<void(TBatchRunner&)>& walk);
+  // ends, the form goes and the window is usable again. A walk that writes tags names
+  // its `record` action: the files are kept in the history of writes before they are
+  // written (RecordRun).
+  void RunWithProgress(TProgressForm& form, const std::function<void(TBatchRunner&)>& walk,
+                       std::optional<TActionId> record = std::nullopt);
   // WriteRowFile for one row without a progress window (Cut Tag, Delete Frames); a
-  // failure is shown in the error box. True when the file was written.
-  bool WriteSingleRowFile(int row, const std::function<void(const QString&)>& write);
+  // failure is shown in the error box. True when the file was written. Kept in the
+  // history as `action`.
+  bool WriteSingleRowFile(int row, TActionId action, const std::function<void(const QString&)>& write);
+  // The history's recorder of a run of `action` for `runner`, set on it; null while the
+  // history is off. The run is stored once the recorder goes (or Finish).
+  std::unique_ptr<THistoryRecorder> RecordRun(TBatchRunner& runner, TActionId action);
   // How the write of a batch's file treats its write protection (WriteRowFile): Refuse
   // for a file that is not write-protected; for one that is, the user is asked through
   // the dialog seam, unless an answer "for all" of this run stands. Save anyway gives

@@ -183,7 +183,7 @@ bool TMainForm::ResolveUnsavedEditsOfSeveral() {
           NoteApproximated(approximated, path);
         });
       });
-    });
+    }, aSaveTag);
   }
   TellDroppedFrames(dropped);
   TellApproximated(approximated);
@@ -238,7 +238,7 @@ void TMainForm::SaveTags() {
       TellDroppedFrames(dropped);
       TellApproximated(approximated);
     });
-    result = RunBatch(form, [&](const QString& path) {
+    result = RunBatch(form, aSaveTag, [&](const QString& path) {
       for (const QString& name : Work_.SaveFile(path, values, selected < 2 ? nullptr : &checks)) ++dropped[name];
       NoteApproximated(approximated, path);
     });
@@ -286,7 +286,7 @@ void TMainForm::DeleteFrames() {
   }
   Work_.ApplyWriterSettings(Settings_);
   bool written = false;
-  WriteSingleRowFile(fileRow, [&](const QString& path) {
+  WriteSingleRowFile(fileRow, aDeleteFrames, [&](const QString& path) {
     Work_.DeleteFrames(path, positions);
     written = true;
   });

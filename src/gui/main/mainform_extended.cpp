@@ -91,7 +91,7 @@ void TMainForm::EditExtendedTags() {
     // pressed meanwhile leaves "file k of n" with the k files written.
     const int total = lvFileList->SelectedCount();
     int written = 0;
-    const TBatchResult outcome = RunBatch(progress, [&](const QString& path) {
+    const TBatchResult outcome = RunBatch(progress, aExtendedTagsEdit, [&](const QString& path) {
       for (const QString& name : Work_.SaveExtendedFile(path, result.Values, result.Checks)) ++dropped[name];
       NoteApproximated(approximated, path);
       progress.SetProgress(++written, total);

@@ -22,6 +22,7 @@
 #include "filelistmodel.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "historyrecorder.h"
 #include "messageformat.h"
 #include "modaldialog.h"
 #include "progressforms.h"
@@ -88,7 +89,8 @@ void TMainForm::ConnectOperationActions() {
   connect(lvFileList, &TListViewExt::OnEdited, this, &TMainForm::lvFileListEdited);
 }
 
-void TMainForm::RunWithProgress(TProgressForm& form, const std::function<void(TBatchRunner&)>& walk) {
+void TMainForm::RunWithProgress(TProgressForm& form, const std::function<void(TBatchRunner&)>& walk,
+                                std::optional<TActionId> record) {
   // The rest of the window waits meanwhile, so the selection the walk follows stays put;
   // the progress window, a window of its own, keeps its Cancel.
   SetBusy(true);
@@ -104,10 +106,12 @@ void TMainForm::RunWithProgress(TProgressForm& form, const std::function<void(TB
   runner.SetEventInterval(EventIntervalMs_);
   // An answer "for all" holds for the run it was given in.
   WriteProtectedForAll_.reset();
+  const std::unique_ptr<THistoryRecorder> recorder = record ? RecordRun(runner, *record) : nullptr;
   walk(runner);
 }
 
-TBatchResult TMainForm::RunBatch(TProgressForm& form, const std::function<void(const QString&)>& step) {
+TBatchResult TMainForm::RunBatch(TProgressForm& form, TActionId action,
+                                  const std::function<void(const QString&)>& step) {
   Work_.ApplyWriterSettings(Settings_);
   std::vector<TBatchItem> items;
   for (const int row : lvFileList->SelectedRows())
@@ -119,18 +123,19 @@ TBatchResult TMainForm::RunBatch(TProgressForm& form, const std::function<void(c
     // nothing and is flushed on its own, as a single save is.
     runner.SetDeferredDurability(items.size() > 1);
     result = runner.Run(items, [&](const TBatchItem& item) { WriteRowFile(runner, item.Id, step); });
-  });
+  }, action);
   UpdatePanels();
   ShowFailures(this, result);
   TellLeftOut(result);
   return result;
 }
 
-bool TMainForm::WriteSingleRowFile(int row, const std::function<void(const QString&)>& write) {
+bool TMainForm::WriteSingleRowFile(int row, TActionId action, const std::function<void(const QString&)>& write) {
   const TFileData* data = FileData(row);
   if (!data) return false;
   TBatchRunner runner;
   WriteProtectedForAll_.reset();
+  std::unique_ptr<THistoryRecorder> recorder = RecordRun(runner, action);
   const TBatchResult result =
       runner.Run({{data->Path, row}}, [&](const TBatchItem& item) { WriteRowFile(runner, item.Id, write); });
   ShowFailures(this, result);
@@ -271,7 +276,7 @@ void TMainForm::CutTag() {
     // either way.
     const auto paste = qScopeGuard([this] { EnablePasteTag(); });
     // The tags go only once they are on the clipboard: a failed copy removes nothing.
-    WriteSingleRowFile(row, [this](const QString& path) { Work_.CutTag(path, Settings_.RemoveTag); });
+    WriteSingleRowFile(row, aCutTag, [this](const QString& path) { Work_.CutTag(path, Settings_.RemoveTag); });
   }
   UpdatePanels();
 }
@@ -283,7 +288,7 @@ void TMainForm::PasteTag() {
       !ConfirmLossBox(this, FormatMessage(LangResource_.Message(90008), {QString::number(count)})))
     return;
   TPasteTagForm form(this, LangResource_.Message(90016), LangResource_.LoadLanguageFile());
-  RunBatch(form, [this](const QString& path) { Work_.PasteTag(path); });
+  RunBatch(form, aPasteTag, [this](const QString& path) { Work_.PasteTag(path); });
 }
 
 void TMainForm::RemoveTag() {
@@ -305,7 +310,7 @@ void TMainForm::RemoveTag() {
     });
     // Like every batch, removal goes on past a file that fails: the rest of the
     // selection is written, and the failures are told once it is over.
-    RunBatch(form, [&](const QString& path) {
+    RunBatch(form, aRemoveTag, [&](const QString& path) {
       if (Work_.Lyrics3WentUnasked(Work_.RemoveTag(path, Settings_.RemoveTag))) lyrics3Too << path;
     });
   }
@@ -356,7 +361,7 @@ void TMainForm::RepairTags() {
                                 u'\n' + ListOfFiles(lines)))
     return;
   TSaveTagForm form(this, LangResource_.Message(kMessageRepairing), LangResource_.LoadLanguageFile());
-  RunBatch(form, [&](const QString& path) { Work_.RepairTag(path, false); });
+  RunBatch(form, aRepairTag, [&](const QString& path) { Work_.RepairTag(path, false); });
 }
 
 void TMainForm::SynchronizeTags() {
@@ -378,7 +383,7 @@ void TMainForm::SynchronizeTags() {
   QStringList approximated;
   {
     TSaveTagForm form(this, LangResource_.Message(90031), LangResource_.LoadLanguageFile());
-    RunBatch(form, [&](const QString& path) {
+    RunBatch(form, aSynchronizeTags, [&](const QString& path) {
       if (Work_.SynchronizeTags(path, direction, Settings_.TagsOverwrite) == srNoSourceTag) skipped << path;
       NoteApproximated(approximated, path);
     });

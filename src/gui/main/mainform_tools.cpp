@@ -60,7 +60,7 @@ void TMainForm::GetTagsFromFileNames() {
     const std::string language = Work_.Languages().IndexToCode(Work_.Languages().DefaultIndex());
     if (!language.empty()) tool.SetDefaultLanguage(QByteArray::fromStdString(language));
     TSaveTagForm form(this, LangResource_.Message(90031), LangResource_.LoadLanguageFile());
-    const TBatchResult result = RunBatch(form, [&](const QString& path) {
+    const TBatchResult result = RunBatch(form, aGetTags, [&](const QString& path) {
       if (const TGetTagsRow* row = byPath.value(path)) tool.WriteRow(*row);
     });
     ShowResultLine(result.Done > 0 ? CountLine(result.Done, kMessageGotTagsOne, kMessageGotTagsMany) : QString());
@@ -140,7 +140,7 @@ void TMainForm::NumberTracks() {
   for (const TNumberingRow& row : planned) byPath.insert(row.Path, &row);
   TNumberingTool tool(Work_.Writer());
   TSaveTagForm form(this, LangResource_.Message(90031), LangResource_.LoadLanguageFile());
-  RunBatch(form, [&](const QString& path) {
+  RunBatch(form, aNumberingTracks, [&](const QString& path) {
     if (const TNumberingRow* row = byPath.value(path)) tool.WriteRow(*row);
   });
 }
