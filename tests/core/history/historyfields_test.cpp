@@ -25,7 +25,9 @@ using app::THistoryFileState;
 using mp3::Bytes;
 using mp3::Cat;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 // ID3v2 with three fields, ID3v1 with others the list takes for the empty cells.
 Bytes SampleFile() {
@@ -133,7 +135,8 @@ TEST_F(HistoryFields, AFileNotAsTheRunLeftItSaysWhy) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.Name);
     const std::string path = Folder_.Put(std::string(c.Name) + ".mp3", SampleFile());
-    const int64_t run = Run(path, [&] { SetTitle(path, QStringLiteral("New")); }, c.Finish);
+    const int64_t run = Run(
+        path, [&] { SetTitle(path, QStringLiteral("New")); }, c.Finish);
     c.After(Store_, run, path);
     const app::THistoryFileFields fields = FieldsOf(run);
     EXPECT_EQ(fields.State, c.State);
@@ -147,7 +150,9 @@ TEST_F(HistoryFields, AFileNotAsTheRunLeftItSaysWhy) {
 TEST_F(HistoryFields, EndsWithoutOrWithABrokenTagGiveWhatCanBeRead) {
   const Bytes v2 = mp3::V2Tag({{"TIT2", "Title"}, {"TPE1", "Artist"}});
   const Bytes v1 = mp3::V1Tag({"One", "Two", "", "", "", 0, 255});
-  const auto bytes = [](const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); };
+  const auto bytes = [](const Bytes& b) {
+    return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+  };
   EXPECT_EQ(app::FieldsOfEnds({}, {}, 4000), app::THistoryFieldValues{});
   // Only the tail: ID3v1 gives every field.
   EXPECT_EQ(app::FieldsOfEnds({}, bytes(v1), 4000)[app::hfArtist], QStringLiteral("Two"));
