@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "batchrunner.h"
@@ -30,6 +31,7 @@
 #include "historystore.h"
 #include "historyundo.h"
 #include "langresource.h"
+#include "progressforms.h"
 #include "tagedit.h"
 #include "tagsave.h"
 #include "toolsfixture.h"
@@ -291,6 +293,37 @@ TEST_F(HistoryWindow, UndoLastChangeAsksWithNoAsDefaultAndYesUndoesTheNewest) {
   ASSERT_EQ(Dialogs->Boxes.size(), 1u);
   EXPECT_TRUE(Dialogs->Boxes[0].Text.startsWith(QStringLiteral("Undo \"Undo\"")))
       << Dialogs->Boxes[0].Text.toStdString();
+}
+
+// An undo has the progress window of every batch: its texts say what goes on, and
+// Cancel stops after the file at hand (the newest first), the rest left as written.
+TEST_F(HistoryWindow, CancelStopsAnUndoAfterTheFileAtHand) {
+  Change(QStringLiteral("Save Tags"), {"a.mp3", "b.mp3", "c.mp3"}, QStringLiteral("New"));
+  const Bytes written = testutil::ReadFile(MusicFile("a.mp3"));
+  Open();
+  Form->SetEventInterval(0);  // events run before every file
+  QString caption;
+  QString line;
+  QTimer::singleShot(0, Form.get(), [&] {
+    auto* progress = testutil::Part<app::TProgressForm>(*Form, "HistoryUndoForm");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    caption = progress->windowTitle();
+    line = testutil::Part<QLabel>(*progress, "lbHistoryUndo")->text();
+    progress->btCancel->click();
+  });
+  Dialogs->BoxAnswers = {true};
+  testutil::FindAction(*Form, "aUndoLastRun")->trigger();
+  EXPECT_EQ(caption, QStringLiteral("Undoing a change"));
+  // The count as the runner gives it when the events first run, before the first file.
+  EXPECT_EQ(line, QStringLiteral("Putting back the tags of file 0 of 3"));
+  EXPECT_EQ(testutil::ReadFile(MusicFile("c.mp3")), Before[2]);
+  EXPECT_EQ(testutil::ReadFile(MusicFile("a.mp3")), written);
+  EXPECT_EQ(Cell(ListRow("c.mp3"), app::fcTitle), QStringLiteral("Old c"));
+  EXPECT_EQ(Cell(ListRow("b.mp3"), app::fcTitle), QStringLiteral("New"));
+  EXPECT_EQ(Form->findChild<app::TProgressForm*>(QStringLiteral("HistoryUndoForm")), nullptr);
+  EXPECT_EQ(Store.Runs().back().UndoneFiles, 1);
+  EXPECT_TRUE(Errors().empty());
 }
 
 // Ctrl+Z pressed in the window undoes through the action; in a text box it stays the
