@@ -78,6 +78,8 @@ THistoryForm::THistoryForm(QWidget* owner, THistoryFormSource source, TLanguageF
       MakeList(this, "lvHistoryRuns",
                {QStringLiteral("Time"), QStringLiteral("Action"), QStringLiteral("Files"), QStringLiteral("Summary")});
   lvHistoryRuns->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The summary takes the width the other columns leave.
+  lvHistoryRuns->header()->setStretchLastSection(true);
   lbHistoryRuns = Named(new QLabel(QStringLiteral("C&hanges:"), this), "lbHistoryRuns");
   lbHistoryRuns->setBuddy(lvHistoryRuns);
 
