@@ -592,6 +592,58 @@ constexpr TLangEntry kLaterMessages[] = {
     // The in-place rename of one file's name (F2).
     {lsMainWindow, 10630, "TMainForm", "aRenameFile", ltCaption, 0, 0, "Rename File"},
     {lsMainWindow, 10631, "TMainForm", "aRenameFile", ltHint, 0, 0, "Rename file"},
+    // The history of changes: the window that lists it and Undo Last Change.
+    {lsMainWindow, 10640, "TMainForm", "aHistory", ltCaption, 0, 0, "History…"},
+    {lsMainWindow, 10641, "TMainForm", "aHistory", ltHint, 0, 0, "Show the changes made to files and undo them"},
+    {lsMainWindow, 10642, "TMainForm", "aUndoLastRun", ltCaption, 0, 0, "Undo Last Change"},
+    {lsMainWindow, 10643, "TMainForm", "aUndoLastRun", ltHint, 0, 0, "Put back the tags the last change replaced"},
+    {lsSettings, 40520, "TSettingsForm", "gbWriteHistory", ltCaption, 0, 0, "History of changes"},
+    {lsSettings, 40521, "TSettingsForm", "cbxUseWriteHistory", ltCaption, 0, 0,
+     "Keep a history of changes, so they can be undone later"},
+    {lsSettings, 40522, "TSettingsForm", "edWriteHistoryLimit", ltLabel, 0, 0, "Size limit (MB):"},
+    {lsDialogBoxes, 50110, "THistoryForm", "", ltWindowCaption, 0, 0, "History of changes"},
+    {lsDialogBoxes, 50111, "THistoryForm", "lvHistoryRuns", ltLabel, 0, 0, "C&hanges:"},
+    {lsDialogBoxes, 50112, "THistoryForm", "lvHistoryRuns", ltColumn, 0, 0, "Time"},
+    {lsDialogBoxes, 50113, "THistoryForm", "lvHistoryRuns", ltColumn, 1, 0, "Action"},
+    {lsDialogBoxes, 50114, "THistoryForm", "lvHistoryRuns", ltColumn, 2, 0, "Files"},
+    {lsDialogBoxes, 50115, "THistoryForm", "lvHistoryRuns", ltColumn, 3, 0, "Summary"},
+    {lsDialogBoxes, 50116, "THistoryForm", "lvHistoryFiles", ltLabel, 0, 0, "&Files of the selected change:"},
+    {lsDialogBoxes, 50117, "THistoryForm", "lvHistoryFiles", ltColumn, 0, 0, "File"},
+    {lsDialogBoxes, 50118, "THistoryForm", "lvHistoryFiles", ltColumn, 1, 0, "State"},
+    {lsDialogBoxes, 50119, "THistoryForm", "lvHistoryFiles", ltColumn, 2, 0, "Title"},
+    {lsDialogBoxes, 50120, "THistoryForm", "lvHistoryFiles", ltColumn, 3, 0, "Artist"},
+    {lsDialogBoxes, 50121, "THistoryForm", "lvHistoryFiles", ltColumn, 4, 0, "Album"},
+    {lsDialogBoxes, 50122, "THistoryForm", "lvHistoryFiles", ltColumn, 5, 0, "Year"},
+    {lsDialogBoxes, 50123, "THistoryForm", "lvHistoryFiles", ltColumn, 6, 0, "Track"},
+    {lsDialogBoxes, 50124, "THistoryForm", "lvHistoryFiles", ltColumn, 7, 0, "Genre"},
+    {lsDialogBoxes, 50125, "THistoryForm", "lvHistoryFiles", ltColumn, 8, 0, "Comment"},
+    {lsDialogBoxes, 50126, "THistoryForm", "btnUndoRun", ltCaption, 0, 0, "Undo &Run"},
+    {lsDialogBoxes, 50127, "THistoryForm", "btnUndoFiles", ltCaption, 0, 0, "Undo &Selected Files"},
+    {lsDialogBoxes, 50128, "THistoryForm", "lbHistoryLegend", ltCaption, 0, 0,
+     "A field the change wrote shows \"before → after\"; an undo puts back what was before."},
+    {lsButtons, 80023, "THistoryForm", "btClose", ltCaption, 0, 0, "Close"},
+    {lsMessages, kMessageHistoryFiles, "messages", "", ltMessage, 0, 0, "%d file|%d files"},
+    {lsMessages, kMessageHistoryUndoneCount, "messages", "", ltMessage, 0, 0, "%d undone|%d undone"},
+    {lsMessages, kMessageHistoryAllUndone, "messages", "", ltMessage, 0, 0, "all undone"},
+    {lsMessages, kMessageHistoryUndoOf, "messages", "", ltMessage, 0, 0, "undo of run %d"},
+    {lsMessages, kMessageHistoryAsWritten, "messages", "", ltMessage, 0, 0, "As the change left it"},
+    {lsMessages, kMessageHistoryUndone, "messages", "", ltMessage, 0, 0, "Undone"},
+    {lsMessages, kMessageHistoryChanged, "messages", "", ltMessage, 0, 0, "Changed since; an undo leaves it as it is"},
+    {lsMessages, kMessageHistoryGone, "messages", "", ltMessage, 0, 0, "The file no longer exists"},
+    {lsMessages, kMessageHistoryUnreadable, "messages", "", ltMessage, 0, 0, "The file cannot be read"},
+    {lsMessages, kMessageHistoryUnfinished, "messages", "", ltMessage, 0, 0,
+     "The run was cut off before it saw this write end; an undo puts the file back if it changed"},
+    {lsMessages, kMessageUndoLastRunAsk, "messages", "", ltMessage, 0, 0,
+     "Undo \"%s\" of %s, %d file? Its tags are put back as they were before.|"
+     "Undo \"%s\" of %s, %d files? Their tags are put back as they were before."},
+    {lsMessages, kMessageNothingToUndo, "messages", "", ltMessage, 0, 0,
+     "There is nothing to undo: the history holds no change that is not undone yet."},
+    {lsMessages, kMessageHistoryOff, "messages", "", ltMessage, 0, 0,
+     "There is nothing to undo: the history of changes is turned off (Settings, General)."},
+    {lsMessages, kMessageUndoingCaption, "messages", "", ltMessage, 0, 0, "Undoing a change"},
+    {lsMessages, kMessageUndoingProgress, "messages", "", ltMessage, 0, 0, "Putting back the tags of file %d of %d"},
+    {lsMessages, kMessageHistoryPutBack, "messages", "", ltMessage, 0, 0,
+     "%d file has its old tags again|%d files have their old tags again"},
     {lsMessages, kMessageSaveChanges, "messages", "", ltMessage, 0, 0, "Save changes to %s?"},
     {lsMessages, kMessageFieldsEmptied, "messages", "", ltMessage, 0, 0, "%s will be emptied in %d files"},
     {lsMessages, kMessageFramesLeftOut, "messages", "", ltMessage, 0, 0,
@@ -875,7 +927,8 @@ std::span<const char* const> FileOperationNames() { return kFileOperations; }
 
 bool IsPluralMessage(int key) {
   return key == kMessageFilesNotWritten || key == kMessageFilesWritten || key == kMessageSavedMany ||
-         key == kMessageGotTagsMany || key == kMessageUndoneMany;
+         key == kMessageGotTagsMany || key == kMessageUndoneMany || key == kMessageHistoryFiles ||
+         key == kMessageHistoryUndoneCount || key == kMessageUndoLastRunAsk || key == kMessageHistoryPutBack;
 }
 
 QString EnglishMessage(int key) {

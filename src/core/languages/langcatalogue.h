@@ -170,6 +170,28 @@ inline constexpr int kMessagePlayingTime = 90731;
 // The history of writes cannot keep a file, so it is not written.
 inline constexpr int kMessageHistoryUnwritable = 90740;
 
+// The history of changes (90750-): a run's count of files and of files undone, its
+// summary when all are undone or when it is itself an undo (%d: the run it undid), the
+// state of a file of a run, the question of Undo Last Change (%s: the action, %s: its
+// time, %d: the files), why there is nothing to undo, the progress of an undo, and the
+// status bar's line after one.
+inline constexpr int kMessageHistoryFiles = 90750;
+inline constexpr int kMessageHistoryUndoneCount = 90751;
+inline constexpr int kMessageHistoryAllUndone = 90752;
+inline constexpr int kMessageHistoryUndoOf = 90753;
+inline constexpr int kMessageHistoryAsWritten = 90754;
+inline constexpr int kMessageHistoryUndone = 90755;
+inline constexpr int kMessageHistoryChanged = 90756;
+inline constexpr int kMessageHistoryGone = 90757;
+inline constexpr int kMessageHistoryUnreadable = 90758;
+inline constexpr int kMessageHistoryUnfinished = 90759;
+inline constexpr int kMessageUndoLastRunAsk = 90760;
+inline constexpr int kMessageNothingToUndo = 90761;
+inline constexpr int kMessageHistoryOff = 90762;
+inline constexpr int kMessageUndoingCaption = 90763;
+inline constexpr int kMessageUndoingProgress = 90764;
+inline constexpr int kMessageHistoryPutBack = 90765;
+
 // The frames list's number column, the header's position on the Properties page ("byte
 // %d") and a picture's size in pixels (30700-).
 inline constexpr int kFrameNumberColumnKey = 30700;

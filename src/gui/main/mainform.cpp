@@ -48,6 +48,7 @@
 #include "foldertreemodel.h"
 #include "helppage.h"
 #include "helppages.h"
+#include "historystore.h"
 #include "languagewidget.h"
 #include "messageformat.h"
 #include "listsort.h"
@@ -214,6 +215,11 @@ constexpr TActionInfo kActions[] = {
     {TMainForm::aFacebook, "aFacebook", "Find us on Facebook", 0, nullptr, false, kNoIcon},
     {TMainForm::aTwitter, "aTwitter", "Follow us on Twitter", 0, nullptr, false, kNoIcon},
     {TMainForm::aAbout, "aAbout", "About", 0, "About Sonivex", false, QStyle::SP_MessageBoxInformation},
+    // The history of changes (Tools)
+    {TMainForm::aHistory, "aHistory", "History...", 0, "Show the changes made to files and undo them", false,
+     QStyle::SP_FileDialogListView},
+    {TMainForm::aUndoLastRun, "aUndoLastRun", "Undo Last Change", Ctrl(Qt::Key_Z), "Put back the tags the last change replaced",
+     false, QStyle::SP_ArrowBack},
 };
 
 // The table is in the order of TActionId, so an action's row is its number.
@@ -269,7 +275,7 @@ const std::vector<TRibbonTab>& RibbonTabs() {
         TMainForm::aGetTags}},
       {"tbsView", "View", {TMainForm::aShowFolderTree, TMainForm::aSelectSkin}},
       {"tbsPlayer", "Player", {TMainForm::aPlay, TMainForm::aPause, TMainForm::aStopPlay, TMainForm::aPlayPrevious, TMainForm::aPlayNext}},
-      {"tbsTools", "Tools", {TMainForm::aNumberingTracks, TMainForm::aCreatePlaylist}},
+      {"tbsTools", "Tools", {TMainForm::aNumberingTracks, TMainForm::aCreatePlaylist, kDivider, TMainForm::aHistory}},
       {"tbsOptions", "Options", {TMainForm::aSettings, TMainForm::aSearchSubfolders, TMainForm::aLanguage}},
       {"tbsHelp", "Help", {TMainForm::aContents, TMainForm::aWebsite, TMainForm::aAbout}},
   };
@@ -349,6 +355,7 @@ TMainForm::TMainForm(const QString& iniFile, QWidget* parent, tags::TFileSystem&
   ConnectActions();
   ConnectOperationActions();
   ConnectToolActions();
+  ConnectHistoryWindowActions();
   ConnectSkinActions();
   ConnectEditorActions();
   ConnectEditDialogs();
@@ -510,8 +517,8 @@ void TMainForm::CreateMenus() {
     }
     return m;
   };
-  pmMainMenu = menu("pmMainMenu", {aSaveTag, aRemoveTag, aCutTag, aCopyTag, aPasteTag, kDivider, aOpenFolder,
-                                   aExtendedTagsEdit, aSettings, kDivider, aExit});
+  pmMainMenu = menu("pmMainMenu", {aSaveTag, aRemoveTag, aCutTag, aCopyTag, aPasteTag, kDivider, aUndoLastRun,
+                                   kDivider, aOpenFolder, aExtendedTagsEdit, aHistory, aSettings, kDivider, aExit});
   pmMainMenu->setTitle(QStringLiteral("Sonivex"));
   pmFileList = menu("pmFileList", {aSaveTag, aRemoveTag, aExtendedTagsEdit, aCutTag, aCopyTag, aPasteTag,
                                    aRepairTag, kDivider, aRenameFiles, aDeleteFiles, aCopyFilesToFolder, aMoveFilesToFolder,

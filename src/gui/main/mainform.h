@@ -84,7 +84,7 @@ class TMainForm : public QMainWindow {
     aSynchronizeTags, aGetTags, aEditComment, aEditLyrics, aEditCoverArt, aGetTrackLength, aDeleteFrames,
     aRepairTag, aShowFolderTree, aSelectSkin, aSettings, aSearchSubfolders, aLanguage, aNumberingTracks,
     aCreatePlaylist, aPlay, aPause, aStopPlay, aPlayPrevious, aPlayNext, aShowVisualization, aContents,
-    aWebsite, aFacebook, aTwitter, aAbout, kActionCount,
+    aWebsite, aFacebook, aTwitter, aAbout, aHistory, aUndoLastRun, kActionCount,
   };
 
   // `iniFile` points the settings store at a file of its own (tests); empty means the
@@ -397,6 +397,15 @@ class TMainForm : public QMainWindow {
   // The history of writes the window's runs record into and undo from; null while the
   // settings turn it off. Opened when first asked for.
   THistoryStore* WriteHistory();
+  // ---- The History window and Undo Last Change (mainform_historywindow.cpp).
+  void ConnectHistoryWindowActions();
+  // aHistory: the changes newest first; what the window hands back is undone.
+  void ShowHistoryWindow();
+  // aUndoLastRun: the newest change not undone yet, once the user said Yes.
+  void UndoLastRun();
+  // Undoes `choice` with the progress window and Cancel, shows the failures as every
+  // batch does, and reads the rows of the files put back again.
+  void UndoHistoryChoice(THistoryStore& store, int64_t runId, const std::vector<int64_t>& fileIds);
   // The status line on hidden copies of an interrupted save that the last load removed
   // (RemovedCopies_); hidden when it removed none.
   void ShowRemovedCopies();

@@ -207,11 +207,31 @@ void TSettingsForm::BuildGeneral() {
   cacheLayout->addLayout(limit);
   connect(cbxUseTagCache, &QCheckBox::toggled, this, &TSettingsForm::UpdateEnabled);
 
+  // What every change to files replaced is kept so that it can be undone, even after a
+  // restart; the limit bounds the file that keeps it, the oldest changes going first.
+  auto* history = Named(new QGroupBox(QStringLiteral("History of changes"), page), "gbWriteHistory");
+  cbxUseWriteHistory =
+      Named(new QCheckBox(QStringLiteral("Keep a history of changes, so they can be undone later"), history),
+            "cbxUseWriteHistory");
+  lbWriteHistoryLimit = Named(new QLabel(QStringLiteral("Size limit (MB):"), history), "lbWriteHistoryLimit");
+  edWriteHistoryLimit = Named(new QSpinBox(history), "edWriteHistoryLimit");
+  edWriteHistoryLimit->setRange(kMinimumWriteHistoryLimit, kMaximumWriteHistoryLimit);
+  lbWriteHistoryLimit->setBuddy(edWriteHistoryLimit);
+  auto* historyLimit = new QHBoxLayout;
+  historyLimit->addWidget(lbWriteHistoryLimit);
+  historyLimit->addWidget(edWriteHistoryLimit);
+  historyLimit->addStretch(1);
+  auto* historyLayout = new QVBoxLayout(history);
+  historyLayout->addWidget(cbxUseWriteHistory);
+  historyLayout->addLayout(historyLimit);
+  connect(cbxUseWriteHistory, &QCheckBox::toggled, this, &TSettingsForm::UpdateEnabled);
+
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(files);
   layout->addWidget(look);
   layout->addWidget(start);
   layout->addWidget(cache);
+  layout->addWidget(history);
   layout->addStretch(1);
 }
 
@@ -435,6 +455,8 @@ void TSettingsForm::Fill() {
   edSpecificFolder->setText(g.SpecificFolder);
   cbxUseTagCache->setChecked(g.UseTagCache);
   edTagCacheLimit->setValue(g.TagCacheLimit);
+  cbxUseWriteHistory->setChecked(g.UseWriteHistory);
+  edWriteHistoryLimit->setValue(g.WriteHistoryLimit);
 
   // A hand-edited value outside what a control offers shows the default, so OK can
   // only store a value the program understands.
@@ -500,6 +522,8 @@ void TSettingsForm::UpdateEnabled() {
   btSpecificFolder->setEnabled(rbSpecificFolder->isChecked());
   lbTagCacheLimit->setEnabled(cbxUseTagCache->isChecked());
   edTagCacheLimit->setEnabled(cbxUseTagCache->isChecked());
+  lbWriteHistoryLimit->setEnabled(cbxUseWriteHistory->isChecked());
+  edWriteHistoryLimit->setEnabled(cbxUseWriteHistory->isChecked());
   const bool v24 = RadioIndex(rgWriteVersion) == tags::ive2_4;
   cbVer4Encoding->setEnabled(v24);
   cbVer3Encoding->setEnabled(!v24);
@@ -547,6 +571,8 @@ void TSettingsForm::Confirm() {
   g.SpecificFolder = edSpecificFolder->text();
   g.UseTagCache = cbxUseTagCache->isChecked();
   g.TagCacheLimit = edTagCacheLimit->value();
+  g.UseWriteHistory = cbxUseWriteHistory->isChecked();
+  g.WriteHistoryLimit = edWriteHistoryLimit->value();
 
   TTagSettings& t = c.Tags;
   t.ReadTag = RadioIndex(rgReadTag);

@@ -101,6 +101,9 @@ class TSettingsForm : public QDialog {
   QCheckBox* cbxUseTagCache;
   QLabel* lbTagCacheLimit;
   QSpinBox* edTagCacheLimit;
+  QCheckBox* cbxUseWriteHistory;
+  QLabel* lbWriteHistoryLimit;
+  QSpinBox* edWriteHistoryLimit;
   QCheckBox* cbxUseColorRows;
   TColorSwatch* sbOddRowColor;
   TColorSwatch* sbEvenRowColor;

@@ -33,24 +33,26 @@ TEST(LangCatalogue, KeyCountsPerSection) {
     int Last;
     int LaterKeys;
   } cases[] = {
-      // Repair Tag, the file list's Folder column and Rename File (F2) came later; the caption of the closed
-      // network's menu item (10078) went.
-      {lsMainWindow, "Main window", 79, 10001, 10084, 5},
+      // Repair Tag, the file list's Folder column, Rename File (F2) and the History window with Undo
+      // Last Change came later; the caption of the closed network's menu item (10078) went.
+      {lsMainWindow, "Main window", 79, 10001, 10084, 5 + 4},
       {lsFileList, "File list", 21, 20001, 20021, 0},
       // Four channel modes, four emphases, 21 picture types, one description per frame kind;
       // the frames list's number column, the header's position, a picture's size, the
       // names of musical keys.
       {lsTagEditor, "Tag editor", 90, 30001, 30091, 8 + 21 + tags::kFrameIDCount + 9},
-      // The tag cache's group on the General page; the choice for text ID3v1 cannot hold.
-      {lsSettings, "Settings", 72, 40001, 40072, 3 + 4},
-      // The about box's rights line (50003) went: the MIT licence reserves none.
-      {lsDialogBoxes, "Dialog boxes", 96, 50001, 50107, 0},
+      // The tag cache's and the history's groups on the General page; the choice for text ID3v1
+      // cannot hold.
+      {lsSettings, "Settings", 72, 40001, 40072, 3 + 4 + 3},
+      // The about box's rights line (50003) went: the MIT licence reserves none. The History
+      // window came (50110-50128).
+      {lsDialogBoxes, "Dialog boxes", 96 + 19, 50001, 50128, 0},
       {lsButtons, "Buttons", 23, 80001, 80027, 0},
       // The batch's count line (90507) became two texts with plural forms (90640, 90641);
       // the status bar's labels and result lines came (90720-90731), the core's own messages
       // (90642-90679, 90702-90717) with one lead per failed
-      // system call (90680-).
-      {lsMessages, "Messages", 36, 90002, 90043, 46 + 12 - 1 + 9 + 30 + 16 + int(FileOperationNames().size())},
+      // system call (90680-); the history of changes (90750-90765).
+      {lsMessages, "Messages", 36, 90002, 90043, 46 + 12 - 1 + 9 + 30 + 16 + int(FileOperationNames().size()) + 16},
   };
   size_t total = 0;
   for (const auto& c : cases) {
@@ -186,7 +188,8 @@ TEST(LangCatalogue, MessagesAndDefaults) {
   // The messages: all of section "Messages" and 15 of "Tag editor", and the later ones.
   const auto messages = LangWindowEntries(QStringLiteral("messages"));
   EXPECT_EQ(messages.size(),
-            36u + 15u + (46u + 12u - 1u + 9u + 30u + 16u + FileOperationNames().size()) + 8u + 8u + 21u + size_t(tags::kFrameIDCount));
+            36u + 15u + (46u + 12u - 1u + 9u + 30u + 16u + FileOperationNames().size() + 16u) + 8u + 8u + 21u +
+                size_t(tags::kFrameIDCount));
   for (const TLangEntry* e : messages) EXPECT_EQ(e->Target, ltMessage) << e->Key;
 
   EXPECT_EQ(LangDefaultRule(QStringLiteral("TMainForm")), ldBuiltInText);
@@ -232,11 +235,11 @@ TEST(LangCatalogue, KeysReadByEachWindow) {
        {{10001, 10056}, {10061, 10084}, {20001, 20021}, {30001, 30002}, {30004, 30015}, {30017, 30021},
         {30031, 30031}, {30033, 30036}, {30039, 30045}, {30048, 30087}, {30091, 30091}, {80001, 80001},
         {40055, 40055}, {40060, 40063}, {30501, 30541}, {30601, 30696}, {10501, 10502}, {10620, 10620},
-        {30700, 30708}, {10630, 10631}}},
+        {30700, 30708}, {10630, 10631}, {10640, 10643}}},
       {{QStringLiteral("messages")},
        {{90002, 90019}, {90021, 90021}, {90024, 90031}, {90035, 90043}, {30073, 30086}, {30091, 30091},
         {30501, 30541}, {30601, 30696}, {90501, 90506}, {90508, 90511}, {90520, 90521}, {90530, 90530}, {90540, 90542}, {90550, 90552}, {90560, 90560}, {90570, 90577}, {90590, 90595}, {90600, 90601}, {90610, 90616}, {90630, 90631},
-        {30701, 30708}, {90640, 90648}, {90650, 90679}, {90680, 90717}, {90720, 90731}}},
+        {30701, 30708}, {90640, 90648}, {90650, 90679}, {90680, 90717}, {90720, 90731}, {90750, 90765}}},
       {pages,
        {{50007, 50014}, {50017, 50023}, {50025, 50035}, {50037, 50041}, {50043, 50047}, {50099, 50101},
         {80005, 80005}, {80022, 80022}, {30008, 30016}, {30018, 30038}, {30046, 30047}, {30088, 30090},
@@ -259,7 +262,8 @@ TEST(LangCatalogue, KeysReadByEachWindow) {
       {{QStringLiteral("TRemoveTagForm")}, {{50061, 50061}, {80005, 80005}}},
       {{QStringLiteral("TSaveTagForm")}, {{50062, 50062}, {80005, 80005}}},
       {{QStringLiteral("TRecentFoldersForm")}, {{50068, 50070}, {80003, 80005}, {80007, 80007}}},
-      {{QStringLiteral("TSettingsForm")}, {{40001, 40072}, {40501, 40503}, {40510, 40513}, {80001, 80006}}},
+      {{QStringLiteral("TSettingsForm")}, {{40001, 40072}, {40501, 40503}, {40510, 40513}, {40520, 40522}, {80001, 80006}}},
+      {{QStringLiteral("THistoryForm")}, {{50110, 50128}, {80023, 80023}}},
       {{QStringLiteral("TSelectSkinForm")}, {{50087, 50089}, {80004, 80005}}},
       {{QStringLiteral("TSkinPreviewForm")}, {{50089, 50093}, {80004, 80005}}},
       {{QStringLiteral("TAboutForm")}, {{50001, 50002}, {50098, 50098}, {80004, 80004}}},

@@ -357,7 +357,7 @@ TEST(SettingsGroups, AGroupsWriteTouchesOnlyItsOwnKeys) {
       "HistoryList", "NumberRecentFolders", "SpecificFolder", "UseSpecificFolder", "LastFolder", "SearchSubDir",
       "SkinsFolder", "SkinName", "UseSkins", "SortColumn", "SortColumnKey", "SortOrder", "DeleteToRecBin", "ModifyFileDate",
       "ShowHiddenFiles", "GridLines", "UseRowColor", "RowColorOdd", "RowColorEven", "Language", "UserDefinedGenres",
-      "UseTagCache", "TagCacheLimit"};
+      "UseTagCache", "TagCacheLimit", "UseWriteHistory", "WriteHistoryLimit"};
   const std::vector<std::string> tagKeys = {
       "CodePage", "ReadTag", "WriteTag", "RemoveTag", "VersionToSave", "TextEncodingV3", "TextEncodingV4", "UnsynchroniseID3",
       "WriteLyrics3v2", "DefaultFrameLanguage", "CaseLetters", "InitialCapsMask", "V1Text", "TagsOverwrite", "TagsTypeSynch"};

@@ -148,7 +148,7 @@ class TStandIn {
       made = widget = combo;
     } else if (HasPrefix(name, "rb")) {
       made = widget = new QRadioButton;
-    } else if (HasPrefix(name, "bt")) {
+    } else if (HasPrefix(name, "bt") || HasPrefix(name, "btn")) {
       made = widget = new QPushButton;
     } else if (HasPrefix(name, "sb")) {
       made = widget = new QToolButton;
@@ -234,7 +234,7 @@ TEST(ApplyLanguage, EveryElementOfEveryWindow) {
   const TLanguageFile german = Shipped("German");
   ASSERT_FALSE(german.IsEmpty());
   const QStringList windows = LangWindows();
-  EXPECT_EQ(windows.size(), 27);
+  EXPECT_EQ(windows.size(), 28);
   for (const QString& w : windows) {
     SCOPED_TRACE(w.toStdString());
     for (const TLanguageFile* file : {&pseudo, &german}) {

@@ -636,6 +636,7 @@ TEST_F(FirstStart, EveryActionHasItsShortcutAndTheRibbonItsTabs) {
       {"aSettings", QKeySequence("F12")},            {"aLanguage", QKeySequence("Ctrl+L")},
       {"aNumberingTracks", QKeySequence("Ctrl+N")},  {"aCreatePlaylist", QKeySequence("Ctrl+P")},
       {"aContents", QKeySequence("F1")},             {"aPlay", QKeySequence()},
+      {"aUndoLastRun", QKeySequence("Ctrl+Z")},      {"aHistory", QKeySequence()},
   };
   for (const auto& [name, keys] : shortcuts) {
     QAction* action = testutil::FindAction(form, name);
@@ -659,8 +660,8 @@ TEST_F(FirstStart, EveryActionHasItsShortcutAndTheRibbonItsTabs) {
   EXPECT_EQ(testutil::Part<QTabWidget>(form, "pcRibbon")->currentIndex(), 3);
   QStringList main;
   for (QAction* a : testutil::Part<QMenu>(form, "pmMainMenu")->actions()) main << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-  EXPECT_EQ(main, (QStringList{"aSaveTag", "aRemoveTag", "aCutTag", "aCopyTag", "aPasteTag", "-", "aOpenFolder",
-                               "aExtendedTagsEdit", "aSettings", "-", "aExit"}));
+  EXPECT_EQ(main, (QStringList{"aSaveTag", "aRemoveTag", "aCutTag", "aCopyTag", "aPasteTag", "-", "aUndoLastRun", "-",
+                               "aOpenFolder", "aExtendedTagsEdit", "aHistory", "aSettings", "-", "aExit"}));
   QStringList editor;
   for (int i = 0; i < testutil::EditorPanel(form)->pcTagEditor->count(); ++i) editor << testutil::EditorPanel(form)->pcTagEditor->tabText(i);
   EXPECT_EQ(editor, (QStringList{"General", "Extended", "Lyrics", "Cover Art", "Frames", "Properties"}));

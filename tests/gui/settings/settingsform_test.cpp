@@ -136,6 +136,10 @@ std::vector<TValueCase> EveryValue() {
       {"UseTagCache", [](F f, D) { f.cbxUseTagCache->setChecked(false); }, [](S s) { return !s.UseTagCache; }},
       {"TagCacheLimit", [](F f, D) { f.edTagCacheLimit->setValue(1024); },
        [](S s) { return s.TagCacheLimit == 1024; }},
+      {"UseWriteHistory", [](F f, D) { f.cbxUseWriteHistory->setChecked(false); },
+       [](S s) { return !s.UseWriteHistory; }},
+      {"WriteHistoryLimit", [](F f, D) { f.edWriteHistoryLimit->setValue(4096); },
+       [](S s) { return s.WriteHistoryLimit == 4096; }},
       {"SpecificFolder",
        [](F f, D d) {
          f.rbSpecificFolder->setChecked(true);
@@ -260,6 +264,9 @@ TEST(SettingsForm, EveryValueGoesThroughTheDialogIntoTheStoreAndTheWindow) {
         EXPECT_EQ(f.cbCodePage->currentIndex(), 2);
         EXPECT_EQ(TSettingsForm::RadioIndex(f.rgV1Text), 2);
         EXPECT_EQ(f.sbOddRowColor->Value(), 0x332211u);
+        EXPECT_FALSE(f.cbxUseWriteHistory->isChecked());
+        EXPECT_EQ(f.edWriteHistoryLimit->value(), 4096);
+        EXPECT_FALSE(f.edWriteHistoryLimit->isEnabled());
       },
       false);
   w.Form->close();
@@ -292,6 +299,29 @@ TEST(SettingsForm, DependentControlsFollowTheirSwitch) {
   EXPECT_EQ(dialogs->FolderRequests[0].Status, QLatin1String("Select a folder"));
   EXPECT_EQ(dialogs->FolderRequests[0].StartFolder, QLatin1String("/srv/start"));
   EXPECT_EQ(f.edSpecificFolder->text(), QLatin1String("/srv/start"));
+
+  // The history's limit, like the tag cache's, only while its box is ticked; the label
+  // goes with its box.
+  const struct {
+    const char* Name;
+    QCheckBox* Box;
+    QLabel* Label;
+    QSpinBox* Limit;
+  } limits[] = {{"TagCache", f.cbxUseTagCache, f.lbTagCacheLimit, f.edTagCacheLimit},
+                {"WriteHistory", f.cbxUseWriteHistory, f.lbWriteHistoryLimit, f.edWriteHistoryLimit}};
+  for (const auto& l : limits) {
+    SCOPED_TRACE(l.Name);
+    EXPECT_TRUE(l.Box->isChecked());
+    EXPECT_EQ(l.Label->buddy(), l.Limit);
+    for (const bool on : {false, true}) {
+      l.Box->setChecked(on);
+      EXPECT_EQ(l.Limit->isEnabled(), on);
+      EXPECT_EQ(l.Label->isEnabled(), on);
+    }
+  }
+  EXPECT_EQ(f.edWriteHistoryLimit->minimum(), app::kMinimumWriteHistoryLimit);
+  EXPECT_EQ(f.edWriteHistoryLimit->maximum(), app::kMaximumWriteHistoryLimit);
+  EXPECT_EQ(f.edWriteHistoryLimit->value(), app::kDefaultWriteHistoryLimit);
 
   // 2.2 and 2.3 share one encoding box, 2.4 has its own.
   for (int version : {0, 1, 2}) {
