@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <zlib.h>
 
 #include <QFile>
 
 #include "filelayout.h"
+#include "tagerror.h"
 #include "tagedit.h"
 #include "tagsave.h"
 
@@ -24,6 +27,9 @@ uint32_t Checksum(const QByteArray& bytes) {
 
 THistoryFile TakeEndsBefore(tags::TFileSystem& fs, const QString& path) {
   const std::string native = Native(path);
+  // Only a regular file is looked at: a pipe opened for reading would wait for a writer.
+  if (const tags::TFileStatus status = fs.Status(native); status.Exists && !status.IsRegular)
+    throw tags::EFileError("open", native, EINVAL);
   // One handle for both ends: a look before every write of a run is paid per file.
   const auto handle = fs.Open(native, tags::TOpenMode::Read);
   const TFileLayout layout = MeasureLayout(*handle, native);

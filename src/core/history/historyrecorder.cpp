@@ -1,5 +1,7 @@
 #include "historyrecorder.h"
 
+#include <QFile>
+
 #include "fileends.h"
 #include "langcatalogue.h"
 #include "langresource.h"
@@ -23,9 +25,11 @@ std::vector<QString> THistoryRecorder::Prepare(const std::vector<TBatchItem>& it
       records.push_back(TakeEndsBefore(Fs_, items[i].Path));
       recorded.push_back(i);
     } catch (const std::exception& e) {
-      // A file that cannot be read is not written either; its step would fail on the
-      // same reason, which is what the user is told.
-      refusals[i] = FailureMessage(e);
+      // A file that is gone, or no regular file, is not written by its step either,
+      // which tells the user why in its own words. Any other file that could not be
+      // looked at is not written: its write would have no way back.
+      const tags::TFileStatus status = Fs_.Status(QFile::encodeName(items[i].Path).toStdString());
+      if (status.Exists && status.IsRegular) refusals[i] = FailureMessage(e);
     }
   }
   try {

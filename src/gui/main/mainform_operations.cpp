@@ -22,6 +22,7 @@
 #include "filelistmodel.h"
 #include "listviewext.h"
 #include "mainform.h"
+#include "batchfailures.h"
 #include "historyrecorder.h"
 #include "messageformat.h"
 #include "modaldialog.h"
@@ -35,34 +36,11 @@ namespace app {
 
 namespace {
 
-// How many failed files one box lists before it only counts the rest.
-constexpr int kFilesListed = 12;
-
 // The buttons of the question on a write-protected file, in their order.
 enum TWriteProtectedButton : int { kSaveAnyway, kSkip, kCancelRun };
 
-QString ListOfFiles(const QStringList& lines) {
-  QStringList shown;
-  for (int i = 0; i < lines.size() && i < kFilesListed; ++i) shown << QDir::toNativeSeparators(lines[i]);
-  if (lines.size() > kFilesListed)
-    shown << LanguageFormat(kMessageMoreLines, {LanguageLocale().toString(lines.size() - kFilesListed)});
-  return shown.join(u'\n');
-}
-
-// The failures of a batch in one error box: a single one as its message alone, as the
-// box of a failed operation has always read; several as a list that names each file.
-// A batch of several files says first how many failed and how many were written, so
-// that a long list is not taken for the whole selection.
-void ShowFailures(QWidget* parent, const TBatchResult& result) {
-  if (result.Failed == 0) return;
-  // A run over one file says only why; a run over several names the file that failed,
-  // also when it is the only one.
-  const bool several = result.Files.size() + size_t(result.Skipped) > 1;
-  const QString failures = result.Failed > 1 ? ListOfFiles(result.FailureLines())
-                           : several         ? result.Failures().front()->Line()
-                                             : result.Failures().front()->Message;
-  ErrorBox(parent, several ? result.CountLine() + u'\n' + failures : failures);
-}
+// The lines of a box that lists files, as the failures of a batch are listed.
+QString ListOfFiles(const QStringList& lines) { return ListOfFailureLines(lines); }
 
 }  // namespace
 
@@ -125,7 +103,7 @@ TBatchResult TMainForm::RunBatch(TProgressForm& form, TActionId action,
     result = runner.Run(items, [&](const TBatchItem& item) { WriteRowFile(runner, item.Id, step); });
   }, action);
   UpdatePanels();
-  ShowFailures(this, result);
+  ShowBatchFailures(this, result);
   TellLeftOut(result);
   return result;
 }
@@ -138,7 +116,7 @@ bool TMainForm::WriteSingleRowFile(int row, TActionId action, const std::functio
   std::unique_ptr<THistoryRecorder> recorder = RecordRun(runner, action);
   const TBatchResult result =
       runner.Run({{data->Path, row}}, [&](const TBatchItem& item) { WriteRowFile(runner, item.Id, write); });
-  ShowFailures(this, result);
+  ShowBatchFailures(this, result);
   TellLeftOut(result);
   return result.Ok() && result.LeftOut == 0;
 }

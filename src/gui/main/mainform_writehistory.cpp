@@ -30,8 +30,9 @@ std::unique_ptr<THistoryRecorder> TMainForm::RecordRun(TBatchRunner& runner, TAc
                                .arg(Settings_.WriteTag)
                                .arg(Settings_.VersionToSave.value_or(-1))
                                .arg(Settings_.ModifyFileDate ? QStringLiteral("true") : QStringLiteral("false"));
+  // The files are looked at through the file system the writes go through.
   auto recorder = std::make_unique<THistoryRecorder>(
-      *store, tags::SystemFileSystem(), THistoryRunInfo{caption, QStringLiteral("window: ") + Act(action)->objectName(), settings},
+      *store, Work_.Writer().ID3v2Tag.FileSystem(), THistoryRunInfo{caption, QStringLiteral("window: ") + Act(action)->objectName(), settings},
       int64_t(Settings_.WriteHistoryLimit) * 1024 * 1024);
   runner.SetRecorder(recorder.get());
   return recorder;

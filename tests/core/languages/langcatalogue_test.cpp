@@ -52,7 +52,7 @@ TEST(LangCatalogue, KeyCountsPerSection) {
       // the status bar's labels and result lines came (90720-90731), the core's own messages
       // (90642-90679, 90702-90717) with one lead per failed
       // system call (90680-); the history of changes (90750-90765).
-      {lsMessages, "Messages", 36, 90002, 90043, 46 + 12 - 1 + 9 + 30 + 16 + int(FileOperationNames().size()) + 16},
+      {lsMessages, "Messages", 36, 90002, 90043, 46 + 12 - 1 + 9 + 30 + 16 + int(FileOperationNames().size()) + 16 + 1},
   };
   size_t total = 0;
   for (const auto& c : cases) {
@@ -188,7 +188,7 @@ TEST(LangCatalogue, MessagesAndDefaults) {
   // The messages: all of section "Messages" and 15 of "Tag editor", and the later ones.
   const auto messages = LangWindowEntries(QStringLiteral("messages"));
   EXPECT_EQ(messages.size(),
-            36u + 15u + (46u + 12u - 1u + 9u + 30u + 16u + FileOperationNames().size() + 16u) + 8u + 8u + 21u +
+            36u + 15u + (46u + 12u - 1u + 9u + 30u + 16u + FileOperationNames().size() + 16u + 1u) + 8u + 8u + 21u +
                 size_t(tags::kFrameIDCount));
   for (const TLangEntry* e : messages) EXPECT_EQ(e->Target, ltMessage) << e->Key;
 
@@ -239,7 +239,7 @@ TEST(LangCatalogue, KeysReadByEachWindow) {
       {{QStringLiteral("messages")},
        {{90002, 90019}, {90021, 90021}, {90024, 90031}, {90035, 90043}, {30073, 30086}, {30091, 30091},
         {30501, 30541}, {30601, 30696}, {90501, 90506}, {90508, 90511}, {90520, 90521}, {90530, 90530}, {90540, 90542}, {90550, 90552}, {90560, 90560}, {90570, 90577}, {90590, 90595}, {90600, 90601}, {90610, 90616}, {90630, 90631},
-        {30701, 30708}, {90640, 90648}, {90650, 90679}, {90680, 90717}, {90720, 90731}, {90750, 90765}}},
+        {30701, 30708}, {90640, 90648}, {90650, 90679}, {90680, 90717}, {90720, 90731}, {90740, 90740}, {90750, 90765}}},
       {pages,
        {{50007, 50014}, {50017, 50023}, {50025, 50035}, {50037, 50041}, {50043, 50047}, {50099, 50101},
         {80005, 80005}, {80022, 80022}, {30008, 30016}, {30018, 30038}, {30046, 30047}, {30088, 30090},
