@@ -28,6 +28,8 @@ TEndsAfter MeasureEndsAfter(tags::TFileSystem& fs, const QString& path);
 // has it put back when it changed around the same audio, and refuses it when it is
 // still as it was.
 QString UndoRefusal(const THistoryFile& file, const THistoryFile& now);
+// The same, given what the file's ends look like now (EndsOf of that look).
+QString UndoRefusal(const THistoryFile& file, const TEndsAfter& now);
 
 // Puts the ends the file had before the run back, through the one save, in one step
 // that completes or leaves the file as it is. The caller has looked at UndoRefusal.

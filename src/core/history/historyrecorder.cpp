@@ -33,7 +33,7 @@ std::vector<QString> THistoryRecorder::Prepare(const std::vector<TBatchItem>& it
     }
   }
   try {
-    if (RunId_ == 0) RunId_ = Store_.BeginRun(Info_.Action, Info_.Command, Info_.Settings);
+    if (RunId_ == 0) RunId_ = Store_.BeginRun(Info_.Action, Info_.Command, Info_.Settings, Info_.UndoOf);
     // The results of the group before go in the same breath, then this group's records,
     // on the disk before any of its files is written.
     StoreSettled();
@@ -76,6 +76,11 @@ void THistoryRecorder::Settled(const TBatchFileResult& file) {
     return;
   }
   Settled_.push_back({pending.FileId, *after == pending.Before ? std::nullopt : after});
+}
+
+std::optional<TEndsAfter> THistoryRecorder::EndsAtHand(const QString& path) const {
+  if (Pending_.empty() || Pending_.front().Path != path || Pending_.front().FileId == 0) return std::nullopt;
+  return Pending_.front().Before;
 }
 
 void THistoryRecorder::StoreSettled() {

@@ -26,6 +26,8 @@ struct THistoryRunInfo {
   QString Action;
   QString Command;
   QString Settings;
+  // The run an undo undoes; 0 for an ordinary run.
+  int64_t UndoOf = 0;
 };
 
 class THistoryRecorder : public TBatchRecorder {
@@ -45,6 +47,10 @@ class THistoryRecorder : public TBatchRecorder {
   // Never throws: the files are written and their records stored by then, and what
   // fails here only leaves more in the history (the error is kept, see Error).
   void Finish() noexcept;
+
+  // What the file at hand (the next whose result is not final) looked like when its
+  // group was stored, for a step that decides by it; none when it has no record.
+  std::optional<TEndsAfter> EndsAtHand(const QString& path) const;
 
   // The run in the history; 0 before the first group.
   int64_t RunId() const { return RunId_; }

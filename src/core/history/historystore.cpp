@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include "apppaths.h"
 
@@ -64,8 +66,37 @@ QString ColumnText(sqlite3_stmt* s, int column) {
   return QString::fromUtf8(data, sqlite3_column_bytes(s, column));
 }
 
-// The ends are kept compressed: a tag is mostly text and padding.
-QByteArray Pack(const QByteArray& bytes) { return bytes.isEmpty() ? QByteArray() : qCompress(bytes, 6); }
+// The ends are kept compressed: a tag is mostly text and padding. In qCompress's form
+// (the length, big-endian, then a zlib stream), so qUncompress reads them, but through
+// one deflate state per thread: setting one up costs about 256 KB of memory, which for
+// each of a run's thousands of small tags made the heap grow and shrink around it.
+QByteArray Pack(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return QByteArray();
+  struct TDeflater {
+    z_stream Stream{};
+    bool Ready = deflateInit(&Stream, 6) == Z_OK;
+    ~TDeflater() {
+      if (Ready) deflateEnd(&Stream);
+    }
+  };
+  thread_local TDeflater deflater;
+  if (!deflater.Ready || deflateReset(&deflater.Stream) != Z_OK) return qCompress(bytes, 6);
+  z_stream& z = deflater.Stream;
+  const uLong bound = deflateBound(&z, uLong(bytes.size()));
+  QByteArray packed(qsizetype(4 + bound), Qt::Uninitialized);
+  const auto size = uint32_t(bytes.size());
+  packed[0] = char(size >> 24);
+  packed[1] = char(size >> 16);
+  packed[2] = char(size >> 8);
+  packed[3] = char(size);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+  z.avail_in = uInt(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(packed.data() + 4);
+  z.avail_out = uInt(bound);
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) return qCompress(bytes, 6);
+  packed.truncate(qsizetype(4 + z.total_out));
+  return packed;
+}
 QByteArray Unpack(const QByteArray& bytes) { return bytes.isEmpty() ? QByteArray() : qUncompress(bytes); }
 
 }  // namespace
@@ -150,7 +181,14 @@ bool THistoryStore::TryOpen() {
   // The records are the way back for files already changed: each commit reaches the
   // disk before the files it covers are written.
   Exec("PRAGMA journal_mode=WAL");
-  Exec("PRAGMA synchronous=FULL");
+  // Only the records of files about to be written must be on the disk before the files
+  // are touched: Record commits with a flush, which in write-ahead logging takes every
+  // commit before it along. The rest (a run's start, the ends after a write, what was
+  // undone) waits for that flush: lost in a crash, it only makes an undo look at the
+  // file again. Nor does closing copy the log back into the database: the next program
+  // does that when the log has grown.
+  Exec("PRAGMA synchronous=NORMAL");
+  sqlite3_db_config(Db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   Exec("PRAGMA foreign_keys=ON");
   if (empty) {
     const std::string make = std::string("BEGIN IMMEDIATE;") + kSchema +
@@ -188,6 +226,8 @@ int64_t THistoryStore::BeginRun(const QString& action, const QString& command, c
 
 void THistoryStore::Record(int64_t runId, std::vector<THistoryFile>& files) {
   Open();
+  Exec("PRAGMA synchronous=FULL");
+  const auto lighter = qScopeGuard([this] { sqlite3_exec(Db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); });
   Exec("BEGIN IMMEDIATE");
   try {
     TStatement s(Prepare(

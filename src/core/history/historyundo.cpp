@@ -1,11 +1,13 @@
 #include "historyundo.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include <QFile>
 
 #include "fileends.h"
+#include "historyrecorder.h"
 
 namespace app {
 
@@ -26,33 +28,42 @@ TBatchResult UndoRun(THistoryStore& store, tags::TFileSystem& fs, const THistory
   items.reserve(files.size());
   for (size_t i = 0; i < files.size(); ++i) items.push_back({files[i].Path, int(i)});
 
-  // The undo's own run, begun with its first file so that an undo that finds nothing to
-  // do leaves no empty run behind.
-  int64_t undoRun = 0;
-  return runner.Run(items, [&](const TBatchItem& item) {
+  // The undo is a run of its own, recorded as every run is: each group of files stored
+  // before any of them is put back, so the undo can be undone. A run that puts nothing
+  // back leaves no run behind.
+  std::optional<THistoryRecorder> recorder;
+  if (!request.DryRun) {
+    recorder.emplace(store, fs,
+                     THistoryRunInfo{QStringLiteral("Undo"), request.Command,
+                                     QStringLiteral("{\"run\":%1}").arg(request.RunId), request.RunId});
+    runner.SetRecorder(&*recorder);
+  }
+  std::vector<int64_t> undone;
+  TBatchResult result = runner.Run(items, [&](const TBatchItem& item) {
     const THistoryFile& file = files[size_t(item.Id)];
     const auto refuse = [&file](const QString& why) {
       throw EBatchStepFailed(QStringLiteral("\"%1\": %2").arg(file.Path, why));
     };
     if (!fs.Status(QFile::encodeName(file.Path).toStdString()).Exists) refuse(QStringLiteral("The file is gone."));
-    // One look at the file: what it holds decides the refusal and is what the undo's own
-    // record keeps.
-    std::vector<THistoryFile> record{TakeEndsBefore(fs, file.Path)};
-    if (const QString refusal = UndoRefusal(file, record.front()); !refusal.isEmpty()) refuse(refusal);
+    // What the file holds now decides the refusal: the look the undo's own record took
+    // of it, or one of its own in a dry run.
+    std::optional<TEndsAfter> now = recorder ? recorder->EndsAtHand(file.Path) : std::nullopt;
+    if (!now) now = EndsOf(TakeEndsBefore(fs, file.Path));
+    if (const QString refusal = UndoRefusal(file, *now); !refusal.isEmpty()) refuse(refusal);
     if (request.DryRun) return;
-    // What the undo leaves is known before it writes: the ends the run found.
-    record.front().After = EndsOf(file);
-    if (undoRun == 0)
-      undoRun = store.BeginRun(QStringLiteral("Undo"), request.Command,
-                               QStringLiteral("{\"run\":%1}").arg(request.RunId), request.RunId);
-    // On the disk before the file is written.
-    store.Record(undoRun, record);
     RestoreEnds(fs, file);
-    store.MarkUndone({file.Id}, undoRun);
+    undone.push_back(file.Id);
     // The file is back; a date that cannot be given back fails the file's line but not
     // the undo, which the history already holds.
     RestoreTimeBefore(file);
   });
+  runner.SetRecorder(nullptr);
+  if (recorder) {
+    recorder->Finish();
+    // The run's records say which files went back, in one transaction.
+    if (!undone.empty() && recorder->RunId() != 0) store.MarkUndone(undone, recorder->RunId());
+  }
+  return result;
 }
 
 }  // namespace app
