@@ -183,16 +183,23 @@ class RecordedWritesTest(unittest.TestCase):
         # Small tags, so the long title grows them: copies wait in chunks, then go in
         # place; a kill lands before, between or after the history's and the files'
         # commits.
-        paths = self.make(150, padding=0)
+        paths = self.make(300, padding=0)
         original = self.contents(paths)
+        command = [CLI, "set", *paths, "--field", "Title=" + "Killed " * 100]
+        # How long a whole run takes here, so the kills land inside one; the run is
+        # undone at once.
+        start = time.perf_counter()
+        self.assertEqual(subprocess.run(command, capture_output=True, env=self.env).returncode, 0)
+        duration = time.perf_counter() - start
+        self.assertEqual(self.run_cli("undo", "--last")[0], 0)
+        self.assertEqual(self.contents(paths), original)
         rng = random.Random(7)
         kills = 0
-        undone = set()
-        for attempt in range(8):
+        undone = set(run["run"] for run in self.runs())
+        for attempt in range(10):
             with self.subTest(attempt=attempt):
-                p = subprocess.Popen([CLI, "set", *paths, "--field", "Title=" + "Killed " * 100],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
-                time.sleep(rng.uniform(0.02, 0.6))
+                p = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
+                time.sleep(rng.uniform(0.1, 0.9) * duration)
                 if p.poll() is None:
                     p.send_signal(signal.SIGKILL)
                     kills += 1
