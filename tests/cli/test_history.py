@@ -102,8 +102,8 @@ class RecordedWritesTest(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def run_cli(self, *args, env=None):
-        p = subprocess.run([CLI, *args], capture_output=True, env=env or self.env)
+    def run_cli(self, *args, env=None, cwd=None):
+        p = subprocess.run([CLI, *args], capture_output=True, env=env or self.env, cwd=cwd)
         return p.returncode, p.stdout.decode("utf-8"), p.stderr.decode("utf-8")
 
     def make(self, count, padding=64):
@@ -147,6 +147,13 @@ class RecordedWritesTest(unittest.TestCase):
                 states.append(self.contents(paths))
         runs = self.runs()
         self.assertEqual([r["action"] for r in runs], [c[0] for c in reversed(commands)])
+        # A path given relative to where the command ran is kept whole: the undo runs
+        # from elsewhere.
+        code, _, err = self.run_cli("set", os.path.basename(paths[0]), "--field", "Album=relative", cwd=self.music)
+        self.assertEqual(code, 0, err)
+        code, _, err = self.run_cli("undo", "--last", cwd=self.dir.name)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(self.contents(paths), states[-1])
         self.assertTrue(runs[0]["command"].startswith("sonivex-cli copy-tag"))
         # Newest first, each undo gives back the state before its run.
         for i, run in enumerate(runs):

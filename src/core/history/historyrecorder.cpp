@@ -1,5 +1,6 @@
 #include "historyrecorder.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "fileends.h"
@@ -23,6 +24,8 @@ std::vector<QString> THistoryRecorder::Prepare(const std::vector<TBatchItem>& it
   for (size_t i = 0; i < items.size(); ++i) {
     try {
       records.push_back(TakeEndsBefore(Fs_, items[i].Path));
+      // Kept by its whole path: an undo may run from another folder than the write.
+      records.back().Path = QDir::cleanPath(QDir::current().absoluteFilePath(items[i].Path));
       recorded.push_back(i);
     } catch (const std::exception& e) {
       // A file that is gone, or no regular file, is not written by its step either,

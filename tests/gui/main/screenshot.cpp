@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   form.show();
   form.Start();
   int status = 1;
-  auto* list = form.findChild<app::TListViewExt*>(QStringLiteral("lvFileList"));
+  auto* list = form.findChild<app::TFileListView*>(QStringLiteral("lvFileList"));
   QTimer::singleShot(1500, &form, [&] {
     list->SetSelected(2, true);
     if (play) {
