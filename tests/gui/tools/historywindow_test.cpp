@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -398,6 +399,49 @@ TEST_F(HistoryWindow, TheDialogSpeaksTheLanguageAndNamesEveryControl) {
   }
   EXPECT_EQ(testutil::FindAction(*Form, "aHistory")->text(), QStringLiteral("Verlauf…"));
   EXPECT_EQ(testutil::FindAction(*Form, "aUndoLastRun")->text(), QStringLiteral("Letzte Änderung rückgängig machen"));
+}
+
+}  // namespace
+
+namespace {
+
+// The window's own writes are recorded, each run before its files are written: Save Tags
+// into two files, then Remove Tag of a third; Ctrl+Z takes the newest back, and the
+// History window the one before; every file is as it was, byte for byte.
+TEST_F(HistoryWindow, TheWindowsWritesAreRecordedAndGoBackNewestFirst) {
+  Open();
+  Select({ListRow("a.mp3"), ListRow("b.mp3")});
+  testutil::Part<QCheckBox>(*Form, "cbxTitle")->setChecked(true);
+  testutil::EditorPanel(*Form)->edTitle->setText(QStringLiteral("Saved in the window"));
+  Dialogs->BoxAnswers = {true, true, true};
+  testutil::FindAction(*Form, "aSaveTag")->trigger();
+  ASSERT_NE(testutil::ReadFile(MusicFile("a.mp3")), Before[0]);
+  Select({ListRow("c.mp3")});
+  testutil::FindAction(*Form, "aRemoveTag")->trigger();
+  ASSERT_NE(testutil::ReadFile(MusicFile("c.mp3")), Before[2]);
+
+  const std::vector<app::THistoryRun> runs = Store.Runs();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].Files, 1);
+  EXPECT_EQ(runs[1].Files, 2);
+  EXPECT_EQ(runs[0].Command, QStringLiteral("window: aRemoveTag"));
+  EXPECT_EQ(runs[1].Command, QStringLiteral("window: aSaveTag"));
+
+  Dialogs->Boxes.clear();
+  Dialogs->BoxAnswers = {true};
+  testutil::FindAction(*Form, "aUndoLastRun")->trigger();
+  EXPECT_EQ(testutil::ReadFile(MusicFile("c.mp3")), Before[2]);
+  EXPECT_NE(testutil::ReadFile(MusicFile("a.mp3")), Before[0]);
+  // Ctrl+Z again would undo that undo; the Save Tags run goes back from the History
+  // window, listed below the undo and the removal.
+  History([&](app::THistoryForm& dialog) {
+    SelectRun(dialog, 2);
+    Button(dialog, "btnUndoRun")->click();
+  });
+  for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+    EXPECT_EQ(testutil::ReadFile(MusicFile(name)), Before[size_t(name[0] - 'a')]) << name;
+  EXPECT_EQ(Cell(ListRow("a.mp3"), app::fcTitle), QStringLiteral("Old a"));
+  EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace
