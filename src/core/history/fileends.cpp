@@ -63,8 +63,6 @@ TEndsAfter EndsOf(const THistoryFile& ends) {
 
 TEndsAfter MeasureEndsAfter(tags::TFileSystem& fs, const QString& path) { return EndsOf(ReadEnds(fs, path, false)); }
 
-QString UndoRefusal(const THistoryFile& file, const THistoryFile& now) { return UndoRefusal(file, EndsOf(now)); }
-
 QString UndoRefusal(const THistoryFile& file, const TEndsAfter& now) {
   if (!file.After) {
     // The run was cut off (a crash, a power cut) between storing the record and looking

@@ -22,13 +22,11 @@ TEndsAfter EndsOf(const THistoryFile& ends);
 // What the file's ends look like now, to be compared with what a run left.
 TEndsAfter MeasureEndsAfter(tags::TFileSystem& fs, const QString& path);
 
-// Why a file of a run cannot be undone, given the file as it is `now` (TakeEndsBefore);
-// empty when it can: its ends are not what the run left (changed since, by this program
-// or another). A run cut off before it looked at the file after its write (no After)
-// has it put back when it changed around the same audio, and refuses it when it is
-// still as it was.
-QString UndoRefusal(const THistoryFile& file, const THistoryFile& now);
-// The same, given what the file's ends look like now (EndsOf of that look).
+// Why a file of a run cannot be undone, given what its ends look like `now` (EndsOf of
+// a TakeEndsBefore); empty when it can: its ends are not what the run left (changed
+// since, by this program or another). A run cut off before it looked at the file after
+// its write (no After) has it put back when it changed around the same audio, and
+// refuses it when it is still as it was.
 QString UndoRefusal(const THistoryFile& file, const TEndsAfter& now);
 
 // Puts the ends the file had before the run back, through the one save, in one step
